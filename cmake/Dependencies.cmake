@@ -1,0 +1,21 @@
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+pkg_check_modules(LUAJIT REQUIRED IMPORTED_TARGET luajit)
+find_package(ZLIB REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(CURL REQUIRED)
+find_package(OpenSSL REQUIRED)
+find_package(PNG REQUIRED)
+find_package(RapidJSON CONFIG REQUIRED)
+pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
+pkg_check_modules(TINYXML2 REQUIRED IMPORTED_TARGET tinyxml2)
+find_package(OpenGL REQUIRED COMPONENTS OpenGL EGL)
+find_package(GLEW REQUIRED)
+pkg_check_modules(GLFW REQUIRED IMPORTED_TARGET glfw3)
+
+# Debian's Lua C modules, linked from their static archives so that their
+# generic C symbol names cannot interpose on ours.
+foreach(mod cjson filesystem zlib socket mime)
+  string(TOUPPER ${mod} MOD)
+  find_library(LUA_${MOD}_ARCHIVE NAMES liblua5.1-${mod}.a REQUIRED)
+endforeach()

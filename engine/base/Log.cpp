@@ -1,0 +1,51 @@
+#include "engine/base/Log.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+namespace engine {
+
+namespace {
+std::map<int, LogSink>& sinks() {
+    static std::map<int, LogSink> all;
+    return all;
+}
+int g_nextSinkId = 0;
+} // namespace
+
+void log(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string line;
+    if (length > 0) {
+        std::vector<char> buffer(static_cast<size_t>(length) + 1);
+        std::vsnprintf(buffer.data(), buffer.size(), format, args);
+        line.assign(buffer.data(), static_cast<size_t>(length));
+    }
+    va_end(args);
+    logLine(line);
+}
+
+void logLine(const std::string& line) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+    // A sink may remove itself while running: iterate over a copy.
+    auto current = sinks();
+    for (auto& entry : current)
+        entry.second(line);
+}
+
+int addLogSink(LogSink sink) {
+    int id = ++g_nextSinkId;
+    sinks()[id] = std::move(sink);
+    return id;
+}
+
+void removeLogSink(int id) { sinks().erase(id); }
+
+} // namespace engine

@@ -1,0 +1,32 @@
+# Shared by the set-up, test and run scripts.
+
+PACKAGES=(
+  cmake pkg-config g++ python3 libgtest-dev libgmock-dev libbenchmark-dev
+  libluajit-5.1-dev lua-cjson-dev lua-filesystem-dev lua-zlib-dev lua-socket-dev lua-socket
+  zlib1g-dev libsqlite3-dev libcurl4-openssl-dev libssl-dev openssl rapidjson-dev libminizip-dev libpng-dev
+  libtinyxml2-dev libcpp-httplib-dev
+  libglew-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0 libglfw3-dev
+  xvfb xauth x11-apps
+  clang libclang-rt-14-dev
+)
+
+install_dependencies() {
+  local missing=()
+  for pkg in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+# configure_and_build DIR [cmake options...]
+configure_and_build() {
+  local dir=$1
+  shift
+  cmake -S . -B "$dir" "$@"
+  cmake --build "$dir" -j "$(nproc)"
+}
