@@ -1,8 +1,10 @@
-#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "shell/SimulatorWin.h"
 
 int main(int argc, char** argv) {
-    std::printf("varnokt: launch configuration\n");
-    for (int i = 1; i < argc; ++i)
-        std::printf("  argument %d: %s\n", i, argv[i]);
-    return 0;
+    // Arguments are UTF-8 and pass through unchanged.
+    std::vector<std::string> args(argv, argv + argc);
+    return SimulatorWin::getInstance()->run(args);
 }

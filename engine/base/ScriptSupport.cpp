@@ -6,6 +6,8 @@ namespace {
 ScriptEngineManager* g_scriptEngineManager = nullptr;
 }
 
+bool ScriptEngineProtocol::parseConfig(int configType, const std::string& text) { return false; }
+
 ScriptEngineManager* ScriptEngineManager::getInstance() {
     if (!g_scriptEngineManager)
         g_scriptEngineManager = new ScriptEngineManager();
@@ -29,6 +31,17 @@ void ScriptEngineManager::setScriptEngine(ScriptEngineProtocol* engine) {
 void ScriptEngineManager::removeScriptEngine() {
     delete _scriptEngine;
     _scriptEngine = nullptr;
+}
+
+int ScriptEngineManager::sendEventToScript(ScriptEvent& event) {
+    ScriptEngineProtocol* engine = getInstance()->getScriptEngine();
+    return engine ? engine->sendEvent(&event) : 0;
+}
+
+int ScriptEngineManager::sendNodeEventToScript(Ref* node, int action) {
+    ObjectEventData data(node, &action);
+    ScriptEvent event(SCRIPT_EVENT_NODE, &data);
+    return sendEventToScript(event);
 }
 
 } // namespace engine

@@ -1,0 +1,127 @@
+// Cost of one generated binding call from a script. Three loops of the same
+// work (take the object, read one int32, call the engine's setTag):
+//   derived: `layer:setTag(i)` on a cc.LayerColor (LayerColor -> Layer -> Node),
+//   base:    `node:setTag(i)` on a cc.Node,
+//   bare:    `f(node, i)` with f a plain lua_CFunction doing the same reads.
+// Prints derived/base (goal <= 1.3) and derived/bare (goal <= 2.0).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include <lua.hpp>
+
+#include "engine/2d/Layer.h"
+#include "engine/2d/Node.h"
+#include "engine/base/AutoreleasePool.h"
+#include "lua_engine_cc_auto.h"
+#include "scripting/conversions/LuaBasicConversions.h"
+#include "scripting/tolua/tolua.h"
+#include "scripting/tolua/tolua_fix.h"
+#include "scripting/tolua/type_maps.h"
+
+namespace {
+
+constexpr int kCallsPerLoop = 1000;
+
+// What a binding does without the class lookup and the self check.
+int bareSetTag(lua_State* L)
+{
+    auto* node = static_cast<engine::Node*>(tolua_tousertype(L, 1, nullptr));
+    int tag = 0;
+    if (!luaval_to_int32(L, 2, &tag, "bare"))
+        return luaL_error(L, "bad tag");
+    node->setTag(tag);
+    lua_settop(L, 1);
+    return 1;
+}
+
+struct ScriptState {
+    lua_State* L;
+
+    ScriptState()
+    {
+        L = luaL_newstate();
+        luaL_openlibs(L);
+        tolua_open(L);
+        toluafix_open(L);
+        g_luaType.clear();
+        lua_pushvalue(L, LUA_GLOBALSINDEX);
+        lua_engine_registerAll(L);
+        lua_pop(L, 1);
+        lua_register(L, "bareSetTag", bareSetTag);
+        luaL_dostring(L,
+                      "layer = cc.LayerColor:create()\n"
+                      "node = cc.Node:create()\n"
+                      "function derivedLoop(n) local o = layer for i = 1, n do o:setTag(i) end end\n"
+                      "function baseLoop(n) local o = node for i = 1, n do o:setTag(i) end end\n"
+                      "function bareLoop(n) local o, f = node, bareSetTag for i = 1, n do f(o, i) end end\n");
+    }
+    ~ScriptState()
+    {
+        lua_close(L);
+        engine::PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+
+    void callLoop(const char* name)
+    {
+        lua_getglobal(L, name);
+        lua_pushinteger(L, kCallsPerLoop);
+        if (lua_pcall(L, 1, 0, 0) != 0) {
+            std::fprintf(stderr, "%s\n", lua_tostring(L, -1));
+            lua_pop(L, 1);
+        }
+    }
+};
+
+ScriptState& state()
+{
+    static ScriptState instance;
+    return instance;
+}
+
+void runLoop(benchmark::State& st, const char* loop)
+{
+    for (auto _ : st)
+        state().callLoop(loop);
+    st.SetItemsProcessed(st.iterations() * kCallsPerLoop);
+}
+
+void BM_DerivedClassCall(benchmark::State& st) { runLoop(st, "derivedLoop"); }
+void BM_BaseClassCall(benchmark::State& st) { runLoop(st, "baseLoop"); }
+void BM_BareFunctionCall(benchmark::State& st) { runLoop(st, "bareLoop"); }
+
+BENCHMARK(BM_DerivedClassCall);
+BENCHMARK(BM_BaseClassCall);
+BENCHMARK(BM_BareFunctionCall);
+
+// Keeps each benchmark's time per iteration so the ratios can be printed.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            times[run.benchmark_name()] = run.GetAdjustedCPUTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double derived = reporter.times["BM_DerivedClassCall"];
+    const double base = reporter.times["BM_BaseClassCall"];
+    const double bare = reporter.times["BM_BareFunctionCall"];
+    if (base > 0 && bare > 0) {
+        std::printf("derived/base = %.2f (goal <= 1.3)\n", derived / base);
+        std::printf("derived/bare = %.2f (goal <= 2.0)\n", derived / bare);
+    }
+    return 0;
+}

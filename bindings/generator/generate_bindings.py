@@ -1,0 +1,520 @@
+#!/usr/bin/env python3
+"""Writes the generated script bindings of one module from its class tables.
+
+Usage: generate_bindings.py <tables dir> <output dir>
+
+The tables dir holds `module.json` (module name and registration order) and
+one JSON file per class family. For each family file F.json this writes
+<module>_F.cpp with the binding functions and class registrars of its
+classes; it also writes <module>_register_all.cpp (the module registrar),
+<module>_manifest.cpp (built and pending script names, for the tests) and
+lua_engine_<module>_auto.h (declarations of everything above).
+
+The table format is described in bindings/tables/README.md. Output is plain
+C++ meant to be read and stepped through; nobody edits it by hand.
+"""
+
+import json
+import os
+import sys
+
+# ---------------------------------------------------------------------------
+# Parameter readers, by table type name:
+#   C++ type of the local, reader call, expression handed to the engine.
+# {var} is the local, {idx} its stack slot, {label} the script label.
+READERS = {
+    "int":       ("int", "luaval_to_int32(L, {idx}, &{var}, \"{label}\")", "{var}"),
+    "float":     ("double", "luaval_to_number(L, {idx}, &{var}, \"{label}\")", "static_cast<float>({var})"),
+    "double":    ("double", "luaval_to_number(L, {idx}, &{var}, \"{label}\")", "{var}"),
+    "bool":      ("bool", "luaval_to_boolean(L, {idx}, &{var}, \"{label}\")", "{var}"),
+    "uint":      ("unsigned int", "luaval_to_uint32(L, {idx}, &{var}, \"{label}\")", "{var}"),
+    "ushort":    ("unsigned short", "luaval_to_ushort(L, {idx}, &{var}, \"{label}\")", "{var}"),
+    # Byte values (opacity): the reader keeps the low 8 bits (300 -> 44).
+    "byte":      ("uint16_t", "luaval_to_uint16(L, {idx}, &{var}, \"{label}\")", "static_cast<uint8_t>({var})"),
+    # Signed 16-bit values (tint deltas) read as int32 and narrowed.
+    "int16":     ("int", "luaval_to_int32(L, {idx}, &{var}, \"{label}\")", "static_cast<int16_t>({var})"),
+    # The engine's signed 32-bit index.
+    "ssize":     ("ssize_t", "luaval_to_ssize(L, {idx}, &{var}, \"{label}\")", "{var}"),
+    "string":    ("std::string", "luaval_to_std_string(L, {idx}, &{var}, \"{label}\")", "{var}"),
+    # C strings end at the first zero byte, as the engine sees them.
+    "cstring":   ("std::string", "luaval_to_std_string(L, {idx}, &{var}, \"{label}\")", "{var}.c_str()"),
+    "vec2":      ("engine::Vec2", "luaval_to_vec2(L, {idx}, &{var}, \"{label}\")", "{var}"),
+    "vec3":      ("engine::Vec3", "luaval_to_vec3(L, {idx}, &{var}, \"{label}\")", "{var}"),
+    "vec4":      ("engine::Vec4", "luaval_to_vec4(L, {idx}, &{var}, \"{label}\")", "{var}"),
+    "size":      ("engine::Size", "luaval_to_size(L, {idx}, &{var}, \"{label}\")", "{var}"),
+    "rect":      ("engine::Rect", "luaval_to_rect(L, {idx}, &{var}, \"{label}\")", "{var}"),
+    "mat4":      ("engine::Mat4", "luaval_to_mat4(L, {idx}, &{var}, \"{label}\")", "{var}"),
+    "color3b":   ("engine::Color3B", "luaval_to_color3b(L, {idx}, &{var}, \"{label}\")", "{var}"),
+    "color4b":   ("engine::Color4B", "luaval_to_color4b(L, {idx}, &{var}, \"{label}\")", "{var}"),
+    "color4f":   ("engine::Color4F", "luaval_to_color4f(L, {idx}, &{var}, \"{label}\")", "{var}"),
+    "blendfunc": ("engine::BlendFunc", "luaval_to_blendfunc(L, {idx}, &{var}, \"{label}\")", "{var}"),
+    "ttfconfig": ("engine::TTFConfig", "luaval_to_ttfconfig(L, {idx}, &{var}, \"{label}\")", "{var}"),
+    "fontdefinition": ("engine::FontDefinition", "luaval_to_fontdefinition(L, {idx}, &{var}, \"{label}\")", "{var}"),
+    "valuemap":  ("engine::ValueMap", "luaval_to_ccvaluemap(L, {idx}, &{var}, \"{label}\")", "{var}"),
+    "valuemapintkey": ("engine::ValueMapIntKey", "luaval_to_ccvaluemapintkey(L, {idx}, &{var}, \"{label}\")", "{var}"),
+    "valuevector": ("engine::ValueVector", "luaval_to_ccvaluevector(L, {idx}, &{var}, \"{label}\")", "{var}"),
+    "strings":   ("std::vector<std::string>", "luaval_to_std_vector_string(L, {idx}, &{var}, \"{label}\")", "{var}"),
+}
+
+# Result pushers, by table type name. {v} is the engine's result.
+PUSHERS = {
+    "bool":      "tolua_pushboolean(L, {v});",
+    "number":    "tolua_pushnumber(L, static_cast<lua_Number>({v}));",
+    "enum":      "tolua_pushnumber(L, static_cast<lua_Number>(static_cast<int>({v})));",
+    "string":    "binding_push_string(L, {v});",
+    "vec2":      "vec2_to_luaval(L, {v});",
+    "vec3":      "vec3_to_luaval(L, {v});",
+    "size":      "size_to_luaval(L, {v});",
+    "rect":      "rect_to_luaval(L, {v});",
+    "mat4":      "mat4_to_luaval(L, {v});",
+    "affinetransform": "affinetransform_to_luaval(L, {v});",
+    "color3b":   "color3b_to_luaval(L, {v});",
+    "color4b":   "color4b_to_luaval(L, {v});",
+    "color4f":   "color4f_to_luaval(L, {v});",
+    "blendfunc": "blendfunc_to_luaval(L, {v});",
+    "ttfconfig": "ttfconfig_to_luaval(L, {v});",
+    "value":     "ccvalue_to_luaval(L, {v});",
+    "valuemap":  "ccvaluemap_to_luaval(L, {v});",
+    "valuemapintkey": "ccvaluemapintkey_to_luaval(L, {v});",
+    "valuevector": "ccvaluevector_to_luaval(L, {v});",
+    "strings":   "std_vector_string_to_luaval(L, {v});",
+}
+
+# The message kinds of binding_support.h, by function kind.
+WRONG_COUNT_KINDS = {
+    "method": "WrongCount::Method",
+    "static": "WrongCount::Static",
+    "static_overloads": "WrongCount::StaticOverloads",
+}
+
+
+class TableError(Exception):
+    pass
+
+
+def is_object_type(t):
+    return "." in t and not t.startswith("[")
+
+
+def object_cpp_class(t, module_namespaces):
+    """'cc.Node' -> 'engine::Node'; 'ccui.Widget@engine::ui::Widget' names its class."""
+    if "@" in t:
+        return t.split("@", 1)[1]
+    module, short = t.split(".", 1)
+    return module_namespaces.get(module, "engine::") + short
+
+
+def script_name_of(t):
+    return t.split("@", 1)[0]
+
+
+class Param:
+    """One parameter: TYPE[>CAST][=DEFAULT] (see README)."""
+
+    def __init__(self, text, namespaces):
+        self.text = text
+        self.default = None
+        if "=" in text:
+            text, self.default = text.split("=", 1)
+        self.cast = None
+        if ">" in text:
+            text, self.cast = text.split(">", 1)
+        self.type = text
+        self.namespaces = namespaces
+        if not (self.type in READERS or self.type == "callable" or self.type.startswith("never:")
+                or is_object_type(self.type)
+                or (self.type.startswith("[") and self.type.endswith("]"))):
+            raise TableError("unknown parameter type '%s'" % self.type)
+
+    @property
+    def is_callable(self):
+        return self.type == "callable"
+
+    def declare(self, var):
+        """The local that receives the argument, with its default when one is given."""
+        init = " = %s" % self.default if self.default is not None else ""
+        if self.type in READERS:
+            ctype = READERS[self.type][0]
+            if self.default is None:
+                init = "{}"
+            return "%s %s%s;" % (ctype, var, init)
+        if self.type.startswith("never:"):
+            return "%s %s{};" % (self.type[len("never:"):], var)
+        if self.is_callable:
+            return None
+        if self.type.startswith("["):
+            cls = object_cpp_class(self.type[1:-1], self.namespaces)
+            return "engine::Vector<%s*> %s;" % (cls, var)
+        cls = object_cpp_class(self.type, self.namespaces)
+        return "%s* %s%s;" % (cls, var, init or " = nullptr")
+
+    def read(self, var, idx, label):
+        """Expression answering whether the argument converted; None when nothing is read."""
+        if self.type in READERS:
+            return READERS[self.type][1].format(idx=idx, var=var, label=label)
+        if self.type.startswith("never:"):
+            return "false /* no conversion exists for this type */"
+        if self.is_callable:
+            return None
+        if self.type.startswith("["):
+            return "luaval_to_ccvector(L, %d, &%s, \"%s\")" % (idx, var, label)
+        cls = object_cpp_class(self.type, self.namespaces)
+        return "luaval_to_object<%s>(L, %d, \"%s\", &%s)" % (cls, idx, script_name_of(self.type), var)
+
+    def argument(self, var):
+        if self.is_callable:
+            return "{}"  # the engine gets an empty callable; the script value is never read
+        if self.type in READERS:
+            expr = READERS[self.type][2].format(var=var)
+        else:
+            expr = var
+        if self.cast:
+            expr = "static_cast<%s>(%s)" % (self.cast, expr)
+        return expr
+
+
+class Form:
+    def __init__(self, spec, fn, namespaces):
+        if isinstance(spec, list):
+            spec = {"params": spec}
+        self.params = [Param(p, namespaces) for p in spec.get("params", [])]
+        self.method = spec.get("method", fn.method)
+        self.call = spec.get("call", fn.call)
+        self.result = spec.get("result", fn.result)
+        seen_default = False
+        for p in self.params:
+            if p.default is not None:
+                seen_default = True
+            elif seen_default:
+                raise TableError("%s: parameter without default after a defaulted one" % fn.binding)
+        self.required = sum(1 for p in self.params if p.default is None)
+        self.full = len(self.params)
+
+    def count_test(self):
+        if self.required == self.full:
+            return "argc == %d" % self.full
+        return "argc >= %d && argc <= %d" % (self.required, self.full)
+
+
+class Function:
+    def __init__(self, spec, cls):
+        self.cls = cls
+        self.name = spec["name"]
+        self.kind = spec.get("kind", "method")
+        if self.kind not in ("method", "static", "constructor"):
+            raise TableError("%s.%s: unknown kind %s" % (cls.short, self.name, self.kind))
+        self.method = spec.get("method", self.name)
+        self.call = spec.get("call")
+        self.result = spec.get("result", "self")
+        if self.kind == "constructor":
+            self.binding = "lua_engine_%s_constructor" % cls.short
+            self.label = "%s:%s" % (cls.script, cls.short)
+        else:
+            self.binding = "lua_engine_%s_%s" % (cls.short, self.method)
+            self.label = "%s:%s" % (cls.script, spec.get("label", self.method))
+        form_specs = spec.get("forms")
+        if form_specs is None:
+            form_specs = [{"params": spec.get("params", [])}]
+        self.forms = [Form(f, self, cls.namespaces) for f in form_specs]
+        # Several forms, or one engine method that reports failures as an overload set does.
+        self.overloaded = len(self.forms) > 1 or spec.get("overloaded", False)
+        if "expect" in spec:
+            self.expect = spec["expect"]
+        else:
+            self.expect = (self.forms[-1] if self.overloaded else self.forms[0]).required
+        if self.kind == "static":
+            self.message = "static_overloads" if self.overloaded else "static"
+        else:
+            self.message = "method"
+
+
+class Klass:
+    def __init__(self, spec, module, namespaces):
+        self.short = spec["class"]
+        self.module = module
+        self.script = "%s.%s" % (module, self.short)
+        self.namespaces = namespaces
+        self.engine = spec.get("engine", namespaces.get(module, "engine::") + self.short)
+        base = spec.get("base", "")
+        self.base = "%s.%s" % (module, base) if base and "." not in base else base
+        self.header = spec.get("header")
+        self.functions = [Function(f, self) for f in spec.get("functions", [])]
+        self.pending = list(spec.get("pending", []))
+        names = [f.name for f in self.functions] + self.pending
+        dup = {n for n in names if names.count(n) > 1}
+        if dup:
+            raise TableError("%s: script names given twice: %s" % (self.script, ", ".join(sorted(dup))))
+
+
+# ---------------------------------------------------------------------------
+# Code writers
+
+
+def emit_engine_call(fn, form, args):
+    """The engine call of a form as a C++ expression."""
+    arglist = ", ".join(args)
+    if form.call:
+        return form.call.replace("{args}", arglist).replace("{class}", fn.cls.engine)
+    if fn.kind == "static":
+        return "%s::%s(%s)" % (fn.cls.engine, form.method, arglist)
+    return "self->%s(%s)" % (form.method, arglist)
+
+
+def emit_result(fn, form, call, indent):
+    """Lines that call the engine and push its result, ending in a return."""
+    pad = " " * indent
+    out = []
+    res = form.result
+    if fn.kind == "constructor":
+        out.append(pad + "auto* object = new %s(%s);" % (fn.cls.engine, call))
+        out.append(pad + "object->autorelease();")
+        out.append(pad + "toluafix_pushusertype_ccobject(L, static_cast<int>(object->_ID), &object->_luaID, object, \"%s\");"
+                   % fn.cls.script)
+        out.append(pad + "return 1;")
+        return out
+    if res == "self":
+        out.append(pad + call + ";")
+        out.append(pad + "lua_settop(L, 1);")
+        out.append(pad + "return 1;")
+        return out
+    if res == "none":
+        # No pusher for this result type: the call happens, nothing comes back.
+        out.append(pad + call + ";")
+        out.append(pad + "return 0;")
+        return out
+    out.append(pad + "auto&& result = %s;" % call)
+    if res in PUSHERS:
+        out.append(pad + PUSHERS[res].format(v="result"))
+    elif res.startswith("[") and res.endswith("]"):
+        out.append(pad + "ccvector_to_luaval(L, result);")
+    elif is_object_type(res):
+        cls = object_cpp_class(res, fn.cls.namespaces)
+        out.append(pad + "object_to_luaval<%s>(L, \"%s\", result);" % (cls, script_name_of(res)))
+    else:
+        raise TableError("%s: unknown result type '%s'" % (fn.binding, res))
+    out.append(pad + "return 1;")
+    return out
+
+
+def emit_form_args(form, fn):
+    """Variable names (argN) and the engine-side argument expressions."""
+    names = ["arg%d" % i for i in range(len(form.params))]
+    return names, [p.argument(v) for p, v in zip(form.params, names)]
+
+
+def engine_arguments(fn, form, exprs):
+    if fn.kind == "constructor":
+        return ", ".join(exprs)
+    return emit_engine_call(fn, form, exprs)
+
+
+def emit_single_form(fn):
+    form = fn.forms[0]
+    out = []
+    out.append("    if (!(%s)) {" % form.count_test())
+    out.append("        return binding_wrong_count(L, %s, \"%s\", argc, %d);"
+               % (WRONG_COUNT_KINDS[fn.message], fn.label, fn.expect))
+    out.append("    }")
+    names, exprs = emit_form_args(form, fn)
+    reads = []
+    out.append("    {")
+    for i, (p, var) in enumerate(zip(form.params, names)):
+        decl = p.declare(var)
+        if decl:
+            out.append("        " + decl)
+        r = p.read(var, i + 2, fn.label)
+        if r is not None:
+            reads.append((i, p, r))
+    if reads:
+        out.append("        bool ok = true;")
+        for i, p, r in reads:
+            if p.default is not None:
+                out.append("        if (argc > %d) ok = %s && ok;" % (i, r))
+            else:
+                out.append("        ok = %s && ok;" % r)
+        out.append("        if (ok) {")
+        out += emit_result(fn, form, engine_arguments(fn, form, exprs), 12)
+        out.append("        }")
+    else:
+        out += emit_result(fn, form, engine_arguments(fn, form, exprs), 8)
+    out.append("    }")
+    if reads:
+        out.append("    return binding_invalid_arguments(L, \"%s\");" % fn.binding)
+    return out
+
+
+def emit_overloads(fn):
+    out = []
+    for n, form in enumerate(fn.forms):
+        names, exprs = emit_form_args(form, fn)
+        out.append("    // form %d: (%s)" % (n + 1, ", ".join(p.text for p in form.params)))
+        out.append("    if (%s) {" % form.count_test())
+        out.append("        do {")
+        for i, (p, var) in enumerate(zip(form.params, names)):
+            decl = p.declare(var)
+            if decl:
+                out.append("            " + decl)
+            r = p.read(var, i + 2, fn.label)
+            if r is None:
+                continue
+            if p.default is not None:
+                out.append("            if (argc > %d && !%s) break;" % (i, r))
+            else:
+                out.append("            if (!%s) break;" % r)
+        out += emit_result(fn, form, engine_arguments(fn, form, exprs), 12)
+        out.append("        } while (false);")
+        out.append("    }")
+    out.append("    return binding_wrong_count(L, %s, \"%s\", argc, %d);"
+               % (WRONG_COUNT_KINDS[fn.message], fn.label, fn.expect))
+    return out
+
+
+def emit_function(fn):
+    out = ["int %s(lua_State* L)" % fn.binding, "{"]
+    if fn.kind == "method":
+        out.append("    auto* self = tolua_checkself<%s>(L, \"%s\", \"%s\");"
+                   % (fn.cls.engine, fn.cls.script, fn.label))
+    out.append("    const int argc = lua_gettop(L) - 1;")
+    out += emit_overloads(fn) if fn.overloaded else emit_single_form(fn)
+    out.append("}")
+    return out
+
+
+def emit_registrar(cls):
+    out = ["int lua_engine_registerClass_%s(lua_State* L)" % cls.short, "{"]
+    out.append("    tolua_usertype(L, \"%s\");" % cls.script)
+    out.append("    tolua_cclass(L, \"%s\", \"%s\", \"%s\", nullptr);" % (cls.short, cls.script, cls.base))
+    out.append("    tolua_beginmodule(L, \"%s\");" % cls.short)
+    for fn in cls.functions:
+        out.append("    tolua_function(L, \"%s\", %s);" % (fn.name, fn.binding))
+    out.append("    tolua_endmodule(L);")
+    out.append("    g_luaType[typeid(%s).name()] = \"%s\";" % (cls.engine, cls.script))
+    out.append("    g_typeCast[\"%s\"] = \"%s\";" % (cls.short, cls.script))
+    out.append("    return 1;")
+    out.append("}")
+    return out
+
+
+HEADER_NOTE = "// Generated by bindings/generator/generate_bindings.py from bindings/tables. Do not edit.\n"
+
+
+def write_if_changed(path, text):
+    try:
+        with open(path, encoding="utf-8") as f:
+            if f.read() == text:
+                return
+    except OSError:
+        pass
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+def load_tables(tables_dir):
+    with open(os.path.join(tables_dir, "module.json"), encoding="utf-8") as f:
+        module_spec = json.load(f)
+    module = module_spec["module"]
+    namespaces = module_spec.get("namespaces", {})
+    families = []
+    for name in sorted(os.listdir(tables_dir)):
+        if not name.endswith(".json") or name == "module.json":
+            continue
+        with open(os.path.join(tables_dir, name), encoding="utf-8") as f:
+            spec = json.load(f)
+        try:
+            classes = [Klass(c, module, namespaces) for c in spec.get("classes", [])]
+        except TableError as e:
+            raise TableError("%s: %s" % (name, e))
+        families.append((name[:-len(".json")], spec.get("includes", []), classes))
+    return module_spec, families
+
+
+def check_order(module_spec, families):
+    by_short = {c.short: c for _, _, cs in families for c in cs}
+    order = module_spec["order"]
+    if sorted(order) != sorted(by_short):
+        missing = set(by_short) - set(order)
+        extra = set(order) - set(by_short)
+        raise TableError("registration order and class tables differ: not ordered %s, no table %s"
+                         % (sorted(missing), sorted(extra)))
+    done = set()
+    for short in order:
+        base = by_short[short].base
+        if base and base.startswith(module_spec["module"] + ".") and base.split(".", 1)[1] not in done:
+            raise TableError("%s is registered before its base %s" % (short, base))
+        done.add(short)
+    bindings = [fn.binding for c in by_short.values() for fn in c.functions]
+    dup = {b for b in bindings if bindings.count(b) > 1}
+    if dup:
+        raise TableError("binding functions defined twice: %s" % ", ".join(sorted(dup)))
+    return [by_short[s] for s in order]
+
+
+def main(argv):
+    if len(argv) != 3:
+        sys.stderr.write(__doc__)
+        return 2
+    tables_dir, out_dir = argv[1], argv[2]
+    try:
+        module_spec, families = load_tables(tables_dir)
+        ordered = check_order(module_spec, families)
+        module = module_spec["module"]
+        header_name = "lua_engine_%s_auto.h" % module
+        os.makedirs(out_dir, exist_ok=True)
+
+        # Declarations of every binding and registrar.
+        h = ["#pragma once", HEADER_NOTE.rstrip(), "", "#include <lua.hpp>", ""]
+        for fam, _, classes in families:
+            h.append("// %s" % fam)
+            for c in classes:
+                for fn in c.functions:
+                    h.append("int %s(lua_State* L);" % fn.binding)
+                h.append("int lua_engine_registerClass_%s(lua_State* L);" % c.short)
+        h += ["", "// Registers module %s and all its classes; the globals table on top." % module,
+              "int lua_engine_registerAll(lua_State* L);", ""]
+        write_if_changed(os.path.join(out_dir, header_name), "\n".join(h))
+
+        for fam, includes, classes in families:
+            src = [HEADER_NOTE, '#include "%s"' % header_name,
+                   '#include "bindings/generator/binding_support.h"',
+                   '#include "bindings/generator/binding_conversions.h"']
+            heads = list(includes) + [c.header for c in classes if c.header]
+            for inc in dict.fromkeys(heads):
+                src.append('#include "%s"' % inc)
+            src.append("")
+            for c in classes:
+                src.append("// ---- %s ----" % c.script)
+                src.append("")
+                for fn in c.functions:
+                    src += emit_function(fn)
+                    src.append("")
+                src += emit_registrar(c)
+                src.append("")
+            write_if_changed(os.path.join(out_dir, "%s_%s.cpp" % (module, fam)), "\n".join(src))
+
+        reg = [HEADER_NOTE, '#include "%s"' % header_name, '#include "scripting/tolua/tolua.h"', "",
+               "int lua_engine_registerAll(lua_State* L)", "{",
+               "    tolua_open(L);",
+               "    tolua_module(L, \"%s\", 0);" % module,
+               "    tolua_beginmodule(L, \"%s\");" % module]
+        for c in ordered:
+            reg.append("    lua_engine_registerClass_%s(L);" % c.short)
+        reg += ["    tolua_endmodule(L);", "    return 1;", "}", ""]
+        write_if_changed(os.path.join(out_dir, "%s_register_all.cpp" % module), "\n".join(reg))
+
+        man = [HEADER_NOTE, '#include "bindings/generator/binding_manifest.h"', "",
+               "const std::vector<BindingClassEntry>& lua_engine_%s_manifest()" % module, "{",
+               "    static const std::vector<BindingClassEntry> entries = {"]
+        for c in ordered:
+            built = ", ".join('"%s"' % fn.name for fn in c.functions)
+            pending = ", ".join('"%s"' % n for n in c.pending)
+            man.append("        {\"%s\", \"%s\", {%s}, {%s}}," % (c.script, c.base, built, pending))
+        man += ["    };", "    return entries;", "}", ""]
+        write_if_changed(os.path.join(out_dir, "%s_manifest.cpp" % module), "\n".join(man))
+    except (TableError, KeyError, ValueError) as e:
+        sys.stderr.write("generate_bindings: %s\n" % e)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

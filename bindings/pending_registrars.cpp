@@ -1,0 +1,44 @@
+// Registrars of modules that have not landed yet. Each is a no-op with its
+// final name so that the start-up order is already the final one; a module
+// that lands deletes its line here and provides the real function.
+
+#include "scripting/ModuleRegistrars.h"
+
+// Replaced by the hand-written core and OpenGL bindings.
+int lua_engine_gl_registerAll(lua_State*) { return 1; }
+int lua_engine_registerManual(lua_State*) { return 1; }
+int lua_engine_utils_registerAll(lua_State*) { return 1; }
+int lua_engine_math_registerAll(lua_State*) { return 1; }
+int lua_engine_experimental_registerAll(lua_State*) { return 1; }
+int lua_engine_experimental_registerManual(lua_State*) { return 1; }
+int lua_engine_gl_extendClass_GLNode(lua_State*) { return 1; }
+int lua_engine_deprecated_registerAll(lua_State*) { return 1; }
+int lua_engine_deprecated_registerManual(lua_State*) { return 1; }
+
+// Replaced by the physics bindings.
+int lua_engine_physics_registerAll(lua_State*) { return 1; }
+int lua_engine_physics_registerManual(lua_State*) { return 1; }
+
+// Replaced by the audio bindings.
+int lua_engine_simpleaudio_registerAll(lua_State*) { return 1; }
+
+// Replaced by the network bindings.
+int lua_engine_network_registerClass_WebSocket(lua_State*) { return 1; }
+int lua_engine_network_extendClass_WebSocket(lua_State*) { return 1; }
+int lua_engine_network_registerClass_XMLHttpRequest(lua_State*) { return 1; }
+
+// Replaced by the builder, studio, widget, extension, Spine, 3D and audio-engine modules.
+int lua_engine_builder_openModule(lua_State*) { return 1; }
+int lua_engine_studio_openModule(lua_State*) { return 1; }
+int lua_engine_ui_openModule(lua_State*) { return 1; }
+int lua_engine_extension_openModule(lua_State*) { return 1; }
+int lua_engine_spine_openModule(lua_State*) { return 1; }
+int lua_engine_3d_openModule(lua_State*) { return 1; }
+int lua_engine_audioengine_openModule(lua_State*) { return 1; }
+
+// Replaced by the native extras.
+int lua_engine_nodeext_registerAll(lua_State*) { return 0; }
+int lua_engine_extension_filter_registerAll(lua_State*) { return 1; }
+int lua_engine_extension_nanovg_registerClass_NVGNode(lua_State*) { return 1; }
+int lua_engine_extension_nanovg_registerClass_NVGDrawNode(lua_State*) { return 1; }
+int lua_engine_extension_nanovg_extendClass_NVGDrawNode(lua_State*) { return 0; }

@@ -1,0 +1,319 @@
+#include "engine/base/Director.h"
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Console.h"
+#include "engine/base/Scheduler.h"
+#include "engine/platform/GLView.h"
+#include "engine/textures/TextureCache.h"
+
+#include "engine/2d/Scene.h"
+
+namespace engine {
+
+namespace {
+Director* g_director = nullptr;
+}
+
+Director* Director::getInstance() {
+    if (!g_director)
+        g_director = new Director();
+    return g_director;
+}
+
+void Director::destroyInstance() {
+    if (!g_director)
+        return;
+    Director* director = g_director;
+    g_director = nullptr;
+    director->purgeDirector();
+    director->release();
+}
+
+Director::Director() : _scheduler(new Scheduler()), _lastUpdate(std::chrono::steady_clock::now()) {}
+
+Director::~Director() {
+    if (_scheduler)
+        _scheduler->release();
+    if (_console)
+        _console->release();
+    purgeCachedData();
+    if (g_director == this)
+        g_director = nullptr;
+}
+
+void Director::setScheduler(Scheduler* scheduler) {
+    if (scheduler == _scheduler)
+        return;
+    if (scheduler)
+        scheduler->retain();
+    if (_scheduler)
+        _scheduler->release();
+    _scheduler = scheduler;
+}
+
+void Director::setOpenGLView(GLView* view) {
+    if (view == _openGLView)
+        return;
+    if (view) {
+        view->retain();
+        // Until the game sets a design resolution, it is the frame size.
+        if (view->getDesignResolutionSize().equals(Size::ZERO))
+            view->setDesignResolutionSize(view->getFrameSize().width, view->getFrameSize().height,
+                                          ResolutionPolicy::EXACT_FIT);
+    }
+    if (_openGLView)
+        _openGLView->release();
+    _openGLView = view;
+}
+
+void Director::setAnimationInterval(double interval) {
+    if (interval <= 0.0)
+        return;
+    _animationInterval = interval;
+}
+
+void Director::startAnimation() {
+    _lastUpdate = std::chrono::steady_clock::now();
+    _invalid = false;
+    // The frame after a stall should not see the stall as elapsed time.
+    _nextDeltaTimeZero = true;
+}
+
+void Director::stopAnimation() { _invalid = true; }
+
+void Director::pause() { _paused = true; }
+
+void Director::resume() {
+    if (!_paused)
+        return;
+    _paused = false;
+    _nextDeltaTimeZero = true;
+}
+
+void Director::end() { _purgeInNextLoop = true; }
+
+void Director::calculateDeltaTime() {
+    auto now = std::chrono::steady_clock::now();
+    if (_nextDeltaTimeZero) {
+        _deltaTime = 0.0f;
+        _nextDeltaTimeZero = false;
+    } else {
+        _deltaTime = std::chrono::duration<float>(now - _lastUpdate).count();
+        if (_deltaTime < 0.0f)
+            _deltaTime = 0.0f;
+    }
+    _lastUpdate = now;
+}
+
+void Director::mainLoop() {
+    calculateDeltaTime();
+    runFrame(_deltaTime);
+}
+
+void Director::mainLoop(float dt) {
+    _lastUpdate = std::chrono::steady_clock::now();
+    if (_nextDeltaTimeZero) {
+        dt = 0.0f;
+        _nextDeltaTimeZero = false;
+    }
+    _deltaTime = dt < 0.0f ? 0.0f : dt;
+    runFrame(_deltaTime);
+}
+
+void Director::runFrame(float dt) {
+    if (_purgeInNextLoop) {
+        _purgeInNextLoop = false;
+        purgeDirector();
+        return;
+    }
+    if (_restartInNextLoop) {
+        _restartInNextLoop = false;
+        restartDirector();
+    }
+    if (_invalid || _ended)
+        return;
+    drawScene();
+    // Objects autoreleased during the frame die here unless someone kept them.
+    PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+void Director::drawScene() {
+    // Hold ourselves: a scheduled callback may end the director mid-frame.
+    retain();
+    if (!_paused && _scheduler)
+        _scheduler->update(_deltaTime);
+    if (_nextScene)
+        setNextScene();
+    if (_openGLView)
+        _openGLView->clearFrame(_clearColor);
+    // There is no renderer yet: visiting walks the tree in drawing order.
+    if (_runningScene)
+        _runningScene->render(nullptr);
+    if (_notificationNode)
+        _notificationNode->visit(nullptr, Mat4::IDENTITY, 0);
+    if (_openGLView)
+        _openGLView->swapBuffers();
+    ++_totalFrames;
+    if (_deltaTime > 0.0f) {
+        _secondsPerFrame = _deltaTime;
+        _frameRate = 1.0f / _deltaTime;
+    }
+    release();
+}
+
+void Director::dropScenes() {
+    if (_runningScene) {
+        if (_runningScene->isRunning())
+            _runningScene->onExit();
+        _runningScene->cleanup();
+    }
+    _runningScene = nullptr;
+    _nextScene = nullptr;
+    for (Scene* scene : _scenesStack)
+        releaseScene(scene);
+    _scenesStack.clear();
+    setNotificationNode(nullptr);
+}
+
+void Director::purgeDirector() {
+    stopAnimation();
+    _ended = true;
+    dropScenes();
+    if (_scheduler)
+        _scheduler->unscheduleAll();
+    if (_openGLView) {
+        _openGLView->end();
+        _openGLView->release();
+        _openGLView = nullptr;
+    }
+    PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+bool Director::init() {
+    setDefaultValues();
+    _paused = false;
+    _nextDeltaTimeZero = false;
+    _totalFrames = 0;
+    _contentScaleFactor = 1.0f;
+    resetMatrixStack();
+    return true;
+}
+
+void Director::restart() { _restartInNextLoop = true; }
+
+void Director::restartDirector() {
+    dropScenes();
+    // System updates (the action manager's) stay; the game's work goes.
+    if (_scheduler)
+        _scheduler->unscheduleAllWithMinPriority(Scheduler::PRIORITY_NON_SYSTEM_MIN);
+    resetMatrixStack();
+    _paused = false;
+    startAnimation();
+}
+
+void Director::retainScene(Scene* scene) { scene->retain(); }
+
+void Director::releaseScene(Scene* scene) { scene->release(); }
+
+void Director::setNotificationNode(Node* node) {
+    if (node)
+        node->retain();
+    if (_notificationNode)
+        _notificationNode->release();
+    _notificationNode = node;
+}
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene || _runningScene)
+        return;
+    pushScene(scene);
+    startAnimation();
+}
+
+void Director::pushScene(Scene* scene) {
+    if (!scene)
+        return;
+    _sendCleanupToScene = false;
+    retainScene(scene);
+    _scenesStack.push_back(scene);
+    _nextScene = scene;
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene)
+        return;
+    if (!_runningScene) {
+        runWithScene(scene);
+        return;
+    }
+    if (scene == _nextScene)
+        return;
+    if (_nextScene) {
+        // A scene that never ran is dropped without entering.
+        if (_nextScene->isRunning())
+            _nextScene->onExit();
+        _nextScene->cleanup();
+        _nextScene = nullptr;
+    }
+    _sendCleanupToScene = true;
+    retainScene(scene);
+    releaseScene(_scenesStack.back());
+    _scenesStack.back() = scene;
+    _nextScene = scene;
+}
+
+void Director::popScene() {
+    if (_scenesStack.empty())
+        return;
+    releaseScene(_scenesStack.back());
+    _scenesStack.pop_back();
+    if (_scenesStack.empty()) {
+        end();
+        return;
+    }
+    _sendCleanupToScene = true;
+    _nextScene = _scenesStack.back();
+}
+
+void Director::popToRootScene() { popToSceneStackLevel(1); }
+
+void Director::popToSceneStackLevel(int level) {
+    if (level == 0) {
+        end();
+        return;
+    }
+    if (level < 0 || static_cast<std::size_t>(level) >= _scenesStack.size())
+        return;
+    // Scenes above the level are not running: they only leave the stack.
+    while (_scenesStack.size() > static_cast<std::size_t>(level)) {
+        Scene* top = _scenesStack.back();
+        if (top != _runningScene) {
+            if (top->isRunning())
+                top->onExit();
+            top->cleanup();
+        }
+        releaseScene(top);
+        _scenesStack.pop_back();
+    }
+    _nextScene = _scenesStack.back();
+    _sendCleanupToScene = true;
+}
+
+void Director::setNextScene() {
+    Scene* leaving = _runningScene;
+    if (leaving) {
+        leaving->onExitTransitionDidStart();
+        leaving->onExit();
+        if (_sendCleanupToScene)
+            leaving->cleanup();
+    }
+    _runningScene = _nextScene;
+    _nextScene = nullptr;
+    if (_runningScene) {
+        _runningScene->onEnter();
+        _runningScene->onEnterTransitionDidFinish();
+    }
+}
+
+
+} // namespace engine

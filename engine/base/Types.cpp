@@ -1,0 +1,54 @@
+#include "engine/base/Types.h"
+
+namespace engine {
+
+namespace {
+uint8_t toByte(float component) {
+    if (!(component > 0.0f))
+        return 0;
+    if (component >= 1.0f)
+        return 255;
+    return static_cast<uint8_t>(component * 255.0f + 0.5f);
+}
+} // namespace
+
+Color3B::Color3B(const Color4B& c) : r(c.r), g(c.g), b(c.b) {}
+Color3B::Color3B(const Color4F& c) : r(toByte(c.r)), g(toByte(c.g)), b(toByte(c.b)) {}
+Color4B::Color4B(const Color4F& c) : r(toByte(c.r)), g(toByte(c.g)), b(toByte(c.b)), a(toByte(c.a)) {}
+
+const Color3B Color3B::WHITE(255, 255, 255);
+const Color3B Color3B::YELLOW(255, 255, 0);
+const Color3B Color3B::BLUE(0, 0, 255);
+const Color3B Color3B::GREEN(0, 255, 0);
+const Color3B Color3B::RED(255, 0, 0);
+const Color3B Color3B::MAGENTA(255, 0, 255);
+const Color3B Color3B::BLACK(0, 0, 0);
+const Color3B Color3B::ORANGE(255, 127, 0);
+const Color3B Color3B::GRAY(166, 166, 166);
+
+const Color4B Color4B::WHITE(255, 255, 255, 255);
+const Color4B Color4B::YELLOW(255, 255, 0, 255);
+const Color4B Color4B::BLUE(0, 0, 255, 255);
+const Color4B Color4B::GREEN(0, 255, 0, 255);
+const Color4B Color4B::RED(255, 0, 0, 255);
+const Color4B Color4B::MAGENTA(255, 0, 255, 255);
+const Color4B Color4B::BLACK(0, 0, 0, 255);
+const Color4B Color4B::ORANGE(255, 127, 0, 255);
+const Color4B Color4B::GRAY(166, 166, 166, 255);
+
+const Color4F Color4F::WHITE(1, 1, 1, 1);
+const Color4F Color4F::YELLOW(1, 1, 0, 1);
+const Color4F Color4F::BLUE(0, 0, 1, 1);
+const Color4F Color4F::GREEN(0, 1, 0, 1);
+const Color4F Color4F::RED(1, 0, 0, 1);
+const Color4F Color4F::MAGENTA(1, 0, 1, 1);
+const Color4F Color4F::BLACK(0, 0, 0, 1);
+const Color4F Color4F::ORANGE(1, 0.5f, 0, 1);
+const Color4F Color4F::GRAY(0.65f, 0.65f, 0.65f, 1);
+
+const BlendFunc BlendFunc::DISABLE{GL_BLEND_ONE, GL_BLEND_ZERO};
+const BlendFunc BlendFunc::ALPHA_PREMULTIPLIED{GL_BLEND_ONE, GL_BLEND_ONE_MINUS_SRC_ALPHA};
+const BlendFunc BlendFunc::ALPHA_NON_PREMULTIPLIED{GL_BLEND_SRC_ALPHA, GL_BLEND_ONE_MINUS_SRC_ALPHA};
+const BlendFunc BlendFunc::ADDITIVE{GL_BLEND_SRC_ALPHA, GL_BLEND_ONE};
+
+} // namespace engine

@@ -1,0 +1,473 @@
+#include "engine/events/EventDispatcher.h"
+
+#include <algorithm>
+#include <map>
+
+#include "engine/2d/Node.h"
+#include "engine/2d/Scene.h"
+#include "engine/base/Director.h"
+#include "engine/base/Log.h"
+#include "engine/events/EventCustom.h"
+#include "engine/events/EventListenerAcceleration.h"
+#include "engine/events/EventListenerCustom.h"
+#include "engine/events/EventListenerFocus.h"
+#include "engine/events/EventListenerKeyboard.h"
+#include "engine/events/EventListenerMouse.h"
+#include "engine/events/EventListenerTouchAllAtOnce.h"
+#include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/events/EventTouch.h"
+
+namespace engine {
+
+namespace {
+
+// Nodes created before anyone gave the director a dispatcher share this
+// one; it lives for the whole process.
+EventDispatcher* g_processDispatcher = nullptr;
+
+const EventListener::ListenerID kGameControllerListenerID = "__game_controller";
+
+} // namespace
+
+EventDispatcher::EventDispatcher() = default;
+
+EventDispatcher::~EventDispatcher() {
+    forEachListener([](EventListener* listener) {
+        listener->_isRegistered = false;
+        listener->_node = nullptr;
+    });
+}
+
+EventDispatcher* EventDispatcher::forDirector(Director* director) {
+    if (!director)
+        return nullptr;
+    if (EventDispatcher* dispatcher = director->getEventDispatcher())
+        return dispatcher;
+    if (!g_processDispatcher)
+        g_processDispatcher = new EventDispatcher();
+    director->setEventDispatcher(g_processDispatcher);
+    return g_processDispatcher;
+}
+
+void EventDispatcher::forEachListener(const std::function<void(EventListener*)>& visit) {
+    for (auto& entry : _listeners)
+        for (EventListener* listener : entry.second)
+            visit(listener);
+    for (EventListener* listener : _toAdd)
+        visit(listener);
+}
+
+// ---- adding ------------------------------------------------------------------
+
+bool EventDispatcher::prepareListener(EventListener* listener) {
+    if (!listener) {
+        log("EventDispatcher: the listener is null");
+        return false;
+    }
+    if (!listener->checkAvailable()) {
+        log("EventDispatcher: the listener lacks its callbacks");
+        return false;
+    }
+    if (listener->isRegistered()) {
+        log("EventDispatcher: the listener is already registered");
+        return false;
+    }
+    return true;
+}
+
+void EventDispatcher::addListener(EventListener* listener) {
+    listener->_isRegistered = true;
+    if (_inDispatch > 0)
+        _toAdd.pushBack(listener);
+    else
+        _listeners[listener->getListenerID()].pushBack(listener);
+}
+
+void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
+    if (!node) {
+        log("EventDispatcher: a scene-graph listener needs a node");
+        return;
+    }
+    if (!prepareListener(listener))
+        return;
+    listener->_node = node;
+    listener->_fixedPriority = 0;
+    // It hears events while its node runs; entering resumes it.
+    listener->_paused = !node->isRunning();
+    addListener(listener);
+}
+
+void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority) {
+    if (fixedPriority == 0) {
+        log("EventDispatcher: fixed priority 0 is kept for scene-graph listeners");
+        return;
+    }
+    if (!prepareListener(listener))
+        return;
+    listener->_node = nullptr;
+    listener->_fixedPriority = fixedPriority;
+    listener->_paused = false;
+    addListener(listener);
+}
+
+EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& eventName,
+                                                             const std::function<void(EventCustom*)>& callback) {
+    EventListenerCustom* listener = EventListenerCustom::create(eventName, callback);
+    if (!listener)
+        return nullptr;
+    // An empty callback is allowed here: the listener is there to be removed by name.
+    if (!listener->isRegistered()) {
+        listener->_node = nullptr;
+        listener->_fixedPriority = 1;
+        listener->_paused = false;
+        addListener(listener);
+    }
+    return listener;
+}
+
+// ---- removing ----------------------------------------------------------------
+
+void EventDispatcher::removeEventListener(EventListener* listener) {
+    if (!listener || !listener->isRegistered())
+        return;
+    // Keep it alive until the bookkeeping below is done.
+    Vector<EventListener*> hold{listener};
+    listener->_isRegistered = false;
+    listener->_node = nullptr;
+    if (auto* touch = dynamic_cast<EventListenerTouchOneByOne*>(listener))
+        touch->_claimedTouches.clear();
+
+    if (_toAdd.contains(listener)) {
+        _toAdd.eraseObject(listener);
+        return;
+    }
+    auto found = _listeners.find(listener->getListenerID());
+    if (found == _listeners.end() || !found->second.contains(listener))
+        return;
+    if (_inDispatch > 0) {
+        _toRemove.pushBack(listener);
+        return;
+    }
+    found->second.eraseObject(listener);
+    if (found->second.empty())
+        _listeners.erase(found);
+}
+
+void EventDispatcher::removeListenersIf(const std::function<bool(EventListener*)>& predicate) {
+    Vector<EventListener*> doomed;
+    forEachListener([&](EventListener* listener) {
+        if (listener->isRegistered() && predicate(listener) && !doomed.contains(listener))
+            doomed.pushBack(listener);
+    });
+    for (EventListener* listener : doomed)
+        removeEventListener(listener);
+}
+
+void EventDispatcher::removeEventListenersForType(EventListener::Type listenerType) {
+    removeListenersIf([listenerType](EventListener* listener) { return listener->getType() == listenerType; });
+}
+
+void EventDispatcher::collectTargets(Node* target, bool recursive, std::vector<Node*>* targets) const {
+    if (!target)
+        return;
+    targets->push_back(target);
+    if (recursive)
+        for (Node* child : target->getChildren())
+            collectTargets(child, true, targets);
+}
+
+void EventDispatcher::removeEventListenersForTarget(Node* target, bool recursive) {
+    std::vector<Node*> targets;
+    collectTargets(target, recursive, &targets);
+    if (targets.empty())
+        return;
+    removeListenersIf([&targets](EventListener* listener) {
+        return listener->_node && std::find(targets.begin(), targets.end(), listener->_node) != targets.end();
+    });
+}
+
+void EventDispatcher::removeCustomEventListeners(const std::string& customEventName) {
+    removeListenersIf([&customEventName](EventListener* listener) {
+        return listener->getType() == EventListener::Type::CUSTOM && listener->getListenerID() == customEventName;
+    });
+}
+
+void EventDispatcher::removeAllEventListeners() {
+    removeListenersIf([](EventListener*) { return true; });
+}
+
+// ---- pausing and priorities ------------------------------------------------------
+
+void EventDispatcher::setPausedForTargets(Node* target, bool recursive, bool paused) {
+    std::vector<Node*> targets;
+    collectTargets(target, recursive, &targets);
+    if (targets.empty())
+        return;
+    forEachListener([&](EventListener* listener) {
+        if (listener->_node && std::find(targets.begin(), targets.end(), listener->_node) != targets.end())
+            listener->_paused = paused;
+    });
+}
+
+void EventDispatcher::pauseEventListenersForTarget(Node* target, bool recursive) {
+    setPausedForTargets(target, recursive, true);
+}
+
+void EventDispatcher::resumeEventListenersForTarget(Node* target, bool recursive) {
+    setPausedForTargets(target, recursive, false);
+}
+
+void EventDispatcher::setPriority(EventListener* listener, int fixedPriority) {
+    if (!listener || !listener->isRegistered() || listener->_node || fixedPriority == 0)
+        return;
+    listener->_fixedPriority = fixedPriority;
+}
+
+bool EventDispatcher::hasEventListener(const EventListener::ListenerID& listenerID) const {
+    return getListenerCount(listenerID) > 0;
+}
+
+std::size_t EventDispatcher::getListenerCount(const EventListener::ListenerID& listenerID) const {
+    std::size_t count = 0;
+    auto found = _listeners.find(listenerID);
+    if (found != _listeners.end())
+        for (EventListener* listener : found->second)
+            count += listener->isRegistered() ? 1 : 0;
+    for (EventListener* listener : _toAdd)
+        count += (listener->isRegistered() && listener->getListenerID() == listenerID) ? 1 : 0;
+    return count;
+}
+
+// ---- ordering ------------------------------------------------------------------
+
+namespace {
+
+// Drawing order: children below z 0, the node, the other children; nodes
+// then grouped by global z-order, lower groups drawn first.
+void visitInDrawingOrder(Node* node, std::map<float, std::vector<const Node*>>* buckets) {
+    node->sortAllChildren();
+    const Vector<Node*>& children = node->getChildren();
+    std::size_t i = 0;
+    for (; i < children.size(); ++i) {
+        Node* child = children.at(i);
+        if (child->getLocalZOrder() >= 0)
+            break;
+        visitInDrawingOrder(child, buckets);
+    }
+    (*buckets)[node->getGlobalZOrder()].push_back(node);
+    for (; i < children.size(); ++i)
+        visitInDrawingOrder(children.at(i), buckets);
+}
+
+} // namespace
+
+std::unordered_map<const Node*, int> EventDispatcher::computeNodeOrder() const {
+    std::unordered_map<const Node*, int> order;
+    Node* root = Director::getInstance()->getRunningScene();
+    if (!root)
+        return order;
+    std::map<float, std::vector<const Node*>> buckets;
+    visitInDrawingOrder(root, &buckets);
+    int counter = 0;
+    for (const auto& bucket : buckets)
+        for (const Node* node : bucket.second)
+            order[node] = ++counter;
+    return order;
+}
+
+EventDispatcher::ListenerList EventDispatcher::sortedListeners(const EventListener::ListenerID& listenerID) {
+    ListenerList result;
+    auto found = _listeners.find(listenerID);
+    if (found == _listeners.end())
+        return result;
+
+    std::vector<EventListener*> beforeGraph, graph, afterGraph;
+    for (EventListener* listener : found->second) {
+        if (!listener->isRegistered())
+            continue;
+        if (listener->_node)
+            graph.push_back(listener);
+        else if (listener->_fixedPriority < 0)
+            beforeGraph.push_back(listener);
+        else
+            afterGraph.push_back(listener);
+    }
+    auto byPriority = [](const EventListener* a, const EventListener* b) { return a->_fixedPriority < b->_fixedPriority; };
+    std::stable_sort(beforeGraph.begin(), beforeGraph.end(), byPriority);
+    std::stable_sort(afterGraph.begin(), afterGraph.end(), byPriority);
+    if (!graph.empty()) {
+        // Nodes outside the running scene count as drawn first (0).
+        std::unordered_map<const Node*, int> order = computeNodeOrder();
+        auto rank = [&order](const EventListener* listener) {
+            auto it = order.find(listener->_node);
+            return it == order.end() ? 0 : it->second;
+        };
+        std::stable_sort(graph.begin(), graph.end(),
+                         [&rank](const EventListener* a, const EventListener* b) { return rank(a) > rank(b); });
+    }
+    for (auto* part : {&beforeGraph, &graph, &afterGraph})
+        for (EventListener* listener : *part)
+            result.pushBack(listener);
+    return result;
+}
+
+bool EventDispatcher::canHear(EventListener* listener) {
+    return listener->isRegistered() && listener->isEnabled() && !listener->isPaused();
+}
+
+// ---- dispatching ------------------------------------------------------------------
+
+EventListener::ListenerID EventDispatcher::listenerIDForEvent(Event* event) {
+    switch (event->getType()) {
+    case Event::Type::KEYBOARD:
+        return EventListenerKeyboard::LISTENER_ID;
+    case Event::Type::ACCELERATION:
+        return EventListenerAcceleration::LISTENER_ID;
+    case Event::Type::MOUSE:
+        return EventListenerMouse::LISTENER_ID;
+    case Event::Type::FOCUS:
+        return EventListenerFocus::LISTENER_ID;
+    case Event::Type::CUSTOM:
+        return static_cast<EventCustom*>(event)->getEventName();
+    case Event::Type::GAME_CONTROLLER:
+        return kGameControllerListenerID;
+    case Event::Type::TOUCH:
+        break;
+    }
+    return EventListener::ListenerID();
+}
+
+void EventDispatcher::dispatchEvent(Event* event) {
+    if (!_isEnabled || !event)
+        return;
+    ++_inDispatch;
+    if (event->getType() == Event::Type::TOUCH)
+        dispatchTouchEvent(static_cast<EventTouch*>(event));
+    else
+        dispatchToListeners(event, sortedListeners(listenerIDForEvent(event)));
+    endDispatch();
+}
+
+void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* optionalUserData) {
+    EventCustom event(eventName);
+    event.setUserData(optionalUserData);
+    dispatchEvent(&event);
+}
+
+void EventDispatcher::dispatchToListeners(Event* event, const ListenerList& listeners) {
+    for (EventListener* listener : listeners) {
+        if (!canHear(listener))
+            continue;
+        event->setCurrentTarget(listener->_node);
+        if (listener->_onEvent)
+            listener->_onEvent(event);
+        if (event->isStopped())
+            break;
+    }
+}
+
+void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
+    ListenerList oneByOne = sortedListeners(EventListenerTouchOneByOne::LISTENER_ID);
+    ListenerList allAtOnce = sortedListeners(EventListenerTouchAllAtOnce::LISTENER_ID);
+    if (oneByOne.empty() && allAtOnce.empty())
+        return;
+
+    // The touch objects must outlive every callback of this dispatch.
+    Vector<Touch*> held;
+    for (Touch* touch : event->getTouches())
+        if (touch)
+            held.pushBack(touch);
+    std::vector<Touch*> unswallowed(held.data());
+    const EventTouch::EventCode code = event->getEventCode();
+
+    for (Touch* touch : held.data()) {
+        for (EventListener* base : oneByOne) {
+            auto* listener = static_cast<EventListenerTouchOneByOne*>(base);
+            if (!canHear(listener))
+                continue;
+            event->setCurrentTarget(listener->_node);
+            bool claimed = false;
+            if (code == EventTouch::EventCode::BEGAN) {
+                if (listener->onTouchBegan) {
+                    claimed = listener->onTouchBegan(touch, event);
+                    if (claimed && listener->isRegistered())
+                        listener->_claimedTouches.pushBack(touch);
+                }
+            } else if (listener->_claimedTouches.contains(touch)) {
+                claimed = true;
+                if (code == EventTouch::EventCode::MOVED) {
+                    if (listener->onTouchMoved)
+                        listener->onTouchMoved(touch, event);
+                } else {
+                    auto& callback = code == EventTouch::EventCode::ENDED ? listener->onTouchEnded
+                                                                          : listener->onTouchCancelled;
+                    if (callback)
+                        callback(touch, event);
+                    listener->_claimedTouches.eraseObject(touch);
+                }
+            }
+            if (event->isStopped())
+                return;
+            if (claimed && listener->isRegistered() && listener->isSwallowTouches()) {
+                unswallowed.erase(std::remove(unswallowed.begin(), unswallowed.end(), touch), unswallowed.end());
+                break;
+            }
+        }
+    }
+
+    if (unswallowed.empty())
+        return;
+    for (EventListener* base : allAtOnce) {
+        auto* listener = static_cast<EventListenerTouchAllAtOnce*>(base);
+        if (!canHear(listener))
+            continue;
+        event->setCurrentTarget(listener->_node);
+        const std::function<void(const std::vector<Touch*>&, Event*)>* callback = nullptr;
+        switch (code) {
+        case EventTouch::EventCode::BEGAN:
+            callback = &listener->onTouchesBegan;
+            break;
+        case EventTouch::EventCode::MOVED:
+            callback = &listener->onTouchesMoved;
+            break;
+        case EventTouch::EventCode::ENDED:
+            callback = &listener->onTouchesEnded;
+            break;
+        case EventTouch::EventCode::CANCELLED:
+            callback = &listener->onTouchesCancelled;
+            break;
+        }
+        if (callback && *callback)
+            (*callback)(unswallowed, event);
+        if (event->isStopped())
+            return;
+    }
+}
+
+void EventDispatcher::endDispatch() {
+    if (--_inDispatch > 0)
+        return;
+    ListenerList removed = std::move(_toRemove);
+    for (EventListener* listener : removed) {
+        auto found = _listeners.find(listener->getListenerID());
+        if (found == _listeners.end())
+            continue;
+        // Take out one stale entry; a listener re-added meanwhile waits in _toAdd.
+        long index = -1;
+        for (std::size_t i = 0; i < found->second.size(); ++i)
+            if (found->second.at(i) == listener) {
+                index = static_cast<long>(i);
+                break;
+            }
+        if (index >= 0)
+            found->second.erase(static_cast<std::size_t>(index));
+        if (found->second.empty())
+            _listeners.erase(found);
+    }
+    ListenerList added = std::move(_toAdd);
+    for (EventListener* listener : added)
+        if (listener->isRegistered())
+            _listeners[listener->getListenerID()].pushBack(listener);
+}
+
+} // namespace engine

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <string>
+
+#include "engine/base/Data.h"
+#include <sys/types.h>
+#include <vector>
+
+namespace engine {
+
+// The engine's file layer: resolves relative names against the search paths
+// (each relative search path is taken under the default resource root, which
+// is searched last), and reads whole files, binary-safe.
+class FileUtils {
+public:
+    static FileUtils* getInstance();
+    static void destroyInstance();
+
+    virtual ~FileUtils() = default;
+
+    // The root of relative search paths; a trailing "/" is added when missing.
+    void setDefaultResourceRootPath(const std::string& path);
+    const std::string& getDefaultResourceRootPath() const { return _defaultResRootPath; }
+
+    void setSearchPaths(const std::vector<std::string>& paths);
+    // Appends (or, with front, prepends) one search path; duplicates are ignored.
+    void addSearchPath(const std::string& path, bool front = false);
+    // The search paths as they are tried, each a directory ending in "/".
+    std::vector<std::string> getSearchPaths() const;
+
+    virtual void setWritablePath(const std::string& path);
+    // The writable folder, ending in "/": the one set, else $XDG_DATA_HOME/varnokt/
+    // (or ~/.local/share/varnokt/).
+    virtual std::string getWritablePath() const;
+
+    virtual void setPopupNotify(bool notify) { _popupNotify = notify; }
+    bool isPopupNotify() const { return _popupNotify; }
+
+    bool isAbsolutePath(const std::string& path) const { return !path.empty() && path[0] == '/'; }
+    // The first search path under which the file exists joined with the name;
+    // an absolute name as it is; the name unchanged when nothing matches.
+    std::string fullPathForFilename(const std::string& filename) const;
+    // True for a regular file, found directly (absolute) or through the search paths.
+    bool isFileExist(const std::string& filename) const;
+    bool isDirectoryExist(const std::string& dirPath) const;
+
+    // The whole content of the file; a null Data when it cannot be read or is empty.
+    Data getDataFromFile(const std::string& filename) const;
+    // The whole content of the file ("" when it cannot be read).
+    std::string getStringFromFile(const std::string& filename) const;
+    // Whole file in a malloc'ed buffer (caller frees); null with *size 0 when it
+    // cannot be read. The mode is the fopen mode, "rb" for binary reads.
+    unsigned char* getFileData(const std::string& filename, const char* mode, ssize_t* size) const;
+
+protected:
+    FileUtils() = default;
+
+private:
+    std::string resolveSearchPath(const std::string& path) const;
+
+    std::string _defaultResRootPath;
+    std::vector<std::string> _searchPaths; // as given; resolved on use
+    std::string _writablePath;
+    bool _popupNotify = true;
+};
+
+} // namespace engine

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+namespace engine {
+
+// Read-only view of a zip archive held in memory or on disk (minizip).
+// Entries are walked in archive order with getFirstFilename / getNextFilename.
+class ZipFile {
+public:
+    // Copies the bytes; null when they are not a zip archive.
+    static ZipFile* createWithBuffer(const void* buffer, unsigned long size);
+    // Null when the file cannot be opened as a zip archive.
+    static ZipFile* createWithFile(const std::string& path);
+    ~ZipFile();
+
+    // "" when the archive is empty.
+    std::string getFirstFilename();
+    // "" after the last entry.
+    std::string getNextFilename();
+    bool fileExists(const std::string& name) const;
+    // The entry's bytes in a malloc'ed buffer (caller frees); null with *size 0
+    // for a missing or corrupt entry.
+    unsigned char* getFileData(const std::string& name, ssize_t* size);
+
+    ZipFile(const ZipFile&) = delete;
+    ZipFile& operator=(const ZipFile&) = delete;
+
+private:
+    struct Impl;
+    explicit ZipFile(Impl* impl) : _impl(impl) {}
+    std::string currentFilename();
+
+    Impl* _impl;
+};
+
+} // namespace engine

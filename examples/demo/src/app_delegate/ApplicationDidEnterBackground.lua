@@ -1,0 +1,1 @@
+release_print("demo: entering the background")

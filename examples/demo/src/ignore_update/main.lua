@@ -1,0 +1,36 @@
+-- The demo game: says hello, paints the window, and ends itself after a few
+-- seconds so that unattended runs (CI, servers) finish on their own.
+-- VARNOKT_DEMO_SECONDS changes how long it stays; 0 keeps it open.
+
+release_print("demo: main.lua started")
+
+local seconds = tonumber(os.getenv("VARNOKT_DEMO_SECONDS") or "") or 3
+
+local director = cc and cc.Director and cc.Director:getInstance()
+if not director then
+    release_print("demo: no director bindings in this build; the host ends the run")
+    return 0
+end
+
+if director.setClearColor then
+    director:setClearColor({r = 0.16, g = 0.42, b = 0.58, a = 1.0})
+end
+
+local scheduler = director.getScheduler and director:getScheduler()
+if seconds > 0 and scheduler and scheduler.scheduleScriptFunc then
+    local elapsed, frames = 0, 0
+    local entry
+    entry = scheduler:scheduleScriptFunc(function(dt)
+        elapsed = elapsed + dt
+        frames = frames + 1
+        if elapsed >= seconds then
+            scheduler:unscheduleScriptEntry(entry)
+            release_print(string.format("demo: %d frames in %.1f s, ending", frames, elapsed))
+            director:endToLua()
+        end
+    end, 0, false)
+elseif seconds > 0 then
+    release_print("demo: no script scheduler in this build; the host ends the run")
+end
+
+return 0

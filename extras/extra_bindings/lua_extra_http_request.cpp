@@ -1,0 +1,186 @@
+// cc.HTTPRequest: thin wrappers over engine::extra::HTTPRequest. Instance
+// functions refuse a nil, foreign or destroyed self with a script error.
+
+#include <string>
+#include <typeinfo>
+
+#include "extras/extra_bindings/lua_extra_args.h"
+#include "extras/extra_bindings/lua_extra_classes.h"
+#include "extras/http/HTTPRequest.h"
+#include "scripting/tolua/checked_self.h"
+#include "scripting/tolua/tolua_fix.h"
+#include "scripting/tolua/type_maps.h"
+
+namespace engine {
+namespace extra {
+
+namespace {
+
+using namespace lua_args;
+
+HTTPRequest* self(lua_State* L, const char* label) { return tolua_checkself<HTTPRequest>(L, "HTTPRequest", label); }
+
+void pushText(lua_State* L, const std::string& text) { lua_pushlstring(L, text.data(), text.size()); }
+
+int lua_engine_extra_HTTPRequest_createWithUrl(lua_State* L) {
+    pushRequest(L, createRequestFromScript(L));
+    return 1;
+}
+
+int lua_engine_extra_HTTPRequest_setRequestUrl(lua_State* L) {
+    self(L, "HTTPRequest:setRequestUrl")->setRequestUrl(textAt(L, 2));
+    return 0;
+}
+
+int lua_engine_extra_HTTPRequest_getRequestUrl(lua_State* L) {
+    pushText(L, self(L, "HTTPRequest:getRequestUrl")->getRequestUrl());
+    return 1;
+}
+
+int lua_engine_extra_HTTPRequest_addRequestHeader(lua_State* L) {
+    self(L, "HTTPRequest:addRequestHeader")->addRequestHeader(textAt(L, 2));
+    return 0;
+}
+
+int lua_engine_extra_HTTPRequest_addPOSTValue(lua_State* L) {
+    self(L, "HTTPRequest:addPOSTValue")->addPOSTValue(textAt(L, 2), textAt(L, 3));
+    return 0;
+}
+
+int lua_engine_extra_HTTPRequest_setPOSTData(lua_State* L) {
+    HTTPRequest* request = self(L, "HTTPRequest:setPOSTData");
+    Bytes data = bytesAt(L, 2); // the Lua length: zero bytes inside count
+    request->setPOSTData(data.data ? data.data : "", data.length);
+    return 0;
+}
+
+int lua_engine_extra_HTTPRequest_addFormFile(lua_State* L) {
+    HTTPRequest* request = self(L, "HTTPRequest:addFormFile");
+    request->addFormFile(textAt(L, 2), textAt(L, 3), tolua_tostring(L, 4, "application/octet-stream"));
+    return 0;
+}
+
+int lua_engine_extra_HTTPRequest_addFormContents(lua_State* L) {
+    self(L, "HTTPRequest:addFormContents")->addFormContents(textAt(L, 2), textAt(L, 3));
+    return 0;
+}
+
+int lua_engine_extra_HTTPRequest_setCookieString(lua_State* L) {
+    self(L, "HTTPRequest:setCookieString")->setCookieString(textAt(L, 2));
+    return 0;
+}
+
+int lua_engine_extra_HTTPRequest_getCookieString(lua_State* L) {
+    pushText(L, self(L, "HTTPRequest:getCookieString")->getCookieString());
+    return 1;
+}
+
+int lua_engine_extra_HTTPRequest_setAcceptEncoding(lua_State* L) {
+    self(L, "HTTPRequest:setAcceptEncoding")->setAcceptEncoding(intAt(L, 2));
+    return 0;
+}
+
+int lua_engine_extra_HTTPRequest_setTimeout(lua_State* L) {
+    self(L, "HTTPRequest:setTimeout")->setTimeout(intAt(L, 2));
+    return 0;
+}
+
+int lua_engine_extra_HTTPRequest_start(lua_State* L) {
+    lua_pushboolean(L, self(L, "HTTPRequest:start")->start());
+    return 1;
+}
+
+int lua_engine_extra_HTTPRequest_cancel(lua_State* L) {
+    self(L, "HTTPRequest:cancel")->cancel();
+    return 0;
+}
+
+int lua_engine_extra_HTTPRequest_getState(lua_State* L) {
+    lua_pushnumber(L, self(L, "HTTPRequest:getState")->getState());
+    return 1;
+}
+
+int lua_engine_extra_HTTPRequest_getResponseStatusCode(lua_State* L) {
+    lua_pushnumber(L, self(L, "HTTPRequest:getResponseStatusCode")->getResponseStatusCode());
+    return 1;
+}
+
+int lua_engine_extra_HTTPRequest_getResponseHeadersString(lua_State* L) {
+    pushText(L, self(L, "HTTPRequest:getResponseHeadersString")->getResponseHeadersString());
+    return 1;
+}
+
+int lua_engine_extra_HTTPRequest_getResponseString(lua_State* L) {
+    pushText(L, self(L, "HTTPRequest:getResponseString")->getResponseString());
+    return 1;
+}
+
+int lua_engine_extra_HTTPRequest_getResponseData(lua_State* L) {
+    pushText(L, self(L, "HTTPRequest:getResponseData")->getResponseData());
+    return 1;
+}
+
+int lua_engine_extra_HTTPRequest_getResponseDataLength(lua_State* L) {
+    lua_pushnumber(L, static_cast<lua_Number>(self(L, "HTTPRequest:getResponseDataLength")->getResponseDataLength()));
+    return 1;
+}
+
+int lua_engine_extra_HTTPRequest_saveResponseData(lua_State* L) {
+    HTTPRequest* request = self(L, "HTTPRequest:saveResponseData");
+    lua_pushnumber(L, static_cast<lua_Number>(request->saveResponseData(textAt(L, 2))));
+    return 1;
+}
+
+int lua_engine_extra_HTTPRequest_getErrorCode(lua_State* L) {
+    lua_pushnumber(L, self(L, "HTTPRequest:getErrorCode")->getErrorCode());
+    return 1;
+}
+
+int lua_engine_extra_HTTPRequest_getErrorMessage(lua_State* L) {
+    pushText(L, self(L, "HTTPRequest:getErrorMessage")->getErrorMessage());
+    return 1;
+}
+
+} // namespace
+
+HTTPRequest* createRequestFromScript(lua_State* L) {
+    int listener = toluafix_ref_function(L, 2, 0);
+    return HTTPRequest::createWithUrl(listener, textAt(L, 3), intAt(L, 4));
+}
+
+void pushRequest(lua_State* L, HTTPRequest* request) {
+    toluafix_pushusertype_ccobject(L, static_cast<int>(request->_ID), &request->_luaID, request, "HTTPRequest");
+}
+
+void registerHTTPRequestClass(lua_State* L) {
+    g_luaType[typeid(HTTPRequest).name()] = "HTTPRequest";
+    tolua_cclass(L, "HTTPRequest", "HTTPRequest", "cc.Ref", nullptr);
+    tolua_beginmodule(L, "HTTPRequest");
+    tolua_function(L, "createWithUrl", lua_engine_extra_HTTPRequest_createWithUrl);
+    tolua_function(L, "setRequestUrl", lua_engine_extra_HTTPRequest_setRequestUrl);
+    tolua_function(L, "getRequestUrl", lua_engine_extra_HTTPRequest_getRequestUrl);
+    tolua_function(L, "addRequestHeader", lua_engine_extra_HTTPRequest_addRequestHeader);
+    tolua_function(L, "addPOSTValue", lua_engine_extra_HTTPRequest_addPOSTValue);
+    tolua_function(L, "setPOSTData", lua_engine_extra_HTTPRequest_setPOSTData);
+    tolua_function(L, "addFormFile", lua_engine_extra_HTTPRequest_addFormFile);
+    tolua_function(L, "addFormContents", lua_engine_extra_HTTPRequest_addFormContents);
+    tolua_function(L, "setCookieString", lua_engine_extra_HTTPRequest_setCookieString);
+    tolua_function(L, "getCookieString", lua_engine_extra_HTTPRequest_getCookieString);
+    tolua_function(L, "setAcceptEncoding", lua_engine_extra_HTTPRequest_setAcceptEncoding);
+    tolua_function(L, "setTimeout", lua_engine_extra_HTTPRequest_setTimeout);
+    tolua_function(L, "start", lua_engine_extra_HTTPRequest_start);
+    tolua_function(L, "cancel", lua_engine_extra_HTTPRequest_cancel);
+    tolua_function(L, "getState", lua_engine_extra_HTTPRequest_getState);
+    tolua_function(L, "getResponseStatusCode", lua_engine_extra_HTTPRequest_getResponseStatusCode);
+    tolua_function(L, "getResponseHeadersString", lua_engine_extra_HTTPRequest_getResponseHeadersString);
+    tolua_function(L, "getResponseString", lua_engine_extra_HTTPRequest_getResponseString);
+    tolua_function(L, "getResponseData", lua_engine_extra_HTTPRequest_getResponseData);
+    tolua_function(L, "getResponseDataLength", lua_engine_extra_HTTPRequest_getResponseDataLength);
+    tolua_function(L, "saveResponseData", lua_engine_extra_HTTPRequest_saveResponseData);
+    tolua_function(L, "getErrorCode", lua_engine_extra_HTTPRequest_getErrorCode);
+    tolua_function(L, "getErrorMessage", lua_engine_extra_HTTPRequest_getErrorMessage);
+    tolua_endmodule(L);
+}
+
+} // namespace extra
+} // namespace engine

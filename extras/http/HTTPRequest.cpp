@@ -1,0 +1,440 @@
+#include "extras/http/HTTPRequest.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <system_error>
+#include <thread>
+
+#include "engine/base/Director.h"
+#include "engine/base/Log.h"
+#include "engine/base/Scheduler.h"
+#include "extras/http/HTTPRequestEvents.h"
+
+namespace engine {
+namespace extra {
+
+namespace {
+
+constexpr std::size_t kBufferGrowStep = 32768;
+const char kWaitForTransferKey[] = "HTTPRequest::waitForTransfer";
+
+Scheduler* frameScheduler() { return Director::getInstance()->getScheduler(); }
+
+void initCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+int truncatedToInt(double value) {
+    if (!(value > INT_MIN))
+        return value != value ? 0 : INT_MIN;
+    if (value >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    return static_cast<int>(value);
+}
+
+} // namespace
+
+HTTPRequest* HTTPRequest::createWithUrl(int listener, const char* url, int method) {
+    auto* request = new HTTPRequest();
+    request->_listener = listener;
+    request->initWithUrl(url, method);
+    request->autorelease();
+    return request;
+}
+
+HTTPRequest* HTTPRequest::createWithUrl(HTTPRequestObserver* observer, const char* url, int method) {
+    auto* request = new HTTPRequest();
+    request->_observer = observer;
+    request->initWithUrl(url, method);
+    request->autorelease();
+    return request;
+}
+
+bool HTTPRequest::initWithUrl(const char* url, int method) {
+    initCurlOnce();
+    _curl = curl_easy_init();
+    if (!_curl) {
+        engine::log("HTTPRequest: libcurl could not make a transfer handle");
+        return false;
+    }
+    curl_easy_setopt(_curl, CURLOPT_URL, url ? url : "");
+    curl_easy_setopt(_curl, CURLOPT_USERAGENT, "libcurl");
+    curl_easy_setopt(_curl, CURLOPT_CONNECTTIMEOUT, 10L);
+    curl_easy_setopt(_curl, CURLOPT_TIMEOUT, 10L);
+    curl_easy_setopt(_curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(_curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(_curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    if (method == kCCHTTPRequestMethodPOST) {
+        curl_easy_setopt(_curl, CURLOPT_POST, 1L);
+        curl_easy_setopt(_curl, CURLOPT_COPYPOSTFIELDS, "");
+    }
+    return true;
+}
+
+HTTPRequest::~HTTPRequest() {
+    cleanup();
+    if (_listener)
+        releaseHTTPRequestListener(_listener);
+}
+
+void HTTPRequest::cleanup() {
+    _state.store(kCCHTTPRequestStateCleared, std::memory_order_release);
+    std::free(_postData);
+    _postData = nullptr;
+    _postDataLength = 0;
+    std::free(_responseBuffer);
+    _responseBuffer = nullptr;
+    _responseBufferSize = 0;
+    _responseDataLength = 0;
+    if (_curl) {
+        curl_easy_cleanup(_curl);
+        _curl = nullptr;
+    }
+    if (_form) {
+        curl_mime_free(_form);
+        _form = nullptr;
+    }
+}
+
+// The worker owns the handle and the request lists from start on.
+bool HTTPRequest::canConfigure(const char* what) const {
+    if (_transferState.load(std::memory_order_acquire) != 0 || !_curl) {
+        engine::log("HTTPRequest: %s ignored, the request was already started", what);
+        return false;
+    }
+    return true;
+}
+
+void HTTPRequest::setRequestUrl(const char* url) {
+    if (!canConfigure("setRequestUrl"))
+        return;
+    _url = url ? url : "";
+    curl_easy_setopt(_curl, CURLOPT_URL, _url.c_str());
+}
+
+void HTTPRequest::addRequestHeader(const char* line) {
+    if (canConfigure("addRequestHeader"))
+        _requestHeaders.emplace_back(line ? line : "");
+}
+
+void HTTPRequest::addPOSTValue(const char* key, const char* value) {
+    if (canConfigure("addPOSTValue"))
+        _postFields[key ? key : ""] = value ? value : "";
+}
+
+void HTTPRequest::setPOSTData(const char* data, std::size_t length) {
+    if (!canConfigure("setPOSTData"))
+        return;
+    _postFields.clear();
+    if (length == 0)
+        length = data ? std::strlen(data) : 0;
+    if (length == 0)
+        return;
+    std::free(_postData);
+    _postData = static_cast<char*>(std::malloc(length + 1));
+    if (!_postData) {
+        _postDataLength = 0;
+        return;
+    }
+    std::memcpy(_postData, data, length);
+    _postData[length] = '\0';
+    _postDataLength = length;
+    curl_easy_setopt(_curl, CURLOPT_POST, 1L);
+    curl_easy_setopt(_curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(length));
+    curl_easy_setopt(_curl, CURLOPT_POSTFIELDS, _postData);
+}
+
+void HTTPRequest::addFormFile(const char* name, const char* filePath, const char* contentType) {
+    if (!canConfigure("addFormFile"))
+        return;
+    if (!_form)
+        _form = curl_mime_init(_curl);
+    curl_mimepart* part = curl_mime_addpart(_form);
+    curl_mime_name(part, name ? name : "");
+    if (curl_mime_filedata(part, filePath ? filePath : "") != CURLE_OK)
+        engine::log("HTTPRequest: form file \"%s\" cannot be read", filePath ? filePath : "");
+    curl_mime_type(part, contentType ? contentType : "application/octet-stream");
+}
+
+void HTTPRequest::addFormContents(const char* name, const char* value) {
+    if (!canConfigure("addFormContents"))
+        return;
+    if (!_form)
+        _form = curl_mime_init(_curl);
+    curl_mimepart* part = curl_mime_addpart(_form);
+    curl_mime_name(part, name ? name : "");
+    curl_mime_data(part, value ? value : "", CURL_ZERO_TERMINATED);
+}
+
+void HTTPRequest::setCookieString(const char* cookie) {
+    if (canConfigure("setCookieString"))
+        curl_easy_setopt(_curl, CURLOPT_COOKIE, cookie ? cookie : "");
+}
+
+void HTTPRequest::setAcceptEncoding(int acceptEncoding) {
+    if (!canConfigure("setAcceptEncoding"))
+        return;
+    const char* encoding = "identity";
+    if (acceptEncoding == kCCHTTPRequestAcceptEncodingGzip)
+        encoding = "gzip";
+    else if (acceptEncoding == kCCHTTPRequestAcceptEncodingDeflate)
+        encoding = "deflate";
+    curl_easy_setopt(_curl, CURLOPT_ACCEPT_ENCODING, encoding);
+}
+
+void HTTPRequest::setTimeout(int seconds) {
+    if (!canConfigure("setTimeout"))
+        return;
+    curl_easy_setopt(_curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(seconds));
+    curl_easy_setopt(_curl, CURLOPT_TIMEOUT, static_cast<long>(seconds));
+}
+
+bool HTTPRequest::start() {
+    if (!canConfigure("start") || _state.load(std::memory_order_acquire) != kCCHTTPRequestStateIdle)
+        return false;
+    _state.store(kCCHTTPRequestStateInProgress, std::memory_order_release);
+    _transferState.store(1, std::memory_order_release);
+    retain(); // given back by waitForTransfer once the worker is done
+
+    curl_easy_setopt(_curl, CURLOPT_HTTP_CONTENT_DECODING, 1L);
+    curl_easy_setopt(_curl, CURLOPT_WRITEFUNCTION, &HTTPRequest::onBody);
+    curl_easy_setopt(_curl, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(_curl, CURLOPT_HEADERFUNCTION, &HTTPRequest::onHeader);
+    curl_easy_setopt(_curl, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(_curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(_curl, CURLOPT_XFERINFOFUNCTION, &HTTPRequest::onProgress);
+    curl_easy_setopt(_curl, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(_curl, CURLOPT_COOKIEFILE, ""); // cookie engine on, no file read
+
+    try {
+        std::thread(&HTTPRequest::runTransfer, this).detach();
+    } catch (const std::system_error& error) {
+        // No worker: the transfer fails at once and the next frame reports it.
+        engine::log("HTTPRequest: no worker thread (%s)", error.what());
+        finishTransfer(CURLE_FAILED_INIT);
+    }
+
+    frameScheduler()->schedulePerFrame([this](float dt) { update(dt); }, this, 0, false);
+    return true;
+}
+
+void HTTPRequest::cancel() {
+    _observer = nullptr;
+    int expected = kCCHTTPRequestStateIdle;
+    if (_state.compare_exchange_strong(expected, kCCHTTPRequestStateCancelled, std::memory_order_acq_rel))
+        return;
+    expected = kCCHTTPRequestStateInProgress;
+    _state.compare_exchange_strong(expected, kCCHTTPRequestStateCancelled, std::memory_order_acq_rel);
+}
+
+// ---- Worker thread ----------------------------------------------------------
+
+void HTTPRequest::applyPostFields() {
+    std::string body;
+    for (const auto& [key, value] : _postFields) {
+        char* escapedKey = curl_easy_escape(_curl, key.c_str(), static_cast<int>(key.size()));
+        char* escapedValue = curl_easy_escape(_curl, value.c_str(), static_cast<int>(value.size()));
+        body += escapedKey ? escapedKey : "";
+        body += '=';
+        body += escapedValue ? escapedValue : "";
+        body += '&';
+        curl_free(escapedKey);
+        curl_free(escapedValue);
+    }
+    curl_easy_setopt(_curl, CURLOPT_POST, 1L);
+    // The size first: a size left over from setPOSTData would cut the copy.
+    curl_easy_setopt(_curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(_curl, CURLOPT_COPYPOSTFIELDS, body.c_str());
+}
+
+void HTTPRequest::runTransfer() {
+    if (!_postFields.empty())
+        applyPostFields();
+    curl_slist* headers = nullptr;
+    for (const std::string& line : _requestHeaders)
+        headers = curl_slist_append(headers, line.c_str());
+    if (_form)
+        curl_easy_setopt(_curl, CURLOPT_MIMEPOST, _form);
+    curl_easy_setopt(_curl, CURLOPT_HTTPHEADER, headers);
+
+    CURLcode result = curl_easy_perform(_curl);
+
+    curl_easy_getinfo(_curl, CURLINFO_RESPONSE_CODE, &_responseCode);
+    curl_slist* cookies = nullptr;
+    if (curl_easy_getinfo(_curl, CURLINFO_COOKIELIST, &cookies) == CURLE_OK && cookies) {
+        _responseCookies.clear();
+        for (curl_slist* line = cookies; line; line = line->next) {
+            _responseCookies += line->data;
+            _responseCookies += '\n';
+        }
+    }
+    curl_slist_free_all(cookies);
+    curl_easy_cleanup(_curl);
+    _curl = nullptr;
+    curl_mime_free(_form);
+    _form = nullptr;
+    curl_slist_free_all(headers);
+
+    finishTransfer(result);
+}
+
+void HTTPRequest::finishTransfer(CURLcode result) {
+    _errorCode = static_cast<int>(result);
+    _errorMessage = result == CURLE_OK ? "" : curl_easy_strerror(result);
+    // A cancelled request stays cancelled.
+    int expected = kCCHTTPRequestStateInProgress;
+    _state.compare_exchange_strong(expected,
+                                   result == CURLE_OK ? kCCHTTPRequestStateCompleted : kCCHTTPRequestStateFailed,
+                                   std::memory_order_acq_rel);
+    // Last touch of the request by this thread: from here the main thread may release it.
+    _transferState.store(2, std::memory_order_release);
+}
+
+std::size_t HTTPRequest::onBody(char* data, std::size_t size, std::size_t count, void* userdata) {
+    auto* request = static_cast<HTTPRequest*>(userdata);
+    std::size_t length = size * count;
+    std::size_t needed = request->_responseDataLength + length + 1;
+    if (needed > request->_responseBufferSize) {
+        std::size_t capacity = request->_responseBufferSize;
+        while (capacity < needed)
+            capacity += kBufferGrowStep;
+        auto* grown = static_cast<char*>(std::realloc(request->_responseBuffer, capacity));
+        if (!grown)
+            return 0; // libcurl ends the transfer with a write error
+        request->_responseBuffer = grown;
+        request->_responseBufferSize = capacity;
+    }
+    std::memcpy(request->_responseBuffer + request->_responseDataLength, data, length);
+    request->_responseDataLength += length;
+    request->_responseBuffer[request->_responseDataLength] = '\0';
+    return length;
+}
+
+std::size_t HTTPRequest::onHeader(char* data, std::size_t size, std::size_t count, void* userdata) {
+    auto* request = static_cast<HTTPRequest*>(userdata);
+    std::size_t length = size * count;
+    request->_responseHeaders.emplace_back(data, strnlen(data, length));
+    return length;
+}
+
+int HTTPRequest::onProgress(void* userdata, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal,
+                            curl_off_t ulnow) {
+    auto* request = static_cast<HTTPRequest*>(userdata);
+    {
+        std::lock_guard<std::mutex> lock(request->_progressMutex);
+        request->_dltotal = static_cast<double>(dltotal);
+        request->_dlnow = static_cast<double>(dlnow);
+        request->_ultotal = static_cast<double>(ultotal);
+        request->_ulnow = static_cast<double>(ulnow);
+    }
+    return request->_state.load(std::memory_order_acquire) == kCCHTTPRequestStateCancelled ? 1 : 0;
+}
+
+// ---- Main thread ------------------------------------------------------------
+
+void HTTPRequest::update(float dt) {
+    int state = _state.load(std::memory_order_acquire);
+    if (state == kCCHTTPRequestStateInProgress) {
+        if (_listener)
+            sendProgressEvent();
+        return;
+    }
+    Scheduler* scheduler = frameScheduler();
+    scheduler->unscheduleAllForTarget(this);
+    if (_transferState.load(std::memory_order_acquire) != 0)
+        scheduler->schedule([this](float) { waitForTransfer(); }, this, 0.0f, false, kWaitForTransferKey);
+    if (_observer) {
+        if (state == kCCHTTPRequestStateCompleted)
+            _observer->onRequestFinished(this);
+        else
+            _observer->onRequestFailed(this);
+    }
+    if (_listener)
+        sendFinalEvent();
+}
+
+void HTTPRequest::waitForTransfer() {
+    if (_transferState.load(std::memory_order_acquire) == 1)
+        return;
+    frameScheduler()->unscheduleAllForTarget(this);
+    release(); // the retain taken by start
+}
+
+void HTTPRequest::sendProgressEvent() {
+    HTTPRequestEvent event;
+    event.name = "progress";
+    {
+        std::lock_guard<std::mutex> lock(_progressMutex);
+        event.total = truncatedToInt(_dltotal);
+        event.downloaded = truncatedToInt(_dlnow);
+    }
+    deliverHTTPRequestEvent(this, _listener, event);
+}
+
+void HTTPRequest::sendFinalEvent() {
+    HTTPRequestEvent event;
+    switch (_state.load(std::memory_order_acquire)) {
+    case kCCHTTPRequestStateCompleted: event.name = "completed"; break;
+    case kCCHTTPRequestStateCancelled: event.name = "cancelled"; break;
+    case kCCHTTPRequestStateFailed: event.name = "failed"; break;
+    default: event.name = "unknown"; break;
+    }
+    deliverHTTPRequestEvent(this, _listener, event);
+}
+
+// ---- Response (main thread) -------------------------------------------------
+
+// Completed and failed are published by the worker after the response; a
+// cancelled request has a response only once its worker is done.
+bool HTTPRequest::responseReady() const {
+    int state = _state.load(std::memory_order_acquire);
+    return state == kCCHTTPRequestStateCompleted || state == kCCHTTPRequestStateFailed ||
+           _transferState.load(std::memory_order_acquire) == 2;
+}
+
+std::string HTTPRequest::getCookieString() const { return responseReady() ? _responseCookies : std::string(); }
+
+int HTTPRequest::getResponseStatusCode() const { return responseReady() ? static_cast<int>(_responseCode) : 0; }
+
+std::string HTTPRequest::getResponseHeadersString() const {
+    std::string all;
+    if (responseReady())
+        for (const std::string& line : _responseHeaders)
+            all += line;
+    return all;
+}
+
+std::string HTTPRequest::getResponseString() const {
+    if (!responseReady() || !_responseBuffer)
+        return std::string();
+    return std::string(_responseBuffer);
+}
+
+std::string HTTPRequest::getResponseData() const {
+    if (!responseReady() || !_responseBuffer)
+        return std::string();
+    return std::string(_responseBuffer, _responseDataLength);
+}
+
+std::size_t HTTPRequest::getResponseDataLength() const { return responseReady() ? _responseDataLength : 0; }
+
+std::size_t HTTPRequest::saveResponseData(const char* path) const {
+    std::FILE* file = std::fopen(path ? path : "", "wb");
+    if (!file)
+        return 0;
+    std::size_t length = getResponseDataLength();
+    if (length > 0)
+        std::fwrite(_responseBuffer, 1, length, file);
+    std::fclose(file);
+    return length;
+}
+
+int HTTPRequest::getErrorCode() const { return responseReady() ? _errorCode : 0; }
+
+std::string HTTPRequest::getErrorMessage() const { return responseReady() ? _errorMessage : std::string(); }
+
+} // namespace extra
+} // namespace engine

@@ -1,0 +1,29 @@
+#include "extras/native/AlertDialog.h"
+
+#include <utility>
+
+#include "engine/base/Log.h"
+
+namespace engine {
+namespace extra {
+
+namespace {
+
+AlertDialogHook& dialogHook() {
+    static AlertDialogHook hook;
+    return hook;
+}
+
+} // namespace
+
+AlertAnswer showAlertDialog(const std::string& title, const std::string& message) {
+    if (dialogHook())
+        return dialogHook()(title, message);
+    engine::log("[alert] %s: %s", title.c_str(), message.c_str());
+    return kAlertAnswerOK;
+}
+
+void setAlertDialogHook(AlertDialogHook hook) { dialogHook() = std::move(hook); }
+
+} // namespace extra
+} // namespace engine

@@ -1,0 +1,568 @@
+#include "scripting/LuaEngine.h"
+
+#include <new>
+
+#include "engine/2d/Node.h"
+#include "engine/events/Event.h"
+#include "engine/events/Touch.h"
+#include "scripting/LuaEventRecords.h"
+
+using engine::Ref;
+using HandlerType = ScriptHandlerMgr::HandlerType;
+
+namespace {
+
+LuaEngine* g_luaEngine = nullptr;
+
+// Engine objects travel as untyped pointers; Ref is the first base of every
+// engine class that reaches scripts, so the address is the Ref's.
+Ref* asRef(void* object) { return static_cast<Ref*>(object); }
+
+Ref* asEventRef(engine::Event* event) { return event; }
+
+int handlerOf(void* object, HandlerType kind) { return ScriptHandlerMgr::getInstance()->getObjectHandler(object, kind); }
+
+const char* nodeActionName(int action) {
+    switch (action) {
+    case engine::NODE_ON_ENTER: return "enter";
+    case engine::NODE_ON_EXIT: return "exit";
+    case engine::NODE_ON_ENTER_TRANSITION_FINISH: return "enterTransitionFinish";
+    case engine::NODE_ON_EXIT_TRANSITION_START: return "exitTransitionStart";
+    case engine::NODE_ON_CLEANUP: return "cleanup";
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+LuaEngine* LuaEngine::getInstance() {
+    if (!g_luaEngine) {
+        g_luaEngine = new (std::nothrow) LuaEngine();
+        if (g_luaEngine)
+            g_luaEngine->init();
+    }
+    return g_luaEngine;
+}
+
+LuaEngine* LuaEngine::peekInstance() { return g_luaEngine; }
+
+LuaEngine::~LuaEngine() {
+    if (_stack)
+        _stack->release();
+    _stack = nullptr;
+    if (g_luaEngine == this)
+        g_luaEngine = nullptr;
+}
+
+bool LuaEngine::init() {
+    _stack = LuaStack::create();
+    _stack->retain();
+    return true;
+}
+
+void LuaEngine::addSearchPath(const char* path) { _stack->addSearchPath(path); }
+
+void LuaEngine::addLuaLoader(lua_CFunction func) { _stack->addLuaLoader(func); }
+
+int LuaEngine::reload(const char* moduleName) { return _stack->reload(moduleName); }
+
+void LuaEngine::removeScriptObjectByObject(Ref* object) {
+    _stack->removeScriptObjectByObject(object);
+    ScriptHandlerMgr::getInstance()->removeObjectAllHandlers(object);
+}
+
+void LuaEngine::removeScriptHandler(int handler) { _stack->removeScriptHandler(handler); }
+
+int LuaEngine::reallocateScriptHandler(int handler) {
+    int newHandler = _stack->reallocateScriptHandler(handler);
+    _stack->clean();
+    return newHandler;
+}
+
+int LuaEngine::executeString(const char* codes) {
+    int result = _stack->executeString(codes);
+    _stack->clean();
+    return result;
+}
+
+int LuaEngine::executeScriptFile(const char* filename) {
+    int result = _stack->executeScriptFile(filename);
+    _stack->clean();
+    return result;
+}
+
+int LuaEngine::executeGlobalFunction(const char* functionName) {
+    int result = _stack->executeGlobalFunction(functionName);
+    _stack->clean();
+    return result;
+}
+
+bool LuaEngine::handleAssert(const char* message) {
+    bool handled = _stack->handleAssert(message);
+    _stack->clean();
+    return handled;
+}
+
+bool LuaEngine::parseConfig(int configType, const std::string& text) {
+    lua_State* L = _stack->getLuaState();
+    lua_getglobal(L, "__onParseConfig");
+    if (!lua_isfunction(L, -1)) {
+        lua_pop(L, 1);
+        return false;
+    }
+    _stack->pushInt(configType);
+    _stack->pushLString(text.data(), text.size());
+    return _stack->executeFunction(2) != 0;
+}
+
+int LuaEngine::executeSchedule(int handler, float elapse, Ref*) {
+    if (handler == 0)
+        return 0;
+    _stack->pushFloat(elapse);
+    int result = _stack->executeFunctionByHandler(handler, 1);
+    _stack->clean();
+    return result;
+}
+
+int LuaEngine::executeEvent(int handler, const char* eventName, Ref* source, const char* sourceClassName) {
+    _stack->pushString(eventName);
+    if (source)
+        _stack->pushObject(source, sourceClassName ? sourceClassName : "cc.Ref");
+    int result = _stack->executeFunctionByHandler(handler, source ? 2 : 1);
+    _stack->clean();
+    return result;
+}
+
+// ---- sendEvent --------------------------------------------------------------
+
+int LuaEngine::sendEvent(engine::ScriptEvent* event) {
+    if (!event)
+        return 0;
+    switch (event->type) {
+    case engine::SCRIPT_EVENT_NODE: return handleNodeEvent(event->data);
+    case engine::SCRIPT_EVENT_MENU_CLICKED: return handleMenuClickedEvent(event->data);
+    case engine::SCRIPT_EVENT_CALL_FUNC: return handleCallFuncActionEvent(event->data);
+    case engine::SCRIPT_EVENT_SCHEDULE: return handleScheduler(event->data);
+    case engine::SCRIPT_EVENT_TOUCH: return handleTouchEvent(event->data);
+    case engine::SCRIPT_EVENT_TOUCHES: return handleTouchesEvent(event->data);
+    case engine::SCRIPT_EVENT_KEYPAD: return handleKeypadEvent(event->data);
+    case engine::SCRIPT_EVENT_ACCELEROMETER: return handleAccelerometerEvent(event->data);
+    case engine::SCRIPT_EVENT_CONTROL: return handleControlEvent(event->data);
+    case engine::SCRIPT_EVENT_COMMON: return handleCommonEvent(event->data);
+    }
+    return 0;
+}
+
+int LuaEngine::handleNodeEvent(void* data) {
+    auto* record = static_cast<engine::ObjectEventData*>(data);
+    if (!record || !record->nativeObject || !record->value)
+        return 0;
+    int handler = handlerOf(record->nativeObject, HandlerType::NODE_EVENT);
+    const char* action = nodeActionName(*static_cast<int*>(record->value));
+    if (!handler || !action)
+        return 0;
+    _stack->pushString(action);
+    int result = _stack->executeFunctionByHandler(handler, 1);
+    _stack->clean();
+    return result;
+}
+
+int LuaEngine::handleMenuClickedEvent(void* data) {
+    auto* record = static_cast<engine::ObjectEventData*>(data);
+    if (!record || !record->nativeObject)
+        return 0;
+    int handler = handlerOf(record->nativeObject, HandlerType::MENU_ITEM_TAP);
+    if (!handler)
+        return 0;
+    auto* item = static_cast<engine::Node*>(asRef(record->nativeObject));
+    _stack->pushInt(item->getTag());
+    _stack->pushObject(item, "cc.MenuItem");
+    int result = _stack->executeFunctionByHandler(handler, 2);
+    _stack->clean();
+    return result;
+}
+
+int LuaEngine::handleCallFuncActionEvent(void* data) {
+    auto* record = static_cast<engine::ObjectEventData*>(data);
+    if (!record || !record->nativeObject)
+        return 0;
+    int handler = handlerOf(record->nativeObject, HandlerType::CALL_FUNC);
+    if (!handler)
+        return 0;
+    Ref* target = asRef(record->value);
+    if (target)
+        _stack->pushObject(target, "cc.Node");
+    int result = _stack->executeFunctionByHandler(handler, target ? 1 : 0);
+    _stack->clean();
+    return result;
+}
+
+int LuaEngine::handleScheduler(void* data) {
+    auto* record = static_cast<engine::ScheduleEventData*>(data);
+    if (!record)
+        return 0;
+    return executeSchedule(record->handler, record->elapse, nullptr);
+}
+
+namespace {
+
+const char* touchPhaseName(int phase) {
+    switch (phase) {
+    case engine::TOUCH_PHASE_BEGAN: return "began";
+    case engine::TOUCH_PHASE_MOVED: return "moved";
+    case engine::TOUCH_PHASE_ENDED: return "ended";
+    case engine::TOUCH_PHASE_CANCELLED: return "cancelled";
+    default: return nullptr;
+    }
+}
+
+engine::Vec2 glLocationOf(const engine::Touch* touch) { return engine::convertViewToGL(touch->getLocationInView()); }
+
+} // namespace
+
+int LuaEngine::handleTouchEvent(void* data) {
+    auto* record = static_cast<engine::TouchEventData*>(data);
+    if (!record || !record->nativeObject || !record->touch)
+        return 0;
+    int handler = handlerOf(record->nativeObject, HandlerType::LAYER_TOUCHES);
+    const char* phase = touchPhaseName(record->actionType);
+    if (!handler || !phase)
+        return 0;
+    engine::Vec2 location = glLocationOf(record->touch);
+    _stack->pushString(phase);
+    _stack->pushFloat(location.x);
+    _stack->pushFloat(location.y);
+    int result = _stack->executeFunctionByHandler(handler, 3);
+    _stack->clean();
+    return result;
+}
+
+int LuaEngine::handleTouchesEvent(void* data) {
+    auto* record = static_cast<engine::TouchesEventData*>(data);
+    if (!record || !record->nativeObject || !record->touches || record->touches->empty())
+        return 0;
+    int handler = handlerOf(record->nativeObject, HandlerType::LAYER_TOUCHES);
+    const char* phase = touchPhaseName(record->actionType);
+    if (!handler || !phase)
+        return 0;
+    lua_State* L = _stack->getLuaState();
+    _stack->pushString(phase);
+    lua_newtable(L);
+    int index = 1;
+    for (engine::Touch* touch : *record->touches) {
+        if (!touch)
+            continue;
+        engine::Vec2 location = glLocationOf(touch);
+        lua_pushnumber(L, location.x);
+        lua_rawseti(L, -2, index++);
+        lua_pushnumber(L, location.y);
+        lua_rawseti(L, -2, index++);
+        lua_pushinteger(L, touch->getID());
+        lua_rawseti(L, -2, index++);
+    }
+    int result = _stack->executeFunctionByHandler(handler, 2);
+    _stack->clean();
+    return result;
+}
+
+int LuaEngine::handleKeypadEvent(void* data) {
+    auto* record = static_cast<engine::KeypadEventData*>(data);
+    if (!record || !record->nativeObject)
+        return 0;
+    int handler = handlerOf(record->nativeObject, HandlerType::LAYER_KEYPAD);
+    if (!handler)
+        return 0;
+    // Only the back and menu keys have names; other keys call nothing.
+    const char* keyName = record->keyCode == 7 ? "backClicked" : record->keyCode == 18 ? "menuClicked" : nullptr;
+    if (!keyName)
+        return 0;
+    _stack->pushString(keyName);
+    int result = _stack->executeFunctionByHandler(handler, 1);
+    _stack->clean();
+    return result;
+}
+
+int LuaEngine::handleAccelerometerEvent(void* data) {
+    auto* record = static_cast<engine::ObjectEventData*>(data);
+    if (!record || !record->nativeObject || !record->value)
+        return 0;
+    int handler = handlerOf(record->nativeObject, HandlerType::LAYER_ACCELEROMETER);
+    if (!handler)
+        return 0;
+    const auto* sample = static_cast<const engine::Acceleration*>(record->value);
+    _stack->pushFloat(static_cast<float>(sample->x));
+    _stack->pushFloat(static_cast<float>(sample->y));
+    _stack->pushFloat(static_cast<float>(sample->z));
+    _stack->pushFloat(static_cast<float>(sample->timestamp));
+    int result = _stack->executeFunctionByHandler(handler, 4);
+    _stack->clean();
+    return result;
+}
+
+int LuaEngine::handleControlEvent(void* data) {
+    auto* record = static_cast<engine::ObjectEventData*>(data);
+    if (!record || !record->nativeObject || !record->value)
+        return 0;
+    int mask = *static_cast<int*>(record->value);
+    int result = 0;
+    for (int bit = 0; bit <= 8; ++bit) {
+        if (!(mask & (1 << bit)))
+            continue;
+        int kind = static_cast<int>(HandlerType::CONTROL_EVENT_0) + bit;
+        int handler = handlerOf(record->nativeObject, toHandlerType(kind));
+        if (!handler)
+            continue;
+        _stack->pushObject(asRef(record->nativeObject), "cc.Ref");
+        _stack->pushInt(mask);
+        result = _stack->executeFunctionByHandler(handler, 2);
+        _stack->clean();
+    }
+    return result;
+}
+
+int LuaEngine::handleCommonEvent(void* data) {
+    auto* record = static_cast<engine::CommonEventData*>(data);
+    if (!record || record->handler == 0)
+        return 0;
+    const char* className = record->eventSourceClassName[0] ? record->eventSourceClassName : "cc.Ref";
+    return executeEvent(record->handler, record->eventName, record->eventSource, className);
+}
+
+// ---- handleEvent ------------------------------------------------------------
+
+int LuaEngine::handleEvent(int handlerType, void* data) {
+    HandlerType kind = toHandlerType(handlerType);
+    switch (kind) {
+    case HandlerType::SCROLLVIEW_SCROLL:
+    case HandlerType::SCROLLVIEW_ZOOM:
+    case HandlerType::TABLECELL_TOUCHED:
+    case HandlerType::TABLECELL_HIGHLIGHT:
+    case HandlerType::TABLECELL_UNHIGHLIGHT:
+    case HandlerType::TABLECELL_WILL_RECYCLE: return handleTableViewEvent(kind, data);
+    case HandlerType::ASSETSMANAGER_PROGRESS:
+    case HandlerType::ASSETSMANAGER_SUCCESS:
+    case HandlerType::ASSETSMANAGER_ERROR: return handleAssetsManagerEvent(kind, data);
+    case HandlerType::ARMATURE_EVENT: return handleArmatureEvent(data);
+    case HandlerType::EVENT_ACCELERATION: return handleEventAcc(data);
+    case HandlerType::EVENT_CUSTOM: return handleEventCustom(data);
+    case HandlerType::EVENT_KEYBOARD_PRESSED:
+    case HandlerType::EVENT_KEYBOARD_RELEASED: return handleEventKeyboard(kind, data);
+    case HandlerType::EVENT_TOUCH_BEGAN:
+    case HandlerType::EVENT_TOUCH_MOVED:
+    case HandlerType::EVENT_TOUCH_ENDED:
+    case HandlerType::EVENT_TOUCH_CANCELLED: return handleEventTouch(kind, data);
+    case HandlerType::EVENT_TOUCHES_BEGAN:
+    case HandlerType::EVENT_TOUCHES_MOVED:
+    case HandlerType::EVENT_TOUCHES_ENDED:
+    case HandlerType::EVENT_TOUCHES_CANCELLED: return handleEventTouches(kind, data);
+    case HandlerType::EVENT_MOUSE_DOWN:
+    case HandlerType::EVENT_MOUSE_UP:
+    case HandlerType::EVENT_MOUSE_MOVE:
+    case HandlerType::EVENT_MOUSE_SCROLL: return handleEventMouse(kind, data);
+    default: return 0;
+    }
+}
+
+int LuaEngine::handleTableViewEvent(HandlerType kind, void* data) {
+    auto* record = static_cast<engine::ObjectEventData*>(data);
+    if (!record || !record->nativeObject || !record->value)
+        return 0;
+    int handler = handlerOf(record->nativeObject, kind);
+    if (!handler)
+        return 0;
+    Ref* view = asRef(record->nativeObject);
+    if (kind == HandlerType::SCROLLVIEW_SCROLL || kind == HandlerType::SCROLLVIEW_ZOOM) {
+        _stack->pushObject(view, "cc.TableView");
+        return _stack->executeFunctionByHandler(handler, 1);
+    }
+    Ref* cell = static_cast<TableCellEventData*>(record->value)->cell;
+    if (!cell)
+        return 0;
+    _stack->pushObject(view, "cc.TableView");
+    _stack->pushObject(cell, "cc.TableViewCell");
+    int result = _stack->executeFunctionByHandler(handler, 2);
+    _stack->clean();
+    return result;
+}
+
+int LuaEngine::handleAssetsManagerEvent(HandlerType kind, void* data) {
+    auto* record = static_cast<engine::ObjectEventData*>(data);
+    if (!record || !record->nativeObject || !record->value)
+        return 0;
+    int handler = handlerOf(record->nativeObject, kind);
+    if (!handler)
+        return 0;
+    if (kind == HandlerType::ASSETSMANAGER_SUCCESS)
+        return _stack->executeFunctionByHandler(handler, 0);
+    _stack->pushInt(*static_cast<int*>(record->value));
+    return _stack->executeFunctionByHandler(handler, 1);
+}
+
+int LuaEngine::handleArmatureEvent(void* data) {
+    auto* record = static_cast<engine::ObjectEventData*>(data);
+    if (!record || !record->nativeObject || !record->value)
+        return 0;
+    int handler = handlerOf(record->nativeObject, HandlerType::ARMATURE_EVENT);
+    if (!handler)
+        return 0;
+    auto* event = static_cast<ArmatureEventData*>(record->value);
+    switch (event->eventType) {
+    case ARMATURE_EVENT_MOVEMENT: {
+        auto* info = static_cast<ArmatureMovementEventInfo*>(event->eventData);
+        _stack->pushObject(info->armature, "ccs.Armature");
+        _stack->pushInt(info->movementType);
+        _stack->pushString(info->movementID.c_str());
+        _stack->executeFunctionByHandler(handler, 3);
+        break;
+    }
+    case ARMATURE_EVENT_FRAME: {
+        auto* info = static_cast<ArmatureFrameEventInfo*>(event->eventData);
+        _stack->pushObject(info->bone, "ccs.Bone");
+        _stack->pushString(info->frameEventName.c_str());
+        _stack->pushInt(info->originFrameIndex);
+        _stack->pushInt(info->currentFrameIndex);
+        _stack->executeFunctionByHandler(handler, 4);
+        break;
+    }
+    case ARMATURE_EVENT_LOAD_PROGRESS:
+        _stack->pushFloat(*static_cast<float*>(event->eventData));
+        _stack->executeFunctionByHandler(handler, 1);
+        break;
+    default: break;
+    }
+    _stack->clean();
+    return 0;
+}
+
+int LuaEngine::handleEventAcc(void* data) {
+    auto* record = static_cast<engine::ObjectEventData*>(data);
+    if (!record || !record->nativeObject || !record->value)
+        return 0;
+    int handler = handlerOf(record->nativeObject, HandlerType::EVENT_ACCELERATION);
+    if (!handler)
+        return 0;
+    auto* sample = static_cast<ListenerAccelerationData*>(record->value);
+    lua_State* L = _stack->getLuaState();
+    _stack->pushObject(asEventRef(sample->event), "cc.Event");
+    lua_pushnumber(L, sample->acceleration.x);
+    lua_pushnumber(L, sample->acceleration.y);
+    lua_pushnumber(L, sample->acceleration.z);
+    lua_pushnumber(L, sample->acceleration.timestamp);
+    int result = _stack->executeFunctionByHandler(handler, 5);
+    _stack->clean();
+    return result;
+}
+
+int LuaEngine::handleEventCustom(void* data) {
+    auto* record = static_cast<engine::ObjectEventData*>(data);
+    if (!record || !record->nativeObject || !record->value)
+        return 0;
+    int handler = handlerOf(record->nativeObject, HandlerType::EVENT_CUSTOM);
+    if (!handler)
+        return 0;
+    _stack->pushObject(asRef(record->value), "cc.EventCustom");
+    int result = _stack->executeFunctionByHandler(handler, 1);
+    _stack->clean();
+    return result;
+}
+
+int LuaEngine::handleEventKeyboard(HandlerType kind, void* data) {
+    auto* record = static_cast<engine::ObjectEventData*>(data);
+    if (!record || !record->nativeObject || !record->value)
+        return 0;
+    int handler = handlerOf(record->nativeObject, kind);
+    if (!handler)
+        return 0;
+    auto* key = static_cast<ListenerKeyboardData*>(record->value);
+    _stack->pushInt(key->keyCode);
+    _stack->pushObject(asEventRef(key->event), "cc.Event");
+    int result = _stack->executeFunctionByHandler(handler, 2);
+    _stack->clean();
+    return result;
+}
+
+int LuaEngine::handleEventTouch(HandlerType kind, void* data) {
+    auto* record = static_cast<engine::ObjectEventData*>(data);
+    if (!record || !record->nativeObject || !record->value)
+        return 0;
+    auto* touchData = static_cast<ListenerTouchData*>(record->value);
+    if (!touchData->touch || !touchData->event)
+        return 0;
+    int handler = handlerOf(record->nativeObject, kind);
+    if (!handler)
+        return 0;
+    _stack->pushObject(touchData->touch, "cc.Touch");
+    _stack->pushObject(asEventRef(touchData->event), "cc.Event");
+    int result = _stack->executeFunctionByHandler(handler, 2);
+    _stack->clean();
+    return result;
+}
+
+int LuaEngine::handleEventTouches(HandlerType kind, void* data) {
+    auto* record = static_cast<engine::ObjectEventData*>(data);
+    if (!record || !record->nativeObject || !record->value)
+        return 0;
+    auto* touchesData = static_cast<ListenerTouchesData*>(record->value);
+    if (!touchesData->event || touchesData->touches.empty())
+        return 0;
+    int handler = handlerOf(record->nativeObject, kind);
+    if (!handler)
+        return 0;
+    lua_State* L = _stack->getLuaState();
+    lua_newtable(L);
+    int index = 1;
+    for (engine::Touch* touch : touchesData->touches) {
+        if (!touch)
+            continue;
+        _stack->pushObject(touch, "cc.Touch");
+        lua_rawseti(L, -2, index++);
+    }
+    _stack->pushObject(asEventRef(touchesData->event), "cc.Event");
+    int result = _stack->executeFunctionByHandler(handler, 2);
+    _stack->clean();
+    return result;
+}
+
+int LuaEngine::handleEventMouse(HandlerType kind, void* data) {
+    auto* record = static_cast<engine::ObjectEventData*>(data);
+    if (!record || !record->nativeObject || !record->value)
+        return 0;
+    engine::Event* event = static_cast<ListenerMouseData*>(record->value)->event;
+    if (!event)
+        return 0;
+    int handler = handlerOf(record->nativeObject, kind);
+    if (!handler)
+        return 0;
+    _stack->pushObject(asEventRef(event), "cc.Event");
+    int result = _stack->executeFunctionByHandler(handler, 1);
+    _stack->clean();
+    return result;
+}
+
+// ---- handleEventWithResults ------------------------------------------------
+
+int LuaEngine::handleEventWithResults(int handlerType, void* data, int resultCount,
+                                      const engine::ScriptResultReader& reader) {
+    HandlerType kind = toHandlerType(handlerType);
+    int askedResults;
+    switch (kind) {
+    case HandlerType::TABLECELL_SIZE_FOR_INDEX: askedResults = 2; break;
+    case HandlerType::TABLECELL_AT_INDEX:
+    case HandlerType::TABLEVIEW_CELL_COUNT: askedResults = 1; break;
+    default: return 0;
+    }
+    auto* record = static_cast<engine::ObjectEventData*>(data);
+    if (!record || !record->nativeObject || !record->value || resultCount <= 0)
+        return 0;
+    int handler = handlerOf(record->nativeObject, kind);
+    if (!handler)
+        return 0;
+    _stack->pushObject(asRef(record->nativeObject), "cc.TableView");
+    int numArgs = 1;
+    if (kind != HandlerType::TABLEVIEW_CELL_COUNT) {
+        TableViewIndex index = **static_cast<TableViewIndex**>(record->value);
+        lua_pushnumber(_stack->getLuaState(), index);
+        numArgs = 2;
+    }
+    return _stack->executeFunctionWithResults(handler, numArgs, askedResults, reader);
+}

@@ -1,0 +1,274 @@
+#include "scripting/LuaStack.h"
+
+#include "scripting/LuaPrint.h"
+#include "scripting/ModuleRegistrars.h"
+#include "scripting/ScriptHandlerMgr.h"
+#include "scripting/tolua/tolua_fix.h"
+#include "scripting/tolua/type_maps.h"
+
+namespace {
+
+// Registry key under which a state keeps its LuaStack (light userdata).
+char g_stackRegistryKey;
+
+} // namespace
+
+LuaStack::LuaStack() = default;
+
+LuaStack::~LuaStack() {
+    cleanupXXTEAKeyAndSign();
+    if (_state)
+        lua_close(_state);
+}
+
+LuaStack* LuaStack::create() {
+    LuaStack* stack = new LuaStack();
+    stack->init();
+    stack->autorelease();
+    return stack;
+}
+
+LuaStack* LuaStack::fromState(lua_State* L) {
+    if (!L)
+        return nullptr;
+    lua_pushlightuserdata(L, &g_stackRegistryKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    auto* stack = static_cast<LuaStack*>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    return stack;
+}
+
+bool LuaStack::init() {
+    _state = luaL_newstate();
+    lua_pushlightuserdata(_state, &g_stackRegistryKey);
+    lua_pushlightuserdata(_state, this);
+    lua_rawset(_state, LUA_REGISTRYINDEX);
+
+    luaL_openlibs(_state);
+    toluafix_open(_state);
+
+    // Leaves the globals table on top: the registrars below register into it.
+    const luaL_Reg globalFunctions[] = {
+        {"print", lua_print},
+        {"release_print", lua_release_print},
+        {nullptr, nullptr},
+    };
+    luaL_register(_state, "_G", globalFunctions);
+
+    // Only the registrars below (and the module openers after them) fill it.
+    g_luaType.clear();
+
+    lua_engine_registerAll(_state);
+    lua_engine_gl_registerAll(_state);
+    lua_engine_registerManual(_state);
+    lua_engine_utils_registerAll(_state);
+    lua_engine_math_registerAll(_state);
+    lua_engine_experimental_registerAll(_state);
+    lua_engine_experimental_registerManual(_state);
+    lua_engine_gl_extendClass_GLNode(_state);
+    lua_engine_physics_registerAll(_state);
+    lua_engine_physics_registerManual(_state);
+    lua_engine_deprecated_registerAll(_state);
+    lua_engine_deprecated_registerManual(_state);
+    tolua_engine_ScriptHandlerMgr_open(_state);
+
+    addLuaLoader(fileutils_lua_loader);
+
+    // Start-up leaves nothing behind for the first caller.
+    lua_settop(_state, 0);
+    return true;
+}
+
+void LuaStack::addSearchPath(const char* path) {
+    lua_getglobal(_state, "package");
+    lua_getfield(_state, -1, "path");
+    const char* current = lua_tostring(_state, -1);
+    lua_pushfstring(_state, "%s;%s/?.lua", current ? current : "", path ? path : "");
+    lua_setfield(_state, -3, "path");
+    lua_pop(_state, 2);
+}
+
+void LuaStack::addLuaLoader(lua_CFunction func) {
+    if (!func)
+        return;
+    lua_getglobal(_state, "package");
+    lua_getfield(_state, -1, "loaders");
+    // Shift entries 2..n up by one, then put the new loader at 2.
+    int count = static_cast<int>(lua_objlen(_state, -1));
+    for (int i = count; i >= 2; --i) {
+        lua_rawgeti(_state, -1, i);
+        lua_rawseti(_state, -2, i + 1);
+    }
+    lua_pushcfunction(_state, func);
+    lua_rawseti(_state, -2, 2);
+    lua_pop(_state, 2);
+}
+
+int LuaStack::reload(const char* moduleName) {
+    if (!moduleName || !*moduleName)
+        return 1;
+    lua_getglobal(_state, "package");
+    lua_getfield(_state, -1, "loaded");
+    lua_getfield(_state, -1, moduleName);
+    bool loaded = !lua_isnil(_state, -1);
+    lua_pop(_state, 1);
+    if (loaded) {
+        lua_pushnil(_state);
+        lua_setfield(_state, -2, moduleName);
+    }
+    lua_pop(_state, 2);
+
+    // The name travels as an argument, never as source text.
+    lua_getglobal(_state, "require");
+    lua_pushstring(_state, moduleName);
+    return executeFunction(1);
+}
+
+void LuaStack::removeScriptObjectByObject(engine::Ref* object) {
+    if (object)
+        toluafix_remove_ccobject_by_refid(_state, object->_luaID);
+}
+
+void LuaStack::removeScriptHandler(int handler) { toluafix_remove_function_by_refid(_state, handler); }
+
+int LuaStack::reallocateScriptHandler(int handler) {
+    if (!pushFunctionByHandler(handler))
+        return -1;
+    return toluafix_ref_function(_state, lua_gettop(_state), 0);
+}
+
+int LuaStack::executeString(const char* codes) {
+    // A compile error leaves its message where the function would be;
+    // executeFunction pops it as a non-function and gives 0.
+    luaL_loadstring(_state, codes ? codes : "");
+    return executeFunction(0);
+}
+
+int LuaStack::executeGlobalFunction(const char* functionName) {
+    lua_getglobal(_state, functionName ? functionName : "");
+    if (!lua_isfunction(_state, -1)) {
+        lua_pop(_state, 1);
+        return 0;
+    }
+    return executeFunction(0);
+}
+
+void LuaStack::clean() { lua_settop(_state, 0); }
+
+void LuaStack::pushInt(int value) { lua_pushinteger(_state, value); }
+
+void LuaStack::pushFloat(float value) { lua_pushnumber(_state, value); }
+
+void LuaStack::pushLong(long value) { lua_pushnumber(_state, static_cast<int32_t>(value)); }
+
+void LuaStack::pushBoolean(bool value) { lua_pushboolean(_state, value); }
+
+void LuaStack::pushString(const char* value) {
+    if (value)
+        lua_pushstring(_state, value);
+    else
+        lua_pushnil(_state);
+}
+
+void LuaStack::pushLString(const char* value, std::size_t length) { lua_pushlstring(_state, value, length); }
+
+void LuaStack::pushNil() { lua_pushnil(_state); }
+
+void LuaStack::pushObject(engine::Ref* object, const char* typeName) {
+    int top = lua_gettop(_state);
+    if (object)
+        toluafix_pushusertype_ccobject(_state, static_cast<int>(object->_ID), &object->_luaID, object, typeName);
+    // A class without a script side pushes nothing; callers count on one value.
+    if (lua_gettop(_state) == top)
+        lua_pushnil(_state);
+}
+
+bool LuaStack::pushFunctionByHandler(int handler) {
+    toluafix_get_function_by_refid(_state, handler);
+    if (!lua_isfunction(_state, -1)) {
+        lua_pop(_state, 1);
+        return false;
+    }
+    return true;
+}
+
+int LuaStack::insertErrorHandler(const char* handlerName, int functionIndex) {
+    lua_getglobal(_state, handlerName);
+    if (!lua_isfunction(_state, -1)) {
+        lua_pop(_state, 1);
+        return 0;
+    }
+    lua_insert(_state, functionIndex);
+    return functionIndex;
+}
+
+int LuaStack::executeFunction(int numArgs) {
+    int functionIndex = -(numArgs + 1);
+    if (!lua_isfunction(_state, functionIndex)) {
+        lua_pop(_state, numArgs + 1);
+        return 0;
+    }
+    int absoluteFunction = lua_gettop(_state) - numArgs;
+    int traceback = insertErrorHandler("__G__ERROR_TRACKBACK__", absoluteFunction);
+
+    ++_callDepth;
+    int error = lua_pcall(_state, numArgs, 1, traceback);
+    --_callDepth;
+
+    int result = 0;
+    if (!error) {
+        if (lua_isnumber(_state, -1))
+            result = static_cast<int>(lua_tointeger(_state, -1));
+        else if (lua_isboolean(_state, -1))
+            result = lua_toboolean(_state, -1) ? 1 : 0;
+    }
+    // The result or the error value, then the handler.
+    lua_pop(_state, traceback ? 2 : 1);
+    return result;
+}
+
+int LuaStack::executeFunctionByHandler(int handler, int numArgs) {
+    int result = 0;
+    if (pushFunctionByHandler(handler)) {
+        if (numArgs > 0)
+            lua_insert(_state, -(numArgs + 1));
+        result = executeFunction(numArgs);
+    }
+    lua_settop(_state, 0);
+    return result;
+}
+
+int LuaStack::executeFunctionWithResults(int handler, int numArgs, int numResults, const ResultReader& reader) {
+    if (!pushFunctionByHandler(handler))
+        return 1;
+    if (numArgs > 0)
+        lua_insert(_state, -(numArgs + 1));
+    int absoluteFunction = lua_gettop(_state) - numArgs;
+    int traceback = insertErrorHandler("__G__TRACKBACK__", absoluteFunction);
+
+    ++_callDepth;
+    int error = lua_pcall(_state, numArgs, numResults, traceback);
+    --_callDepth;
+
+    if (error) {
+        lua_pop(_state, traceback ? 2 : 1);
+        return 0;
+    }
+    if (numResults > 0) {
+        if (reader)
+            reader(_state, numResults);
+        else
+            lua_pop(_state, numResults); // nobody reads them: keep the stack balanced
+    }
+    if (traceback)
+        lua_remove(_state, traceback);
+    return 1;
+}
+
+bool LuaStack::handleAssert(const char* message) {
+    if (_callDepth == 0)
+        return false;
+    lua_pushfstring(_state, "ASSERT FAILED ON LUA EXECUTE: %s", message ? message : "unknown");
+    lua_error(_state);
+    return true;
+}

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <lua.hpp>
+
+#include "engine/base/Ref.h"
+#include "scripting/LuaValue.h"
+
+namespace engine {
+class __Array;
+}
+
+// Owner of the process's one LuaJIT state: start-up of the state, search
+// paths and loaders, running text and files, pushes, and calls of script
+// functions by handler id. Every call leaves the stack as its comment says.
+class LuaStack : public engine::Ref {
+public:
+    using ResultReader = std::function<void(lua_State*, int)>;
+
+    // A new, initialised, autoreleased stack; the keeper must retain it.
+    static LuaStack* create();
+    // The stack that owns L (or L's main state); null for a foreign state.
+    static LuaStack* fromState(lua_State* L);
+
+    ~LuaStack() override;
+
+    // Opens the state, its libraries and the start-up modules, in a fixed order.
+    bool init();
+    lua_State* getLuaState() const { return _state; }
+
+    // Appends "<path>/?.lua" to package.path.
+    virtual void addSearchPath(const char* path);
+    // Makes func entry 2 of package.loaders (right after the preload searcher).
+    virtual void addLuaLoader(lua_CFunction func);
+    // Forgets package.loaded[name] and requires it again; 1 for an empty name.
+    virtual int reload(const char* moduleName);
+
+    virtual void removeScriptObjectByObject(engine::Ref* object);
+    virtual void removeScriptHandler(int handler);
+    // Registers the handler's function under a new id (the old one stays);
+    // -1 when the handler has no function. Leaves the function on the stack.
+    virtual int reallocateScriptHandler(int handler);
+
+    virtual int executeString(const char* codes);
+    // Runs a script file, preferring name.lua over name.luac.
+    virtual int executeScriptFile(const char* filename);
+    virtual int executeGlobalFunction(const char* functionName);
+
+    // Empties the stack.
+    virtual void clean();
+    virtual void pushInt(int value);
+    virtual void pushFloat(float value);
+    // A 32-bit long, as the engine's API means it.
+    virtual void pushLong(long value);
+    virtual void pushBoolean(bool value);
+    // nil for a null text.
+    virtual void pushString(const char* value);
+    virtual void pushLString(const char* value, std::size_t length);
+    virtual void pushNil();
+    // Under the object's most derived registered class; typeName is the fallback.
+    virtual void pushObject(engine::Ref* object, const char* typeName);
+
+    // By kind; a dictionary or array becomes a new table, an object goes through pushObject.
+    virtual void pushLuaValue(const LuaValue& value);
+    virtual void pushLuaValueDict(const LuaValueDict& dict);
+    virtual void pushLuaValueArray(const LuaValueArray& array);
+
+    // Pushes the handler's function; false (nothing pushed) when it has none.
+    virtual bool pushFunctionByHandler(int handler);
+    // Calls the function lying below its numArgs arguments under
+    // __G__TRACKBACK__ and hands numResults results to the reader. 1 when the
+    // call succeeded or the handler has no function (its arguments then stay),
+    // 0 when it failed.
+    virtual int executeFunctionWithResults(int handler, int numArgs, int numResults, const ResultReader& reader);
+    // Calls the function lying below its numArgs arguments under
+    // __G__ERROR_TRACKBACK__; pops function, arguments and result. The result
+    // as an integer: number or numeric string, boolean 1/0, else 0; 0 on error.
+    virtual int executeFunction(int numArgs);
+    // Calls the handler's function with the numArgs arguments on top, then
+    // empties the whole stack. Result as executeFunction; 0 without a function.
+    virtual int executeFunctionByHandler(int handler, int numArgs);
+
+    // Calls the handler's function with the numArgs arguments on top under
+    // __G__TRACKBACK__ and appends its numResults results to resultArray, last
+    // result first (booleans, numbers and strings boxed, objects as they are).
+    // The stack goes back to its height below the arguments (which stay when
+    // the handler has no function).
+    // True on success and when the handler has no function; false on a failed
+    // call or when no result was asked for.
+    virtual bool executeFunctionReturnArray(int handler, int numArgs, int numResults, engine::__Array& resultArray);
+
+    // Raises "ASSERT FAILED ON LUA EXECUTE: ..." inside a script call; false outside one.
+    virtual bool handleAssert(const char* message);
+
+    // Cipher key and sign of enciphered chunks; a null or empty one turns the cipher off.
+    virtual void setXXTEAKeyAndSign(const char* key, int keyLength, const char* sign, int signLength);
+    virtual void cleanupXXTEAKeyAndSign();
+
+    // luaL_loadbuffer, deciphering a chunk that carries the sign first.
+    // The chunk (status 0) or the error message is left on top.
+    int loadBuffer(lua_State* L, const char* chunk, int chunkSize, const char* chunkName);
+    // Body of cc.LuaLoadChunksFromZIP: the archive path is the last argument.
+    int luaLoadChunksFromZIP(lua_State* L);
+
+    // True when the cipher is on and the data starts with the sign.
+    bool carriesSign(const unsigned char* data, std::size_t size) const;
+    bool isXXTEAEnabled() const { return _xxteaEnabled; }
+    int getCallDepth() const { return _callDepth; }
+
+protected:
+    LuaStack();
+
+private:
+    // Moves the global error handler named handlerName below the function at
+    // functionIndex (absolute); returns its absolute index, or 0 when absent.
+    int insertErrorHandler(const char* handlerName, int functionIndex);
+    // Deciphered copy of a signed chunk (malloc'ed, caller frees); null when it does not decipher.
+    unsigned char* decipher(const unsigned char* data, std::size_t size, std::size_t* plainSize) const;
+
+    lua_State* _state = nullptr;
+    int _callDepth = 0;
+    bool _xxteaEnabled = false;
+    unsigned char* _xxteaKey = nullptr;
+    int _xxteaKeyLength = 0;
+    unsigned char* _xxteaSign = nullptr;
+    int _xxteaSignLength = 0;
+};
+
+// package.loaders entry: finds a module through the file layer along package.path.
+int fileutils_lua_loader(lua_State* L);

@@ -1,0 +1,71 @@
+#include "scripting/ScriptHandlerMgr.h"
+
+#include <algorithm>
+
+#include "scripting/LuaEngine.h"
+
+ScriptHandlerMgr* ScriptHandlerMgr::getInstance() {
+    static ScriptHandlerMgr* instance = new ScriptHandlerMgr();
+    return instance;
+}
+
+void ScriptHandlerMgr::releaseHandler(int handler) {
+    // No engine, no function map: nothing to free (and none is created at exit).
+    if (LuaEngine* engine = LuaEngine::peekInstance())
+        engine->removeScriptHandler(handler);
+}
+
+void ScriptHandlerMgr::addObjectHandler(void* object, int handler, HandlerType kind) {
+    if (!object)
+        return;
+    removeObjectHandler(object, kind);
+    _mapObjectHandlers[object].emplace_back(kind, handler);
+}
+
+void ScriptHandlerMgr::removeObjectHandler(void* object, HandlerType kind) {
+    if (!object)
+        return;
+    auto found = _mapObjectHandlers.find(object);
+    if (found == _mapObjectHandlers.end())
+        return;
+    Entries& entries = found->second;
+    auto entry = std::find_if(entries.begin(), entries.end(), [kind](const auto& e) { return e.first == kind; });
+    if (entry == entries.end())
+        return;
+    int handler = entry->second;
+    // Erase first: freeing the id may run code that looks at the registry.
+    entries.erase(entry);
+    releaseHandler(handler);
+}
+
+int ScriptHandlerMgr::getObjectHandler(void* object, HandlerType kind) const {
+    if (!object)
+        return 0;
+    auto found = _mapObjectHandlers.find(object);
+    if (found == _mapObjectHandlers.end())
+        return 0;
+    for (const auto& entry : found->second)
+        if (entry.first == kind)
+            return entry.second;
+    return 0;
+}
+
+void ScriptHandlerMgr::removeObjectAllHandlers(void* object) {
+    if (!object)
+        return;
+    auto found = _mapObjectHandlers.find(object);
+    if (found == _mapObjectHandlers.end())
+        return;
+    Entries entries = std::move(found->second);
+    _mapObjectHandlers.erase(found);
+    for (const auto& entry : entries)
+        releaseHandler(entry.second);
+}
+
+ScriptHandlerMgr::HandlerType ScriptHandlerMgr::addCustomHandler(void* object, int handler) {
+    Entries& entries = _mapObjectHandlers[object];
+    HandlerType kind = entries.empty() ? HandlerType::CUSTOM_HANDLER_BASE
+                                       : toHandlerType(static_cast<int>(entries.back().first) + 1);
+    entries.emplace_back(kind, handler);
+    return kind;
+}

@@ -1,0 +1,153 @@
+// Object and function reference maps.
+#include "scripting/tolua/tolua_fix.h"
+
+#include <cstdio>
+#include <typeinfo>
+
+#include "engine/base/Ref.h"
+#include "scripting/tolua/tolua_internal.h"
+#include "scripting/tolua/type_maps.h"
+
+using namespace tolua_detail;
+
+namespace {
+
+constexpr const char* kPointerMap = "toluafix_refid_ptr_mapping";
+constexpr const char* kTypeMap = "toluafix_refid_type_mapping";
+constexpr const char* kFunctionMap = "toluafix_refid_function_mapping";
+
+// Process-wide: ids are never reset nor reused, 0 means "no handler".
+int g_lastHandlerId = 0;
+
+// Most derived registered script class of a Ref-derived object, else fallback.
+const char* scriptClassOf(void* object, const char* fallback) {
+    const engine::Ref* ref = static_cast<const engine::Ref*>(object);
+    auto found = g_luaType.find(typeid(*ref).name());
+    return found != g_luaType.end() ? found->second.c_str() : fallback;
+}
+
+} // namespace
+
+void toluafix_open(lua_State* L) {
+    for (const char* key : {kPointerMap, kTypeMap, kFunctionMap}) {
+        lua_newtable(L);
+        lua_setfield(L, LUA_REGISTRYINDEX, key);
+    }
+}
+
+int toluafix_pushusertype_ccobject(lua_State* L, int id, int* scriptIdSlot, void* object, const char* type) {
+    if (!object || !scriptIdSlot) {
+        lua_pushnil(L);
+        return -1;
+    }
+    const char* className = scriptClassOf(object, type);
+    if (*scriptIdSlot == 0) {
+        *scriptIdSlot = id;
+        lua_getfield(L, LUA_REGISTRYINDEX, kPointerMap);
+        lua_pushlightuserdata(L, object);
+        lua_rawseti(L, -2, id);
+        lua_pop(L, 1);
+        lua_getfield(L, LUA_REGISTRYINDEX, kTypeMap);
+        lua_pushstring(L, className);
+        lua_rawseti(L, -2, id);
+        lua_pop(L, 1);
+    }
+    tolua_pushusertype_rooted(L, object, className);
+    return 0;
+}
+
+int toluafix_ref_function(lua_State* L, int lo, int /*def*/) {
+    if (!lua_isfunction(L, lo))
+        return 0;
+    lo = absIndex(L, lo);
+    const int handlerId = ++g_lastHandlerId;
+    lua_getfield(L, LUA_REGISTRYINDEX, kFunctionMap);
+    lua_pushvalue(L, lo);
+    lua_rawseti(L, -2, handlerId);
+    lua_pop(L, 1);
+    return handlerId;
+}
+
+void toluafix_get_function_by_refid(lua_State* L, int handlerId) {
+    lua_getfield(L, LUA_REGISTRYINDEX, kFunctionMap);
+    lua_rawgeti(L, -1, handlerId);
+    lua_remove(L, -2);
+}
+
+void toluafix_remove_function_by_refid(lua_State* L, int handlerId) {
+    lua_getfield(L, LUA_REGISTRYINDEX, kFunctionMap);
+    lua_pushnil(L);
+    lua_rawseti(L, -2, handlerId);
+    lua_pop(L, 1);
+}
+
+int toluafix_remove_ccobject_by_refid(lua_State* L, int scriptId) {
+    if (scriptId == 0)
+        return 0;
+    const int top = lua_gettop(L);
+    lua_getfield(L, LUA_REGISTRYINDEX, kPointerMap);
+    lua_rawgeti(L, -1, scriptId);
+    void* pointer = lua_touserdata(L, -1);
+    if (!pointer) {
+        lua_settop(L, top);
+        return 0;
+    }
+    lua_pop(L, 1);
+    lua_pushnil(L);
+    lua_rawseti(L, -2, scriptId);
+
+    lua_getfield(L, LUA_REGISTRYINDEX, kTypeMap);
+    lua_rawgeti(L, -1, scriptId);
+    if (!lua_isstring(L, -1)) {
+        std::printf("[LUA ERROR] remove CCObject with NULL type, refid: %d, ptr: %p\n", scriptId, pointer);
+        lua_settop(L, top);
+        return 0;
+    }
+    lua_pushnil(L);
+    lua_rawseti(L, -3, scriptId);
+    const int typeName = lua_gettop(L);
+
+    lua_getfield(L, LUA_REGISTRYINDEX, lua_tostring(L, typeName));
+    if (lua_istable(L, -1))
+        rawGetField(L, -1, kUbox);
+    if (!lua_istable(L, -1))
+        pushFast(L, &kDefaultUboxFastKey);
+    const int boxes = lua_gettop(L);
+    tolua_unroot_value(L, pointer);
+
+    // The object is gone: a stale ownership record would make the collector
+    // run on whatever object is allocated at this address later.
+    lua_getfield(L, LUA_REGISTRYINDEX, kGc);
+    if (lua_istable(L, -1)) {
+        lua_pushlightuserdata(L, pointer);
+        lua_pushnil(L);
+        lua_rawset(L, -3);
+    }
+    lua_pop(L, 1);
+
+    lua_pushlightuserdata(L, pointer);
+    lua_rawget(L, boxes);
+    if (isBox(L, -1)) {
+        setPeer(L, -1, 0);
+        *static_cast<void**>(lua_touserdata(L, -1)) = nullptr;
+        lua_pushlightuserdata(L, pointer);
+        lua_pushnil(L);
+        lua_rawset(L, boxes);
+    } else if (!lua_isnil(L, -1)) {
+        std::printf("[LUA ERROR] remove CCObject with NULL userdata, refid: %d, ptr: %p, type: %s\n", scriptId,
+                    pointer, lua_tostring(L, typeName));
+    }
+    lua_settop(L, top);
+    return 0;
+}
+
+int toluafix_isfunction(lua_State* L, int lo, const char* /*type*/, int /*def*/, tolua_Error* err) {
+    if (lua_gettop(L) >= (lo < 0 ? -lo : lo) && lua_isfunction(L, lo))
+        return 1;
+    if (err) {
+        err->index = lo;
+        err->array = 0;
+        err->type = "[not function]";
+    }
+    return 0;
+}

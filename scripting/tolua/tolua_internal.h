@@ -1,0 +1,91 @@
+#pragma once
+// Names and small helpers shared by the runtime's own source files.
+
+#include <lua.hpp>
+
+namespace tolua_detail {
+
+// Registry keys (strings, as scripts and other host parts may read them).
+constexpr const char* kOpened = "tolua_opened";
+constexpr const char* kValueRoot = "tolua_value_root";
+constexpr const char* kUbox = "tolua_ubox";
+constexpr const char* kSuper = "tolua_super";
+constexpr const char* kGc = "tolua_gc";
+constexpr const char* kGcEvent = "tolua_gc_event";
+constexpr const char* kCommonClass = "tolua_commonclass";
+
+// Class metatable keys.
+constexpr const char* kCollector = ".collector";
+constexpr const char* kGet = ".get";
+constexpr const char* kSet = ".set";
+constexpr const char* kBackup = ".backup";
+constexpr const char* kCall = ".call";
+constexpr const char* kIsClass = ".isclass";
+constexpr const char* kInstance = ".c_instance";
+
+// Light-userdata registry keys for the tables read on every call: a lookup
+// by light userdata needs no string interning.
+extern char kSuperFastKey;
+extern char kValueRootFastKey;
+extern char kDefaultUboxFastKey;
+extern char kPeersFastKey;      // box -> peer, weak keys, mirrors the box environments
+extern char kIndexEventFastKey; // the "__index" function of class metatables
+
+// Pushes registry[fastKey].
+inline void pushFast(lua_State* L, char* fastKey) {
+    lua_pushlightuserdata(L, fastKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+}
+
+// Absolute form of a stack index (pseudo-indices stay as they are).
+inline int absIndex(lua_State* L, int index) {
+    return (index > 0 || index <= LUA_REGISTRYINDEX) ? index : lua_gettop(L) + index + 1;
+}
+
+// Pushes t[key] of the table at index without metamethods.
+inline void rawGetField(lua_State* L, int index, const char* key) {
+    index = absIndex(L, index);
+    lua_pushstring(L, key);
+    lua_rawget(L, index);
+}
+
+// Pops a value and stores it as t[key] of the table at index, without metamethods.
+inline void rawSetField(lua_State* L, int index, const char* key) {
+    index = absIndex(L, index);
+    lua_pushstring(L, key);
+    lua_insert(L, -2);
+    lua_rawset(L, index);
+}
+
+// True when the value at index is a full userdata the size of a box.
+inline bool isBox(lua_State* L, int index) {
+    return lua_type(L, index) == LUA_TUSERDATA && lua_objlen(L, index) == sizeof(void*);
+}
+
+// The pointer a box holds (the box must pass isBox).
+inline void* boxPointer(lua_State* L, int index) { return *static_cast<void**>(lua_touserdata(L, index)); }
+
+// A table whose ".c_instance" (read with metamethods) is a userdata stands
+// for that object: replace it in its slot by the userdata.
+void replaceObjectTable(lua_State* L, int lo);
+
+// Creates the named class metatable (registry[name] and registry[mt] = name,
+// class events, "__gc"). Returns true when it was new. Leaves the stack as is.
+bool newClassMetatable(lua_State* L, const char* name);
+
+// Forms "const " + name in buf (at most 120 characters of name).
+void constTwin(char (&buf)[128], const char* name);
+
+// Creates the peer side table and the index event of class metatables.
+void createIndexEvent(lua_State* L);
+
+// Makes the table at peer the peer of the box at box; peer 0 removes it.
+void setPeer(lua_State* L, int box, int peer);
+
+// Empties the checked-self cache: class metatables or their supers changed.
+void forgetTypeChecks();
+
+// Registers the functions of the global script table `tolua`.
+void openScriptTable(lua_State* L);
+
+} // namespace tolua_detail

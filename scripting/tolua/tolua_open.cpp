@@ -1,0 +1,127 @@
+// Opening the runtime in a state and creating class metatables.
+#include <cstring>
+
+#include "scripting/tolua/tolua.h"
+#include "scripting/tolua/tolua_internal.h"
+
+namespace tolua_detail {
+
+char kSuperFastKey;
+char kValueRootFastKey;
+char kDefaultUboxFastKey;
+
+namespace {
+
+int gcEvent(lua_State* L);
+
+// Stores the table on top both under its string key and its fast key; pops it.
+void setRegistryTable(lua_State* L, const char* key, char* fastKey) {
+    lua_pushvalue(L, -1);
+    lua_setfield(L, LUA_REGISTRYINDEX, key);
+    lua_pushlightuserdata(L, fastKey);
+    lua_insert(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
+void installClassEvents(lua_State* L, int mt) {
+    struct Event { const char* name; lua_CFunction fn; };
+    static const Event events[] = {
+        {"__newindex", tolua_class_newindex},
+        {"__add", tolua_class_add},     {"__sub", tolua_class_sub},
+        {"__mul", tolua_class_mul},     {"__div", tolua_class_div},
+        {"__lt", tolua_class_lt},       {"__le", tolua_class_le},
+        {"__eq", tolua_class_eq},       {"__call", tolua_class_call},
+    };
+    for (const Event& event : events) {
+        lua_pushcfunction(L, event.fn);
+        rawSetField(L, mt, event.name);
+    }
+    pushFast(L, &kIndexEventFastKey);
+    rawSetField(L, mt, "__index");
+    lua_getfield(L, LUA_REGISTRYINDEX, kGcEvent);
+    rawSetField(L, mt, "__gc");
+}
+
+// Runs when a box is collected: calls the collector only for an owned object,
+// under a class that counts as the one it was owned under, and only once.
+int gcEvent(lua_State* L) {
+    if (!isBox(L, 1))
+        return 0;
+    void* pointer = boxPointer(L, 1);
+    lua_pushlightuserdata(L, pointer);
+    lua_rawget(L, lua_upvalueindex(1));           // 2: metatable it was owned under
+    if (lua_isnil(L, 2) || !lua_getmetatable(L, 1)) // 3: box metatable
+        return 0;
+    if (!tolua_fast_isa(L, 3, 2, lua_upvalueindex(2)))
+        return 0;
+    rawGetField(L, 3, kCollector);
+    if (!lua_isfunction(L, -1)) {
+        lua_pop(L, 1);
+        lua_pushcfunction(L, tolua_default_collect);
+    }
+    lua_pushvalue(L, 1);
+    lua_call(L, 1, 0);
+    lua_pushlightuserdata(L, pointer);
+    lua_pushnil(L);
+    lua_rawset(L, lua_upvalueindex(1));
+    return 0;
+}
+
+} // namespace
+
+void constTwin(char (&buf)[128], const char* name) {
+    std::strcpy(buf, "const ");
+    std::strncat(buf, name, 120);
+}
+
+bool newClassMetatable(lua_State* L, const char* name) {
+    if (!luaL_newmetatable(L, name)) {
+        lua_pop(L, 1);
+        return false;
+    }
+    forgetTypeChecks();
+    lua_pushvalue(L, -1);
+    lua_pushstring(L, name);
+    lua_rawset(L, LUA_REGISTRYINDEX); // registry[mt] = name
+    installClassEvents(L, lua_gettop(L));
+    lua_pop(L, 1);
+    return true;
+}
+
+} // namespace tolua_detail
+
+using namespace tolua_detail;
+
+void tolua_open(lua_State* L) {
+    const int top = lua_gettop(L);
+    lua_getfield(L, LUA_REGISTRYINDEX, kOpened);
+    if (!lua_isboolean(L, -1)) {
+        lua_pushboolean(L, 1);
+        lua_setfield(L, LUA_REGISTRYINDEX, kOpened);
+
+        lua_newtable(L);
+        setRegistryTable(L, kValueRoot, &kValueRootFastKey);
+
+        lua_newtable(L); // default box table, weak values
+        lua_newtable(L);
+        lua_pushliteral(L, "v");
+        lua_setfield(L, -2, "__mode");
+        lua_setmetatable(L, -2);
+        setRegistryTable(L, kUbox, &kDefaultUboxFastKey);
+
+        lua_newtable(L);
+        setRegistryTable(L, kSuper, &kSuperFastKey);
+        lua_newtable(L);
+        lua_setfield(L, LUA_REGISTRYINDEX, kGc);
+
+        lua_getfield(L, LUA_REGISTRYINDEX, kGc);
+        lua_getfield(L, LUA_REGISTRYINDEX, kSuper);
+        lua_pushcclosure(L, gcEvent, 2);
+        lua_setfield(L, LUA_REGISTRYINDEX, kGcEvent);
+
+        createIndexEvent(L);
+        newClassMetatable(L, kCommonClass);
+        openScriptTable(L);
+    }
+    lua_settop(L, top);
+}

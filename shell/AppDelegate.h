@@ -1,0 +1,23 @@
+#pragma once
+
+#include "engine/platform/Application.h"
+
+// The game's application object: the launch hook turns the engine into a
+// scripted game (script engine, modules, cipher, search paths, client.lua,
+// the client limit, then the main script or the refusal notice).
+class AppDelegate : public engine::Application {
+public:
+    AppDelegate();
+    ~AppDelegate() override;
+
+    void initGLContextAttrs() override;
+    bool applicationDidFinishLaunching() override;
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
+};
+
+// File names the delegate runs, relative to the search paths.
+extern const char* const kStartupScript;
+extern const char* const kMainScript;
+extern const char* const kBackgroundScript;
+extern const char* const kForegroundScript;

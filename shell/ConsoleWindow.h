@@ -1,0 +1,8 @@
+#pragma once
+
+// The console of this program is the terminal it was started from (its
+// standard output and error). Opening it makes both line-buffered so each
+// log line shows at once, and keeps the game running when the terminal is
+// closed: closing the console must not end the program.
+// Returns true when standard output or error is a terminal.
+bool openConsole();

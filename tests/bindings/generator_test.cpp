@@ -1,0 +1,142 @@
+// The generator on small tables written here: the quirks its table format
+// has to express come out in the emitted code, and bad tables are refused
+// with a message instead of producing code.
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <gmock/gmock.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+class GeneratorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() / ("generator_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                           "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "tables");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    void writeTable(const std::string& name, const std::string& text)
+    {
+        std::ofstream(dir / "tables" / name) << text;
+    }
+    void writeModule(const std::string& order)
+    {
+        writeTable("module.json", "{\"module\": \"cc\", \"order\": [" + order + "]}");
+    }
+    // Runs the generator; returns its exit status and keeps what it printed.
+    int generate()
+    {
+        const std::string command = "python3 " VARNOKT_SOURCE_DIR "/bindings/generator/generate_bindings.py " +
+                                    (dir / "tables").string() + " " + (dir / "out").string() + " 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        output.clear();
+        char buffer[256];
+        while (pipe && fgets(buffer, sizeof buffer, pipe))
+            output += buffer;
+        return pipe ? pclose(pipe) : -1;
+    }
+    std::string generated(const std::string& file)
+    {
+        std::ifstream in(dir / "out" / file);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    fs::path dir;
+    std::string output;
+};
+
+TEST_F(GeneratorTest, EmitsTheQuirksOfTheScheme)
+{
+    writeModule("\"Ref\", \"Thing\"");
+    writeTable("things.json", R"({"classes": [
+      {"class": "Ref", "base": "", "functions": [], "pending": ["retain"]},
+      {"class": "Thing", "base": "Ref", "functions": [
+        {"name": "endToLua", "method": "end"},
+        {"name": "setReverseDirection", "params": ["bool"], "label": "setReverseProgress", "overloaded": true},
+        {"name": "setText", "params": ["cstring"]},
+        {"name": "setAttrs", "kind": "static", "params": ["never:engine::GLContextAttrs"]},
+        {"name": "create", "kind": "static", "forms": [["vec3"], ["vec2"]], "result": "cc.Thing"},
+        {"name": "new", "kind": "constructor"},
+        {"name": "setColor", "params": ["color4b=engine::Color4B::BLACK"]},
+        {"name": "setCode", "params": ["int>engine::Thing::Code"]},
+        {"name": "getItems", "result": "[cc.Thing]"},
+        {"name": "getVisiting", "kind": "static", "call": "{class}::_visiting", "result": "cc.Thing"}
+      ], "pending": ["later"]}
+    ]})");
+    ASSERT_EQ(generate(), 0) << output;
+    const std::string code = generated("cc_things.cpp");
+
+    // binding and label follow the engine method, not the script name
+    EXPECT_THAT(code, HasSubstr("int lua_engine_Thing_end(lua_State* L)"));
+    EXPECT_THAT(code, HasSubstr("\"cc.Thing:end\""));
+    EXPECT_THAT(code, HasSubstr("tolua_function(L, \"endToLua\", lua_engine_Thing_end);"));
+    // one engine method reporting as an overload set, under its own label
+    EXPECT_THAT(code, HasSubstr("\"cc.Thing:setReverseProgress\""));
+    EXPECT_THAT(code, Not(HasSubstr("lua_engine_Thing_setReverseDirection\")")));
+    // C strings, types without a reader, casts and defaults
+    EXPECT_THAT(code, HasSubstr("self->setText(arg0.c_str())"));
+    EXPECT_THAT(code, HasSubstr("false /* no conversion exists for this type */"));
+    EXPECT_THAT(code, HasSubstr("engine::Color4B arg0 = engine::Color4B::BLACK;"));
+    EXPECT_THAT(code, HasSubstr("self->setCode(static_cast<engine::Thing::Code>(arg0))"));
+    // message kinds
+    EXPECT_THAT(code, HasSubstr("WrongCount::Static, \"cc.Thing:setAttrs\""));
+    EXPECT_THAT(code, HasSubstr("WrongCount::StaticOverloads, \"cc.Thing:create\", argc, 1"));
+    EXPECT_THAT(code, HasSubstr("WrongCount::Method, \"cc.Thing:Thing\", argc, 0"));
+    // overload order is the table's order
+    EXPECT_LT(code.find("// form 1: (vec3)"), code.find("// form 2: (vec2)"));
+    EXPECT_THAT(code, HasSubstr("ccvector_to_luaval(L, result);"));
+    EXPECT_THAT(code, HasSubstr("auto&& result = engine::Thing::_visiting;"));
+    // pending names are not registered, but the manifest lists them
+    EXPECT_THAT(code, Not(HasSubstr("\"later\"")));
+    EXPECT_THAT(generated("cc_manifest.cpp"), HasSubstr("{\"cc.Thing\", \"cc.Ref\", {\"endToLua\""));
+    EXPECT_THAT(generated("cc_manifest.cpp"), HasSubstr("{\"later\"}"));
+}
+
+struct BadTable {
+    const char* order;
+    const char* table;
+    const char* message;
+};
+
+class GeneratorRefuses : public GeneratorTest, public ::testing::WithParamInterface<BadTable> {};
+
+TEST_P(GeneratorRefuses, BadTables)
+{
+    writeModule(GetParam().order);
+    writeTable("bad.json", GetParam().table);
+    EXPECT_NE(generate(), 0);
+    EXPECT_THAT(output, HasSubstr(GetParam().message));
+}
+
+const BadTable kBadTables[] = {
+    {"\"Child\", \"Base\"",
+     R"({"classes": [{"class": "Base", "base": ""}, {"class": "Child", "base": "Base"}]})",
+     "Child is registered before its base cc.Base"},
+    {"\"Base\"", R"({"classes": [{"class": "Base", "base": ""}, {"class": "Other", "base": ""}]})",
+     "registration order and class tables differ"},
+    {"\"Base\"", R"({"classes": [{"class": "Base", "functions": [{"name": "f", "params": ["widget"]}]}]})",
+     "unknown parameter type 'widget'"},
+    {"\"Base\"", R"({"classes": [{"class": "Base", "functions": [{"name": "f"}], "pending": ["f"]}]})",
+     "script names given twice: f"},
+    {"\"Base\"", R"({"classes": [{"class": "Base", "functions": [{"name": "f", "params": ["int=1", "int"]}]}]})",
+     "parameter without default after a defaulted one"},
+    {"\"Base\"", R"({"classes": [{"class": "Base", "functions": [{"name": "f", "result": "widget"}]}]})",
+     "unknown result type 'widget'"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Generator, GeneratorRefuses, ::testing::ValuesIn(kBadTables));
+
+} // namespace

@@ -1,0 +1,69 @@
+#pragma once
+// The process's script engine with the extras classes registered, as the
+// native extras opener leaves them, plus helpers that run script snippets and
+// flatten their results into one comparable string.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <lua.hpp>
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Director.h"
+#include "engine/base/ScriptSupport.h"
+#include "scripting/LuaEngine.h"
+#include "scripting/ModuleRegistrars.h"
+
+class ExtrasLuaTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Director::getInstance();
+        LuaEngine* luaEngine = LuaEngine::getInstance();
+        // Destroyed objects must empty their boxes, as in the running program.
+        auto* manager = engine::ScriptEngineManager::getInstance();
+        if (manager->getScriptEngine() != luaEngine)
+            manager->setScriptEngine(luaEngine);
+        L = luaEngine->getLuaStack()->getLuaState();
+        lua_settop(L, 0);
+        luaL_getmetatable(L, "HTTPRequest");
+        bool registered = lua_istable(L, -1);
+        lua_pop(L, 1);
+        if (!registered) {
+            lua_pushvalue(L, LUA_GLOBALSINDEX);
+            lua_engine_extra_registerAll(L);
+            lua_engine_extra_registerClass_HelperFunc(L);
+            lua_pop(L, 1);
+        }
+        ASSERT_EQ(lua_gettop(L), 0);
+    }
+
+    void TearDown() override {
+        EXPECT_EQ(lua_gettop(L), 0) << "a test left values on the stack";
+        engine::PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+
+    // Runs the chunk; returns its results joined by "," (tostring of each), or
+    // "error: <message>" when it fails. The stack is left as found.
+    std::string run(const std::string& code) {
+        int top = lua_gettop(L);
+        std::string out;
+        if (luaL_loadstring(L, code.c_str()) != 0 || lua_pcall(L, 0, LUA_MULTRET, 0) != 0) {
+            out = std::string("error: ") + lua_tostring(L, -1);
+        } else {
+            for (int i = top + 1; i <= lua_gettop(L); ++i) {
+                lua_getglobal(L, "tostring");
+                lua_pushvalue(L, i);
+                lua_call(L, 1, 1);
+                if (!out.empty())
+                    out += ",";
+                out += lua_tostring(L, -1);
+                lua_pop(L, 1);
+            }
+        }
+        lua_settop(L, top);
+        return out;
+    }
+
+    lua_State* L = nullptr;
+};

@@ -1,0 +1,275 @@
+// LuaStack: start-up, search paths and loaders, calls and their result and
+// stack rules, the scripts' error handlers, print and release_print.
+#include <gtest/gtest.h>
+
+#include "engine/base/legacy/Array.h"
+#include "engine/base/legacy/Numbers.h"
+#include "engine/base/legacy/String.h"
+#include "scripthost_fixture.h"
+#include "scripting/LuaValue.h"
+
+using scripthost_test::globalNumber;
+using scripthost_test::globalString;
+using scripthost_test::LogCapture;
+using scripthost_test::runLua;
+using scripthost_test::StackTest;
+
+using LuaStackTest = StackTest;
+
+TEST_F(LuaStackTest, StartUpLeavesLibrariesGlobalsAndTheFileLoaderInPlace) {
+    runLua(L, R"(
+        has_ffi = (package.preload.ffi ~= nil or package.loaded.ffi ~= nil) and 1 or 0
+        print_kind = type(print)
+        release_kind = type(release_print)
+        loaders = #package.loaders
+        handler_class = type(ScriptHandlerMgr)
+    )");
+    EXPECT_EQ(1, globalNumber(L, "has_ffi"));
+    EXPECT_EQ("function", globalString(L, "print_kind"));
+    EXPECT_EQ("function", globalString(L, "release_kind"));
+    EXPECT_EQ(5, globalNumber(L, "loaders")); // LuaJIT's four plus ours
+    EXPECT_EQ("table", globalString(L, "handler_class"));
+    lua_getglobal(L, "package");
+    lua_getfield(L, -1, "loaders");
+    lua_rawgeti(L, -1, 2);
+    EXPECT_EQ(fileutils_lua_loader, lua_tocfunction(L, -1));
+    lua_pop(L, 3);
+}
+
+TEST_F(LuaStackTest, ExecuteFunctionTurnsResultsIntoIntegers) {
+    struct Case {
+        const char* body;
+        int expected;
+    } cases[] = {
+        {"return 42", 42},         {"return 7.9", 7},      {"return -3.5", -3}, {"return '42'", 42},
+        {"return ' 0x10 '", 16},   {"return true", 1},     {"return false", 0}, {"return {}", 0},
+        {"return 'forty'", 0},     {"return nil", 0},      {"", 0},             {"error('boom')", 0},
+    };
+    for (const Case& c : cases) {
+        lua_pushinteger(L, 99); // a value below the call must survive it
+        ASSERT_EQ(0, luaL_loadstring(L, c.body));
+        EXPECT_EQ(c.expected, stack->executeFunction(0)) << c.body;
+        EXPECT_EQ(1, lua_gettop(L)) << c.body;
+        EXPECT_EQ(99, lua_tointeger(L, 1));
+        lua_settop(L, 0);
+    }
+}
+
+TEST_F(LuaStackTest, ExecuteFunctionPassesArgumentsAndPopsANonFunction) {
+    ASSERT_EQ(0, luaL_loadstring(L, "local a, b = ... return a * b"));
+    lua_pushinteger(L, 6);
+    lua_pushinteger(L, 7);
+    EXPECT_EQ(42, stack->executeFunction(2));
+    EXPECT_EQ(0, lua_gettop(L));
+
+    lua_pushstring(L, "not a function");
+    lua_pushinteger(L, 1);
+    EXPECT_EQ(0, stack->executeFunction(1));
+    EXPECT_EQ(0, lua_gettop(L));
+}
+
+TEST_F(LuaStackTest, ErrorHandlersSeeTheErrorOfTheirOwnCalls) {
+    runLua(L, R"(
+        function __G__ERROR_TRACKBACK__(msg) seen_error = tostring(msg) end
+        function __G__TRACKBACK__(msg) seen_trace = tostring(msg) end
+    )");
+    ASSERT_EQ(0, luaL_loadstring(L, "error('first')"));
+    EXPECT_EQ(0, stack->executeFunction(0));
+    EXPECT_NE(std::string::npos, globalString(L, "seen_error").find("first"));
+    EXPECT_EQ("", globalString(L, "seen_trace"));
+
+    int handler = refFunction("function() error('second') end");
+    bool readerCalled = false;
+    EXPECT_EQ(0, stack->executeFunctionWithResults(handler, 0, 1, [&](lua_State*, int) { readerCalled = true; }));
+    EXPECT_FALSE(readerCalled);
+    EXPECT_NE(std::string::npos, globalString(L, "seen_trace").find("second"));
+    EXPECT_EQ(0, lua_gettop(L));
+
+    // A handler that is not a function is not used.
+    runLua(L, "__G__ERROR_TRACKBACK__ = 5");
+    ASSERT_EQ(0, luaL_loadstring(L, "error('third')"));
+    EXPECT_EQ(0, stack->executeFunction(0));
+    EXPECT_EQ(0, lua_gettop(L));
+}
+
+TEST_F(LuaStackTest, ExecuteFunctionByHandlerEmptiesTheWholeStack) {
+    int handler = refFunction("function(a, b) return a + b end");
+    lua_pushstring(L, "below");
+    lua_pushinteger(L, 2);
+    lua_pushinteger(L, 3);
+    EXPECT_EQ(5, stack->executeFunctionByHandler(handler, 2));
+    EXPECT_EQ(0, lua_gettop(L));
+
+    lua_pushinteger(L, 1);
+    EXPECT_EQ(0, stack->executeFunctionByHandler(987654, 1)); // no such handler
+    EXPECT_EQ(0, lua_gettop(L));
+}
+
+TEST_F(LuaStackTest, ExecuteFunctionWithResultsHandsTheResultsToTheReader) {
+    int handler = refFunction("function(x) return x, x * 2 end");
+    lua_pushstring(L, "below");
+    lua_pushinteger(L, 21);
+    std::vector<double> got;
+    EXPECT_EQ(1, stack->executeFunctionWithResults(handler, 1, 2, [&](lua_State* S, int count) {
+        for (int i = count; i >= 1; --i)
+            got.push_back(lua_tonumber(S, -i));
+        lua_pop(S, count);
+    }));
+    EXPECT_EQ((std::vector<double>{21, 42}), got);
+    EXPECT_EQ(1, lua_gettop(L));
+    EXPECT_STREQ("below", lua_tostring(L, 1));
+    lua_settop(L, 0);
+
+    // Without a function nothing is called and the arguments stay.
+    lua_pushinteger(L, 1);
+    EXPECT_EQ(1, stack->executeFunctionWithResults(987654, 1, 1, nullptr));
+    EXPECT_EQ(1, lua_gettop(L));
+    lua_settop(L, 0);
+}
+
+TEST_F(LuaStackTest, ExecuteFunctionReturnArrayAppendsLastResultFirst) {
+    int handler = refFunction("function() return 1, 'a', true end");
+    engine::__Array* results = engine::__Array::create();
+    EXPECT_TRUE(stack->executeFunctionReturnArray(handler, 0, 3, *results));
+    ASSERT_EQ(3u, results->count());
+    auto* first = dynamic_cast<engine::__Bool*>(results->getObjectAtIndex(0));
+    auto* second = dynamic_cast<engine::__String*>(results->getObjectAtIndex(1));
+    auto* third = dynamic_cast<engine::__Double*>(results->getObjectAtIndex(2));
+    ASSERT_TRUE(first && second && third);
+    EXPECT_TRUE(first->getValue());
+    EXPECT_EQ("a", second->getCString() ? std::string(second->getCString()) : std::string());
+    EXPECT_EQ(1.0, third->getValue());
+    EXPECT_EQ(0, lua_gettop(L));
+
+    EXPECT_FALSE(stack->executeFunctionReturnArray(handler, 0, 0, *results));
+    EXPECT_TRUE(stack->executeFunctionReturnArray(987654, 0, 1, *results));
+    EXPECT_EQ(0, lua_gettop(L));
+}
+
+TEST_F(LuaStackTest, SearchPathsAndLoaders) {
+    runLua(L, "package.path = 'a'");
+    stack->addSearchPath("x");
+    EXPECT_EQ("a;x/?.lua", (runLua(L, "p = package.path"), globalString(L, "p")));
+
+    runLua(L, "second_before = package.loaders[2]");
+    int loadersBefore = static_cast<int>((runLua(L, "n = #package.loaders"), globalNumber(L, "n")));
+    stack->addLuaLoader(nullptr);
+    stack->addLuaLoader([](lua_State*) { return 0; });
+    runLua(L, R"(
+        n = #package.loaders
+        moved = package.loaders[3] == second_before
+    )");
+    EXPECT_EQ(loadersBefore + 1, globalNumber(L, "n"));
+    EXPECT_EQ("true", (runLua(L, "m = tostring(moved)"), globalString(L, "m")));
+}
+
+TEST_F(LuaStackTest, ReloadRequiresTheModuleAgainByName) {
+    runLua(L, R"(
+        loads = 0
+        package.preload["mod.x"] = function(name) loads = loads + 1; loaded_as = name; return loads end
+        require "mod.x"
+        package.loaded.keep = "kept"
+    )");
+    EXPECT_EQ(1, stack->reload(""));
+    EXPECT_EQ(1, stack->reload(nullptr));
+    EXPECT_EQ("kept", (runLua(L, "k = package.loaded.keep"), globalString(L, "k")));
+
+    EXPECT_EQ(2, stack->reload("mod.x"));
+    EXPECT_EQ(2, globalNumber(L, "loads"));
+    EXPECT_EQ("mod.x", globalString(L, "loaded_as"));
+    // A name that is Lua text stays a name.
+    EXPECT_EQ(0, stack->reload("x') os.exit(3) --"));
+    EXPECT_EQ(0, lua_gettop(L));
+}
+
+TEST_F(LuaStackTest, ExecuteStringAndGlobalFunction) {
+    EXPECT_EQ(12, stack->executeString("return 3 * 4"));
+    EXPECT_EQ(0, stack->executeString("this is not lua"));
+    EXPECT_EQ(0, lua_gettop(L));
+    runLua(L, "function answer() return 41 + 1 end; not_a_function = 3");
+    EXPECT_EQ(42, stack->executeGlobalFunction("answer"));
+    EXPECT_EQ(0, stack->executeGlobalFunction("not_a_function"));
+    EXPECT_EQ(0, stack->executeGlobalFunction("missing"));
+    EXPECT_EQ(0, lua_gettop(L));
+}
+
+TEST_F(LuaStackTest, ReallocatedHandlersOutliveTheOriginal) {
+    int handler = refFunction("function() return 5 end");
+    int copy = stack->reallocateScriptHandler(handler);
+    EXPECT_GT(copy, handler);
+    EXPECT_EQ(1, lua_gettop(L)); // the function is left on the stack
+    lua_settop(L, 0);
+    stack->removeScriptHandler(handler);
+    EXPECT_EQ(0, stack->executeFunctionByHandler(handler, 0));
+    EXPECT_EQ(5, stack->executeFunctionByHandler(copy, 0));
+    EXPECT_EQ(-1, stack->reallocateScriptHandler(handler));
+    EXPECT_EQ(0, lua_gettop(L));
+}
+
+TEST_F(LuaStackTest, HandleAssertRaisesOnlyInsideAScriptCall) {
+    EXPECT_FALSE(stack->handleAssert("outside"));
+    EXPECT_EQ(0, lua_gettop(L));
+
+    static LuaStack* current = nullptr;
+    current = stack;
+    lua_register(L, "native_assert", [](lua_State*) -> int {
+        current->handleAssert("bad state");
+        return 0;
+    });
+    runLua(L, "function __G__ERROR_TRACKBACK__(m) assert_message = m end");
+    EXPECT_EQ(0, stack->executeString("native_assert() return 1"));
+    EXPECT_EQ("ASSERT FAILED ON LUA EXECUTE: bad state", globalString(L, "assert_message"));
+    EXPECT_EQ(0, stack->getCallDepth());
+    EXPECT_EQ(0, lua_gettop(L));
+}
+
+TEST_F(LuaStackTest, PushesKeepTheirValues) {
+    stack->pushInt(-7);
+    stack->pushFloat(0.5f);
+    stack->pushLong(0x100000001L); // the engine's long is 32 bits
+    stack->pushBoolean(true);
+    stack->pushString(nullptr);
+    stack->pushLString("a\0b", 3);
+    stack->pushNil();
+    stack->pushObject(nullptr, "cc.Node");
+    ASSERT_EQ(8, lua_gettop(L));
+    EXPECT_EQ(-7, lua_tointeger(L, 1));
+    EXPECT_EQ(0.5, lua_tonumber(L, 2));
+    EXPECT_EQ(1, lua_tonumber(L, 3));
+    EXPECT_TRUE(lua_toboolean(L, 4));
+    EXPECT_TRUE(lua_isnil(L, 5));
+    std::size_t length = 0;
+    lua_tolstring(L, 6, &length);
+    EXPECT_EQ(3u, length);
+    EXPECT_TRUE(lua_isnil(L, 7));
+    EXPECT_TRUE(lua_isnil(L, 8));
+    lua_settop(L, 0);
+}
+
+TEST_F(LuaStackTest, PushLuaValueBuildsNestedTables) {
+    LuaValueDict inner;
+    inner["deep"] = LuaValue::stringValue("yes");
+    LuaValueArray list;
+    list.push_back(LuaValue::intValue(1));
+    list.push_back(LuaValue::floatValue(2.5f));
+    list.push_back(LuaValue::stringValue(static_cast<const char*>(nullptr)));
+    LuaValueDict outer;
+    outer["inner"] = LuaValue::dictValue(inner);
+    outer["list"] = LuaValue::arrayValue(list);
+    stack->pushLuaValueDict(outer);
+    lua_setglobal(L, "v");
+    runLua(L, "r = v.inner.deep .. ',' .. #v.list .. ',' .. v.list[1] .. ',' .. v.list[2] .. ',[' .. v.list[3] .. ']'");
+    EXPECT_EQ("yes,3,1,2.5,[]", globalString(L, "r"));
+}
+
+TEST_F(LuaStackTest, ReleasePrintWritesToTheLogAndPrintWritesNothing) {
+    LogCapture log;
+    runLua(L, "release_print(1, nil, {})");
+    runLua(L, "release_print()");
+    runLua(L, "release_print(true, 'x', 2.5, print, coroutine.create(print))");
+    runLua(L, "print('silent')");
+    ASSERT_EQ(3u, log.lines().size());
+    EXPECT_EQ("[LUA-print] 1\tnil\ttable", log.lines()[0]);
+    EXPECT_EQ("[LUA-print] ", log.lines()[1]);
+    EXPECT_EQ("[LUA-print] true\tx\t2.5\tfunction\tthread", log.lines()[2]);
+}
