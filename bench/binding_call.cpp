@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -93,17 +94,23 @@ void BM_DerivedClassCall(benchmark::State& st) { runLoop(st, "derivedLoop"); }
 void BM_BaseClassCall(benchmark::State& st) { runLoop(st, "baseLoop"); }
 void BM_BareFunctionCall(benchmark::State& st) { runLoop(st, "bareLoop"); }
 
-BENCHMARK(BM_DerivedClassCall);
-BENCHMARK(BM_BaseClassCall);
-BENCHMARK(BM_BareFunctionCall);
+double fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
 
-// Keeps each benchmark's time per iteration so the ratios can be printed.
+// The fastest of several short runs: the machine this runs on is shared, and
+// load only ever adds time.
+BENCHMARK(BM_DerivedClassCall)->Repetitions(15)->MinTime(0.05)->ComputeStatistics("min", fastest)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BaseClassCall)->Repetitions(15)->MinTime(0.05)->ComputeStatistics("min", fastest)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BareFunctionCall)->Repetitions(15)->MinTime(0.05)->ComputeStatistics("min", fastest)->ReportAggregatesOnly(true);
+
+// Keeps each benchmark's fastest time per iteration so the ratios can be printed.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedCPUTime();
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Aggregate || run.aggregate_name == "min")
+                times[run.run_name.function_name] = run.GetAdjustedCPUTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;

@@ -6,7 +6,6 @@
 
 // Replaced by the hand-written core and OpenGL bindings.
 int lua_engine_gl_registerAll(lua_State*) { return 1; }
-int lua_engine_registerManual(lua_State*) { return 1; }
 int lua_engine_utils_registerAll(lua_State*) { return 1; }
 int lua_engine_math_registerAll(lua_State*) { return 1; }
 int lua_engine_experimental_registerAll(lua_State*) { return 1; }
@@ -37,7 +36,6 @@ int lua_engine_3d_openModule(lua_State*) { return 1; }
 int lua_engine_audioengine_openModule(lua_State*) { return 1; }
 
 // Replaced by the native extras.
-int lua_engine_nodeext_registerAll(lua_State*) { return 0; }
 int lua_engine_extension_filter_registerAll(lua_State*) { return 1; }
 int lua_engine_extension_nanovg_registerClass_NVGNode(lua_State*) { return 1; }
 int lua_engine_extension_nanovg_registerClass_NVGDrawNode(lua_State*) { return 1; }

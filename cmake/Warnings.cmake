@@ -1,6 +1,11 @@
 # Our own code builds with warnings as errors; third-party headers are included as SYSTEM.
 function(varnokt_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-unused-parameter)
+  if(VARNOKT_SANITIZE)
+    # Sanitizer instrumentation makes GCC's flow analysis report false
+    # "maybe uninitialized" warnings inside standard headers (std::regex).
+    target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
+  endif()
 endfunction()
 
 # A layer library made of every source file below its folder.

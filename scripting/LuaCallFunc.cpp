@@ -15,7 +15,9 @@ bool LuaCallFunc::initWithFunction(const ScriptCallback& callback) {
 
 void LuaCallFunc::execute() {
     if (_scriptCallback)
-        _scriptCallback(this, _callTarget);
+        _scriptCallback(this, getTarget());
+    else
+        CallFuncN::execute();
 }
 
 LuaCallFunc* LuaCallFunc::clone() const {

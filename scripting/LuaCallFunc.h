@@ -11,7 +11,7 @@ class Node;
 // The call-func action made for scripts: executing it calls a script
 // function (filed in the handler registry under CALL_FUNC) through a stored
 // callback. Each clone files its own handler id for the same function.
-class LuaCallFunc : public engine::CallFunc {
+class LuaCallFunc : public engine::CallFuncN {
 public:
     using ScriptCallback = std::function<void(void* action, engine::Node* target)>;
 
@@ -22,17 +22,13 @@ public:
 
     bool initWithFunction(const ScriptCallback& callback);
 
-    // The node the action runs on (set when the action starts).
-    void setCallTarget(engine::Node* target) { _callTarget = target; }
-    engine::Node* getCallTarget() const { return _callTarget; }
-
-    // Calls the callback with (this action, its target); nothing without one.
-    void execute();
+    // Calls the callback with (this action, its target); without a callback
+    // it runs as a plain CallFuncN.
+    void execute() override;
     // A new autoreleased action with the same callback and its own CALL_FUNC
     // handler id; null when this action has no CALL_FUNC handler.
-    LuaCallFunc* clone() const;
+    LuaCallFunc* clone() const override;
 
 private:
     ScriptCallback _scriptCallback;
-    engine::Node* _callTarget = nullptr;
 };

@@ -4,8 +4,9 @@
 #include <cstdio>
 
 #include "engine/2d/Component.h"
-#include "engine/actions/ActionManager.h"
+#include "engine/2d/NodeDestroyNotice.h"
 #include "engine/2d/Scene.h"
+#include "engine/actions/ActionManager.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
@@ -40,8 +41,7 @@ Node::Node() {
     Director* director = Director::getInstance();
     assignRetained(_scheduler, director->getScheduler());
     assignRetained(_eventDispatcher, EventDispatcher::forDirector(director));
-    // The action manager slot is filled by setActionManager until the
-    // director carries one.
+    assignRetained(_actionManager, ActionManager::forDirector(director));
 }
 
 Node::~Node() {
@@ -58,11 +58,11 @@ Node::~Node() {
     delete _componentContainer;
     _componentContainer = nullptr;
 
-    stopAllActions();
+    // No actions to stop: the action manager holds a node while it has any.
     if (_scheduler)
         _scheduler->unscheduleAllForTarget(this);
-    if (_eventDispatcher)
-        _eventDispatcher->removeEventListenersForTarget(this);
+    EventDispatcher::forgetNode(this);
+    notifyNodeDestroyed(this);
 
     assignRetained(_userObject, static_cast<Ref*>(nullptr));
     assignRetained(_glProgramState, static_cast<GLProgramState*>(nullptr));

@@ -1,6 +1,5 @@
-// The node's side of actions. The action manager stand-in runs no actions
-// yet: these keep the node's slot and answer as a manager without actions
-// would, until the manager grows its own operations.
+// The node's side of actions: everything goes through its action manager,
+// which holds the node while it has actions.
 
 #include "engine/2d/Node.h"
 #include "engine/actions/Action.h"
@@ -19,22 +18,46 @@ void Node::setActionManager(ActionManager* actionManager) {
     _actionManager = actionManager;
 }
 
-Action* Node::runAction(Action* action) { return action; }
+Action* Node::runAction(Action* action) {
+    if (_actionManager && action)
+        _actionManager->addAction(action, this, !_running);
+    return action;
+}
 
-void Node::stopAllActions() {}
+void Node::stopAllActions() {
+    if (_actionManager)
+        _actionManager->removeAllActionsFromTarget(this);
+}
 
-void Node::stopAction(Action* action) {}
+void Node::stopAction(Action* action) {
+    if (_actionManager && action)
+        _actionManager->removeAction(action);
+}
 
-void Node::stopActionByTag(int tag) {}
+void Node::stopActionByTag(int tag) {
+    if (_actionManager)
+        _actionManager->removeActionByTag(tag, this);
+}
 
-void Node::stopAllActionsByTag(int tag) {}
+void Node::stopAllActionsByTag(int tag) {
+    if (_actionManager)
+        _actionManager->removeAllActionsByTag(tag, this);
+}
 
-Action* Node::getActionByTag(int tag) { return nullptr; }
+Action* Node::getActionByTag(int tag) { return _actionManager ? _actionManager->getActionByTag(tag, this) : nullptr; }
 
-ssize_t Node::getNumberOfRunningActions() const { return 0; }
+ssize_t Node::getNumberOfRunningActions() const {
+    return _actionManager ? static_cast<ssize_t>(_actionManager->getNumberOfRunningActionsInTarget(this)) : 0;
+}
 
-void Node::pauseActions() {}
+void Node::pauseActions() {
+    if (_actionManager)
+        _actionManager->pauseTarget(this);
+}
 
-void Node::resumeActions() {}
+void Node::resumeActions() {
+    if (_actionManager)
+        _actionManager->resumeTarget(this);
+}
 
 } // namespace engine

@@ -1,7 +1,6 @@
 #pragma once
 
-// Ease actions: wrap an interval action and reshape its time.
-// Stand-in declarations: the classes exist for scripts; their behaviour comes later.
+// Ease actions: run an inner interval action along an easing curve.
 
 #include "engine/actions/ActionInterval.h"
 
@@ -9,382 +8,147 @@ namespace engine {
 
 class ActionEase : public ActionInterval {
 public:
-    static ActionEase* create()
-    {
-        auto* object = new ActionEase();
-        object->autorelease();
-        return object;
-    }
-};
+    bool initWithAction(ActionInterval* action);
+    ActionInterval* getInnerAction() const { return _inner; }
 
-class EaseElastic : public ActionEase {
-public:
-    static EaseElastic* create()
-    {
-        auto* object = new EaseElastic();
-        object->autorelease();
-        return object;
-    }
-};
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float time) override;
+    ActionEase* clone() const override { return nullptr; }
+    ActionEase* reverse() const override { return nullptr; }
+    ~ActionEase() override;
 
-class EaseElasticOut : public EaseElastic {
-public:
-    static EaseElasticOut* create()
-    {
-        auto* object = new EaseElasticOut();
-        object->autorelease();
-        return object;
-    }
-};
-
-class EaseQuadraticActionInOut : public ActionEase {
-public:
-    static EaseQuadraticActionInOut* create()
-    {
-        auto* object = new EaseQuadraticActionInOut();
-        object->autorelease();
-        return object;
-    }
-};
-
-class EaseBackOut : public ActionEase {
-public:
-    static EaseBackOut* create()
-    {
-        auto* object = new EaseBackOut();
-        object->autorelease();
-        return object;
-    }
-};
-
-class EaseQuadraticActionOut : public ActionEase {
-public:
-    static EaseQuadraticActionOut* create()
-    {
-        auto* object = new EaseQuadraticActionOut();
-        object->autorelease();
-        return object;
-    }
-};
-
-class EaseSineInOut : public ActionEase {
-public:
-    static EaseSineInOut* create()
-    {
-        auto* object = new EaseSineInOut();
-        object->autorelease();
-        return object;
-    }
-};
-
-class EaseElasticInOut : public EaseElastic {
-public:
-    static EaseElasticInOut* create()
-    {
-        auto* object = new EaseElasticInOut();
-        object->autorelease();
-        return object;
-    }
-};
-
-class EaseBounce : public ActionEase {
-public:
-    static EaseBounce* create()
-    {
-        auto* object = new EaseBounce();
-        object->autorelease();
-        return object;
-    }
-};
-
-class EaseBezierAction : public ActionEase {
-public:
-    static EaseBezierAction* create()
-    {
-        auto* object = new EaseBezierAction();
-        object->autorelease();
-        return object;
-    }
+protected:
+    ActionEase() = default;
+    ActionInterval* _inner = nullptr; // held
 };
 
 class EaseRateAction : public ActionEase {
 public:
-    static EaseRateAction* create()
-    {
-        auto* object = new EaseRateAction();
-        object->autorelease();
-        return object;
-    }
+    bool initWithAction(ActionInterval* action, float rate);
+    float getRate() const { return _rate; }
+    void setRate(float rate) { _rate = rate; }
+
+protected:
+    EaseRateAction() = default;
+    float _rate = 0.0f;
 };
 
-class EaseIn : public EaseRateAction {
+// Rate eases: t to the power of the rate (in), of its inverse (out), or both halves.
+#define ENGINE_RATE_EASE(Name)                                  \
+    class Name : public EaseRateAction {                        \
+    public:                                                     \
+        static Name* create(ActionInterval* action, float rate); \
+        void update(float time) override;                       \
+        Name* clone() const override;                           \
+        EaseRateAction* reverse() const override;               \
+                                                                \
+    protected:                                                  \
+        Name() = default;                                       \
+    };
+ENGINE_RATE_EASE(EaseIn)
+ENGINE_RATE_EASE(EaseOut)
+ENGINE_RATE_EASE(EaseInOut)
+#undef ENGINE_RATE_EASE
+
+class EaseElastic : public ActionEase {
 public:
-    static EaseIn* create()
-    {
-        auto* object = new EaseIn();
-        object->autorelease();
-        return object;
-    }
+    bool initWithAction(ActionInterval* action, float period = 0.3f);
+    float getPeriod() const { return _period; }
+    void setPeriod(float period) { _period = period; }
+
+protected:
+    EaseElastic() = default;
+    float _period = 0.3f;
 };
 
-class EaseExponentialInOut : public ActionEase {
-public:
-    static EaseExponentialInOut* create()
-    {
-        auto* object = new EaseExponentialInOut();
-        object->autorelease();
-        return object;
-    }
+#define ENGINE_ELASTIC_EASE(Name)                                  \
+    class Name : public EaseElastic {                              \
+    public:                                                        \
+        static Name* create(ActionInterval* action);               \
+        static Name* create(ActionInterval* action, float period); \
+        void update(float time) override;                          \
+        Name* clone() const override;                              \
+        EaseElastic* reverse() const override;                     \
+                                                                   \
+    protected:                                                     \
+        Name() = default;                                          \
+    };
+ENGINE_ELASTIC_EASE(EaseElasticIn)
+ENGINE_ELASTIC_EASE(EaseElasticOut)
+ENGINE_ELASTIC_EASE(EaseElasticInOut)
+#undef ENGINE_ELASTIC_EASE
+
+class EaseBounce : public ActionEase {
+protected:
+    EaseBounce() = default;
 };
 
-class EaseBackInOut : public ActionEase {
+#define ENGINE_BOUNCE_EASE(Name)                     \
+    class Name : public EaseBounce {                 \
+    public:                                          \
+        static Name* create(ActionInterval* action); \
+        void update(float time) override;            \
+        Name* clone() const override;                \
+        EaseBounce* reverse() const override;        \
+                                                     \
+    protected:                                       \
+        Name() = default;                            \
+    };
+ENGINE_BOUNCE_EASE(EaseBounceIn)
+ENGINE_BOUNCE_EASE(EaseBounceOut)
+ENGINE_BOUNCE_EASE(EaseBounceInOut)
+#undef ENGINE_BOUNCE_EASE
+
+// Eases along a cubic Bezier whose four control values the script sets.
+class EaseBezierAction : public ActionEase {
 public:
-    static EaseBackInOut* create()
-    {
-        auto* object = new EaseBackInOut();
-        object->autorelease();
-        return object;
-    }
+    static EaseBezierAction* create(ActionInterval* action);
+    void setBezierParamer(float p0, float p1, float p2, float p3);
+    void update(float time) override;
+    EaseBezierAction* clone() const override;
+    EaseBezierAction* reverse() const override;
+
+protected:
+    EaseBezierAction() = default;
+    float _p0 = 0.0f, _p1 = 0.0f, _p2 = 0.0f, _p3 = 0.0f;
 };
 
-class EaseExponentialOut : public ActionEase {
-public:
-    static EaseExponentialOut* create()
-    {
-        auto* object = new EaseExponentialOut();
-        object->autorelease();
-        return object;
-    }
-};
-
-class EaseElasticIn : public EaseElastic {
-public:
-    static EaseElasticIn* create()
-    {
-        auto* object = new EaseElasticIn();
-        object->autorelease();
-        return object;
-    }
-};
-
-class EaseCircleActionInOut : public ActionEase {
-public:
-    static EaseCircleActionInOut* create()
-    {
-        auto* object = new EaseCircleActionInOut();
-        object->autorelease();
-        return object;
-    }
-};
-
-class EaseQuarticActionOut : public ActionEase {
-public:
-    static EaseQuarticActionOut* create()
-    {
-        auto* object = new EaseQuarticActionOut();
-        object->autorelease();
-        return object;
-    }
-};
-
-class EaseCubicActionIn : public ActionEase {
-public:
-    static EaseCubicActionIn* create()
-    {
-        auto* object = new EaseCubicActionIn();
-        object->autorelease();
-        return object;
-    }
-};
-
-class EaseBounceOut : public EaseBounce {
-public:
-    static EaseBounceOut* create()
-    {
-        auto* object = new EaseBounceOut();
-        object->autorelease();
-        return object;
-    }
-};
-
-class EaseCircleActionIn : public ActionEase {
-public:
-    static EaseCircleActionIn* create()
-    {
-        auto* object = new EaseCircleActionIn();
-        object->autorelease();
-        return object;
-    }
-};
-
-class EaseSineIn : public ActionEase {
-public:
-    static EaseSineIn* create()
-    {
-        auto* object = new EaseSineIn();
-        object->autorelease();
-        return object;
-    }
-};
-
-class EaseBounceIn : public EaseBounce {
-public:
-    static EaseBounceIn* create()
-    {
-        auto* object = new EaseBounceIn();
-        object->autorelease();
-        return object;
-    }
-};
-
-class EaseQuinticActionIn : public ActionEase {
-public:
-    static EaseQuinticActionIn* create()
-    {
-        auto* object = new EaseQuinticActionIn();
-        object->autorelease();
-        return object;
-    }
-};
-
-class EaseQuinticActionInOut : public ActionEase {
-public:
-    static EaseQuinticActionInOut* create()
-    {
-        auto* object = new EaseQuinticActionInOut();
-        object->autorelease();
-        return object;
-    }
-};
-
-class EaseQuarticActionInOut : public ActionEase {
-public:
-    static EaseQuarticActionInOut* create()
-    {
-        auto* object = new EaseQuarticActionInOut();
-        object->autorelease();
-        return object;
-    }
-};
-
-class EaseCircleActionOut : public ActionEase {
-public:
-    static EaseCircleActionOut* create()
-    {
-        auto* object = new EaseCircleActionOut();
-        object->autorelease();
-        return object;
-    }
-};
-
-class EaseCubicActionInOut : public ActionEase {
-public:
-    static EaseCubicActionInOut* create()
-    {
-        auto* object = new EaseCubicActionInOut();
-        object->autorelease();
-        return object;
-    }
-};
-
-class EaseBackIn : public ActionEase {
-public:
-    static EaseBackIn* create()
-    {
-        auto* object = new EaseBackIn();
-        object->autorelease();
-        return object;
-    }
-};
-
-class EaseQuarticActionIn : public ActionEase {
-public:
-    static EaseQuarticActionIn* create()
-    {
-        auto* object = new EaseQuarticActionIn();
-        object->autorelease();
-        return object;
-    }
-};
-
-class EaseInOut : public EaseRateAction {
-public:
-    static EaseInOut* create()
-    {
-        auto* object = new EaseInOut();
-        object->autorelease();
-        return object;
-    }
-};
-
-class EaseExponentialIn : public ActionEase {
-public:
-    static EaseExponentialIn* create()
-    {
-        auto* object = new EaseExponentialIn();
-        object->autorelease();
-        return object;
-    }
-};
-
-class EaseQuinticActionOut : public ActionEase {
-public:
-    static EaseQuinticActionOut* create()
-    {
-        auto* object = new EaseQuinticActionOut();
-        object->autorelease();
-        return object;
-    }
-};
-
-class EaseCubicActionOut : public ActionEase {
-public:
-    static EaseCubicActionOut* create()
-    {
-        auto* object = new EaseCubicActionOut();
-        object->autorelease();
-        return object;
-    }
-};
-
-class EaseOut : public EaseRateAction {
-public:
-    static EaseOut* create()
-    {
-        auto* object = new EaseOut();
-        object->autorelease();
-        return object;
-    }
-};
-
-class EaseSineOut : public ActionEase {
-public:
-    static EaseSineOut* create()
-    {
-        auto* object = new EaseSineOut();
-        object->autorelease();
-        return object;
-    }
-};
-
-class EaseBounceInOut : public EaseBounce {
-public:
-    static EaseBounceInOut* create()
-    {
-        auto* object = new EaseBounceInOut();
-        object->autorelease();
-        return object;
-    }
-};
-
-class EaseQuadraticActionIn : public ActionEase {
-public:
-    static EaseQuadraticActionIn* create()
-    {
-        auto* object = new EaseQuadraticActionIn();
-        object->autorelease();
-        return object;
-    }
-};
+#define ENGINE_PLAIN_EASE(Name)                      \
+    class Name : public ActionEase {                 \
+    public:                                          \
+        static Name* create(ActionInterval* action); \
+        void update(float time) override;            \
+        Name* clone() const override;                \
+        ActionEase* reverse() const override;        \
+                                                     \
+    protected:                                       \
+        Name() = default;                            \
+    };
+ENGINE_PLAIN_EASE(EaseExponentialIn)
+ENGINE_PLAIN_EASE(EaseExponentialOut)
+ENGINE_PLAIN_EASE(EaseExponentialInOut)
+ENGINE_PLAIN_EASE(EaseSineIn)
+ENGINE_PLAIN_EASE(EaseSineOut)
+ENGINE_PLAIN_EASE(EaseSineInOut)
+ENGINE_PLAIN_EASE(EaseBackIn)
+ENGINE_PLAIN_EASE(EaseBackOut)
+ENGINE_PLAIN_EASE(EaseBackInOut)
+ENGINE_PLAIN_EASE(EaseQuadraticActionIn)
+ENGINE_PLAIN_EASE(EaseQuadraticActionOut)
+ENGINE_PLAIN_EASE(EaseQuadraticActionInOut)
+ENGINE_PLAIN_EASE(EaseCubicActionIn)
+ENGINE_PLAIN_EASE(EaseCubicActionOut)
+ENGINE_PLAIN_EASE(EaseCubicActionInOut)
+ENGINE_PLAIN_EASE(EaseQuarticActionIn)
+ENGINE_PLAIN_EASE(EaseQuarticActionOut)
+ENGINE_PLAIN_EASE(EaseQuarticActionInOut)
+ENGINE_PLAIN_EASE(EaseQuinticActionIn)
+ENGINE_PLAIN_EASE(EaseQuinticActionOut)
+ENGINE_PLAIN_EASE(EaseQuinticActionInOut)
+ENGINE_PLAIN_EASE(EaseCircleActionIn)
+ENGINE_PLAIN_EASE(EaseCircleActionOut)
+ENGINE_PLAIN_EASE(EaseCircleActionInOut)
+#undef ENGINE_PLAIN_EASE
 
 } // namespace engine

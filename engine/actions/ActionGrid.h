@@ -1,281 +1,346 @@
 #pragma once
 
-// Grid actions: effects that deform a node grid.
-// Stand-in declarations: the classes exist for scripts; their behaviour comes later.
+// Grid actions: effects that deform the grid of a NodeGrid target, and the
+// two instant actions that stop or reuse a grid.
+
+#include <vector>
 
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/renderer/Grid.h"
 
 namespace engine {
 
+class NodeGrid;
+
+// On start the effect puts a new grid of its size on the target (a
+// NodeGrid), or reuses the target's grid when that is marked for reuse.
 class GridAction : public ActionInterval {
 public:
-    static GridAction* create()
-    {
-        auto* object = new GridAction();
-        object->autorelease();
-        return object;
-    }
-};
+    // A new grid of the effect's kind and size.
+    virtual GridBase* getGrid() { return nullptr; }
 
-class TiledGrid3DAction : public GridAction {
-public:
-    static TiledGrid3DAction* create()
-    {
-        auto* object = new TiledGrid3DAction();
-        object->autorelease();
-        return object;
-    }
-};
+    void startWithTarget(Node* target) override;
+    GridAction* clone() const override { return nullptr; }
+    GridAction* reverse() const override { return nullptr; }
 
-class FadeOutTRTiles : public TiledGrid3DAction {
-public:
-    static FadeOutTRTiles* create()
-    {
-        auto* object = new FadeOutTRTiles();
-        object->autorelease();
-        return object;
-    }
-};
+protected:
+    GridAction() = default;
+    bool initWithDuration(float duration, const Size& gridSize);
+    // The grid on the target, while running.
+    GridBase* targetGrid() const;
 
-class FadeOutUpTiles : public FadeOutTRTiles {
-public:
-    static FadeOutUpTiles* create()
-    {
-        auto* object = new FadeOutUpTiles();
-        object->autorelease();
-        return object;
-    }
-};
-
-class FadeOutDownTiles : public FadeOutUpTiles {
-public:
-    static FadeOutDownTiles* create()
-    {
-        auto* object = new FadeOutDownTiles();
-        object->autorelease();
-        return object;
-    }
-};
-
-class StopGrid : public ActionInstant {
-public:
-    static StopGrid* create()
-    {
-        auto* object = new StopGrid();
-        object->autorelease();
-        return object;
-    }
+    Size _gridSize;
+    NodeGrid* _gridNodeTarget = nullptr; // not held: the action manager holds it
 };
 
 class Grid3DAction : public GridAction {
 public:
-    static Grid3DAction* create()
-    {
-        auto* object = new Grid3DAction();
-        object->autorelease();
-        return object;
-    }
+    GridBase* getGrid() override;
+    Vec3 getVertex(const Vec2& position) const;
+    Vec3 getOriginalVertex(const Vec2& position) const;
+    void setVertex(const Vec2& position, const Vec3& vertex);
+
+protected:
+    Grid3DAction() = default;
+};
+
+class TiledGrid3DAction : public GridAction {
+public:
+    GridBase* getGrid() override;
+    Quad3 getTile(const Vec2& position) const;
+    Quad3 getOriginalTile(const Vec2& position) const;
+    void setTile(const Vec2& position, const Quad3& coords);
+
+protected:
+    TiledGrid3DAction() = default;
+};
+
+// Common shape of the effects with an amplitude and a rate applied to it.
+#define ENGINE_AMPLITUDE_MEMBERS                                           \
+public:                                                                    \
+    float getAmplitude() const { return _amplitude; }                      \
+    void setAmplitude(float amplitude) { _amplitude = amplitude; }         \
+    float getAmplitudeRate() override { return _amplitudeRate; }           \
+    void setAmplitudeRate(float rate) override { _amplitudeRate = rate; }  \
+                                                                           \
+protected:                                                                 \
+    float _amplitude = 0.0f;                                               \
+    float _amplitudeRate = 1.0f;
+
+// ---- 3D effects ---------------------------------------------------------------------
+
+class Waves3D : public Grid3DAction {
+public:
+    static Waves3D* create(float duration, const Size& gridSize, unsigned int waves, float amplitude);
+    Waves3D* clone() const override { return create(_duration, _gridSize, _waves, _amplitude); }
+    void update(float time) override;
+    ENGINE_AMPLITUDE_MEMBERS
+    unsigned int _waves = 0;
 };
 
 class FlipX3D : public Grid3DAction {
 public:
-    static FlipX3D* create()
-    {
-        auto* object = new FlipX3D();
-        object->autorelease();
-        return object;
-    }
+    static FlipX3D* create(float duration);
+    FlipX3D* clone() const override { return create(_duration); }
+    void update(float time) override;
 };
 
 class FlipY3D : public FlipX3D {
 public:
-    static FlipY3D* create()
-    {
-        auto* object = new FlipY3D();
-        object->autorelease();
-        return object;
-    }
-};
-
-class Waves3D : public Grid3DAction {
-public:
-    static Waves3D* create()
-    {
-        auto* object = new Waves3D();
-        object->autorelease();
-        return object;
-    }
-};
-
-class Twirl : public Grid3DAction {
-public:
-    static Twirl* create()
-    {
-        auto* object = new Twirl();
-        object->autorelease();
-        return object;
-    }
-};
-
-class FadeOutBLTiles : public FadeOutTRTiles {
-public:
-    static FadeOutBLTiles* create()
-    {
-        auto* object = new FadeOutBLTiles();
-        object->autorelease();
-        return object;
-    }
-};
-
-class TurnOffTiles : public TiledGrid3DAction {
-public:
-    static TurnOffTiles* create()
-    {
-        auto* object = new TurnOffTiles();
-        object->autorelease();
-        return object;
-    }
-};
-
-class Ripple3D : public Grid3DAction {
-public:
-    static Ripple3D* create()
-    {
-        auto* object = new Ripple3D();
-        object->autorelease();
-        return object;
-    }
+    static FlipY3D* create(float duration);
+    FlipY3D* clone() const override { return create(_duration); }
+    void update(float time) override;
 };
 
 class Lens3D : public Grid3DAction {
 public:
-    static Lens3D* create()
-    {
-        auto* object = new Lens3D();
-        object->autorelease();
-        return object;
-    }
+    static Lens3D* create(float duration, const Size& gridSize, const Vec2& position, float radius);
+    Lens3D* clone() const override;
+    void update(float time) override;
+
+    float getLensEffect() const { return _lensEffect; }
+    void setLensEffect(float lensEffect) { _lensEffect = lensEffect; }
+    void setConcave(bool concave) { _concave = concave; }
+    const Vec2& getPosition() const { return _position; }
+    void setPosition(const Vec2& position);
+
+protected:
+    Vec2 _position;
+    float _radius = 0.0f;
+    float _lensEffect = 0.7f;
+    bool _concave = false;
+    bool _dirty = true;
 };
 
-class ShakyTiles3D : public TiledGrid3DAction {
+class Ripple3D : public Grid3DAction {
 public:
-    static ShakyTiles3D* create()
-    {
-        auto* object = new ShakyTiles3D();
-        object->autorelease();
-        return object;
-    }
-};
-
-class PageTurn3D : public Grid3DAction {
-public:
-    static PageTurn3D* create()
-    {
-        auto* object = new PageTurn3D();
-        object->autorelease();
-        return object;
-    }
-};
-
-class SplitRows : public TiledGrid3DAction {
-public:
-    static SplitRows* create()
-    {
-        auto* object = new SplitRows();
-        object->autorelease();
-        return object;
-    }
-};
-
-class ShuffleTiles : public TiledGrid3DAction {
-public:
-    static ShuffleTiles* create()
-    {
-        auto* object = new ShuffleTiles();
-        object->autorelease();
-        return object;
-    }
-};
-
-class ReuseGrid : public ActionInstant {
-public:
-    static ReuseGrid* create()
-    {
-        auto* object = new ReuseGrid();
-        object->autorelease();
-        return object;
-    }
-};
-
-class Liquid : public Grid3DAction {
-public:
-    static Liquid* create()
-    {
-        auto* object = new Liquid();
-        object->autorelease();
-        return object;
-    }
-};
-
-class Waves : public Grid3DAction {
-public:
-    static Waves* create()
-    {
-        auto* object = new Waves();
-        object->autorelease();
-        return object;
-    }
-};
-
-class JumpTiles3D : public TiledGrid3DAction {
-public:
-    static JumpTiles3D* create()
-    {
-        auto* object = new JumpTiles3D();
-        object->autorelease();
-        return object;
-    }
-};
-
-class SplitCols : public TiledGrid3DAction {
-public:
-    static SplitCols* create()
-    {
-        auto* object = new SplitCols();
-        object->autorelease();
-        return object;
-    }
+    static Ripple3D* create(float duration, const Size& gridSize, const Vec2& position, float radius,
+                            unsigned int waves, float amplitude);
+    Ripple3D* clone() const override;
+    void update(float time) override;
+    const Vec2& getPosition() const { return _position; }
+    void setPosition(const Vec2& position) { _position = position; }
+    ENGINE_AMPLITUDE_MEMBERS
+    Vec2 _position;
+    float _radius = 0.0f;
+    unsigned int _waves = 0;
 };
 
 class Shaky3D : public Grid3DAction {
 public:
-    static Shaky3D* create()
-    {
-        auto* object = new Shaky3D();
-        object->autorelease();
-        return object;
-    }
+    static Shaky3D* create(float duration, const Size& gridSize, int range, bool shakeZ);
+    Shaky3D* clone() const override { return create(_duration, _gridSize, _randrange, _shakeZ); }
+    void update(float time) override;
+
+protected:
+    int _randrange = 0;
+    bool _shakeZ = false;
+};
+
+class Liquid : public Grid3DAction {
+public:
+    static Liquid* create(float duration, const Size& gridSize, unsigned int waves, float amplitude);
+    Liquid* clone() const override { return create(_duration, _gridSize, _waves, _amplitude); }
+    void update(float time) override;
+    ENGINE_AMPLITUDE_MEMBERS
+    unsigned int _waves = 0;
+};
+
+class Waves : public Grid3DAction {
+public:
+    static Waves* create(float duration, const Size& gridSize, unsigned int waves, float amplitude,
+                         bool horizontal, bool vertical);
+    Waves* clone() const override;
+    void update(float time) override;
+    ENGINE_AMPLITUDE_MEMBERS
+    unsigned int _waves = 0;
+    bool _vertical = false;
+    bool _horizontal = false;
+};
+
+class Twirl : public Grid3DAction {
+public:
+    static Twirl* create(float duration, const Size& gridSize, const Vec2& position, unsigned int twirls,
+                         float amplitude);
+    Twirl* clone() const override;
+    void update(float time) override;
+    const Vec2& getPosition() const { return _position; }
+    void setPosition(const Vec2& position) { _position = position; }
+    ENGINE_AMPLITUDE_MEMBERS
+    Vec2 _position;
+    unsigned int _twirls = 0;
+};
+
+class PageTurn3D : public Grid3DAction {
+public:
+    static PageTurn3D* create(float duration, const Size& gridSize);
+    PageTurn3D* clone() const override { return create(_duration, _gridSize); }
+    void update(float time) override;
+};
+
+// ---- tile effects ----------------------------------------------------------------------
+
+class ShakyTiles3D : public TiledGrid3DAction {
+public:
+    static ShakyTiles3D* create(float duration, const Size& gridSize, int range, bool shakeZ);
+    ShakyTiles3D* clone() const override { return create(_duration, _gridSize, _randrange, _shakeZ); }
+    void update(float time) override;
+
+protected:
+    int _randrange = 0;
+    bool _shakeZ = false;
+};
+
+// Scatters the tiles once, on the first step.
+class ShatteredTiles3D : public TiledGrid3DAction {
+public:
+    static ShatteredTiles3D* create(float duration, const Size& gridSize, int range, bool shatterZ);
+    ShatteredTiles3D* clone() const override { return create(_duration, _gridSize, _randrange, _shatterZ); }
+    void update(float time) override;
+
+protected:
+    int _randrange = 0;
+    bool _once = false;
+    bool _shatterZ = false;
+};
+
+class ShuffleTiles : public TiledGrid3DAction {
+public:
+    static ShuffleTiles* create(float duration, const Size& gridSize, unsigned int seed);
+    ShuffleTiles* clone() const override { return create(_duration, _gridSize, _seed); }
+    void startWithTarget(Node* target) override;
+    void update(float time) override;
+    // How far, in tiles, the tile at pos travels (zero before the start).
+    Size getDelta(const Size& pos) const;
+
+protected:
+    struct Tile {
+        Vec2 position;
+        Vec2 startPosition;
+        Size delta;
+    };
+    unsigned int _seed = 0;
+    std::vector<unsigned int> _tilesOrder;
+    std::vector<Tile> _tiles;
+};
+
+class FadeOutTRTiles : public TiledGrid3DAction {
+public:
+    static FadeOutTRTiles* create(float duration, const Size& gridSize);
+    FadeOutTRTiles* clone() const override { return create(_duration, _gridSize); }
+    void update(float time) override;
+
+    // 0 turns the tile off, 1 or more leaves it whole, between shrinks it.
+    virtual float testFunc(const Size& pos, float time);
+    void turnOnTile(const Vec2& pos);
+    void turnOffTile(const Vec2& pos);
+    virtual void transformTile(const Vec2& pos, float distance);
+};
+
+class FadeOutBLTiles : public FadeOutTRTiles {
+public:
+    static FadeOutBLTiles* create(float duration, const Size& gridSize);
+    FadeOutBLTiles* clone() const override { return create(_duration, _gridSize); }
+    float testFunc(const Size& pos, float time) override;
+};
+
+class FadeOutUpTiles : public FadeOutTRTiles {
+public:
+    static FadeOutUpTiles* create(float duration, const Size& gridSize);
+    FadeOutUpTiles* clone() const override { return create(_duration, _gridSize); }
+    float testFunc(const Size& pos, float time) override;
+    void transformTile(const Vec2& pos, float distance) override;
+};
+
+class FadeOutDownTiles : public FadeOutUpTiles {
+public:
+    static FadeOutDownTiles* create(float duration, const Size& gridSize);
+    FadeOutDownTiles* clone() const override { return create(_duration, _gridSize); }
+    float testFunc(const Size& pos, float time) override;
+};
+
+class TurnOffTiles : public TiledGrid3DAction {
+public:
+    static TurnOffTiles* create(float duration, const Size& gridSize);
+    static TurnOffTiles* create(float duration, const Size& gridSize, unsigned int seed);
+    TurnOffTiles* clone() const override { return create(_duration, _gridSize, _seed); }
+    void startWithTarget(Node* target) override;
+    void update(float time) override;
+    void turnOnTile(const Vec2& pos);
+    void turnOffTile(const Vec2& pos);
+    unsigned int getSeed() const { return _seed; }
+
+protected:
+    unsigned int _seed = 0;
+    std::vector<unsigned int> _tilesOrder;
 };
 
 class WavesTiles3D : public TiledGrid3DAction {
 public:
-    static WavesTiles3D* create()
-    {
-        auto* object = new WavesTiles3D();
-        object->autorelease();
-        return object;
-    }
+    static WavesTiles3D* create(float duration, const Size& gridSize, unsigned int waves, float amplitude);
+    WavesTiles3D* clone() const override { return create(_duration, _gridSize, _waves, _amplitude); }
+    void update(float time) override;
+    ENGINE_AMPLITUDE_MEMBERS
+    unsigned int _waves = 0;
 };
 
-class ShatteredTiles3D : public TiledGrid3DAction {
+class JumpTiles3D : public TiledGrid3DAction {
 public:
-    static ShatteredTiles3D* create()
-    {
-        auto* object = new ShatteredTiles3D();
-        object->autorelease();
-        return object;
-    }
+    static JumpTiles3D* create(float duration, const Size& gridSize, unsigned int numberOfJumps, float amplitude);
+    JumpTiles3D* clone() const override { return create(_duration, _gridSize, _jumps, _amplitude); }
+    void update(float time) override;
+    ENGINE_AMPLITUDE_MEMBERS
+    unsigned int _jumps = 0;
+};
+
+class SplitRows : public TiledGrid3DAction {
+public:
+    static SplitRows* create(float duration, unsigned int rows);
+    SplitRows* clone() const override { return create(_duration, _rows); }
+    void startWithTarget(Node* target) override;
+    void update(float time) override;
+
+protected:
+    unsigned int _rows = 0;
+    Size _winSize;
+};
+
+class SplitCols : public TiledGrid3DAction {
+public:
+    static SplitCols* create(float duration, unsigned int cols);
+    SplitCols* clone() const override { return create(_duration, _cols); }
+    void startWithTarget(Node* target) override;
+    void update(float time) override;
+
+protected:
+    unsigned int _cols = 0;
+    Size _winSize;
+};
+
+#undef ENGINE_AMPLITUDE_MEMBERS
+
+// ---- grid switches ---------------------------------------------------------------------------
+
+// Takes the target's grid out of use.
+class StopGrid : public ActionInstant {
+public:
+    static StopGrid* create();
+    StopGrid* clone() const override { return create(); }
+    StopGrid* reverse() const override { return create(); }
+    void startWithTarget(Node* target) override;
+};
+
+// Lets the next effects reuse the target's grid as they find it, times times.
+class ReuseGrid : public ActionInstant {
+public:
+    static ReuseGrid* create(int times);
+    ReuseGrid* clone() const override { return create(_times); }
+    ReuseGrid* reverse() const override { return create(_times); }
+    void startWithTarget(Node* target) override;
+
+protected:
+    int _times = 0;
 };
 
 } // namespace engine

@@ -1,20 +1,67 @@
 #pragma once
 
-// The action manager: runs the actions of their targets.
-// Stand-in declarations: the classes exist for scripts; their behaviour comes later.
+// The action manager: runs the actions of their targets, one step per update.
+
+#include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/base/Vector.h"
 
 namespace engine {
 
+class Action;
+class Director;
+class Node;
+
+// Keeps one list of actions per target, in the order they were added. A
+// target and its actions are held while the target has actions. Every
+// operation may be called from inside an action's step.
 class ActionManager : public Ref {
 public:
-    static ActionManager* create()
-    {
-        auto* object = new ActionManager();
-        object->autorelease();
-        return object;
-    }
+    ActionManager() = default;
+    ~ActionManager() override;
+
+    // The director's manager, made on first use and scheduled on the
+    // director's scheduler as a system update (before every other update).
+    static ActionManager* forDirector(Director* director);
+
+    void addAction(Action* action, Node* target, bool paused);
+    void removeAllActions();
+    void removeAllActionsFromTarget(Node* target);
+    void removeAction(Action* action);
+    void removeActionByTag(int tag, Node* target);
+    void removeAllActionsByTag(int tag, Node* target);
+    Action* getActionByTag(int tag, const Node* target) const;
+    long getNumberOfRunningActionsInTarget(const Node* target) const;
+
+    void pauseTarget(Node* target);
+    void resumeTarget(Node* target);
+    // The targets that were running, for resumeTargets.
+    Vector<Node*> pauseAllRunningActions();
+    void resumeTargets(const Vector<Node*>& targetsToResume);
+
+    void update(float dt);
+
+private:
+    struct Element {
+        Node* target = nullptr;           // held
+        std::vector<Action*> actions;     // each held
+        Action* currentAction = nullptr;
+        long actionIndex = 0; // signed: a removal may step it back before 0
+        bool currentActionSalvaged = false;
+        bool paused = false;
+        bool removed = false;
+    };
+
+    Element* find(const Node* target) const;
+    void removeActionAtIndex(std::size_t index, Element* element);
+    void dropElement(Element* element);
+    void compact();
+
+    std::vector<Element*> _targets;
+    Element* _currentTarget = nullptr;
+    bool _currentTargetSalvaged = false;
+    bool _updating = false;
 };
 
 } // namespace engine

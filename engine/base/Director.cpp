@@ -1,5 +1,7 @@
 #include "engine/base/Director.h"
 
+#include "engine/actions/ActionManager.h"
+
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Console.h"
 #include "engine/base/Scheduler.h"
@@ -29,7 +31,10 @@ void Director::destroyInstance() {
     director->release();
 }
 
-Director::Director() : _scheduler(new Scheduler()), _lastUpdate(std::chrono::steady_clock::now()) {}
+Director::Director() : _scheduler(new Scheduler()), _lastUpdate(std::chrono::steady_clock::now()) {
+    // The action manager ticks on the scheduler from the first frame on.
+    ActionManager::forDirector(this);
+}
 
 Director::~Director() {
     if (_scheduler)
@@ -166,6 +171,7 @@ void Director::dropScenes() {
         if (_runningScene->isRunning())
             _runningScene->onExit();
         _runningScene->cleanup();
+        _runningScene->release(); // the running reference (setNextScene)
     }
     _runningScene = nullptr;
     _nextScene = nullptr;
@@ -300,6 +306,8 @@ void Director::popToSceneStackLevel(int level) {
 }
 
 void Director::setNextScene() {
+    // The running scene is held apart from the stack: a scene popped or
+    // replaced while it runs must live until it has left.
     Scene* leaving = _runningScene;
     if (leaving) {
         leaving->onExitTransitionDidStart();
@@ -307,8 +315,12 @@ void Director::setNextScene() {
         if (_sendCleanupToScene)
             leaving->cleanup();
     }
+    if (_nextScene)
+        _nextScene->retain();
     _runningScene = _nextScene;
     _nextScene = nullptr;
+    if (leaving)
+        leaving->release();
     if (_runningScene) {
         _runningScene->onEnter();
         _runningScene->onEnterTransitionDidFinish();

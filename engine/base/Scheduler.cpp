@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/base/ScriptSupport.h"
+
 namespace engine {
 
 // ---- Timer ----
@@ -52,6 +54,29 @@ void TimerTargetCallback::cancel() {
         _scheduler->removeTimer(this);
 }
 
+// ---- TimerScriptHandler ----
+
+TimerScriptHandler::TimerScriptHandler(Scheduler* scheduler, unsigned int entryId, int handler, float seconds)
+    : _scheduler(scheduler), _entryId(entryId), _handler(handler) {
+    setupTimerWithInterval(seconds, REPEAT_FOREVER, 0.0f);
+}
+
+TimerScriptHandler::~TimerScriptHandler() {
+    if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine())
+        engine->removeScriptHandler(_handler);
+}
+
+void TimerScriptHandler::trigger() {
+    ScheduleEventData data(_handler, _elapsed);
+    ScriptEvent event(SCRIPT_EVENT_SCHEDULE, &data);
+    ScriptEngineManager::sendEventToScript(event);
+}
+
+void TimerScriptHandler::cancel() {
+    if (!_cancelled)
+        _scheduler->removeScriptTimer(this);
+}
+
 // ---- Scheduler ----
 
 struct Scheduler::UpdateEntry {
@@ -71,6 +96,46 @@ struct Scheduler::TargetTimers {
 Scheduler::Scheduler() = default;
 
 Scheduler::~Scheduler() { unscheduleAll(); }
+
+unsigned int Scheduler::scheduleScriptFunc(unsigned int handler, float interval, bool paused) {
+    auto* timer = new TimerScriptHandler(this, ++_lastScriptEntryId, static_cast<int>(handler), interval);
+    timer->setPaused(paused);
+    _scriptTimers.push_back(timer);
+    return timer->getEntryId();
+}
+
+void Scheduler::unscheduleScriptEntry(unsigned int entryId) {
+    for (TimerScriptHandler* timer : _scriptTimers) {
+        if (timer->getEntryId() == entryId) {
+            removeScriptTimer(timer);
+            return;
+        }
+    }
+}
+
+void Scheduler::removeScriptTimer(TimerScriptHandler* timer) {
+    auto found = std::find(_scriptTimers.begin(), _scriptTimers.end(), timer);
+    if (found == _scriptTimers.end())
+        return;
+    _scriptTimers.erase(found);
+    timer->markCancelled();
+    timer->release();
+}
+
+void Scheduler::runScriptTimers(float dt) {
+    std::vector<TimerScriptHandler*> snapshot;
+    for (TimerScriptHandler* timer : _scriptTimers) {
+        if (timer->isPaused())
+            continue;
+        timer->retain();
+        snapshot.push_back(timer);
+    }
+    for (TimerScriptHandler* timer : snapshot) {
+        if (!timer->isCancelled())
+            timer->update(dt);
+        timer->release();
+    }
+}
 
 Scheduler::TargetTimers* Scheduler::findTimers(void* target) const {
     for (const auto& entry : _timers)
@@ -189,6 +254,9 @@ void Scheduler::unscheduleAllWithMinPriority(int minPriority) {
         while (!_timers.empty())
             removeTimer(_timers.front()->timers.front());
     }
+    // Script timers belong to the game: they go with any sweep.
+    while (!_scriptTimers.empty())
+        removeScriptTimer(_scriptTimers.front());
     std::vector<UpdateEntry*> doomed;
     for (const auto& entry : _updates)
         if (entry->priority >= minPriority)
@@ -273,6 +341,7 @@ void Scheduler::update(float dt) {
     retain();
     runPerFrameUpdates(dt);
     runTimers(dt);
+    runScriptTimers(dt);
     runPostedFunctions();
     release();
 }

@@ -73,6 +73,28 @@ private:
     std::string _key;
 };
 
+// A timer that runs a script function (by its handler id) through the
+// script engine. The handler is freed when the entry goes.
+class TimerScriptHandler : public Timer {
+public:
+    TimerScriptHandler(Scheduler* scheduler, unsigned int entryId, int handler, float seconds);
+    ~TimerScriptHandler() override;
+
+    void trigger() override;
+    void cancel() override;
+
+    unsigned int getEntryId() const { return _entryId; }
+    int getHandler() const { return _handler; }
+    bool isPaused() const { return _paused; }
+    void setPaused(bool paused) { _paused = paused; }
+
+private:
+    Scheduler* _scheduler;
+    unsigned int _entryId;
+    int _handler;
+    bool _paused = false;
+};
+
 // Ticks per-frame updates (ordered by priority, lower first) and timers keyed
 // by (target, key). Targets are opaque pointers (usually nodes). Every method
 // may be called from inside a callback the scheduler is running: removals
@@ -124,6 +146,12 @@ public:
     std::set<void*> pauseAllTargetsWithMinPriority(int minPriority);
     void resumeTargets(const std::set<void*>& targets);
 
+    // Script timers, by script handler id; they are not tied to a target and
+    // run after the other timers. Returns the entry id for unscheduling.
+    unsigned int scheduleScriptFunc(unsigned int handler, float interval, bool paused);
+    void unscheduleScriptEntry(unsigned int entryId);
+    std::size_t scriptEntryCount() const { return _scriptTimers.size(); }
+
     // Thread-safe: runs the function on the main thread at the end of the
     // next tick. The only way worker threads talk to the engine.
     void performFunctionInMainThread(std::function<void()> function);
@@ -142,16 +170,21 @@ private:
     void removeUpdateEntry(UpdateEntry* entry);
     void runPerFrameUpdates(float dt);
     void runTimers(float dt);
+    void runScriptTimers(float dt);
     void runPostedFunctions();
+    void removeScriptTimer(TimerScriptHandler* timer);
 
     float _timeScale = 1.0f;
     std::vector<std::shared_ptr<UpdateEntry>> _updates; // sorted by priority, stable
     std::vector<std::shared_ptr<TargetTimers>> _timers; // in scheduling order of targets
+    std::vector<TimerScriptHandler*> _scriptTimers;      // each held with one reference
+    unsigned int _lastScriptEntryId = 0;
 
     std::mutex _postedMutex;
     std::vector<std::function<void()>> _posted;
 
     friend class TimerTargetCallback;
+    friend class TimerScriptHandler;
 };
 
 } // namespace engine

@@ -1,19 +1,109 @@
 #pragma once
 
-// Stand-in declaration: the class exists for scripts; its behaviour comes later.
+#include <string>
+#include <vector>
+#include <functional>
 
 #include "engine/2d/Node.h"
+#include "engine/base/Types.h"
+#include "engine/textures/Image.h"
+#include "engine/textures/Texture2D.h"
 
 namespace engine {
 
+class Sprite;
+
+// An offscreen target. Headless, it holds an RGBA buffer that clears fill
+// (children are not rasterised); begin/end bracket the drawing and push and
+// pop the director's projection and model-view matrices.
 class RenderTexture : public Node {
 public:
-    static RenderTexture* create()
-    {
-        auto* object = new RenderTexture();
-        object->autorelease();
-        return object;
-    }
+    RenderTexture() = default;
+    ~RenderTexture() override;
+
+    static RenderTexture* create(int w, int h);
+    static RenderTexture* create(int w, int h, Texture2D::PixelFormat format);
+    static RenderTexture* create(int w, int h, Texture2D::PixelFormat format, unsigned int depthStencilFormat);
+    bool initWithWidthAndHeight(int w, int h, Texture2D::PixelFormat format);
+    bool initWithWidthAndHeight(int w, int h, Texture2D::PixelFormat format, unsigned int depthStencilFormat);
+
+    void begin();
+    void beginWithClear(float r, float g, float b, float a);
+    void beginWithClear(float r, float g, float b, float a, float depthValue);
+    void beginWithClear(float r, float g, float b, float a, float depthValue, int stencilValue);
+    void end();
+    // The script-facing end: the same as end.
+    void endToLua() { end(); }
+    bool isDrawing() const { return _drawing; }
+
+    // Clears to the colour at once (begin, clear, end).
+    void clear(float r, float g, float b, float a);
+    void clearDepth(float depthValue) { _clearDepth = depthValue; }
+    void clearStencil(int stencilValue) { _clearStencil = stencilValue; }
+
+    // The pixels as an image, top row first when flipImage (as files have it).
+    // The caller owns the image.
+    Image* newImage(bool flipImage = true);
+    // PNG only; the file goes to the writable folder. The callback, when
+    // set, is called with the render texture and the full path after saving.
+    bool saveToFile(const std::string& filename, Image::Format format, bool isRGBA = true,
+                    std::function<void(RenderTexture*, const std::string&)> callback = nullptr);
+    bool saveToFile(const std::string& filename, bool isRGBA = true,
+                    std::function<void(RenderTexture*, const std::string&)> callback = nullptr);
+
+    const Color4F& getClearColor() const { return _clearColor; }
+    void setClearColor(const Color4F& clearColor) { _clearColor = clearColor; }
+    float getClearDepth() const { return _clearDepth; }
+    void setClearDepth(float clearDepth) { _clearDepth = clearDepth; }
+    int getClearStencil() const { return _clearStencil; }
+    void setClearStencil(int clearStencil) { _clearStencil = clearStencil; }
+    unsigned int getClearFlags() const { return _clearFlags; }
+    void setClearFlags(unsigned int clearFlags) { _clearFlags = clearFlags; }
+    bool isAutoDraw() const { return _autoDraw; }
+    void setAutoDraw(bool autoDraw) { _autoDraw = autoDraw; }
+    void setKeepMatrix(bool keepMatrix) { _keepMatrix = keepMatrix; }
+    bool isKeepMatrix() const { return _keepMatrix; }
+    void setVirtualViewport(const Vec2& rtBegin, const Rect& fullRect, const Rect& fullViewport);
+    const Rect& getVirtualViewport() const { return _virtualViewport; }
+
+    Sprite* getSprite() const { return _sprite; }
+    void setSprite(Sprite* sprite);
+
+    int getPixelsWide() const { return _width; }
+    int getPixelsHigh() const { return _height; }
+    // RGBA bytes, bottom row first (as GL reads them back).
+    const std::vector<unsigned char>& getPixels() const { return _pixels; }
+
+private:
+    void fill(const Color4F& color);
+
+    int _width = 0;
+    int _height = 0;
+    Texture2D::PixelFormat _pixelFormat = Texture2D::PixelFormat::RGBA8888;
+    unsigned int _depthStencilFormat = 0;
+    std::vector<unsigned char> _pixels;
+    Color4F _clearColor{0.0f, 0.0f, 0.0f, 0.0f};
+    float _clearDepth = 1.0f;
+    int _clearStencil = 0;
+    unsigned int _clearFlags = 0;
+    bool _autoDraw = false;
+    bool _keepMatrix = false;
+    bool _drawing = false;
+    Rect _virtualViewport;
+    Sprite* _sprite = nullptr;
 };
+
+} // namespace engine
+
+namespace engine {
+
+// Hands a newly made object (newImage) to the autorelease pool, for callers
+// such as scripts that never release what they receive.
+template <class T>
+T* autoreleased(T* object) {
+    if (object)
+        object->autorelease();
+    return object;
+}
 
 } // namespace engine

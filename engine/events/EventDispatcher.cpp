@@ -25,13 +25,21 @@ namespace {
 // one; it lives for the whole process.
 EventDispatcher* g_processDispatcher = nullptr;
 
+// Every live dispatcher, so a dying node can be forgotten by all of them.
+std::vector<EventDispatcher*>& liveDispatchers() {
+    static std::vector<EventDispatcher*> dispatchers;
+    return dispatchers;
+}
+
 const EventListener::ListenerID kGameControllerListenerID = "__game_controller";
 
 } // namespace
 
-EventDispatcher::EventDispatcher() = default;
+EventDispatcher::EventDispatcher() { liveDispatchers().push_back(this); }
 
 EventDispatcher::~EventDispatcher() {
+    auto& dispatchers = liveDispatchers();
+    dispatchers.erase(std::remove(dispatchers.begin(), dispatchers.end(), this), dispatchers.end());
     forEachListener([](EventListener* listener) {
         listener->_isRegistered = false;
         listener->_node = nullptr;
@@ -47,6 +55,29 @@ EventDispatcher* EventDispatcher::forDirector(Director* director) {
         g_processDispatcher = new EventDispatcher();
     director->setEventDispatcher(g_processDispatcher);
     return g_processDispatcher;
+}
+
+void EventDispatcher::forgetNode(Node* node) {
+    // Copy: removing listeners may run code that creates or drops dispatchers.
+    std::vector<EventDispatcher*> dispatchers = liveDispatchers();
+    for (EventDispatcher* dispatcher : dispatchers)
+        if (dispatcher->_nodeListenerCounts.count(node))
+            dispatcher->removeEventListenersForTarget(node);
+}
+
+void EventDispatcher::associate(EventListener* listener, Node* node) {
+    listener->_node = node;
+    if (node)
+        ++_nodeListenerCounts[node];
+}
+
+void EventDispatcher::dissociate(EventListener* listener) {
+    if (listener->_node) {
+        auto found = _nodeListenerCounts.find(listener->_node);
+        if (found != _nodeListenerCounts.end() && --found->second <= 0)
+            _nodeListenerCounts.erase(found);
+    }
+    listener->_node = nullptr;
 }
 
 void EventDispatcher::forEachListener(const std::function<void(EventListener*)>& visit) {
@@ -90,7 +121,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     }
     if (!prepareListener(listener))
         return;
-    listener->_node = node;
+    associate(listener, node);
     listener->_fixedPriority = 0;
     // It hears events while its node runs; entering resumes it.
     listener->_paused = !node->isRunning();
@@ -133,7 +164,7 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
     // Keep it alive until the bookkeeping below is done.
     Vector<EventListener*> hold{listener};
     listener->_isRegistered = false;
-    listener->_node = nullptr;
+    dissociate(listener);
     if (auto* touch = dynamic_cast<EventListenerTouchOneByOne*>(listener))
         touch->_claimedTouches.clear();
 

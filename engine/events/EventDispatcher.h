@@ -32,6 +32,9 @@ public:
     // The dispatcher nodes use unless they are given another: the director's,
     // or a process-wide one that is then handed to the director.
     static EventDispatcher* forDirector(Director* director);
+    // A node is being destroyed: every dispatcher drops the listeners tied
+    // to it, so none keeps a pointer to a dead node.
+    static void forgetNode(Node* node);
 
     // The listener hears events while the node runs and is not paused.
     void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
@@ -89,7 +92,12 @@ private:
 
     static EventListener::ListenerID listenerIDForEvent(Event* event);
 
+    void associate(EventListener* listener, Node* node);
+    void dissociate(EventListener* listener);
+
     std::unordered_map<EventListener::ListenerID, ListenerList> _listeners;
+    // How many registered listeners each node has here.
+    std::unordered_map<const Node*, int> _nodeListenerCounts;
     // Changes asked for during a dispatch, applied when it ends.
     ListenerList _toAdd;
     ListenerList _toRemove;

@@ -1,31 +1,183 @@
 #pragma once
 
-// Labels.
-// Stand-in declarations: the classes exist for scripts; their behaviour comes later.
+// Text nodes. There is no font rasteriser here: a label keeps its text,
+// font and layout settings, and lays the text out with fixed advances
+// (system and TTF fonts 0.6 em per character, char maps their item width),
+// which gives it a content size and line count scripts can rely on.
 
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/2d/Protocols.h"
+#include "engine/base/Types.h"
 #include "engine/sprites/AtlasNode.h"
 #include "engine/sprites/SpriteBatchNode.h"
 
 namespace engine {
 
-class Label : public SpriteBatchNode {
+class Sprite;
+class Texture2D;
+
+// Glyph pages of a font; scripts have no class for it and labels make none.
+class FontAtlas : public Ref {
 public:
-    static Label* create()
-    {
-        auto* object = new Label();
-        object->autorelease();
-        return object;
-    }
+    FontAtlas() = default;
 };
 
-class LabelAtlas : public AtlasNode {
+class Label : public SpriteBatchNode, public LabelProtocol {
 public:
-    static LabelAtlas* create()
-    {
-        auto* object = new LabelAtlas();
-        object->autorelease();
-        return object;
-    }
+    enum class LabelType { TTF, BMFONT, CHARMAP, STRING_TEXTURE };
+    enum class LabelEffect { NORMAL, OUTLINE, SHADOW, GLOW };
+
+    Label() = default;
+
+    static Label* create();
+    static Label* createWithSystemFont(const std::string& text, const std::string& font, float fontSize,
+                                       const Size& dimensions = Size::ZERO,
+                                       TextHAlignment hAlignment = TextHAlignment::LEFT,
+                                       TextVAlignment vAlignment = TextVAlignment::TOP);
+    static Label* createWithBMFont(const std::string& bmfontPath, const std::string& text,
+                                   TextHAlignment hAlignment = TextHAlignment::LEFT, int maxLineWidth = 0,
+                                   const Vec2& imageOffset = Vec2::ZERO);
+    static Label* createWithCharMap(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap);
+    static Label* createWithCharMap(const std::string& charMapFile, int itemWidth, int itemHeight, int startCharMap);
+    static Label* createWithCharMap(const std::string& plistFile);
+
+    bool setTTFConfig(const TTFConfig& ttfConfig);
+    const TTFConfig& getTTFConfig() const { return _ttfConfig; }
+    // False when the font file cannot be found.
+    bool setBMFontFilePath(const std::string& bmfontFilePath, const Vec2& imageOffset = Vec2::ZERO);
+    const std::string& getBMFontFilePath() const { return _bmFontPath; }
+    const Vec2& getBMFontImageOffset() const { return _imageOffset; }
+    bool setCharMap(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap);
+    bool setCharMap(const std::string& charMapFile, int itemWidth, int itemHeight, int startCharMap);
+    bool setCharMap(const std::string& plistFile);
+    void setSystemFontName(const std::string& systemFont);
+    const std::string& getSystemFontName() const { return _systemFont; }
+    void setSystemFontSize(float fontSize);
+    float getSystemFontSize() const { return _systemFontSize; }
+    void requestSystemFontRefresh() { _contentDirty = true; }
+    LabelType getLabelType() const { return _labelType; }
+
+    void setString(const std::string& text) override;
+    const std::string& getString() const override { return _text; }
+    // Characters (UTF-8 code points), not bytes.
+    int getStringLength() const;
+    int getStringNumLines();
+
+    void setTextColor(const Color4B& color) { _textColor = color; }
+    const Color4B& getTextColor() const { return _textColor; }
+
+    void enableShadow(const Color4B& shadowColor = Color4B::BLACK, const Size& offset = Size(2, -2),
+                      int blurRadius = 0);
+    void enableOutline(const Color4B& outlineColor, int outlineSize = -1);
+    void enableGlow(const Color4B& glowColor);
+    void disableEffect();
+    LabelEffect getLabelEffect() const { return _effect; }
+    bool isShadowEnabled() const { return _shadowEnabled; }
+    const Color4B& getShadowColor() const { return _shadowColor; }
+    const Size& getShadowOffset() const { return _shadowOffset; }
+    int getShadowBlurRadius() const { return _shadowBlurRadius; }
+    const Color4B& getEffectColor() const { return _effectColor; }
+    int getOutlineSize() const { return _outlineSize; }
+
+    void setAlignment(TextHAlignment hAlignment) { setAlignment(hAlignment, _vAlignment); }
+    void setAlignment(TextHAlignment hAlignment, TextVAlignment vAlignment);
+    TextHAlignment getTextAlignment() const { return _hAlignment; }
+    void setHorizontalAlignment(TextHAlignment hAlignment) { setAlignment(hAlignment, _vAlignment); }
+    TextHAlignment getHorizontalAlignment() const { return _hAlignment; }
+    void setVerticalAlignment(TextVAlignment vAlignment) { setAlignment(_hAlignment, vAlignment); }
+    TextVAlignment getVerticalAlignment() const { return _vAlignment; }
+
+    void setLineBreakWithoutSpace(bool breakWithoutSpace);
+    bool isLineBreakWithoutSpace() const { return _lineBreakWithoutSpace; }
+    void setMaxLineWidth(float maxLineWidth);
+    float getMaxLineWidth() const { return _maxLineWidth; }
+    void setWidth(float width) { setDimensions(width, _labelHeight); }
+    float getWidth() const { return _labelWidth; }
+    void setHeight(float height) { setDimensions(_labelWidth, height); }
+    float getHeight() const { return _labelHeight; }
+    void setDimensions(float width, float height);
+    Size getDimensions() const { return Size(_labelWidth, _labelHeight); }
+
+    void setLineHeight(float height);
+    float getLineHeight() const;
+    void setAdditionalKerning(float space);
+    float getAdditionalKerning() const { return _additionalKerning; }
+    void setClipMarginEnabled(bool clipEnabled) { _clipEnabled = clipEnabled; }
+    bool isClipMarginEnabled() const { return _clipEnabled; }
+
+    FontAtlas* getFontAtlas() const { return nullptr; }
+    // A sprite standing for the letter at that index; null past the end or for a blank.
+    Sprite* getLetter(int letterIndex);
+
+    void updateContent();
+    const Size& getContentSize() const override;
+    std::string getDescription() const override;
+
+private:
+    float advance() const;
+    float naturalLineHeight() const;
+    std::vector<std::string> layoutLines() const;
+
+    LabelType _labelType = LabelType::STRING_TEXTURE;
+    std::string _text;
+    std::string _systemFont = "Helvetica";
+    float _systemFontSize = 12.0f;
+    TTFConfig _ttfConfig;
+    std::string _bmFontPath;
+    Vec2 _imageOffset;
+    int _itemWidth = 0;
+    int _itemHeight = 0;
+    int _startCharMap = 0;
+    Color4B _textColor = Color4B::WHITE;
+    LabelEffect _effect = LabelEffect::NORMAL;
+    Color4B _effectColor = Color4B::BLACK;
+    int _outlineSize = 0;
+    bool _shadowEnabled = false;
+    Color4B _shadowColor = Color4B::BLACK;
+    Size _shadowOffset;
+    int _shadowBlurRadius = 0;
+    TextHAlignment _hAlignment = TextHAlignment::LEFT;
+    TextVAlignment _vAlignment = TextVAlignment::TOP;
+    bool _lineBreakWithoutSpace = false;
+    float _maxLineWidth = 0.0f;
+    float _labelWidth = 0.0f;
+    float _labelHeight = 0.0f;
+    float _lineHeight = 0.0f; // 0: the font's own
+    float _additionalKerning = 0.0f;
+    bool _clipEnabled = false;
+    mutable bool _contentDirty = true;
+    int _numLines = 0;
+    std::map<int, Sprite*> _letters; // children of the label
+};
+
+// A label drawn from a char map: one item of the atlas per character.
+class LabelAtlas : public AtlasNode, public LabelProtocol {
+public:
+    LabelAtlas() = default;
+
+    static LabelAtlas* create();
+    static LabelAtlas* create(const std::string& text, const std::string& charMapFile, int itemWidth,
+                              int itemHeight, int startCharMap);
+    // The .plist char map description: textureFilename, itemWidth, itemHeight, firstChar.
+    static LabelAtlas* create(const std::string& text, const std::string& fntFile);
+
+    bool initWithString(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
+                        int startCharMap);
+    bool initWithString(const std::string& text, const std::string& fntFile);
+    bool initWithString(const std::string& text, Texture2D* texture, int itemWidth, int itemHeight,
+                        int startCharMap);
+
+    void setString(const std::string& label) override;
+    const std::string& getString() const override { return _string; }
+    int getMapStartChar() const { return _mapStartChar; }
+    void updateAtlasValues() override;
+
+private:
+    std::string _string;
+    int _mapStartChar = 0;
 };
 
 } // namespace engine

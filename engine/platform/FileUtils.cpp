@@ -93,10 +93,15 @@ std::string FileUtils::getWritablePath() const {
 std::string FileUtils::fullPathForFilename(const std::string& filename) const {
     if (filename.empty() || isAbsolutePath(filename))
         return filename;
+    const std::string name = getNewFilename(filename);
+    if (isAbsolutePath(name))
+        return name;
     for (const std::string& dir : getSearchPaths()) {
-        std::string candidate = dir + filename;
-        if (isRegularFile(candidate))
-            return candidate;
+        for (const std::string& order : _searchResolutionsOrder) {
+            std::string candidate = dir + order + name;
+            if (isRegularFile(candidate))
+                return candidate;
+        }
     }
     return filename;
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/base/Data.h"
+#include "engine/base/Value.h"
 #include <sys/types.h>
 #include <vector>
 
@@ -52,6 +53,42 @@ public:
     // cannot be read. The mode is the fopen mode, "rb" for binary reads.
     unsigned char* getFileData(const std::string& filename, const char* mode, ssize_t* size) const;
 
+    // Resolution orders, the lookup dictionary, file operations and plists
+    // (FileUtilsOperations.cpp). Every lookup tries each search path with each
+    // resolution order, after mapping the name through the lookup dictionary.
+    void setSearchResolutionsOrder(const std::vector<std::string>& orders);
+    void addSearchResolutionsOrder(const std::string& order, bool front = false);
+    const std::vector<std::string>& getSearchResolutionsOrder() const { return _searchResolutionsOrder; }
+    void setFilenameLookupDictionary(const ValueMap& dictionary);
+    // A plist with metadata.version 1 and a "filenames" dictionary.
+    void loadFilenameLookupDictionaryFromFile(const std::string& filename);
+    // The name as the lookup dictionary maps it.
+    std::string getNewFilename(const std::string& filename) const;
+    // The folder of relativeFile joined with the file name.
+    std::string fullPathFromRelativeFile(const std::string& filename, const std::string& relativeFile) const;
+    // Full paths are not cached, so there is nothing to drop.
+    void purgeCachedEntries() {}
+
+    // Size in bytes, -1 when the file cannot be found.
+    long getFileSize(const std::string& filepath) const;
+    // Creates missing parent folders too.
+    bool createDirectory(const std::string& dirPath) const;
+    // Removes the folder with everything in it.
+    bool removeDirectory(const std::string& dirPath) const;
+    bool removeFile(const std::string& filepath) const;
+    // Renames path+oldname to path+name, replacing an existing file.
+    bool renameFile(const std::string& path, const std::string& oldname, const std::string& name) const;
+    // Extracts every entry of the zip archive into the folder (made when missing);
+    // entries that would land outside it are refused.
+    bool uncompressDir(const std::string& zipFilePath, const std::string& destDir) const;
+
+    ValueMap getValueMapFromFile(const std::string& filename) const;
+    ValueMap getValueMapFromData(const char* filedata, int filesize) const;
+    ValueVector getValueVectorFromFile(const std::string& filename) const;
+    // Writes the dictionary as a plist to that path.
+    bool writeToFile(const ValueMap& dict, const std::string& fullPath) const;
+    bool writeValueVectorToFile(const ValueVector& array, const std::string& fullPath) const;
+
 protected:
     FileUtils() = default;
 
@@ -62,6 +99,8 @@ private:
     std::vector<std::string> _searchPaths; // as given; resolved on use
     std::string _writablePath;
     bool _popupNotify = true;
+    std::vector<std::string> _searchResolutionsOrder{""};
+    ValueMap _filenameLookupDict;
 };
 
 } // namespace engine

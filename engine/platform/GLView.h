@@ -53,6 +53,27 @@ public:
     void setViewName(const std::string& name) { _viewName = name; }
     const std::string& getViewName() const { return _viewName; }
 
+    // Viewport and scissor set in points of the design resolution, kept in
+    // pixels of the frame (GLViewExtras.cpp). Without a viewport of its own
+    // the view reports the one its resolution policy gives.
+    void setViewPortInPoints(float x, float y, float w, float h);
+    Rect getViewPortRect() const;
+    void setScissorInPoints(float x, float y, float w, float h);
+    // The scissor in points; enabled once a scissor has been set.
+    Rect getScissorRect() const;
+    bool isScissorEnabled() const { return _scissorEnabled; }
+    Rect getVisibleRect() const;
+    // The desktop view keeps its scale: false, nothing changes.
+    virtual bool setContentScaleFactor(float scaleFactor) { return false; }
+    float getContentScaleFactor() const { return _scaleX; }
+    int getRetinaFactor() const { return 1; }
+    bool isRetinaDisplay() const { return false; }
+    virtual void setCursorVisible(bool isVisible) { _cursorVisible = isVisible; }
+    bool isCursorVisible() const { return _cursorVisible; }
+    // No on-screen keyboard on the desktop; the state is kept for callers.
+    virtual void setIMEKeyboardState(bool open) { _imeKeyboardOpen = open; }
+    bool isIMEKeyboardOpen() const { return _imeKeyboardOpen; }
+
 protected:
     GLView() = default;
     void updateDesignResolutionSize();
@@ -64,6 +85,11 @@ protected:
     float _scaleY = 1.0f;
     float _frameZoomFactor = 1.0f;
     std::string _viewName;
+    Rect _viewPortRect;   // pixels; empty until set
+    Rect _scissorRect;    // pixels
+    bool _scissorEnabled = false;
+    bool _cursorVisible = true;
+    bool _imeKeyboardOpen = false;
 };
 
 } // namespace engine

@@ -20,6 +20,8 @@ public:
     enum class Backend { Window, Offscreen, None };
 
     static GLViewImpl* create(const std::string& viewName);
+    // The view at the default frame size: full screen is not offered on this platform.
+    static GLViewImpl* createWithFullScreen(const std::string& viewName);
     static GLViewImpl* createWithRect(const std::string& viewName, const Rect& rect, float frameZoomFactor = 1.0f);
 
     Backend getBackend() const { return _backend; }

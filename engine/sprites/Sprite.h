@@ -1,19 +1,94 @@
 #pragma once
 
-// Stand-in declaration: the class exists for scripts; its behaviour comes later.
+#include <string>
 
 #include "engine/2d/Node.h"
+#include "engine/2d/Protocols.h"
+#include "engine/base/Types.h"
 
 namespace engine {
 
-class Sprite : public Node {
+class SpriteBatchNode;
+class SpriteFrame;
+class Texture2D;
+class TextureAtlas;
+
+// A node showing a rectangle of a texture. Its content size is the frame's
+// untrimmed size; a sprite in a batch node keeps its place in the batch's
+// atlas order (atlas index).
+class Sprite : public Node, public BlendProtocol {
 public:
-    static Sprite* create()
-    {
-        auto* object = new Sprite();
-        object->autorelease();
-        return object;
-    }
+    static constexpr ssize_t INDEX_NOT_INITIALIZED = -1;
+
+    Sprite() = default;
+    ~Sprite() override;
+
+    static Sprite* create();
+    // Null when the file cannot be loaded as a texture.
+    static Sprite* create(const std::string& filename);
+    static Sprite* create(const std::string& filename, const Rect& rect);
+    static Sprite* createWithTexture(Texture2D* texture);
+    static Sprite* createWithTexture(Texture2D* texture, const Rect& rect, bool rotated = false);
+    static Sprite* createWithSpriteFrame(SpriteFrame* spriteFrame);
+    // The frame of that name in the sprite-frame cache; null when there is none.
+    static Sprite* createWithSpriteFrameName(const std::string& spriteFrameName);
+
+    bool initWithTexture(Texture2D* texture, const Rect& rect, bool rotated);
+    bool initWithSpriteFrame(SpriteFrame* spriteFrame);
+
+    Texture2D* getTexture() const { return _texture; }
+    void setTexture(Texture2D* texture);
+    void setTexture(const std::string& filename);
+
+    void setTextureRect(const Rect& rect);
+    void setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize);
+    void setVertexRect(const Rect& rect) { _rect = rect; }
+    const Rect& getTextureRect() const { return _rect; }
+    bool isTextureRectRotated() const { return _rectRotated; }
+    const Vec2& getOffsetPosition() const { return _offsetPosition; }
+
+    void setSpriteFrame(SpriteFrame* spriteFrame);
+    void setSpriteFrame(const std::string& spriteFrameName);
+    // A new frame made from the sprite's texture and rect, like the engine's.
+    SpriteFrame* getSpriteFrame() const;
+    bool isFrameDisplayed(SpriteFrame* frame) const;
+    // The frame at frameIndex of the named animation in the animation cache.
+    void setDisplayFrameWithAnimationName(const std::string& animationName, ssize_t frameIndex);
+
+    bool isFlippedX() const { return _flippedX; }
+    void setFlippedX(bool flippedX) { _flippedX = flippedX; }
+    bool isFlippedY() const { return _flippedY; }
+    void setFlippedY(bool flippedY) { _flippedY = flippedY; }
+    bool isDirty() const { return _dirty; }
+    void setDirty(bool dirty) { _dirty = dirty; }
+
+    ssize_t getAtlasIndex() const { return _atlasIndex; }
+    void setAtlasIndex(ssize_t atlasIndex) { _atlasIndex = atlasIndex; }
+    SpriteBatchNode* getBatchNode() const { return _batchNode; }
+    void setBatchNode(SpriteBatchNode* batchNode);
+    TextureAtlas* getTextureAtlas() const { return _textureAtlas; }
+    void setTextureAtlas(TextureAtlas* textureAtlas) { _textureAtlas = textureAtlas; }
+
+    void setBlendFunc(const BlendFunc& blendFunc) override { _blendFunc = blendFunc; }
+    const BlendFunc& getBlendFunc() const override { return _blendFunc; }
+
+    void removeAllChildrenWithCleanup(bool cleanup) override;
+    std::string getDescription() const override;
+
+private:
+    Texture2D* _texture = nullptr;
+    Rect _rect;
+    bool _rectRotated = false;
+    Vec2 _offsetPosition;
+    Vec2 _unflippedOffsetPositionFromCenter;
+    bool _flippedX = false;
+    bool _flippedY = false;
+    bool _dirty = false;
+    ssize_t _atlasIndex = INDEX_NOT_INITIALIZED;
+    SpriteBatchNode* _batchNode = nullptr; // the batch holds the sprite, not the other way
+    TextureAtlas* _textureAtlas = nullptr;
+    BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
+    SpriteFrame* _spriteFrame = nullptr;
 };
 
 } // namespace engine

@@ -52,9 +52,12 @@ void tolua_detail::forgetTypeChecks() {
 }
 
 void* tolua_checkself(lua_State* L, const char* scriptClass, const char* functionLabel) {
-    if (lua_type(L, 1) == LUA_TTABLE)
+    int selfType = lua_type(L, 1);
+    if (selfType == LUA_TTABLE) {
         tolua_detail::replaceObjectTable(L, 1);
-    if (lua_type(L, 1) != LUA_TUSERDATA || !lua_getmetatable(L, 1))
+        selfType = lua_type(L, 1);
+    }
+    if (selfType != LUA_TUSERDATA || !lua_getmetatable(L, 1))
         refuse(L, scriptClass, functionLabel);
     const void* metatable = lua_topointer(L, -1);
     lua_pop(L, 1);

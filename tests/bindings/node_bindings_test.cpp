@@ -89,6 +89,8 @@ const ResultCase kResultCases[] = {
     {"e = cc.EventCustom:new('game_over')", "e:getEventName()", "game_over"},
     {"", "tolua.type(cc.EventMouse:new(1))", "cc.EventMouse"},
     {"", "cc.EventKeyboard:new(1, true):isStopped()", "false"},
+    {"", "tolua.type(cc.EventFocus:new(nil, nil))", "cc.EventFocus"},           // nil passes no widget
+    {"", "tolua.type(cc.Scene:create():getDefaultCamera())", "cc.Camera"},
     {"e = cc.EventTouch:new(); e:setEventCode(2)", "e:getEventCode()", "2"},
     // the chosen script names
     {"", "type(cc.Touch.getId)", "function"},
@@ -167,6 +169,7 @@ TEST_F(BindingsTest, CustomListenerFromScriptHasAnEmptyCallback)
                   "d:dispatchEvent(cc.EventCustom:new('ping'))\n"),
               "");
     EXPECT_EQ(eval("tolua.type(l)"), "cc.EventListenerCustom");
+    EXPECT_EQ(eval("tolua.type(l:clone())"), "cc.EventListenerCustom");  // declared cc.EventListener
     EXPECT_EQ(eval("called"), "false");
 }
 

@@ -328,3 +328,18 @@ TEST_F(Dispatcher, MouseAndTouchPointsConvertToGlCoordinates) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Dispatcher, EveryDispatcherForgetsADestroyedNode) {
+    auto* own = new EventDispatcher();
+    Node* node = Node::create();
+    auto* listener = recorder("own");
+    own->addEventListenerWithSceneGraphPriority(listener, node);
+    EXPECT_EQ(own->getListenerCount("ping"), 1u);
+    drain(); // the node dies; its listener held only by the other dispatcher goes too
+    EXPECT_EQ(own->getListenerCount("ping"), 0u);
+    own->release();
+}
+
+} // namespace

@@ -8,6 +8,7 @@
 #include "engine/2d/Node.h"
 #include "engine/2d/Scene.h"
 #include "engine/3d/Camera.h"
+#include "engine/actions/ActionInterval.h"
 #include "engine/base/Scheduler.h"
 #include "engine_test_support.h"
 
@@ -182,14 +183,18 @@ TEST_F(NodeLifecycle, ScheduleHelpersAndScriptUpdate) {
 TEST_F(NodeLifecycle, DestroyedNodeLeavesNoTimers) {
     auto* scheduler = engine::Director::getInstance()->getScheduler();
     Node* node = Node::create();
+    // The director's own managers may have entries of their own.
+    const std::size_t timersBefore = scheduler->timerCount();
+    const std::size_t updatesBefore = scheduler->updateCount();
     node->onEnter();
     node->schedule([](float) {}, 1.0f, "t");
     node->scheduleUpdate();
-    EXPECT_EQ(scheduler->timerCount(), 1u);
+    EXPECT_EQ(scheduler->timerCount(), timersBefore + 1);
+    EXPECT_EQ(scheduler->updateCount(), updatesBefore + 1);
     node->onExit();
     drain(); // the node dies
-    EXPECT_EQ(scheduler->timerCount(), 0u);
-    EXPECT_EQ(scheduler->updateCount(), 0u);
+    EXPECT_EQ(scheduler->timerCount(), timersBefore);
+    EXPECT_EQ(scheduler->updateCount(), updatesBefore);
 }
 
 class CountingComponent : public engine::Component {
@@ -257,6 +262,32 @@ TEST_F(NodeLifecycle, DirectorRunsTheSceneThroughItsLifeCycle) {
     EXPECT_EQ(director->getRunningScene(), scene);
     EXPECT_TRUE(child->isRunning());
     EXPECT_EQ(journal, std::vector<std::string>({"child:enter", "child:enterDone"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(NodeLifecycle, ActionsRunThroughTheNodeAndStopAtCleanup) {
+    auto* director = engine::Director::getInstance();
+    Node* node = Node::create();
+    node->onEnter();
+    auto* move = engine::MoveBy::create(1.0f, engine::Vec2(10, 0));
+    move->setTag(3);
+    node->runAction(move);
+    node->runAction(engine::DelayTime::create(5.0f));
+    EXPECT_EQ(node->getNumberOfRunningActions(), 2);
+    EXPECT_EQ(node->getActionByTag(3), move);
+
+    director->getScheduler()->update(0.0f);
+    director->getScheduler()->update(0.5f);
+    EXPECT_NEAR(node->getPositionX(), 5.0f, 1e-3f);
+
+    node->stopActionByTag(3);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 1);
+    node->cleanup();
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0);
+    node->onExit();
 }
 
 } // namespace

@@ -264,13 +264,13 @@ TEST_F(HttpRequestTest, FormPartsAndHeadersReachTheServer) {
 
 TEST_F(HttpRequestTest, TransferErrorsFailWithCurlsCode) {
     http_test::Socket silent(true);
-    int refused = http_test::refusingPort();
+    http_test::Socket refusing(false); // bound, not listening: held for the test, so nobody else takes it
     const struct {
         std::string url;
         int code;
     } cases[] = {
         {"http://127.0.0.1:" + std::to_string(silent.port()) + "/", CURLE_OPERATION_TIMEDOUT},
-        {"http://127.0.0.1:" + std::to_string(refused) + "/", CURLE_COULDNT_CONNECT},
+        {"http://127.0.0.1:" + std::to_string(refusing.port()) + "/", CURLE_COULDNT_CONNECT},
     };
     for (const auto& c : cases) {
         HTTPRequest* request = get(c.url);
@@ -380,8 +380,9 @@ TEST_F(HttpRequestTest, ObserverHearsTheEndOnly) {
     ok->setRequestUrl(server_.url("/missing").c_str());
     EXPECT_EQ(ok->getRequestUrl(), server_.url("/missing"));
     ok->start();
+    http_test::Socket refusing(false);
     HTTPRequest* bad = HTTPRequest::createWithUrl(
-        &observer, ("http://127.0.0.1:" + std::to_string(http_test::refusingPort()) + "/").c_str(), 0);
+        &observer, ("http://127.0.0.1:" + std::to_string(refusing.port()) + "/").c_str(), 0);
     bad->retain();
     bad->start();
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);

@@ -158,8 +158,8 @@ private:
     std::atomic<bool> stopping_{false};
 };
 
-// A socket bound on 127.0.0.1; listening ones take connections into the
-// kernel's backlog and never answer.
+// A socket bound on 127.0.0.1. Listening ones take connections into the
+// kernel's backlog and never answer; the others refuse connections.
 class Socket {
 public:
     explicit Socket(bool listening) {
@@ -187,8 +187,8 @@ private:
     int port_ = 0;
 };
 
-// A free port nobody listens on: connections to it are refused.
-inline int refusingPort() {
+// A port that was free a moment ago, for a server started by another process.
+inline int freePort() {
     Socket socket(false);
     return socket.port();
 }
@@ -239,7 +239,7 @@ public:
         if (runCommand({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
                         "-nodes", "-keyout", key, "-out", cert, "-subj", "/CN=127.0.0.1", "-days", "1"}) != 0)
             return;
-        port_ = refusingPort();
+        port_ = freePort();
         runCommand({"openssl", "s_server", "-accept", "127.0.0.1:" + std::to_string(port_), "-cert", cert, "-key",
                     key, "-www", "-quiet"},
                    &pid_);

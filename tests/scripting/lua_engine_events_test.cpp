@@ -496,7 +496,7 @@ TEST_F(LuaEngineEventsTest, CallFuncClonesCarryTheirOwnHandler) {
 
     source->release(); // frees the source's handler, not the copy's
     EXPECT_FALSE(stack->pushFunctionByHandler(handler));
-    copy->setCallTarget(target);
+    copy->startWithTarget(target);
     copy->execute();
     EXPECT_EQ("[target]", takeCalls());
 

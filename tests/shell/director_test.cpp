@@ -139,9 +139,10 @@ TEST_F(DirectorTest, ApplicationLoopEndsWhenTheWindowCloses) {
                 view->closed = true;
         },
         &key, 0, false);
-    view->retain();
+    // Our reference keeps the view past the director's release at the end.
     EXPECT_EQ(app.run(), 0);
     EXPECT_EQ(view->swaps, 2);
+    EXPECT_EQ(view->getReferenceCount(), 1u);
     EXPECT_EQ(app.frames, 2);
     view->release();
 }

@@ -90,6 +90,7 @@ public:
         }
         return false;
     }
+    void signal(int number) { kill(_pid, number); }
     void killHard() {
         kill(_pid, SIGKILL);
         waitpid(_pid, nullptr, 0);
@@ -196,6 +197,30 @@ TEST_F(HostProcessTest, OneArgumentIsTheProjectFolder) {
     position(host.log(), "    project dir: " + game + "/");
     position(host.log(), "    debugger: Code IDE");
     position(host.log(), "[LUA-print] found by folder");
+}
+
+TEST_F(HostProcessTest, WithTheConsoleOpenClosingTheTerminalDoesNotEndTheGame) {
+    std::string game = project("game");
+    writeFile(game + "/src/ignore_update/main.lua", "release_print('running')\n");
+    for (bool console : {true, false}) {
+        std::vector<std::string> args{"-workdir", game};
+        if (console)
+            args.insert(args.end(), {"-console", "enable"});
+        HostProcess host(args, root + "/host.log", block, 90);
+        ASSERT_TRUE(host.waitForLog("[LUA-print] running")) << host.log();
+        host.signal(SIGHUP);
+        EXPECT_EQ(host.wait(), console ? 0 : 128 + SIGHUP) << (console ? "console" : "no console");
+    }
+}
+
+TEST_F(HostProcessTest, DemoProjectEndsByItself) {
+    setenv("VARNOKT_DEMO_SECONDS", "0.5", 1);
+    HostProcess host({"-workdir", std::string(VARNOKT_SOURCE_DIR) + "/examples/demo"}, root + "/demo.log", block,
+                     100000);
+    EXPECT_EQ(host.wait(), 0);
+    unsetenv("VARNOKT_DEMO_SECONDS");
+    position(host.log(), "[LUA-print] demo: main.lua started");
+    position(host.log(), "s, ending");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -180,6 +181,62 @@ TEST_F(SchedulerTest, IgnoresNullTargetAndEmptyKey) {
     scheduler->schedulePerFrame([](float) {}, nullptr, 0, false);
     EXPECT_EQ(scheduler->timerCount(), 0u);
     EXPECT_EQ(scheduler->updateCount(), 0u);
+}
+
+} // namespace
+
+#include "engine/base/ScriptSupport.h"
+
+namespace {
+
+// Stands in for the script host: records the schedule events and freed handlers.
+class RecordingScriptEngine : public engine::ScriptEngineProtocol {
+public:
+    void removeScriptObjectByObject(engine::Ref*) override {}
+    void removeScriptHandler(int handler) override { removed.push_back(handler); }
+    int sendEvent(engine::ScriptEvent* event) override {
+        if (event->type == engine::SCRIPT_EVENT_SCHEDULE) {
+            auto* data = static_cast<engine::ScheduleEventData*>(event->data);
+            calls.emplace_back(data->handler, data->elapse);
+            if (onCall)
+                onCall(data->handler);
+        }
+        return 0;
+    }
+    std::vector<std::pair<int, float>> calls;
+    std::vector<int> removed;
+    std::function<void(int)> onCall;
+};
+
+TEST_F(SchedulerTest, ScriptTimersReachTheScriptEngineAndFreeTheirHandler) {
+    auto* manager = engine::ScriptEngineManager::getInstance();
+    engine::ScriptEngineProtocol* previous = manager->getScriptEngine();
+    manager->detachScriptEngine();
+    auto* recorder = new RecordingScriptEngine();
+    manager->setScriptEngine(recorder);
+
+    unsigned int every = scheduler->scheduleScriptFunc(7, 0.0f, false);
+    unsigned int slow = scheduler->scheduleScriptFunc(8, 0.25f, false);
+    unsigned int paused = scheduler->scheduleScriptFunc(9, 0.0f, true);
+    EXPECT_NE(every, slow);
+    // The first script timer stops itself from inside its own call.
+    recorder->onCall = [&](int handler) {
+        if (handler == 7 && recorder->calls.size() == 2)
+            scheduler->unscheduleScriptEntry(every);
+    };
+    for (int i = 0; i < 3; ++i)
+        scheduler->update(0.1f);
+    EXPECT_EQ(recorder->calls, (std::vector<std::pair<int, float>>{{7, 0.1f}, {7, 0.1f}, {8, 0.3f}}));
+    EXPECT_EQ(recorder->removed, (std::vector<int>{7}));
+    scheduler->unscheduleScriptEntry(paused);
+    scheduler->unscheduleAll(); // script timers go with the sweep
+    EXPECT_EQ(recorder->removed, (std::vector<int>{7, 9, 8}));
+    EXPECT_EQ(scheduler->scriptEntryCount(), 0u);
+
+    manager->detachScriptEngine();
+    delete recorder;
+    if (previous)
+        manager->setScriptEngine(previous);
 }
 
 } // namespace

@@ -2,11 +2,18 @@
 -- seconds so that unattended runs (CI, servers) finish on their own.
 -- VARNOKT_DEMO_SECONDS changes how long it stays; 0 keeps it open.
 
+-- The host calls this with the message of any error a script raises.
+function __G__TRACKBACK__(message)
+    release_print("LUA ERROR: " .. tostring(message) .. "\n" .. debug.traceback())
+    return message
+end
+
 release_print("demo: main.lua started")
 
 local seconds = tonumber(os.getenv("VARNOKT_DEMO_SECONDS") or "") or 3
 
-local director = cc and cc.Director and cc.Director:getInstance()
+local Director = cc and cc.Director
+local director = Director and type(Director.getInstance) == "function" and Director:getInstance()
 if not director then
     release_print("demo: no director bindings in this build; the host ends the run")
     return 0

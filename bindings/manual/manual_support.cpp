@@ -1,0 +1,19 @@
+#include "bindings/manual/manual_support.h"
+
+void manual_extend_class(lua_State* L, const char* scriptClass, const luaL_Reg* functions) {
+    lua_pushstring(L, scriptClass);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_type(L, -1) == LUA_TTABLE) {
+        for (const luaL_Reg* entry = functions; entry->name; ++entry) {
+            lua_pushstring(L, entry->name);
+            lua_pushcclosure(L, entry->func, 0);
+            lua_rawset(L, -3);
+        }
+    }
+    lua_pop(L, 1);
+}
+
+int manual_wrong_count(lua_State* L, const char* label, int argc, int expected) {
+    return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d\n", label, argc, expected);
+}
+

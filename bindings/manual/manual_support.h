@@ -1,0 +1,25 @@
+#pragma once
+// What every hand-written binding shares: adding functions to a class that
+// the generated registrars created, the wrong-count message of the
+// hand-written functions, and the pushes of engine objects.
+
+#include <lua.hpp>
+
+#include "scripting/conversions/LuaBasicConversions.h"
+#include "scripting/conversions/LuaObjectConversions.h"
+#include "scripting/tolua/checked_self.h"
+#include "scripting/tolua/tolua.h"
+#include "scripting/tolua/tolua_fix.h"
+
+// Sets each function of the list (ended by a {nullptr, nullptr} entry) as a
+// raw entry of the class's registry metatable, in list order, so a later
+// entry of the same name wins. A class that was never registered gets
+// nothing, silently. The stack is left as it was.
+void manual_extend_class(lua_State* L, const char* scriptClass, const luaL_Reg* functions);
+
+// Raises "<label> has wrong number of arguments: <argc>, was expecting <expected>\n".
+int manual_wrong_count(lua_State* L, const char* label, int argc, int expected);
+
+// Arguments after the object (or after the class table).
+inline int manual_argc(lua_State* L) { return lua_gettop(L) - 1; }
+

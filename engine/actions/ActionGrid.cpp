@@ -1,0 +1,828 @@
+#include "engine/actions/ActionGrid.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/2d/NodeGrid.h"
+#include "engine/base/Director.h"
+#include "engine/base/Log.h"
+#include "engine/math/MathBase.h"
+
+namespace engine {
+
+namespace {
+
+template <class T>
+T* autoreleased(T* object) {
+    object->autorelease();
+    return object;
+}
+
+constexpr float kPi = MATH_PI;
+
+// A random offset in [-range, range); none for a range of zero or less.
+float shake(int range) { return range > 0 ? static_cast<float>(std::rand() % (range * 2) - range) : 0.0f; }
+
+int gridWidth(const Size& size) { return static_cast<int>(size.width); }
+int gridHeight(const Size& size) { return static_cast<int>(size.height); }
+
+// The tile order shuffled with the C library's generator, seeded unless the
+// seed is "none" (all bits set).
+std::vector<unsigned int> shuffledOrder(unsigned int count, unsigned int seed) {
+    if (seed != static_cast<unsigned int>(-1))
+        std::srand(seed);
+    std::vector<unsigned int> order(count);
+    for (unsigned int i = 0; i < count; ++i)
+        order[i] = i;
+    for (unsigned int i = count; i > 1; --i) {
+        const unsigned int j = static_cast<unsigned int>(std::rand()) % i;
+        std::swap(order[i - 1], order[j]);
+    }
+    return order;
+}
+
+} // namespace
+
+// ---- GridAction -----------------------------------------------------------------------
+
+bool GridAction::initWithDuration(float duration, const Size& gridSize) {
+    ActionInterval::initWithDuration(duration);
+    _gridSize = gridSize;
+    return true;
+}
+
+void GridAction::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    _gridNodeTarget = dynamic_cast<NodeGrid*>(target);
+    if (!_gridNodeTarget) {
+        log("GridAction: grid actions run only on a NodeGrid");
+        return;
+    }
+    GridBase* current = _gridNodeTarget->getGrid();
+    if (current && current->getReuseGrid() > 0) {
+        if (current->isActive() && current->getGridSize().equals(_gridSize))
+            current->reuse();
+        return;
+    }
+    if (current && current->isActive())
+        current->setActive(false);
+    GridBase* fresh = getGrid();
+    _gridNodeTarget->setGrid(fresh);
+    if (fresh)
+        fresh->setActive(true);
+}
+
+GridBase* GridAction::targetGrid() const { return _gridNodeTarget ? _gridNodeTarget->getGrid() : nullptr; }
+
+GridBase* Grid3DAction::getGrid() { return Grid3D::create(_gridSize); }
+
+Vec3 Grid3DAction::getVertex(const Vec2& position) const {
+    auto* grid = dynamic_cast<Grid3D*>(targetGrid());
+    return grid ? grid->getVertex(position) : Vec3::ZERO;
+}
+
+Vec3 Grid3DAction::getOriginalVertex(const Vec2& position) const {
+    auto* grid = dynamic_cast<Grid3D*>(targetGrid());
+    return grid ? grid->getOriginalVertex(position) : Vec3::ZERO;
+}
+
+void Grid3DAction::setVertex(const Vec2& position, const Vec3& vertex) {
+    if (auto* grid = dynamic_cast<Grid3D*>(targetGrid()))
+        grid->setVertex(position, vertex);
+}
+
+GridBase* TiledGrid3DAction::getGrid() { return TiledGrid3D::create(_gridSize); }
+
+Quad3 TiledGrid3DAction::getTile(const Vec2& position) const {
+    auto* grid = dynamic_cast<TiledGrid3D*>(targetGrid());
+    return grid ? grid->getTile(position) : Quad3{};
+}
+
+Quad3 TiledGrid3DAction::getOriginalTile(const Vec2& position) const {
+    auto* grid = dynamic_cast<TiledGrid3D*>(targetGrid());
+    return grid ? grid->getOriginalTile(position) : Quad3{};
+}
+
+void TiledGrid3DAction::setTile(const Vec2& position, const Quad3& coords) {
+    if (auto* grid = dynamic_cast<TiledGrid3D*>(targetGrid()))
+        grid->setTile(position, coords);
+}
+
+// ---- Waves3D, FlipX3D, FlipY3D ---------------------------------------------------------------
+
+Waves3D* Waves3D::create(float duration, const Size& gridSize, unsigned int waves, float amplitude) {
+    auto* action = new Waves3D();
+    action->initWithDuration(duration, gridSize);
+    action->_waves = waves;
+    action->_amplitude = amplitude;
+    return autoreleased(action);
+}
+
+void Waves3D::update(float time) {
+    for (int i = 0; i <= gridWidth(_gridSize); ++i) {
+        for (int j = 0; j <= gridHeight(_gridSize); ++j) {
+            const Vec2 pos(static_cast<float>(i), static_cast<float>(j));
+            Vec3 v = getOriginalVertex(pos);
+            v.z += std::sin(kPi * time * static_cast<float>(_waves) * 2 + (v.y + v.x) * 0.01f) * _amplitude *
+                   _amplitudeRate;
+            setVertex(pos, v);
+        }
+    }
+}
+
+FlipX3D* FlipX3D::create(float duration) {
+    auto* action = new FlipX3D();
+    action->initWithDuration(duration, Size(1, 1));
+    return autoreleased(action);
+}
+
+void FlipX3D::update(float time) {
+    float angle = kPi * time; // half a turn
+    const float mz = std::sin(angle);
+    angle = angle / 2.0f;
+    const float mx = std::cos(angle);
+
+    const Vec3 v0 = getOriginalVertex(Vec2(1, 1));
+    const Vec3 v1 = getOriginalVertex(Vec2(0, 0));
+    Vec2 a, b, c, d;
+    float x = 0;
+    if (v0.x > v1.x) {
+        a = Vec2(0, 0), b = Vec2(0, 1), c = Vec2(1, 0), d = Vec2(1, 1);
+        x = v0.x;
+    } else {
+        c = Vec2(0, 0), d = Vec2(0, 1), a = Vec2(1, 0), b = Vec2(1, 1);
+        x = v1.x;
+    }
+    const float diffX = x - x * mx;
+    const float diffZ = std::fabs(std::floor((x * mz) / 4.0f));
+
+    Vec3 v = getOriginalVertex(a);
+    v.x = diffX;
+    v.z += diffZ;
+    setVertex(a, v);
+    v = getOriginalVertex(b);
+    v.x = diffX;
+    v.z += diffZ;
+    setVertex(b, v);
+    v = getOriginalVertex(c);
+    v.x -= diffX;
+    v.z -= diffZ;
+    setVertex(c, v);
+    v = getOriginalVertex(d);
+    v.x -= diffX;
+    v.z -= diffZ;
+    setVertex(d, v);
+}
+
+FlipY3D* FlipY3D::create(float duration) {
+    auto* action = new FlipY3D();
+    action->initWithDuration(duration, Size(1, 1));
+    return autoreleased(action);
+}
+
+void FlipY3D::update(float time) {
+    float angle = kPi * time;
+    const float mz = std::sin(angle);
+    angle = angle / 2.0f;
+    const float my = std::cos(angle);
+
+    const Vec3 v0 = getOriginalVertex(Vec2(1, 1));
+    const Vec3 v1 = getOriginalVertex(Vec2(0, 0));
+    Vec2 a, b, c, d;
+    float y = 0;
+    if (v0.y > v1.y) {
+        a = Vec2(0, 0), b = Vec2(0, 1), c = Vec2(1, 0), d = Vec2(1, 1);
+        y = v0.y;
+    } else {
+        b = Vec2(0, 0), a = Vec2(0, 1), d = Vec2(1, 0), c = Vec2(1, 1);
+        y = v1.y;
+    }
+    const float diffY = y - y * my;
+    const float diffZ = std::fabs(std::floor((y * mz) / 4.0f));
+
+    Vec3 v = getOriginalVertex(a);
+    v.y = diffY;
+    v.z += diffZ;
+    setVertex(a, v);
+    v = getOriginalVertex(b);
+    v.y -= diffY;
+    v.z -= diffZ;
+    setVertex(b, v);
+    v = getOriginalVertex(c);
+    v.y = diffY;
+    v.z += diffZ;
+    setVertex(c, v);
+    v = getOriginalVertex(d);
+    v.y -= diffY;
+    v.z -= diffZ;
+    setVertex(d, v);
+}
+
+// ---- Lens3D, Ripple3D, Shaky3D --------------------------------------------------------------
+
+Lens3D* Lens3D::create(float duration, const Size& gridSize, const Vec2& position, float radius) {
+    auto* action = new Lens3D();
+    action->initWithDuration(duration, gridSize);
+    action->_position = position;
+    action->_radius = radius;
+    return autoreleased(action);
+}
+
+Lens3D* Lens3D::clone() const {
+    Lens3D* copy = create(_duration, _gridSize, _position, _radius);
+    copy->_lensEffect = _lensEffect;
+    copy->_concave = _concave;
+    return copy;
+}
+
+void Lens3D::setPosition(const Vec2& position) {
+    if (!position.equals(_position)) {
+        _position = position;
+        _dirty = true;
+    }
+}
+
+void Lens3D::update(float) {
+    // The lens only changes when it moves.
+    if (!_dirty)
+        return;
+    for (int i = 0; i <= gridWidth(_gridSize); ++i) {
+        for (int j = 0; j <= gridHeight(_gridSize); ++j) {
+            const Vec2 pos(static_cast<float>(i), static_cast<float>(j));
+            Vec3 v = getOriginalVertex(pos);
+            Vec2 vect = _position - Vec2(v.x, v.y);
+            float r = vect.length();
+            if (r < _radius) {
+                r = _radius - r;
+                float preLog = r / _radius;
+                if (preLog == 0)
+                    preLog = 0.001f;
+                const float l = std::log(preLog) * _lensEffect;
+                const float newR = std::exp(l) * _radius;
+                if (vect.length() > 0) {
+                    vect.normalize();
+                    const Vec2 newVect = vect * newR;
+                    v.z += (_concave ? -1.0f : 1.0f) * newVect.length() * _lensEffect;
+                }
+            }
+            setVertex(pos, v);
+        }
+    }
+    _dirty = false;
+}
+
+Ripple3D* Ripple3D::create(float duration, const Size& gridSize, const Vec2& position, float radius,
+                           unsigned int waves, float amplitude) {
+    auto* action = new Ripple3D();
+    action->initWithDuration(duration, gridSize);
+    action->_position = position;
+    action->_radius = radius;
+    action->_waves = waves;
+    action->_amplitude = amplitude;
+    return autoreleased(action);
+}
+
+Ripple3D* Ripple3D::clone() const { return create(_duration, _gridSize, _position, _radius, _waves, _amplitude); }
+
+void Ripple3D::update(float time) {
+    for (int i = 0; i <= gridWidth(_gridSize); ++i) {
+        for (int j = 0; j <= gridHeight(_gridSize); ++j) {
+            const Vec2 pos(static_cast<float>(i), static_cast<float>(j));
+            Vec3 v = getOriginalVertex(pos);
+            float r = (_position - Vec2(v.x, v.y)).length();
+            if (r < _radius) {
+                r = _radius - r;
+                const float rate = std::pow(r / _radius, 2.0f);
+                v.z += std::sin(time * kPi * static_cast<float>(_waves) * 2 + r * 0.1f) * _amplitude *
+                       _amplitudeRate * rate;
+            }
+            setVertex(pos, v);
+        }
+    }
+}
+
+Shaky3D* Shaky3D::create(float duration, const Size& gridSize, int range, bool shakeZ) {
+    auto* action = new Shaky3D();
+    action->initWithDuration(duration, gridSize);
+    action->_randrange = range;
+    action->_shakeZ = shakeZ;
+    return autoreleased(action);
+}
+
+void Shaky3D::update(float) {
+    for (int i = 0; i <= gridWidth(_gridSize); ++i) {
+        for (int j = 0; j <= gridHeight(_gridSize); ++j) {
+            const Vec2 pos(static_cast<float>(i), static_cast<float>(j));
+            Vec3 v = getOriginalVertex(pos);
+            v.x += shake(_randrange);
+            v.y += shake(_randrange);
+            if (_shakeZ)
+                v.z += shake(_randrange);
+            setVertex(pos, v);
+        }
+    }
+}
+
+// ---- Liquid, Waves, Twirl, PageTurn3D -----------------------------------------------------
+
+Liquid* Liquid::create(float duration, const Size& gridSize, unsigned int waves, float amplitude) {
+    auto* action = new Liquid();
+    action->initWithDuration(duration, gridSize);
+    action->_waves = waves;
+    action->_amplitude = amplitude;
+    return autoreleased(action);
+}
+
+void Liquid::update(float time) {
+    // The border stays in place.
+    for (int i = 1; i < gridWidth(_gridSize); ++i) {
+        for (int j = 1; j < gridHeight(_gridSize); ++j) {
+            const Vec2 pos(static_cast<float>(i), static_cast<float>(j));
+            Vec3 v = getOriginalVertex(pos);
+            const float phase = time * kPi * static_cast<float>(_waves) * 2;
+            v.x = v.x + std::sin(phase + v.x * 0.01f) * _amplitude * _amplitudeRate;
+            v.y = v.y + std::sin(phase + v.y * 0.01f) * _amplitude * _amplitudeRate;
+            setVertex(pos, v);
+        }
+    }
+}
+
+Waves* Waves::create(float duration, const Size& gridSize, unsigned int waves, float amplitude, bool horizontal,
+                     bool vertical) {
+    auto* action = new Waves();
+    action->initWithDuration(duration, gridSize);
+    action->_waves = waves;
+    action->_amplitude = amplitude;
+    action->_horizontal = horizontal;
+    action->_vertical = vertical;
+    return autoreleased(action);
+}
+
+Waves* Waves::clone() const { return create(_duration, _gridSize, _waves, _amplitude, _horizontal, _vertical); }
+
+void Waves::update(float time) {
+    for (int i = 0; i <= gridWidth(_gridSize); ++i) {
+        for (int j = 0; j <= gridHeight(_gridSize); ++j) {
+            const Vec2 pos(static_cast<float>(i), static_cast<float>(j));
+            Vec3 v = getOriginalVertex(pos);
+            const float phase = time * kPi * static_cast<float>(_waves) * 2;
+            if (_vertical)
+                v.x = v.x + std::sin(phase + v.y * 0.01f) * _amplitude * _amplitudeRate;
+            if (_horizontal)
+                v.y = v.y + std::sin(phase + v.x * 0.01f) * _amplitude * _amplitudeRate;
+            setVertex(pos, v);
+        }
+    }
+}
+
+Twirl* Twirl::create(float duration, const Size& gridSize, const Vec2& position, unsigned int twirls,
+                     float amplitude) {
+    auto* action = new Twirl();
+    action->initWithDuration(duration, gridSize);
+    action->_position = position;
+    action->_twirls = twirls;
+    action->_amplitude = amplitude;
+    return autoreleased(action);
+}
+
+Twirl* Twirl::clone() const { return create(_duration, _gridSize, _position, _twirls, _amplitude); }
+
+void Twirl::update(float time) {
+    const Vec2 c = _position;
+    for (int i = 0; i <= gridWidth(_gridSize); ++i) {
+        for (int j = 0; j <= gridHeight(_gridSize); ++j) {
+            const Vec2 pos(static_cast<float>(i), static_cast<float>(j));
+            Vec3 v = getOriginalVertex(pos);
+            const Vec2 avg(static_cast<float>(i) - _gridSize.width / 2.0f,
+                           static_cast<float>(j) - _gridSize.height / 2.0f);
+            const float r = avg.length();
+            const float amp = 0.1f * _amplitude * _amplitudeRate;
+            const float a = r * std::cos(kPi / 2.0f + time * kPi * static_cast<float>(_twirls) * 2) * amp;
+            const Vec2 d(std::sin(a) * (v.y - c.y) + std::cos(a) * (v.x - c.x),
+                         std::cos(a) * (v.y - c.y) - std::sin(a) * (v.x - c.x));
+            v.x = c.x + d.x;
+            v.y = c.y + d.y;
+            setVertex(pos, v);
+        }
+    }
+}
+
+PageTurn3D* PageTurn3D::create(float duration, const Size& gridSize) {
+    auto* action = new PageTurn3D();
+    action->initWithDuration(duration, gridSize);
+    return autoreleased(action);
+}
+
+void PageTurn3D::update(float time) {
+    // The page curls round a cone whose apex moves down as time goes on.
+    const float tt = std::max(0.0f, time - 0.25f);
+    const float deltaAy = tt * tt * 500;
+    const float ay = -100 - deltaAy;
+    const float deltaTheta = std::sqrt(time);
+    const float theta = deltaTheta > 0.5f ? kPi / 2 * deltaTheta : kPi / 2 * (1 - deltaTheta);
+    const float rotateByYAxis = (2 - time) * kPi;
+    const float sinTheta = std::sin(theta);
+    const float cosTheta = std::cos(theta);
+    for (int i = 0; i <= gridWidth(_gridSize); ++i) {
+        for (int j = 0; j <= gridHeight(_gridSize); ++j) {
+            const Vec2 pos(static_cast<float>(i), static_cast<float>(j));
+            Vec3 p = getOriginalVertex(pos);
+            const float bigR = std::sqrt(p.x * p.x + (p.y - ay) * (p.y - ay));
+            const float r = bigR * sinTheta;
+            const float alpha = bigR > 0 ? std::asin(p.x / bigR) : 0.0f;
+            const float beta = sinTheta != 0 ? alpha / sinTheta : 0.0f;
+            const float cosBeta = std::cos(beta);
+            // Past half a turn the point has wrapped round the cone.
+            p.x = beta <= kPi ? r * std::sin(beta) : 0.0f;
+            p.y = bigR + ay - (r * (1 - cosBeta) * sinTheta);
+            p.z = r * (1 - cosBeta) * cosTheta;
+            p.x = p.z * std::sin(rotateByYAxis) + p.x * std::cos(rotateByYAxis);
+            p.z = p.z * std::cos(rotateByYAxis) - p.x * std::sin(rotateByYAxis);
+            p.z /= 7;
+            // Never below the page underneath.
+            if (p.z < 0.5f)
+                p.z = 0.5f;
+            setVertex(pos, p);
+        }
+    }
+}
+
+// ---- ShakyTiles3D, ShatteredTiles3D --------------------------------------------------------
+
+namespace {
+
+void shakeQuad(Quad3& coords, int range, bool z) {
+    for (Vec3* corner : {&coords.bl, &coords.br, &coords.tl, &coords.tr}) {
+        corner->x += shake(range);
+        corner->y += shake(range);
+        if (z)
+            corner->z += shake(range);
+    }
+}
+
+} // namespace
+
+ShakyTiles3D* ShakyTiles3D::create(float duration, const Size& gridSize, int range, bool shakeZ) {
+    auto* action = new ShakyTiles3D();
+    action->initWithDuration(duration, gridSize);
+    action->_randrange = range;
+    action->_shakeZ = shakeZ;
+    return autoreleased(action);
+}
+
+void ShakyTiles3D::update(float) {
+    for (int i = 0; i < gridWidth(_gridSize); ++i) {
+        for (int j = 0; j < gridHeight(_gridSize); ++j) {
+            const Vec2 pos(static_cast<float>(i), static_cast<float>(j));
+            Quad3 coords = getOriginalTile(pos);
+            shakeQuad(coords, _randrange, _shakeZ);
+            setTile(pos, coords);
+        }
+    }
+}
+
+ShatteredTiles3D* ShatteredTiles3D::create(float duration, const Size& gridSize, int range, bool shatterZ) {
+    auto* action = new ShatteredTiles3D();
+    action->initWithDuration(duration, gridSize);
+    action->_randrange = range;
+    action->_shatterZ = shatterZ;
+    return autoreleased(action);
+}
+
+void ShatteredTiles3D::update(float) {
+    if (_once)
+        return;
+    for (int i = 0; i < gridWidth(_gridSize); ++i) {
+        for (int j = 0; j < gridHeight(_gridSize); ++j) {
+            const Vec2 pos(static_cast<float>(i), static_cast<float>(j));
+            Quad3 coords = getOriginalTile(pos);
+            shakeQuad(coords, _randrange, _shatterZ);
+            setTile(pos, coords);
+        }
+    }
+    _once = true;
+}
+
+// ---- ShuffleTiles -----------------------------------------------------------------------
+
+ShuffleTiles* ShuffleTiles::create(float duration, const Size& gridSize, unsigned int seed) {
+    auto* action = new ShuffleTiles();
+    action->initWithDuration(duration, gridSize);
+    action->_seed = seed;
+    return autoreleased(action);
+}
+
+Size ShuffleTiles::getDelta(const Size& pos) const {
+    const int h = gridHeight(_gridSize);
+    const long idx = static_cast<long>(pos.width) * h + static_cast<long>(pos.height);
+    if (h <= 0 || idx < 0 || static_cast<std::size_t>(idx) >= _tilesOrder.size())
+        return Size::ZERO;
+    const unsigned int to = _tilesOrder[static_cast<std::size_t>(idx)];
+    return Size(static_cast<float>(to / static_cast<unsigned int>(h)) - pos.width,
+                static_cast<float>(to % static_cast<unsigned int>(h)) - pos.height);
+}
+
+void ShuffleTiles::startWithTarget(Node* target) {
+    TiledGrid3DAction::startWithTarget(target);
+    const int w = gridWidth(_gridSize);
+    const int h = gridHeight(_gridSize);
+    _tilesOrder = shuffledOrder(static_cast<unsigned int>(std::max(0, w * h)), _seed);
+    _tiles.clear();
+    for (int i = 0; i < w; ++i) {
+        for (int j = 0; j < h; ++j) {
+            const Vec2 start(static_cast<float>(i), static_cast<float>(j));
+            _tiles.push_back(Tile{start, start, getDelta(Size(start.x, start.y))});
+        }
+    }
+}
+
+void ShuffleTiles::update(float time) {
+    const Vec2 step = targetGrid() ? targetGrid()->getStep() : Vec2::ZERO;
+    std::size_t k = 0;
+    for (int i = 0; i < gridWidth(_gridSize); ++i) {
+        for (int j = 0; j < gridHeight(_gridSize); ++j, ++k) {
+            if (k >= _tiles.size())
+                return;
+            Tile& tile = _tiles[k];
+            tile.position = Vec2(tile.delta.width, tile.delta.height) * time;
+            const Vec2 pos(static_cast<float>(i), static_cast<float>(j));
+            Quad3 coords = getOriginalTile(pos);
+            const float dx = static_cast<float>(static_cast<int>(tile.position.x * step.x));
+            const float dy = static_cast<float>(static_cast<int>(tile.position.y * step.y));
+            for (Vec3* corner : {&coords.bl, &coords.br, &coords.tl, &coords.tr}) {
+                corner->x += dx;
+                corner->y += dy;
+            }
+            setTile(pos, coords);
+        }
+    }
+}
+
+// ---- fade-out tiles -------------------------------------------------------------------------
+
+FadeOutTRTiles* FadeOutTRTiles::create(float duration, const Size& gridSize) {
+    auto* action = new FadeOutTRTiles();
+    action->initWithDuration(duration, gridSize);
+    return autoreleased(action);
+}
+
+float FadeOutTRTiles::testFunc(const Size& pos, float time) {
+    const Vec2 n = Vec2(_gridSize.width, _gridSize.height) * time;
+    if (n.x + n.y == 0.0f)
+        return 1.0f;
+    return std::pow((pos.width + pos.height) / (n.x + n.y), 6.0f);
+}
+
+void FadeOutTRTiles::turnOnTile(const Vec2& pos) { setTile(pos, getOriginalTile(pos)); }
+
+void FadeOutTRTiles::turnOffTile(const Vec2& pos) { setTile(pos, Quad3{}); }
+
+void FadeOutTRTiles::transformTile(const Vec2& pos, float distance) {
+    Quad3 coords = getOriginalTile(pos);
+    const Vec2 step = targetGrid() ? targetGrid()->getStep() : Vec2::ZERO;
+    const float dx = (step.x / 2) * (1.0f - distance);
+    const float dy = (step.y / 2) * (1.0f - distance);
+    coords.bl.x += dx;
+    coords.bl.y += dy;
+    coords.br.x -= dx;
+    coords.br.y += dy;
+    coords.tl.x += dx;
+    coords.tl.y -= dy;
+    coords.tr.x -= dx;
+    coords.tr.y -= dy;
+    setTile(pos, coords);
+}
+
+void FadeOutTRTiles::update(float time) {
+    for (int i = 0; i < gridWidth(_gridSize); ++i) {
+        for (int j = 0; j < gridHeight(_gridSize); ++j) {
+            const Vec2 pos(static_cast<float>(i), static_cast<float>(j));
+            const float distance = testFunc(Size(pos.x, pos.y), time);
+            if (distance == 0)
+                turnOffTile(pos);
+            else if (distance < 1)
+                transformTile(pos, distance);
+            else
+                turnOnTile(pos);
+        }
+    }
+}
+
+FadeOutBLTiles* FadeOutBLTiles::create(float duration, const Size& gridSize) {
+    auto* action = new FadeOutBLTiles();
+    action->initWithDuration(duration, gridSize);
+    return autoreleased(action);
+}
+
+float FadeOutBLTiles::testFunc(const Size& pos, float time) {
+    const Vec2 n = Vec2(_gridSize.width, _gridSize.height) * (1.0f - time);
+    if (pos.width + pos.height == 0)
+        return 1.0f;
+    return std::pow((n.x + n.y) / (pos.width + pos.height), 6.0f);
+}
+
+FadeOutUpTiles* FadeOutUpTiles::create(float duration, const Size& gridSize) {
+    auto* action = new FadeOutUpTiles();
+    action->initWithDuration(duration, gridSize);
+    return autoreleased(action);
+}
+
+float FadeOutUpTiles::testFunc(const Size& pos, float time) {
+    const float n = _gridSize.height * time;
+    if (n == 0.0f)
+        return 1.0f;
+    return std::pow(pos.height / n, 6.0f);
+}
+
+void FadeOutUpTiles::transformTile(const Vec2& pos, float distance) {
+    Quad3 coords = getOriginalTile(pos);
+    const Vec2 step = targetGrid() ? targetGrid()->getStep() : Vec2::ZERO;
+    const float dy = (step.y / 2) * (1.0f - distance);
+    coords.bl.y += dy;
+    coords.br.y += dy;
+    coords.tl.y -= dy;
+    coords.tr.y -= dy;
+    setTile(pos, coords);
+}
+
+FadeOutDownTiles* FadeOutDownTiles::create(float duration, const Size& gridSize) {
+    auto* action = new FadeOutDownTiles();
+    action->initWithDuration(duration, gridSize);
+    return autoreleased(action);
+}
+
+float FadeOutDownTiles::testFunc(const Size& pos, float time) {
+    const float n = _gridSize.height * (1.0f - time);
+    if (pos.height == 0)
+        return 1.0f;
+    return std::pow(n / pos.height, 6.0f);
+}
+
+// ---- TurnOffTiles ----------------------------------------------------------------------------
+
+TurnOffTiles* TurnOffTiles::create(float duration, const Size& gridSize) { return create(duration, gridSize, 0); }
+
+TurnOffTiles* TurnOffTiles::create(float duration, const Size& gridSize, unsigned int seed) {
+    auto* action = new TurnOffTiles();
+    action->initWithDuration(duration, gridSize);
+    action->_seed = seed;
+    return autoreleased(action);
+}
+
+void TurnOffTiles::turnOnTile(const Vec2& pos) { setTile(pos, getOriginalTile(pos)); }
+
+void TurnOffTiles::turnOffTile(const Vec2& pos) { setTile(pos, Quad3{}); }
+
+void TurnOffTiles::startWithTarget(Node* target) {
+    TiledGrid3DAction::startWithTarget(target);
+    const int count = std::max(0, gridWidth(_gridSize) * gridHeight(_gridSize));
+    _tilesOrder = shuffledOrder(static_cast<unsigned int>(count), _seed);
+}
+
+void TurnOffTiles::update(float time) {
+    const int h = gridHeight(_gridSize);
+    if (h <= 0)
+        return;
+    const auto off = static_cast<std::size_t>(time * static_cast<float>(_tilesOrder.size()));
+    for (std::size_t i = 0; i < _tilesOrder.size(); ++i) {
+        const unsigned int t = _tilesOrder[i];
+        const Vec2 pos(static_cast<float>(t / static_cast<unsigned int>(h)),
+                       static_cast<float>(t % static_cast<unsigned int>(h)));
+        if (i < off)
+            turnOffTile(pos);
+        else
+            turnOnTile(pos);
+    }
+}
+
+// ---- WavesTiles3D, JumpTiles3D ----------------------------------------------------------------
+
+WavesTiles3D* WavesTiles3D::create(float duration, const Size& gridSize, unsigned int waves, float amplitude) {
+    auto* action = new WavesTiles3D();
+    action->initWithDuration(duration, gridSize);
+    action->_waves = waves;
+    action->_amplitude = amplitude;
+    return autoreleased(action);
+}
+
+void WavesTiles3D::update(float time) {
+    for (int i = 0; i < gridWidth(_gridSize); ++i) {
+        for (int j = 0; j < gridHeight(_gridSize); ++j) {
+            const Vec2 pos(static_cast<float>(i), static_cast<float>(j));
+            Quad3 coords = getOriginalTile(pos);
+            const float z = std::sin(time * kPi * static_cast<float>(_waves) * 2 +
+                                     (coords.bl.y + coords.bl.x) * 0.01f) *
+                            _amplitude * _amplitudeRate;
+            coords.bl.z = coords.br.z = coords.tl.z = coords.tr.z = z;
+            setTile(pos, coords);
+        }
+    }
+}
+
+JumpTiles3D* JumpTiles3D::create(float duration, const Size& gridSize, unsigned int numberOfJumps, float amplitude) {
+    auto* action = new JumpTiles3D();
+    action->initWithDuration(duration, gridSize);
+    action->_jumps = numberOfJumps;
+    action->_amplitude = amplitude;
+    return autoreleased(action);
+}
+
+void JumpTiles3D::update(float time) {
+    const float phase = time * kPi * static_cast<float>(_jumps) * 2;
+    const float sinz = std::sin(phase) * _amplitude * _amplitudeRate;
+    const float sinz2 = std::sin(phase + kPi) * _amplitude * _amplitudeRate;
+    for (int i = 0; i < gridWidth(_gridSize); ++i) {
+        for (int j = 0; j < gridHeight(_gridSize); ++j) {
+            const Vec2 pos(static_cast<float>(i), static_cast<float>(j));
+            Quad3 coords = getOriginalTile(pos);
+            // Neighbouring tiles jump in opposite phase.
+            const float z = (i + j) % 2 == 0 ? sinz : sinz2;
+            coords.bl.z += z;
+            coords.br.z += z;
+            coords.tl.z += z;
+            coords.tr.z += z;
+            setTile(pos, coords);
+        }
+    }
+}
+
+// ---- SplitRows, SplitCols ---------------------------------------------------------------------
+
+SplitRows* SplitRows::create(float duration, unsigned int rows) {
+    auto* action = new SplitRows();
+    action->initWithDuration(duration, Size(1, static_cast<float>(rows)));
+    action->_rows = rows;
+    return autoreleased(action);
+}
+
+void SplitRows::startWithTarget(Node* target) {
+    TiledGrid3DAction::startWithTarget(target);
+    _winSize = Director::getInstance()->getWinSizeInPixels();
+}
+
+void SplitRows::update(float time) {
+    for (int j = 0; j < gridHeight(_gridSize); ++j) {
+        const Vec2 pos(0, static_cast<float>(j));
+        Quad3 coords = getOriginalTile(pos);
+        // Alternate rows leave to opposite sides.
+        const float dx = (j % 2 == 0 ? -1.0f : 1.0f) * _winSize.width * time;
+        coords.bl.x += dx;
+        coords.br.x += dx;
+        coords.tl.x += dx;
+        coords.tr.x += dx;
+        setTile(pos, coords);
+    }
+}
+
+SplitCols* SplitCols::create(float duration, unsigned int cols) {
+    auto* action = new SplitCols();
+    action->initWithDuration(duration, Size(static_cast<float>(cols), 1));
+    action->_cols = cols;
+    return autoreleased(action);
+}
+
+void SplitCols::startWithTarget(Node* target) {
+    TiledGrid3DAction::startWithTarget(target);
+    _winSize = Director::getInstance()->getWinSizeInPixels();
+}
+
+void SplitCols::update(float time) {
+    for (int i = 0; i < gridWidth(_gridSize); ++i) {
+        const Vec2 pos(static_cast<float>(i), 0);
+        Quad3 coords = getOriginalTile(pos);
+        const float dy = (i % 2 == 0 ? -1.0f : 1.0f) * _winSize.height * time;
+        coords.bl.y += dy;
+        coords.br.y += dy;
+        coords.tl.y += dy;
+        coords.tr.y += dy;
+        setTile(pos, coords);
+    }
+}
+
+// ---- StopGrid, ReuseGrid ------------------------------------------------------------------------
+
+StopGrid* StopGrid::create() { return autoreleased(new StopGrid()); }
+
+void StopGrid::startWithTarget(Node* target) {
+    ActionInstant::startWithTarget(target);
+    auto* node = dynamic_cast<NodeGrid*>(target);
+    GridBase* grid = node ? node->getGrid() : nullptr;
+    if (grid && grid->isActive())
+        grid->setActive(false);
+}
+
+ReuseGrid* ReuseGrid::create(int times) {
+    auto* action = new ReuseGrid();
+    action->_times = times;
+    return autoreleased(action);
+}
+
+void ReuseGrid::startWithTarget(Node* target) {
+    ActionInstant::startWithTarget(target);
+    auto* node = dynamic_cast<NodeGrid*>(target);
+    GridBase* grid = node ? node->getGrid() : nullptr;
+    if (grid && grid->isActive())
+        grid->setReuseGrid(grid->getReuseGrid() + _times);
+}
+
+} // namespace engine

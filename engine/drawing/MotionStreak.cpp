@@ -1,0 +1,82 @@
+#include "engine/drawing/MotionStreak.h"
+
+#include <algorithm>
+
+#include "engine/base/Director.h"
+#include "engine/textures/Texture2D.h"
+#include "engine/textures/TextureCache.h"
+
+namespace engine {
+
+MotionStreak::~MotionStreak() {
+    if (_texture)
+        _texture->release();
+}
+
+MotionStreak* MotionStreak::create(float fade, float minSeg, float stroke, const Color3B& color,
+                                   Texture2D* texture) {
+    auto* streak = new MotionStreak();
+    if (!streak->initWithFade(fade, minSeg, stroke, color, texture)) {
+        delete streak;
+        return nullptr;
+    }
+    streak->autorelease();
+    return streak;
+}
+
+MotionStreak* MotionStreak::create(float fade, float minSeg, float stroke, const Color3B& color,
+                                   const std::string& path) {
+    return create(fade, minSeg, stroke, color, Director::getInstance()->getTextureCache()->addImage(path));
+}
+
+bool MotionStreak::initWithFade(float fade, float minSeg, float stroke, const Color3B& color, Texture2D* texture) {
+    if (!texture || !Node::init())
+        return false;
+    ignoreAnchorPointForPosition(true);
+    setAnchorPoint(Vec2::ZERO);
+    setPosition(Vec2::ZERO);
+    _startingPositionInitialized = false;
+    _fadeDelta = fade > 0.0f ? fade : 0.0f;
+    _minSeg = minSeg == -1.0f ? stroke / 5.0f : minSeg;
+    _stroke = stroke;
+    setColor(color);
+    setTexture(texture);
+    scheduleUpdate();
+    return true;
+}
+
+void MotionStreak::setTexture(Texture2D* texture) {
+    if (texture == _texture)
+        return;
+    if (texture)
+        texture->retain();
+    if (_texture)
+        _texture->release();
+    _texture = texture;
+}
+
+void MotionStreak::setPosition(const Vec2& position) {
+    _startingPositionInitialized = true;
+    Node::setPosition(position);
+}
+
+void MotionStreak::update(float delta) {
+    if (!_startingPositionInitialized)
+        return;
+    for (TrailPoint& point : _points)
+        point.age += delta;
+    _points.erase(std::remove_if(_points.begin(), _points.end(),
+                                 [this](const TrailPoint& point) { return point.age >= _fadeDelta; }),
+                  _points.end());
+    const Vec2 here = getPosition();
+    if (_points.empty()) {
+        _points.push_back({here, 0.0f});
+        return;
+    }
+    const Vec2 last = _points.back().position;
+    const Vec2 step = here - last;
+    if (step.x * step.x + step.y * step.y >= _minSeg * _minSeg)
+        _points.push_back({here, 0.0f});
+}
+
+} // namespace engine

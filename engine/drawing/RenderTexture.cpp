@@ -1,0 +1,176 @@
+#include "engine/drawing/RenderTexture.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <memory>
+
+#include "engine/base/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/sprites/Sprite.h"
+
+namespace engine {
+
+namespace {
+unsigned char toByte(float component) {
+    return static_cast<unsigned char>(std::clamp(component, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+bool endsWithNoCase(const std::string& text, const std::string& suffix) {
+    if (text.size() < suffix.size())
+        return false;
+    for (std::size_t i = 0; i < suffix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[text.size() - suffix.size() + i])) != suffix[i])
+            return false;
+    return true;
+}
+} // namespace
+
+RenderTexture::~RenderTexture() {
+    if (_drawing)
+        end();
+    if (_sprite)
+        _sprite->release();
+}
+
+RenderTexture* RenderTexture::create(int w, int h) {
+    return create(w, h, Texture2D::PixelFormat::RGBA8888, 0);
+}
+
+RenderTexture* RenderTexture::create(int w, int h, Texture2D::PixelFormat format) { return create(w, h, format, 0); }
+
+RenderTexture* RenderTexture::create(int w, int h, Texture2D::PixelFormat format, unsigned int depthStencilFormat) {
+    auto* texture = new RenderTexture();
+    if (!texture->initWithWidthAndHeight(w, h, format, depthStencilFormat)) {
+        delete texture;
+        return nullptr;
+    }
+    texture->autorelease();
+    return texture;
+}
+
+bool RenderTexture::initWithWidthAndHeight(int w, int h, Texture2D::PixelFormat format) {
+    return initWithWidthAndHeight(w, h, format, 0);
+}
+
+bool RenderTexture::initWithWidthAndHeight(int w, int h, Texture2D::PixelFormat format,
+                                           unsigned int depthStencilFormat) {
+    if (w <= 0 || h <= 0 || !Node::init())
+        return false;
+    _width = w;
+    _height = h;
+    _pixelFormat = format;
+    _depthStencilFormat = depthStencilFormat;
+    _pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0);
+    // The sprite shows the target; its texture has the target's size.
+    std::unique_ptr<Image, void (*)(Image*)> image(newImage(false), [](Image* i) { i->release(); });
+    auto* texture = new Texture2D();
+    texture->initWithImage(image.get(), format);
+    setSprite(Sprite::createWithTexture(texture));
+    texture->release();
+    return true;
+}
+
+void RenderTexture::fill(const Color4F& color) {
+    const unsigned char rgba[4] = {toByte(color.r), toByte(color.g), toByte(color.b), toByte(color.a)};
+    for (std::size_t i = 0; i + 4 <= _pixels.size(); i += 4)
+        std::memcpy(&_pixels[i], rgba, 4);
+}
+
+void RenderTexture::begin() {
+    if (_drawing)
+        return;
+    _drawing = true;
+    Director* director = Director::getInstance();
+    director->pushMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+    director->pushMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+}
+
+void RenderTexture::beginWithClear(float r, float g, float b, float a) { beginWithClear(r, g, b, a, _clearDepth); }
+
+void RenderTexture::beginWithClear(float r, float g, float b, float a, float depthValue) {
+    beginWithClear(r, g, b, a, depthValue, _clearStencil);
+}
+
+void RenderTexture::beginWithClear(float r, float g, float b, float a, float depthValue, int stencilValue) {
+    begin();
+    _clearDepth = depthValue;
+    _clearStencil = stencilValue;
+    fill(Color4F(r, g, b, a));
+}
+
+void RenderTexture::end() {
+    if (!_drawing)
+        return;
+    _drawing = false;
+    Director* director = Director::getInstance();
+    director->popMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    director->popMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+}
+
+void RenderTexture::clear(float r, float g, float b, float a) {
+    beginWithClear(r, g, b, a);
+    end();
+}
+
+Image* RenderTexture::newImage(bool flipImage) {
+    if (_pixels.empty())
+        return nullptr;
+    std::vector<unsigned char> rows(_pixels.size());
+    const std::size_t stride = static_cast<std::size_t>(_width) * 4;
+    for (int y = 0; y < _height; ++y) {
+        const int from = flipImage ? _height - 1 - y : y;
+        std::memcpy(&rows[static_cast<std::size_t>(y) * stride], &_pixels[static_cast<std::size_t>(from) * stride],
+                    stride);
+    }
+    auto* image = new Image();
+    if (!image->initWithRawData(rows.data(), rows.size(), _width, _height, 8)) {
+        image->release();
+        return nullptr;
+    }
+    return image;
+}
+
+bool RenderTexture::saveToFile(const std::string& filename, bool isRGBA,
+                               std::function<void(RenderTexture*, const std::string&)> callback) {
+    if (endsWithNoCase(filename, ".png"))
+        return saveToFile(filename, Image::Format::PNG, isRGBA, callback);
+    if (endsWithNoCase(filename, ".jpg") || endsWithNoCase(filename, ".jpeg"))
+        return saveToFile(filename, Image::Format::JPG, isRGBA, callback);
+    return false;
+}
+
+bool RenderTexture::saveToFile(const std::string& filename, Image::Format format, bool isRGBA,
+                               std::function<void(RenderTexture*, const std::string&)> callback) {
+    if (format != Image::Format::PNG)
+        return false; // only PNG can be written here
+    Image* image = newImage(true);
+    if (!image)
+        return false;
+    const std::string fullPath = FileUtils::getInstance()->getWritablePath() + filename;
+    const bool saved = image->saveToFile(fullPath, !isRGBA);
+    image->release();
+    if (saved && callback)
+        callback(this, fullPath);
+    return saved;
+}
+
+void RenderTexture::setVirtualViewport(const Vec2& rtBegin, const Rect& fullRect, const Rect& fullViewport) {
+    // The part of the full viewport that this target covers, in viewport units.
+    const float scaleX = fullRect.size.width > 0 ? fullViewport.size.width / fullRect.size.width : 1.0f;
+    const float scaleY = fullRect.size.height > 0 ? fullViewport.size.height / fullRect.size.height : 1.0f;
+    _virtualViewport = Rect((rtBegin.x - fullRect.origin.x) * scaleX, (rtBegin.y - fullRect.origin.y) * scaleY,
+                            _width * scaleX, _height * scaleY);
+}
+
+void RenderTexture::setSprite(Sprite* sprite) {
+    if (sprite == _sprite)
+        return;
+    if (sprite)
+        sprite->retain();
+    if (_sprite)
+        _sprite->release();
+    _sprite = sprite;
+}
+
+} // namespace engine

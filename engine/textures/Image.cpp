@@ -1,0 +1,114 @@
+#include "engine/textures/Image.h"
+
+#include <cctype>
+#include <cstring>
+
+#include <png.h>
+
+#include "engine/platform/FileUtils.h"
+
+namespace engine {
+
+namespace {
+bool g_pvrHavePremultipliedAlpha = false;
+
+bool hasPngSignature(const unsigned char* data, std::size_t size) {
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    return size >= 8 && std::memcmp(data, kSignature, 8) == 0;
+}
+
+bool endsWith(const std::string& text, const char* suffix) {
+    const std::size_t n = std::strlen(suffix);
+    if (text.size() < n)
+        return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(text[text.size() - n + i])) != suffix[i])
+            return false;
+    return true;
+}
+} // namespace
+
+void Image::setPVRImagesHavePremultipliedAlpha(bool haveAlphaPremultiplied) {
+    g_pvrHavePremultipliedAlpha = haveAlphaPremultiplied;
+}
+
+bool Image::getPVRImagesHavePremultipliedAlpha() { return g_pvrHavePremultipliedAlpha; }
+
+bool Image::initWithImageFile(const std::string& path) {
+    FileUtils* files = FileUtils::getInstance();
+    const std::string fullPath = files->fullPathForFilename(path);
+    Data data = files->getDataFromFile(fullPath);
+    if (data.isNull())
+        return false;
+    if (!initWithImageData(data.getBytes(), data.getSize()))
+        return false;
+    _filePath = fullPath;
+    return true;
+}
+
+bool Image::initWithImageData(const unsigned char* data, std::size_t size) {
+    if (!data || !hasPngSignature(data, size))
+        return false;
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, data, size))
+        return false;
+    const bool alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+    image.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return false;
+    }
+    _data.swap(pixels);
+    _width = static_cast<int>(image.width);
+    _height = static_cast<int>(image.height);
+    _hasAlpha = alpha;
+    _premultipliedAlpha = false;
+    _fileType = Format::PNG;
+    _renderFormat = alpha ? Texture2D::PixelFormat::RGBA8888 : Texture2D::PixelFormat::RGB888;
+    return true;
+}
+
+bool Image::initWithRawData(const unsigned char* data, std::size_t size, int width, int height,
+                            int bitsPerComponent, bool preMulti) {
+    if (!data || width <= 0 || height <= 0 || bitsPerComponent != 8)
+        return false;
+    const std::size_t needed = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    if (size < needed)
+        return false;
+    _data.assign(data, data + needed);
+    _width = width;
+    _height = height;
+    _hasAlpha = true;
+    _premultipliedAlpha = preMulti;
+    _fileType = Format::RAW_DATA;
+    _renderFormat = Texture2D::PixelFormat::RGBA8888;
+    return true;
+}
+
+bool Image::saveToFile(const std::string& filename, bool isToRGB) {
+    if (_data.empty() || !endsWith(filename, ".png"))
+        return false;
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(_width);
+    image.height = static_cast<png_uint_32>(_height);
+    const bool writeAlpha = _hasAlpha && !isToRGB;
+    image.format = writeAlpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    std::vector<unsigned char> rows;
+    const unsigned char* source = _data.data();
+    if (_hasAlpha && !writeAlpha) {
+        // Drop the alpha channel.
+        const std::size_t count = static_cast<std::size_t>(_width) * static_cast<std::size_t>(_height);
+        rows.resize(count * 3);
+        for (std::size_t i = 0; i < count; ++i)
+            std::memcpy(&rows[i * 3], &_data[i * 4], 3);
+        source = rows.data();
+    }
+    return png_image_write_to_file(&image, filename.c_str(), 0, source, 0, nullptr) != 0;
+}
+
+} // namespace engine

@@ -1,0 +1,140 @@
+// The touch functions of cc.Node and cc.LuaLoadChunksFromZIP.
+
+#include <unistd.h>
+#include <zip.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "touch_fixture.h"
+
+namespace touch_test {
+namespace {
+
+using NodeFunctionsTest = TouchScriptTest;
+
+std::vector<std::string> touchableNames() {
+    std::vector<std::string> names;
+    if (LuaTouchEventManager* manager = LuaTouchEventManager::getInstanceIfAny())
+        for (LuaEventNode* eventNode : manager->getTouchableNodes())
+            names.push_back(eventNode->getNode()->getName());
+    return names;
+}
+
+TEST_F(NodeFunctionsTest, GettersOfANodeWithoutTouchStateCreateNothing) {
+    ASSERT_EQ(run("T.n = cc.Node:create()"), "");
+    EXPECT_EQ(eval("T.n:getTouchMode()"), "1");
+    EXPECT_EQ(eval("T.n:isTouchEnabled()"), "false");
+    EXPECT_EQ(eval("T.n:isTouchSwallowEnabled()"), "false");
+    EXPECT_EQ(eval("T.n:isTouchCaptureEnabled()"), "false");
+    ASSERT_EQ(run("T.n:setTouchEnabled(false) T.n:removeTouchEvent()"), "");
+    EXPECT_EQ(LuaNodeManager::getInstanceIfAny(), nullptr);
+
+    // Any setter but touch creates the event node with its defaults, unregistered.
+    ASSERT_EQ(run("T.n:setTouchSwallowEnabled(false)"), "");
+    EXPECT_EQ(eval("T.n:isTouchEnabled()"), "false");
+    EXPECT_EQ(eval("T.n:isTouchSwallowEnabled()"), "false");
+    EXPECT_EQ(eval("T.n:isTouchCaptureEnabled()"), "true");
+    EXPECT_EQ(eval("T.n:getTouchMode()"), "1");
+    EXPECT_EQ(touchableCount(), 0u);
+    ASSERT_EQ(run("T.n:setTouchCaptureEnabled()"), ""); // a missing flag reads false
+    EXPECT_EQ(eval("T.n:isTouchCaptureEnabled()"), "false");
+    ASSERT_EQ(run("T.n:removeTouchEvent()"), "");
+    EXPECT_EQ(eval("T.n:isTouchSwallowEnabled()"), "false");
+    EXPECT_EQ(LuaNodeManager::getInstanceIfAny(), nullptr);
+}
+
+TEST_F(NodeFunctionsTest, TouchModeIsTruncatedTowardZero) {
+    ASSERT_EQ(run("T.n = cc.Node:create()"), "");
+    const struct {
+        const char* argument;
+        const char* mode;
+    } cases[] = {{"0.9", "0"}, {"1.5", "1"}, {"-0.5", "0"}, {"'1'", "1"}, {"", "0"},
+                 {"'x'", "0"},  {"1e300", "0"}, {"0/0", "0"}, {"7", "7"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument);
+        ASSERT_EQ(run(std::string("T.n:setTouchMode(1) T.n:setTouchMode(") + c.argument + ")"), "");
+        EXPECT_EQ(eval("T.n:getTouchMode()"), c.mode);
+    }
+    ASSERT_EQ(run("T.n:removeTouchEvent()"), "");
+}
+
+TEST_F(NodeFunctionsTest, RegistrationHappensOnceAndAModeChangeMovesTheNodeLast) {
+    ASSERT_EQ(run(R"(
+        T.node("A", T.scene, 0, 0, 10, 10)
+        T.node("B", T.scene, 0, 0, 10, 10)
+        T.A:setTouchEnabled(true)
+    )"),
+              "");
+    EXPECT_EQ(touchableNames(), (std::vector<std::string>{"A", "B"}));
+    ASSERT_EQ(run("T.A:setTouchMode(0)"), "");
+    EXPECT_EQ(touchableNames(), (std::vector<std::string>{"B", "A"}));
+    EXPECT_EQ(eval("T.A:getTouchMode()"), "0");
+    // A disabled node only stores its mode.
+    ASSERT_EQ(run("T.B:setTouchEnabled(false) T.B:setTouchMode(0)"), "");
+    EXPECT_EQ(touchableNames(), (std::vector<std::string>{"A"}));
+    EXPECT_EQ(eval("T.B:isTouchEnabled()"), "false");
+}
+
+TEST_F(NodeFunctionsTest, CascadeBoundingBoxCoversVisibleDescendantsInWorldSpace) {
+    ASSERT_EQ(run(R"(
+        T.box = function(...)
+            local n = select("#", ...)
+            if n == 0 then return "none" end
+            local r = ...
+            return string.format("%g,%g,%g,%g", r.x, r.y, r.width, r.height)
+        end
+        T.p = cc.Node:create() T.place(T.p, 10, 20, 30, 40) T.scene:addChild(T.p)
+        T.c = cc.Node:create() T.place(T.c, 50, 50, 10, 10) T.p:addChild(T.c)
+        T.h = cc.Node:create() T.place(T.h, 500, 500, 10, 10) T.p:addChild(T.h)
+        T.h:setVisible(false)
+    )"),
+              "");
+    EXPECT_EQ(eval("T.box(T.p:getCascadeBoundingBox())"), "10,20,60,60");
+    EXPECT_EQ(eval("T.box(T.c:getCascadeBoundingBox())"), "60,70,10,10");
+    EXPECT_EQ(eval("T.box(T.p:getCascadeBoundingBox(1))"), "none");
+    EXPECT_EQ(eval("T.box(cc.Node:create():getCascadeBoundingBox())"), "0,0,0,0");
+}
+
+TEST_F(NodeFunctionsTest, ABadSelfIsAScriptError) {
+    ASSERT_EQ(run("T.n = cc.Node:create() T.scene:addChild(T.n) T.n:setTouchEnabled(true)"), "");
+    for (const char* call : {"cc.Node.isTouchEnabled(nil)", "cc.Node.setTouchEnabled({}, true)",
+                             "cc.Node.setTouchMode(cc.Director:getInstance(), 0)",
+                             "cc.Node.getCascadeBoundingBox()", "cc.Node.removeTouchEvent(42)"}) {
+        SCOPED_TRACE(call);
+        EXPECT_NE(run(call).find("invalid 'self'"), std::string::npos);
+    }
+    // A node that died took its touch state along; its box refuses the call.
+    ASSERT_EQ(run("T.dead = cc.Node:create() T.dead:setTouchEnabled(true)"), "");
+    drainPool();
+    EXPECT_EQ(touchableCount(), 1u);
+    EXPECT_NE(run("T.dead:setTouchEnabled(false)").find("destroyed"), std::string::npos);
+    ASSERT_EQ(run("T.n:removeTouchEvent()"), "");
+}
+
+TEST_F(NodeFunctionsTest, LuaLoadChunksFromZIPPreloadsTheArchiveChunks) {
+    char dir[] = "/tmp/touch_zip_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string path = std::string(dir) + "/chunks.zip";
+    zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zip, nullptr);
+    const std::string chunk = "return 'from zip'";
+    zip_fileinfo info{};
+    ASSERT_EQ(zipOpenNewFileInZip(zip, "app/hello.lua", &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                  Z_DEFAULT_COMPRESSION),
+              ZIP_OK);
+    ASSERT_EQ(zipWriteInFileInZip(zip, chunk.data(), static_cast<unsigned>(chunk.size())), ZIP_OK);
+    ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
+    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+
+    EXPECT_EQ(eval("cc.LuaLoadChunksFromZIP('" + path + "')"), "true");
+    EXPECT_EQ(eval("require('app.hello')"), "from zip");
+    EXPECT_EQ(eval("cc.LuaLoadChunksFromZIP('" + std::string(dir) + "/missing.zip')"), "false");
+    EXPECT_EQ(eval("select('#', cc.LuaLoadChunksFromZIP())"), "0");
+    run("package.loaded['app.hello'] = nil package.preload['app.hello'] = nil");
+    std::remove(path.c_str());
+    rmdir(dir);
+}
+
+} // namespace
+} // namespace touch_test
