@@ -4,6 +4,7 @@
 
 #include "engine/2d/Node.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/drawing/ProgressTimer.h"
 
 namespace engine {
 
@@ -32,6 +33,8 @@ Blink* Blink::create(float duration, int blinks) {
 
 void Blink::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
+    if (!target)
+        return;
     _originalState = target->isVisible();
 }
 
@@ -65,6 +68,8 @@ bool FadeTo::initWithDuration(float duration, uint8_t opacity) {
 
 void FadeTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
+    if (!target)
+        return;
     _fromOpacity = target->getOpacity();
 }
 
@@ -87,6 +92,8 @@ FadeTo* FadeIn::reverse() const {
 
 void FadeIn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
+    if (!target)
+        return;
     _toOpacity = _reverseAction ? _reverseAction->getFromOpacity() : 255;
     _fromOpacity = target->getOpacity();
 }
@@ -105,6 +112,8 @@ FadeTo* FadeOut::reverse() const {
 
 void FadeOut::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
+    if (!target)
+        return;
     _toOpacity = _reverseAction ? _reverseAction->getFromOpacity() : 0;
     _fromOpacity = target->getOpacity();
 }
@@ -124,6 +133,8 @@ TintTo* TintTo::create(float duration, const Color3B& color) {
 
 void TintTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
+    if (!target)
+        return;
     _from = target->getColor();
 }
 
@@ -152,6 +163,8 @@ TintBy* TintBy::reverse() const {
 
 void TintBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
+    if (!target)
+        return;
     const Color3B color = target->getColor();
     _fromR = color.r;
     _fromG = color.g;
@@ -176,11 +189,19 @@ ProgressTo* ProgressTo::create(float duration, float percent) {
 
 void ProgressTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
+    if (!target)
+        return;
+    if (auto* timer = dynamic_cast<ProgressTimer*>(target))
+        _current = timer->getPercentage();
     // A finished bar starts again from empty.
     _from = _current == 100.0f ? 0.0f : _current;
 }
 
-void ProgressTo::update(float time) { _current = _from + (_to - _from) * time; }
+void ProgressTo::update(float time) {
+    _current = _from + (_to - _from) * time;
+    if (auto* timer = dynamic_cast<ProgressTimer*>(_target))
+        timer->setPercentage(_current);
+}
 
 ProgressFromTo* ProgressFromTo::create(float duration, float fromPercentage, float toPercentage) {
     auto* action = new ProgressFromTo();
@@ -190,7 +211,11 @@ ProgressFromTo* ProgressFromTo::create(float duration, float fromPercentage, flo
     return autoreleased(action);
 }
 
-void ProgressFromTo::update(float time) { _current = _from + (_to - _from) * time; }
+void ProgressFromTo::update(float time) {
+    _current = _from + (_to - _from) * time;
+    if (auto* timer = dynamic_cast<ProgressTimer*>(_target))
+        timer->setPercentage(_current);
+}
 
 // ---- ActionTween -----------------------------------------------------------------------------
 
@@ -205,6 +230,8 @@ ActionTween* ActionTween::create(float duration, const std::string& key, float f
 
 void ActionTween::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
+    if (!target)
+        return;
     _delta = _to - _from;
 }
 

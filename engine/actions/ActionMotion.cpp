@@ -70,6 +70,8 @@ MoveBy* MoveBy::reverse() const {
 
 void MoveBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
+    if (!target)
+        return;
     _previousPosition = _startPosition = target->getPosition3D();
 }
 
@@ -114,6 +116,8 @@ MoveTo* MoveTo::clone() const {
 
 void MoveTo::startWithTarget(Node* target) {
     MoveBy::startWithTarget(target);
+    if (!target)
+        return;
     const Vec3 start = target->getPosition3D();
     _positionDelta = _is3D ? _endPosition - start : Vec3(_endPosition.x - start.x, _endPosition.y - start.y, 0);
 }
@@ -140,6 +144,8 @@ JumpBy* JumpBy::reverse() const { return create(_duration, -_delta, _height, _ju
 
 void JumpBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
+    if (!target)
+        return;
     _previousPos = _startPosition = target->getPosition();
 }
 
@@ -167,6 +173,8 @@ JumpTo* JumpTo::clone() const { return create(_duration, _endPosition, _height, 
 
 void JumpTo::startWithTarget(Node* target) {
     JumpBy::startWithTarget(target);
+    if (!target)
+        return;
     _delta = _endPosition - _startPosition;
 }
 
@@ -196,6 +204,8 @@ BezierBy* BezierBy::reverse() const {
 
 void BezierBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
+    if (!target)
+        return;
     _previousPosition = _startPosition = target->getPosition();
 }
 
@@ -222,6 +232,8 @@ BezierTo* BezierTo::clone() const { return create(_duration, _toConfig); }
 
 void BezierTo::startWithTarget(Node* target) {
     BezierBy::startWithTarget(target);
+    if (!target)
+        return;
     _config.controlPoint_1 = _toConfig.controlPoint_1 - _startPosition;
     _config.controlPoint_2 = _toConfig.controlPoint_2 - _startPosition;
     _config.endPosition = _toConfig.endPosition - _startPosition;
@@ -252,6 +264,8 @@ RotateTo* RotateTo::clone() const {
 
 void RotateTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
+    if (!target)
+        return;
     if (_is3D)
         _startAngle = target->getRotation3D();
     else
@@ -302,6 +316,8 @@ RotateBy* RotateBy::reverse() const {
 
 void RotateBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
+    if (!target)
+        return;
     if (_is3D)
         _startAngle = target->getRotation3D();
     else
@@ -341,6 +357,8 @@ ScaleTo* ScaleTo::clone() const { return create(_duration, _end.x, _end.y, _end.
 
 void ScaleTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
+    if (!target)
+        return;
     _start = Vec3(target->getScaleX(), target->getScaleY(), target->getScaleZ());
     _delta = _end - _start;
 }
@@ -369,6 +387,8 @@ ScaleBy* ScaleBy::reverse() const { return create(_duration, 1 / _end.x, 1 / _en
 
 void ScaleBy::startWithTarget(Node* target) {
     ScaleTo::startWithTarget(target);
+    if (!target)
+        return;
     _delta = Vec3(_start.x * _end.x - _start.x, _start.y * _end.y - _start.y, _start.z * _end.z - _start.z);
 }
 
@@ -391,6 +411,8 @@ SkewTo* SkewTo::clone() const { return create(_duration, _endSkewX, _endSkewY); 
 
 void SkewTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
+    if (!target)
+        return;
     _startSkewX = target->getSkewX();
     _startSkewX = _startSkewX > 0 ? std::fmod(_startSkewX, 180.0f) : std::fmod(_startSkewX, -180.0f);
     _deltaX = shortestTurn(_startSkewX, _endSkewX);
@@ -420,6 +442,8 @@ SkewBy* SkewBy::reverse() const { return create(_duration, -_skewX, -_skewY); }
 
 void SkewBy::startWithTarget(Node* target) {
     SkewTo::startWithTarget(target);
+    if (!target)
+        return;
     _deltaX = _skewX;
     _deltaY = _skewY;
     _endSkewX = _startSkewX + _deltaX;

@@ -102,6 +102,8 @@ CardinalSplineTo* CardinalSplineTo::reverse() const {
 
 void CardinalSplineTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
+    if (!target)
+        return;
     _accumulatedDiff = Vec2::ZERO;
     _previousPosition = target->getPosition();
 }
@@ -149,6 +151,8 @@ CardinalSplineBy* CardinalSplineBy::create(float duration, PointArray* points, f
 
 void CardinalSplineBy::startWithTarget(Node* target) {
     CardinalSplineTo::startWithTarget(target);
+    if (!target)
+        return;
     _startPosition = target->getPosition();
 }
 

@@ -88,6 +88,10 @@ bool UserDefault::flush() {
         element->SetText(entry.second.c_str());
         root->InsertEndChild(element);
     }
+    // The default writable folder may not exist yet on a fresh system.
+    const auto slash = g_filePath.rfind('/');
+    if (slash != std::string::npos && slash > 0)
+        FileUtils::getInstance()->createDirectory(g_filePath.substr(0, slash));
     if (doc.SaveFile(g_filePath.c_str()) != tinyxml2::XML_SUCCESS) {
         log("UserDefault: cannot write '%s'", g_filePath.c_str());
         return false;

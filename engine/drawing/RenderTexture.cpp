@@ -148,6 +148,7 @@ bool RenderTexture::saveToFile(const std::string& filename, Image::Format format
     if (!image)
         return false;
     const std::string fullPath = FileUtils::getInstance()->getWritablePath() + filename;
+    FileUtils::getInstance()->createDirectory(fullPath.substr(0, fullPath.rfind('/')));
     const bool saved = image->saveToFile(fullPath, !isRGBA);
     image->release();
     if (saved && callback)

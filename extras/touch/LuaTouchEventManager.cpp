@@ -231,6 +231,18 @@ bool LuaTouchEventManager::touchNodeOnBegan(LuaEventNode* eventNode, const Touch
     if (!target)
         return false;
 
+    // Handlers run before the target is stored: keep it alive meanwhile.
+    target->retain();
+    const bool swallowed = runBeganPhases(target, followed, touches, event);
+    target->release();
+    return swallowed;
+}
+
+// The capture pass from the outermost member down, then the target phase;
+// true when the touch reached the node and the node swallows it.
+bool LuaTouchEventManager::runBeganPhases(LuaTouchTargetNode* target, engine::Touch* followed,
+                                          const Touches& touches, engine::Event* event) {
+    LuaEventNode* eventNode = target->getEventNode();
     const bool single = target->getTouchMode() == kLuaTouchModeSingle;
     LuaEventNodeChain chain(eventNode);
     bool captured = true;

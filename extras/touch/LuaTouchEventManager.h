@@ -69,6 +69,8 @@ private:
     void visitForOrder(engine::Node* node, bool isRoot);
     void walkBeganTouches(const Touches& touches, engine::Event* event);
     bool touchNodeOnBegan(LuaEventNode* eventNode, const Touches& touches, engine::Event* event);
+    bool runBeganPhases(LuaTouchTargetNode* target, engine::Touch* followed, const Touches& touches,
+                        engine::Event* event);
     void dispatchTouchEvent(const Touches& touches, engine::Event* event, int kind);
     void dispatchToTargets(const Touches& touches, engine::Event* event, int kind);
     bool dispatchToTarget(LuaTouchTargetNode* target, const Touches& touches, engine::Event* event,

@@ -175,6 +175,14 @@ TEST_F(ActionBindings, ActionFunctionsComeThroughTheClassChain)
     ASSERT_EQ(run("cam:setEye({x = 7, y = 8, z = 9})"), "");
     EXPECT_EQ(eval("cam:getEye().z"), "9");
     EXPECT_EQ(eval("tolua.type(cc.OrbitCamera:create(1, 1, 0, 0, 90, 0, 0))"), "cc.OrbitCamera");
+    // driven by hand, without a node: nothing to move, and no crash
+    EXPECT_EQ(run("local a = cc.MoveTo:create(1, {x = 1}); a:startWithTarget(nil); a:step(0); a:step(0.5); a:stop()\n"
+                  "local b = cc.TintBy:create(1, 1, 2, 3); b:update(0.5)\n"
+                  "local c = cc.Repeat:create(cc.ScaleBy:create(1, 2), 2); c:startWithTarget(nil); c:update(0.75)"),
+              "");
+    // driven by hand on a node
+    ASSERT_EQ(run("local a = cc.MoveBy:create(2, {x = 10, y = 0}); a:startWithTarget(n); a:update(0.5); a:stop()"), "");
+    EXPECT_EQ(eval("n:getPositionX()"), "5");
 }
 
 TEST_F(ActionBindings, ActionManagerFromScripts)

@@ -205,6 +205,9 @@ TEST_F(ManualLayerInput, ListenersOfADestroyedLayerReachNothing) {
         doomed:setKeyboardEnabled(true)
     )"));
     drain();
+    // Its fixed-priority touch listener is not tied to the node: it leaves
+    // the dispatcher with the layer all the same.
+    EXPECT_EQ(0u, listeners(engine::EventListenerTouchOneByOne::LISTENER_ID));
     engine::Touch* t = newTouch(1, 0, 0);
     touch(EventTouch::EventCode::BEGAN, {t});
     touch(EventTouch::EventCode::ENDED, {t});

@@ -11,6 +11,9 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/base/Scheduler.h"
+#include "engine/drawing/ProgressTimer.h"
+#include "engine/sprites/Sprite.h"
+#include "engine/sprites/SpriteFrame.h"
 #include "engine/sprites/Animation.h"
 #include "engine_test_support.h"
 
@@ -244,6 +247,52 @@ TEST_F(ActionTiming, AnimateAdvancesFrameByFrame) {
     EXPECT_EQ(shown, (std::vector<int>{0, 1, 1, 2, 0, 1, 1}));
     tick(1, 0.25f);
     EXPECT_EQ(node->getNumberOfRunningActions(), 0);
+}
+
+TEST_F(ActionTiming, AnimateShowsEachFrameOnASpriteAndRestoresTheFirst) {
+    engine::Sprite* sprite = engine::Sprite::create();
+    sprite->setTextureRect(engine::Rect(0, 0, 5, 5));
+    sprite->onEnter();
+    Vector<engine::SpriteFrame*> frames;
+    for (int i = 0; i < 3; ++i)
+        frames.pushBack(engine::SpriteFrame::createWithTexture(nullptr, engine::Rect(10.0f * i, 0, 10, 10)));
+    auto* animation = engine::Animation::createWithSpriteFrames(frames, 0.5f);
+    animation->setRestoreOriginalFrame(true);
+    sprite->runAction(engine::Animate::create(animation));
+    tick(1, 0.5f);
+    EXPECT_TRUE(sprite->isFrameDisplayed(frames.at(0)));
+    tick(1, 0.5f);
+    EXPECT_TRUE(sprite->isFrameDisplayed(frames.at(1)));
+    tick(1, 0.5f);
+    EXPECT_TRUE(sprite->isFrameDisplayed(frames.at(2)));
+    tick(1, 0.5f); // done: back to the frame shown before
+    EXPECT_EQ(sprite->getNumberOfRunningActions(), 0);
+    EXPECT_EQ(sprite->getTextureRect(), engine::Rect(0, 0, 5, 5));
+
+    sprite->runAction(engine::FlipX::create(true));
+    sprite->runAction(engine::FlipY::create(true));
+    tick(1, 0.1f);
+    EXPECT_TRUE(sprite->isFlippedX());
+    EXPECT_TRUE(sprite->isFlippedY());
+    sprite->onExit();
+}
+
+TEST_F(ActionTiming, ProgressActionsDriveAProgressTimer) {
+    auto* timer = engine::ProgressTimer::create(engine::Sprite::create());
+    ASSERT_NE(timer, nullptr);
+    timer->onEnter();
+    timer->setPercentage(20);
+    timer->runAction(engine::ProgressTo::create(1, 60));
+    tick(1, 0.5f);
+    tick(1, 0.5f);
+    EXPECT_FLOAT_EQ(timer->getPercentage(), 40);
+    tick(1, 0.5f);
+    timer->runAction(engine::ProgressFromTo::create(1, 100, 0));
+    tick(1, 0.5f);
+    tick(1, 0.5f);
+    EXPECT_FLOAT_EQ(timer->getPercentage(), 50);
+    timer->onExit();
+    timer->cleanup();
 }
 
 TEST_F(ActionTiming, FadeInReversingAFadeOutReturnsToItsStart) {

@@ -242,7 +242,8 @@ TEST(UserDefaultStore, KeysThatAreNotXmlNamesSurviveARestart)
     ASSERT_NE(mkdtemp(pattern), nullptr);
     auto* files = engine::FileUtils::getInstance();
     const std::string savedWritable = files->getWritablePath();
-    files->setWritablePath(pattern);
+    // A writable folder that does not exist yet is made on the first write.
+    files->setWritablePath(std::string(pattern) + "/not/yet");
     engine::UserDefault::destroyInstance();
     const char* keys[] = {"7", "two words", "item", "xmlish", "a<b", "plain_key"};
     for (const char* key : keys)

@@ -112,6 +112,21 @@ TEST_F(NodeFunctionsTest, ABadSelfIsAScriptError) {
     ASSERT_EQ(run("T.n:removeTouchEvent()"), "");
 }
 
+TEST_F(NodeFunctionsTest, LayersKeepTheirOwnTouchFunctionsWhereTheyHaveThem) {
+    // The node versions sit in the cc.Node metatable; a layer's own ones come first in its chain.
+    EXPECT_EQ(eval(R"((function()
+        local layer = cc.Layer:create()
+        local layerMt = debug.getregistry()["cc.Layer"]
+        local nodeMt = debug.getregistry()["cc.Node"]
+        for _, name in ipairs({"setTouchEnabled", "isTouchEnabled", "setTouchMode", "getTouchMode"}) do
+            local expected = rawget(layerMt, name) or rawget(nodeMt, name)
+            if expected == nil or layer[name] ~= expected then return name end
+        end
+        return "ok"
+    end)())"),
+              "ok");
+}
+
 TEST_F(NodeFunctionsTest, LuaLoadChunksFromZIPPreloadsTheArchiveChunks) {
     char dir[] = "/tmp/touch_zip_XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
