@@ -104,6 +104,26 @@ TEST_F(LifecycleTest, HandlersMayRegisterOrRemoveNodesWhileTheWalkRuns) {
     EXPECT_EQ(touchListenerCount(), 0u);
 }
 
+TEST_F(LifecycleTest, TouchStateRebuiltInsideAHandlerKeepsTheNodeInDrawingOrder) {
+    ASSERT_EQ(run(R"(
+        T.node("A", T.scene, 0, 0, 100, 100)
+        T.node("B", T.scene, 0, 0, 100, 100)
+        T.hooks["B:2:moved"] = function(node)
+            T.hooks["B:2:moved"] = nil
+            node:removeTouchEvent()
+            node:setTouchEnabled(true)
+        end
+    )"),
+              "");
+    EXPECT_EQ(began({{0, 10, 10}}), "B:3:began B:2:began");
+    EXPECT_EQ(moved({{0, 11, 10}}), "B:3:moved B:2:moved");
+    EXPECT_EQ(moved({{0, 12, 10}}), ""); // the old event node's target is gone
+    ended({{0, 12, 10}});
+    // The deferred removal of the old event node must not take the new one's place in the order.
+    EXPECT_EQ(began({{0, 10, 10}}), "B:3:began B:2:began");
+    ended({{0, 10, 10}});
+}
+
 TEST_F(LifecycleTest, TheDispatcherGoesAwayWithItsLastNodeAndComesBackWithTheNext) {
     ASSERT_EQ(run(R"(T.node("A", T.scene, 0, 0, 100, 100))"), "");
     EXPECT_EQ(touchListenerCount(), 1u);

@@ -1,5 +1,7 @@
 #include "scripthost_fixture.h"
 
+#include "engine/base/AutoreleasePool.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -45,6 +47,9 @@ void StackTest::SetUp() {
 void StackTest::TearDown() {
     EXPECT_EQ(0, lua_gettop(L)) << "a test left values on the stack";
     stack->release();
+    // The stack was created autoreleased: drain the pool so the state closes
+    // now (its finalizers free what modules like cjson hold outside Lua).
+    engine::PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
 int StackTest::refFunction(const std::string& code) {
