@@ -5,6 +5,7 @@
 #include "engine/2d/Node.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Director.h"
+#include "engine/base/RefOwnership.h"
 
 namespace engine {
 
@@ -47,13 +48,7 @@ Speed::~Speed() {
 }
 
 void Speed::setInnerAction(ActionInterval* action) {
-    if (_innerAction == action)
-        return;
-    if (action)
-        action->retain();
-    if (_innerAction)
-        _innerAction->release();
-    _innerAction = action;
+    assignRetained(_innerAction, action);
 }
 
 Speed* Speed::clone() const {

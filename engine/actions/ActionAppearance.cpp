@@ -4,17 +4,12 @@
 
 #include "engine/2d/Node.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/base/RefOwnership.h"
 #include "engine/drawing/ProgressTimer.h"
 
 namespace engine {
 
 namespace {
-
-template <class T>
-T* autoreleased(T* object) {
-    object->autorelease();
-    return object;
-}
 
 // Colour channels and opacity are bytes: a value out of range keeps its low
 // 8 bits, as the engine's byte conversion does.

@@ -6,17 +6,12 @@
 #include "engine/2d/NodeGrid.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefOwnership.h"
 #include "engine/math/MathBase.h"
 
 namespace engine {
 
 namespace {
-
-template <class T>
-T* autoreleased(T* object) {
-    object->autorelease();
-    return object;
-}
 
 constexpr float kPi = MATH_PI;
 
@@ -25,6 +20,33 @@ float shake(int range) { return range > 0 ? static_cast<float>(std::rand() % (ra
 
 int gridWidth(const Size& size) { return static_cast<int>(size.width); }
 int gridHeight(const Size& size) { return static_cast<int>(size.height); }
+
+// Moves every vertex of the grid, borders included, from its original place; the
+// order (column by column) is the one the random effects draw their numbers in.
+template <class Reshape>
+void reshapeEachVertex(Grid3DAction& action, const Size& gridSize, Reshape reshape) {
+    for (int i = 0; i <= gridWidth(gridSize); ++i) {
+        for (int j = 0; j <= gridHeight(gridSize); ++j) {
+            const Vec2 pos(static_cast<float>(i), static_cast<float>(j));
+            Vec3 vertex = action.getOriginalVertex(pos);
+            reshape(vertex, pos);
+            action.setVertex(pos, vertex);
+        }
+    }
+}
+
+// Moves every tile from its original place, column by column.
+template <class Reshape>
+void reshapeEachTile(TiledGrid3DAction& action, const Size& gridSize, Reshape reshape) {
+    for (int i = 0; i < gridWidth(gridSize); ++i) {
+        for (int j = 0; j < gridHeight(gridSize); ++j) {
+            const Vec2 pos(static_cast<float>(i), static_cast<float>(j));
+            Quad3 coords = action.getOriginalTile(pos);
+            reshape(coords);
+            action.setTile(pos, coords);
+        }
+    }
+}
 
 // The tile order shuffled with the C library's generator, seeded unless the
 // seed is "none" (all bits set).
@@ -119,15 +141,10 @@ Waves3D* Waves3D::create(float duration, const Size& gridSize, unsigned int wave
 }
 
 void Waves3D::update(float time) {
-    for (int i = 0; i <= gridWidth(_gridSize); ++i) {
-        for (int j = 0; j <= gridHeight(_gridSize); ++j) {
-            const Vec2 pos(static_cast<float>(i), static_cast<float>(j));
-            Vec3 v = getOriginalVertex(pos);
-            v.z += std::sin(kPi * time * static_cast<float>(_waves) * 2 + (v.y + v.x) * 0.01f) * _amplitude *
-                   _amplitudeRate;
-            setVertex(pos, v);
-        }
-    }
+    reshapeEachVertex(*this, _gridSize, [&](Vec3& v, const Vec2&) {
+        v.z += std::sin(kPi * time * static_cast<float>(_waves) * 2 + (v.y + v.x) * 0.01f) * _amplitude *
+               _amplitudeRate;
+    });
 }
 
 FlipX3D* FlipX3D::create(float duration) {
@@ -246,28 +263,23 @@ void Lens3D::update(float) {
     // The lens only changes when it moves.
     if (!_dirty)
         return;
-    for (int i = 0; i <= gridWidth(_gridSize); ++i) {
-        for (int j = 0; j <= gridHeight(_gridSize); ++j) {
-            const Vec2 pos(static_cast<float>(i), static_cast<float>(j));
-            Vec3 v = getOriginalVertex(pos);
-            Vec2 vect = _position - Vec2(v.x, v.y);
-            float r = vect.length();
-            if (r < _radius) {
-                r = _radius - r;
-                float preLog = r / _radius;
-                if (preLog == 0)
-                    preLog = 0.001f;
-                const float l = std::log(preLog) * _lensEffect;
-                const float newR = std::exp(l) * _radius;
-                if (vect.length() > 0) {
-                    vect.normalize();
-                    const Vec2 newVect = vect * newR;
-                    v.z += (_concave ? -1.0f : 1.0f) * newVect.length() * _lensEffect;
-                }
+    reshapeEachVertex(*this, _gridSize, [&](Vec3& v, const Vec2&) {
+        Vec2 vect = _position - Vec2(v.x, v.y);
+        float r = vect.length();
+        if (r < _radius) {
+            r = _radius - r;
+            float preLog = r / _radius;
+            if (preLog == 0)
+                preLog = 0.001f;
+            const float l = std::log(preLog) * _lensEffect;
+            const float newR = std::exp(l) * _radius;
+            if (vect.length() > 0) {
+                vect.normalize();
+                const Vec2 newVect = vect * newR;
+                v.z += (_concave ? -1.0f : 1.0f) * newVect.length() * _lensEffect;
             }
-            setVertex(pos, v);
         }
-    }
+    });
     _dirty = false;
 }
 
@@ -285,20 +297,15 @@ Ripple3D* Ripple3D::create(float duration, const Size& gridSize, const Vec2& pos
 Ripple3D* Ripple3D::clone() const { return create(_duration, _gridSize, _position, _radius, _waves, _amplitude); }
 
 void Ripple3D::update(float time) {
-    for (int i = 0; i <= gridWidth(_gridSize); ++i) {
-        for (int j = 0; j <= gridHeight(_gridSize); ++j) {
-            const Vec2 pos(static_cast<float>(i), static_cast<float>(j));
-            Vec3 v = getOriginalVertex(pos);
-            float r = (_position - Vec2(v.x, v.y)).length();
-            if (r < _radius) {
-                r = _radius - r;
-                const float rate = std::pow(r / _radius, 2.0f);
-                v.z += std::sin(time * kPi * static_cast<float>(_waves) * 2 + r * 0.1f) * _amplitude *
-                       _amplitudeRate * rate;
-            }
-            setVertex(pos, v);
+    reshapeEachVertex(*this, _gridSize, [&](Vec3& v, const Vec2&) {
+        float r = (_position - Vec2(v.x, v.y)).length();
+        if (r < _radius) {
+            r = _radius - r;
+            const float rate = std::pow(r / _radius, 2.0f);
+            v.z += std::sin(time * kPi * static_cast<float>(_waves) * 2 + r * 0.1f) * _amplitude *
+                   _amplitudeRate * rate;
         }
-    }
+    });
 }
 
 Shaky3D* Shaky3D::create(float duration, const Size& gridSize, int range, bool shakeZ) {
@@ -310,17 +317,12 @@ Shaky3D* Shaky3D::create(float duration, const Size& gridSize, int range, bool s
 }
 
 void Shaky3D::update(float) {
-    for (int i = 0; i <= gridWidth(_gridSize); ++i) {
-        for (int j = 0; j <= gridHeight(_gridSize); ++j) {
-            const Vec2 pos(static_cast<float>(i), static_cast<float>(j));
-            Vec3 v = getOriginalVertex(pos);
-            v.x += shake(_randrange);
-            v.y += shake(_randrange);
-            if (_shakeZ)
-                v.z += shake(_randrange);
-            setVertex(pos, v);
-        }
-    }
+    reshapeEachVertex(*this, _gridSize, [&](Vec3& v, const Vec2&) {
+        v.x += shake(_randrange);
+        v.y += shake(_randrange);
+        if (_shakeZ)
+            v.z += shake(_randrange);
+    });
 }
 
 // ---- Liquid, Waves, Twirl, PageTurn3D -----------------------------------------------------
@@ -361,18 +363,13 @@ Waves* Waves::create(float duration, const Size& gridSize, unsigned int waves, f
 Waves* Waves::clone() const { return create(_duration, _gridSize, _waves, _amplitude, _horizontal, _vertical); }
 
 void Waves::update(float time) {
-    for (int i = 0; i <= gridWidth(_gridSize); ++i) {
-        for (int j = 0; j <= gridHeight(_gridSize); ++j) {
-            const Vec2 pos(static_cast<float>(i), static_cast<float>(j));
-            Vec3 v = getOriginalVertex(pos);
-            const float phase = time * kPi * static_cast<float>(_waves) * 2;
-            if (_vertical)
-                v.x = v.x + std::sin(phase + v.y * 0.01f) * _amplitude * _amplitudeRate;
-            if (_horizontal)
-                v.y = v.y + std::sin(phase + v.x * 0.01f) * _amplitude * _amplitudeRate;
-            setVertex(pos, v);
-        }
-    }
+    reshapeEachVertex(*this, _gridSize, [&](Vec3& v, const Vec2&) {
+        const float phase = time * kPi * static_cast<float>(_waves) * 2;
+        if (_vertical)
+            v.x = v.x + std::sin(phase + v.y * 0.01f) * _amplitude * _amplitudeRate;
+        if (_horizontal)
+            v.y = v.y + std::sin(phase + v.x * 0.01f) * _amplitude * _amplitudeRate;
+    });
 }
 
 Twirl* Twirl::create(float duration, const Size& gridSize, const Vec2& position, unsigned int twirls,
@@ -389,22 +386,16 @@ Twirl* Twirl::clone() const { return create(_duration, _gridSize, _position, _tw
 
 void Twirl::update(float time) {
     const Vec2 c = _position;
-    for (int i = 0; i <= gridWidth(_gridSize); ++i) {
-        for (int j = 0; j <= gridHeight(_gridSize); ++j) {
-            const Vec2 pos(static_cast<float>(i), static_cast<float>(j));
-            Vec3 v = getOriginalVertex(pos);
-            const Vec2 avg(static_cast<float>(i) - _gridSize.width / 2.0f,
-                           static_cast<float>(j) - _gridSize.height / 2.0f);
-            const float r = avg.length();
-            const float amp = 0.1f * _amplitude * _amplitudeRate;
-            const float a = r * std::cos(kPi / 2.0f + time * kPi * static_cast<float>(_twirls) * 2) * amp;
-            const Vec2 d(std::sin(a) * (v.y - c.y) + std::cos(a) * (v.x - c.x),
-                         std::cos(a) * (v.y - c.y) - std::sin(a) * (v.x - c.x));
-            v.x = c.x + d.x;
-            v.y = c.y + d.y;
-            setVertex(pos, v);
-        }
-    }
+    reshapeEachVertex(*this, _gridSize, [&](Vec3& v, const Vec2& pos) {
+        const Vec2 avg(pos.x - _gridSize.width / 2.0f, pos.y - _gridSize.height / 2.0f);
+        const float r = avg.length();
+        const float amp = 0.1f * _amplitude * _amplitudeRate;
+        const float a = r * std::cos(kPi / 2.0f + time * kPi * static_cast<float>(_twirls) * 2) * amp;
+        const Vec2 d(std::sin(a) * (v.y - c.y) + std::cos(a) * (v.x - c.x),
+                     std::cos(a) * (v.y - c.y) - std::sin(a) * (v.x - c.x));
+        v.x = c.x + d.x;
+        v.y = c.y + d.y;
+    });
 }
 
 PageTurn3D* PageTurn3D::create(float duration, const Size& gridSize) {
@@ -423,28 +414,23 @@ void PageTurn3D::update(float time) {
     const float rotateByYAxis = (2 - time) * kPi;
     const float sinTheta = std::sin(theta);
     const float cosTheta = std::cos(theta);
-    for (int i = 0; i <= gridWidth(_gridSize); ++i) {
-        for (int j = 0; j <= gridHeight(_gridSize); ++j) {
-            const Vec2 pos(static_cast<float>(i), static_cast<float>(j));
-            Vec3 p = getOriginalVertex(pos);
-            const float bigR = std::sqrt(p.x * p.x + (p.y - ay) * (p.y - ay));
-            const float r = bigR * sinTheta;
-            const float alpha = bigR > 0 ? std::asin(p.x / bigR) : 0.0f;
-            const float beta = sinTheta != 0 ? alpha / sinTheta : 0.0f;
-            const float cosBeta = std::cos(beta);
-            // Past half a turn the point has wrapped round the cone.
-            p.x = beta <= kPi ? r * std::sin(beta) : 0.0f;
-            p.y = bigR + ay - (r * (1 - cosBeta) * sinTheta);
-            p.z = r * (1 - cosBeta) * cosTheta;
-            p.x = p.z * std::sin(rotateByYAxis) + p.x * std::cos(rotateByYAxis);
-            p.z = p.z * std::cos(rotateByYAxis) - p.x * std::sin(rotateByYAxis);
-            p.z /= 7;
-            // Never below the page underneath.
-            if (p.z < 0.5f)
-                p.z = 0.5f;
-            setVertex(pos, p);
-        }
-    }
+    reshapeEachVertex(*this, _gridSize, [&](Vec3& p, const Vec2&) {
+        const float bigR = std::sqrt(p.x * p.x + (p.y - ay) * (p.y - ay));
+        const float r = bigR * sinTheta;
+        const float alpha = bigR > 0 ? std::asin(p.x / bigR) : 0.0f;
+        const float beta = sinTheta != 0 ? alpha / sinTheta : 0.0f;
+        const float cosBeta = std::cos(beta);
+        // Past half a turn the point has wrapped round the cone.
+        p.x = beta <= kPi ? r * std::sin(beta) : 0.0f;
+        p.y = bigR + ay - (r * (1 - cosBeta) * sinTheta);
+        p.z = r * (1 - cosBeta) * cosTheta;
+        p.x = p.z * std::sin(rotateByYAxis) + p.x * std::cos(rotateByYAxis);
+        p.z = p.z * std::cos(rotateByYAxis) - p.x * std::sin(rotateByYAxis);
+        p.z /= 7;
+        // Never below the page underneath.
+        if (p.z < 0.5f)
+            p.z = 0.5f;
+    });
 }
 
 // ---- ShakyTiles3D, ShatteredTiles3D --------------------------------------------------------
@@ -471,14 +457,9 @@ ShakyTiles3D* ShakyTiles3D::create(float duration, const Size& gridSize, int ran
 }
 
 void ShakyTiles3D::update(float) {
-    for (int i = 0; i < gridWidth(_gridSize); ++i) {
-        for (int j = 0; j < gridHeight(_gridSize); ++j) {
-            const Vec2 pos(static_cast<float>(i), static_cast<float>(j));
-            Quad3 coords = getOriginalTile(pos);
-            shakeQuad(coords, _randrange, _shakeZ);
-            setTile(pos, coords);
-        }
-    }
+    reshapeEachTile(*this, _gridSize, [&](Quad3& coords) {
+        shakeQuad(coords, _randrange, _shakeZ);
+    });
 }
 
 ShatteredTiles3D* ShatteredTiles3D::create(float duration, const Size& gridSize, int range, bool shatterZ) {
@@ -492,14 +473,9 @@ ShatteredTiles3D* ShatteredTiles3D::create(float duration, const Size& gridSize,
 void ShatteredTiles3D::update(float) {
     if (_once)
         return;
-    for (int i = 0; i < gridWidth(_gridSize); ++i) {
-        for (int j = 0; j < gridHeight(_gridSize); ++j) {
-            const Vec2 pos(static_cast<float>(i), static_cast<float>(j));
-            Quad3 coords = getOriginalTile(pos);
-            shakeQuad(coords, _randrange, _shatterZ);
-            setTile(pos, coords);
-        }
-    }
+    reshapeEachTile(*this, _gridSize, [&](Quad3& coords) {
+        shakeQuad(coords, _randrange, _shatterZ);
+    });
     _once = true;
 }
 
@@ -706,17 +682,12 @@ WavesTiles3D* WavesTiles3D::create(float duration, const Size& gridSize, unsigne
 }
 
 void WavesTiles3D::update(float time) {
-    for (int i = 0; i < gridWidth(_gridSize); ++i) {
-        for (int j = 0; j < gridHeight(_gridSize); ++j) {
-            const Vec2 pos(static_cast<float>(i), static_cast<float>(j));
-            Quad3 coords = getOriginalTile(pos);
-            const float z = std::sin(time * kPi * static_cast<float>(_waves) * 2 +
-                                     (coords.bl.y + coords.bl.x) * 0.01f) *
-                            _amplitude * _amplitudeRate;
-            coords.bl.z = coords.br.z = coords.tl.z = coords.tr.z = z;
-            setTile(pos, coords);
-        }
-    }
+    reshapeEachTile(*this, _gridSize, [&](Quad3& coords) {
+        const float z = std::sin(time * kPi * static_cast<float>(_waves) * 2 +
+                                 (coords.bl.y + coords.bl.x) * 0.01f) *
+                        _amplitude * _amplitudeRate;
+        coords.bl.z = coords.br.z = coords.tl.z = coords.tr.z = z;
+    });
 }
 
 JumpTiles3D* JumpTiles3D::create(float duration, const Size& gridSize, unsigned int numberOfJumps, float amplitude) {

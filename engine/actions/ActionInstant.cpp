@@ -2,18 +2,9 @@
 
 #include "engine/2d/Node.h"
 #include "engine/actions/SpriteHooks.h"
+#include "engine/base/RefOwnership.h"
 
 namespace engine {
-
-namespace {
-
-template <class T>
-T* autoreleased(T* object) {
-    object->autorelease();
-    return object;
-}
-
-} // namespace
 
 void ActionInstant::step(float) { update(1.0f); }
 
@@ -90,13 +81,7 @@ CallFunc::~CallFunc() {
 }
 
 void CallFunc::setTargetCallback(Ref* sel) {
-    if (sel == _selectorTarget)
-        return;
-    if (sel)
-        sel->retain();
-    if (_selectorTarget)
-        _selectorTarget->release();
-    _selectorTarget = sel;
+    assignRetained(_selectorTarget, sel);
 }
 
 void CallFunc::execute() {

@@ -6,27 +6,11 @@
 
 #include "engine/2d/Node.h"
 #include "engine/actions/ActionInstant.h"
+#include "engine/base/RefOwnership.h"
 
 namespace engine {
 
 namespace {
-
-template <class T>
-T* autoreleased(T* object) {
-    object->autorelease();
-    return object;
-}
-
-template <class T>
-void hold(T*& slot, T* value) {
-    if (slot == value)
-        return;
-    if (value)
-        value->retain();
-    if (slot)
-        slot->release();
-    slot = value;
-}
 
 // Stands in for a missing second action: does nothing at once.
 class ExtraAction : public FiniteTimeAction {
@@ -35,6 +19,30 @@ public:
     ExtraAction* clone() const override { return create(); }
     ExtraAction* reverse() const override { return create(); }
 };
+
+// Sequence and Spawn build a list as a left-leaning chain of pairs; a short list is
+// padded with do-nothing actions so there is always a pair.
+template <class Pair>
+Pair* chainInPairs(const Vector<FiniteTimeAction*>& actions) {
+    const std::size_t count = actions.size();
+    if (count == 0)
+        return Pair::createWithTwoActions(ExtraAction::create(), ExtraAction::create());
+    FiniteTimeAction* previous = actions.at(0);
+    if (count == 1)
+        return Pair::createWithTwoActions(previous, ExtraAction::create());
+    for (std::size_t i = 1; i + 1 < count; ++i)
+        previous = Pair::createWithTwoActions(previous, actions.at(i));
+    return Pair::createWithTwoActions(previous, actions.at(count - 1));
+}
+
+template <class Pair>
+Pair* initPairOrDrop(Pair* pair, FiniteTimeAction* one, FiniteTimeAction* two) {
+    if (!pair->initWithTwoActions(one, two)) {
+        delete pair;
+        return nullptr;
+    }
+    return autoreleased(pair);
+}
 
 } // namespace
 
@@ -70,32 +78,19 @@ void ActionInterval::startWithTarget(Node* target) {
 // ---- Sequence ---------------------------------------------------------------------
 
 Sequence* Sequence::createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two) {
-    auto* sequence = new Sequence();
-    if (!sequence->initWithTwoActions(one, two)) {
-        delete sequence;
-        return nullptr;
-    }
-    return autoreleased(sequence);
+    return initPairOrDrop(new Sequence(), one, two);
 }
 
 Sequence* Sequence::create(const Vector<FiniteTimeAction*>& actions) {
-    const std::size_t count = actions.size();
-    if (count == 0)
-        return createWithTwoActions(ExtraAction::create(), ExtraAction::create());
-    FiniteTimeAction* previous = actions.at(0);
-    if (count == 1)
-        return createWithTwoActions(previous, ExtraAction::create());
-    for (std::size_t i = 1; i + 1 < count; ++i)
-        previous = createWithTwoActions(previous, actions.at(i));
-    return createWithTwoActions(previous, actions.at(count - 1));
+    return chainInPairs<Sequence>(actions);
 }
 
 bool Sequence::initWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two) {
     if (!one || !two)
         return false;
     ActionInterval::initWithDuration(one->getDuration() + two->getDuration());
-    hold(_actions[0], one);
-    hold(_actions[1], two);
+    assignRetained(_actions[0], one);
+    assignRetained(_actions[1], two);
     return true;
 }
 
@@ -168,24 +163,11 @@ void Sequence::update(float t) {
 // ---- Spawn ------------------------------------------------------------------------
 
 Spawn* Spawn::createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two) {
-    auto* spawn = new Spawn();
-    if (!spawn->initWithTwoActions(one, two)) {
-        delete spawn;
-        return nullptr;
-    }
-    return autoreleased(spawn);
+    return initPairOrDrop(new Spawn(), one, two);
 }
 
 Spawn* Spawn::create(const Vector<FiniteTimeAction*>& actions) {
-    const std::size_t count = actions.size();
-    if (count == 0)
-        return createWithTwoActions(ExtraAction::create(), ExtraAction::create());
-    FiniteTimeAction* previous = actions.at(0);
-    if (count == 1)
-        return createWithTwoActions(previous, ExtraAction::create());
-    for (std::size_t i = 1; i + 1 < count; ++i)
-        previous = createWithTwoActions(previous, actions.at(i));
-    return createWithTwoActions(previous, actions.at(count - 1));
+    return chainInPairs<Spawn>(actions);
 }
 
 bool Spawn::initWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two) {
@@ -194,12 +176,12 @@ bool Spawn::initWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two) {
     const float d1 = one->getDuration();
     const float d2 = two->getDuration();
     ActionInterval::initWithDuration(std::max(d1, d2));
-    hold(_one, one);
-    hold(_two, two);
+    assignRetained(_one, one);
+    assignRetained(_two, two);
     if (d1 > d2)
-        hold(_two, static_cast<FiniteTimeAction*>(Sequence::createWithTwoActions(two, DelayTime::create(d1 - d2))));
+        assignRetained(_two, static_cast<FiniteTimeAction*>(Sequence::createWithTwoActions(two, DelayTime::create(d1 - d2))));
     else if (d1 < d2)
-        hold(_one, static_cast<FiniteTimeAction*>(Sequence::createWithTwoActions(one, DelayTime::create(d2 - d1))));
+        assignRetained(_one, static_cast<FiniteTimeAction*>(Sequence::createWithTwoActions(one, DelayTime::create(d2 - d1))));
     return true;
 }
 
@@ -251,7 +233,7 @@ bool Repeat::initWithAction(FiniteTimeAction* action, unsigned int times) {
         return false;
     ActionInterval::initWithDuration(action->getDuration() * static_cast<float>(times));
     _times = times;
-    hold(_innerAction, action);
+    assignRetained(_innerAction, action);
     _total = 0;
     return true;
 }
@@ -261,7 +243,7 @@ Repeat::~Repeat() {
         _innerAction->release();
 }
 
-void Repeat::setInnerAction(FiniteTimeAction* action) { hold(_innerAction, action); }
+void Repeat::setInnerAction(FiniteTimeAction* action) { assignRetained(_innerAction, action); }
 
 Repeat* Repeat::clone() const {
     return create(_innerAction->clone(), _times);
@@ -324,7 +306,7 @@ RepeatForever* RepeatForever::create(ActionInterval* action) {
 bool RepeatForever::initWithAction(ActionInterval* action) {
     if (!action)
         return false;
-    hold(_innerAction, action);
+    assignRetained(_innerAction, action);
     return true;
 }
 
@@ -333,7 +315,7 @@ RepeatForever::~RepeatForever() {
         _innerAction->release();
 }
 
-void RepeatForever::setInnerAction(ActionInterval* action) { hold(_innerAction, action); }
+void RepeatForever::setInnerAction(ActionInterval* action) { assignRetained(_innerAction, action); }
 
 RepeatForever* RepeatForever::clone() const { return create(_innerAction->clone()); }
 
@@ -381,8 +363,8 @@ bool TargetedAction::initWithTarget(Node* target, FiniteTimeAction* action) {
     if (!action)
         return false;
     ActionInterval::initWithDuration(action->getDuration());
-    hold(_forcedTarget, target);
-    hold(_action, action);
+    assignRetained(_forcedTarget, target);
+    assignRetained(_action, action);
     return true;
 }
 
@@ -393,7 +375,7 @@ TargetedAction::~TargetedAction() {
         _action->release();
 }
 
-void TargetedAction::setForcedTarget(Node* forcedTarget) { hold(_forcedTarget, forcedTarget); }
+void TargetedAction::setForcedTarget(Node* forcedTarget) { assignRetained(_forcedTarget, forcedTarget); }
 
 TargetedAction* TargetedAction::clone() const { return create(_forcedTarget, _action->clone()); }
 

@@ -4,20 +4,37 @@
 
 #include "engine/2d/Node.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/base/RefOwnership.h"
 
 namespace engine {
 
 namespace {
 
-template <class T>
-T* autoreleased(T* object) {
-    object->autorelease();
-    return object;
-}
-
 float bezierAt(float a, float b, float c, float d, float t) {
     return std::pow(1 - t, 3.0f) * a + 3 * t * std::pow(1 - t, 2.0f) * b + 3 * std::pow(t, 2.0f) * (1 - t) * c +
            std::pow(t, 3.0f) * d;
+}
+
+// Moves on one node stack: carry what others changed since our last step.
+void stepOnStack(Node& target, Vec2& start, Vec2& previous, const Vec2& offset) {
+    start += target.getPosition() - previous;
+    const Vec2 newPosition = start + offset;
+    target.setPosition(newPosition);
+    previous = newPosition;
+}
+
+// A turn is either the 3D rotation or the two skew angles of a 2D node.
+Vec3 rotationOf(const Node& target, bool is3D) {
+    return is3D ? target.getRotation3D() : Vec3(target.getRotationSkewX(), target.getRotationSkewY(), 0);
+}
+
+void turnTo(Node& target, bool is3D, const Vec3& angle) {
+    if (is3D) {
+        target.setRotation3D(angle);
+    } else {
+        target.setRotationSkewX(angle.x);
+        target.setRotationSkewY(angle.y);
+    }
 }
 
 // An angle brought into (-360, 360) keeping its sign.
@@ -155,11 +172,7 @@ void JumpBy::update(float t) {
     const float frac = std::fmod(t * static_cast<float>(_jumps), 1.0f);
     const float y = _height * 4 * frac * (1 - frac) + _delta.y * t;
     const float x = _delta.x * t;
-    const Vec2 current = _target->getPosition();
-    _startPosition += current - _previousPos;
-    const Vec2 newPos = _startPosition + Vec2(x, y);
-    _target->setPosition(newPos);
-    _previousPos = newPos;
+    stepOnStack(*_target, _startPosition, _previousPos, Vec2(x, y));
 }
 
 JumpTo* JumpTo::create(float duration, const Vec2& position, float height, int jumps) {
@@ -214,11 +227,7 @@ void BezierBy::update(float time) {
         return;
     const float x = bezierAt(0, _config.controlPoint_1.x, _config.controlPoint_2.x, _config.endPosition.x, time);
     const float y = bezierAt(0, _config.controlPoint_1.y, _config.controlPoint_2.y, _config.endPosition.y, time);
-    const Vec2 current = _target->getPosition();
-    _startPosition += current - _previousPosition;
-    const Vec2 newPos = _startPosition + Vec2(x, y);
-    _target->setPosition(newPos);
-    _previousPosition = newPos;
+    stepOnStack(*_target, _startPosition, _previousPosition, Vec2(x, y));
 }
 
 BezierTo* BezierTo::create(float t, const BezierConfig& c) {
@@ -266,10 +275,7 @@ void RotateTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     if (!target)
         return;
-    if (_is3D)
-        _startAngle = target->getRotation3D();
-    else
-        _startAngle = Vec3(target->getRotationSkewX(), target->getRotationSkewY(), 0);
+    _startAngle = rotationOf(*target, _is3D);
     _startAngle.x = normalisedAngle(_startAngle.x);
     _startAngle.y = normalisedAngle(_startAngle.y);
     _startAngle.z = normalisedAngle(_startAngle.z);
@@ -281,12 +287,7 @@ void RotateTo::startWithTarget(Node* target) {
 void RotateTo::update(float time) {
     if (!_target)
         return;
-    if (_is3D) {
-        _target->setRotation3D(_startAngle + _diffAngle * time);
-    } else {
-        _target->setRotationSkewX(_startAngle.x + _diffAngle.x * time);
-        _target->setRotationSkewY(_startAngle.y + _diffAngle.y * time);
-    }
+    turnTo(*_target, _is3D, _startAngle + _diffAngle * time);
 }
 
 RotateBy* RotateBy::create(float duration, float deltaAngleX, float deltaAngleY) {
@@ -318,21 +319,13 @@ void RotateBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     if (!target)
         return;
-    if (_is3D)
-        _startAngle = target->getRotation3D();
-    else
-        _startAngle = Vec3(target->getRotationSkewX(), target->getRotationSkewY(), 0);
+    _startAngle = rotationOf(*target, _is3D);
 }
 
 void RotateBy::update(float time) {
     if (!_target)
         return;
-    if (_is3D) {
-        _target->setRotation3D(_startAngle + _deltaAngle * time);
-    } else {
-        _target->setRotationSkewX(_startAngle.x + _deltaAngle.x * time);
-        _target->setRotationSkewY(_startAngle.y + _deltaAngle.y * time);
-    }
+    turnTo(*_target, _is3D, _startAngle + _deltaAngle * time);
 }
 
 // ---- ScaleTo / ScaleBy ----------------------------------------------------------------

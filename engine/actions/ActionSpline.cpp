@@ -4,18 +4,9 @@
 
 #include "engine/2d/Node.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/base/RefOwnership.h"
 
 namespace engine {
-
-namespace {
-
-template <class T>
-T* autoreleased(T* object) {
-    object->autorelease();
-    return object;
-}
-
-} // namespace
 
 // ---- PointArray -------------------------------------------------------------------
 
@@ -83,13 +74,7 @@ CardinalSplineTo::~CardinalSplineTo() {
 }
 
 void CardinalSplineTo::setPoints(PointArray* points) {
-    if (points == _points)
-        return;
-    if (points)
-        points->retain();
-    if (_points)
-        _points->release();
-    _points = points;
+    assignRetained(_points, points);
 }
 
 CardinalSplineTo* CardinalSplineTo::clone() const {

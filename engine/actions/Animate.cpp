@@ -3,6 +3,7 @@
 #include "engine/2d/Node.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/actions/SpriteHooks.h"
+#include "engine/base/RefOwnership.h"
 #include "engine/sprites/Animation.h"
 #include "engine/sprites/SpriteFrame.h"
 
@@ -47,13 +48,7 @@ Animate::~Animate() {
 }
 
 void Animate::setAnimation(Animation* animation) {
-    if (_animation == animation)
-        return;
-    if (animation)
-        animation->retain();
-    if (_animation)
-        _animation->release();
-    _animation = animation;
+    assignRetained(_animation, animation);
 }
 
 Animate* Animate::clone() const { return _animation ? create(_animation->clone()) : nullptr; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/Director.h"
+#include "engine/base/RefOwnership.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/TextureCache.h"
 
@@ -46,13 +47,7 @@ bool MotionStreak::initWithFade(float fade, float minSeg, float stroke, const Co
 }
 
 void MotionStreak::setTexture(Texture2D* texture) {
-    if (texture == _texture)
-        return;
-    if (texture)
-        texture->retain();
-    if (_texture)
-        _texture->release();
-    _texture = texture;
+    assignRetained(_texture, texture);
 }
 
 void MotionStreak::setPosition(const Vec2& position) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/RefOwnership.h"
 #include "engine/sprites/Sprite.h"
 
 namespace engine {
@@ -33,13 +34,7 @@ bool ProgressTimer::initWithSprite(Sprite* sprite) {
 void ProgressTimer::setPercentage(float percentage) { _percentage = std::clamp(percentage, 0.0f, 100.0f); }
 
 void ProgressTimer::setSprite(Sprite* sprite) {
-    if (sprite == _sprite)
-        return;
-    if (sprite)
-        sprite->retain();
-    if (_sprite)
-        _sprite->release();
-    _sprite = sprite;
+    assignRetained(_sprite, sprite);
     setContentSize(_sprite ? _sprite->getContentSize() : Size::ZERO);
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/base/Director.h"
+#include "engine/base/RefOwnership.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/sprites/Sprite.h"
 
@@ -165,13 +166,7 @@ void RenderTexture::setVirtualViewport(const Vec2& rtBegin, const Rect& fullRect
 }
 
 void RenderTexture::setSprite(Sprite* sprite) {
-    if (sprite == _sprite)
-        return;
-    if (sprite)
-        sprite->retain();
-    if (_sprite)
-        _sprite->release();
-    _sprite = sprite;
+    assignRetained(_sprite, sprite);
 }
 
 } // namespace engine

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "engine/2d/Node.h"
+#include "engine/base/RefOwnership.h"
 #include "engine/base/Types.h"
 #include "engine/textures/Image.h"
 #include "engine/textures/Texture2D.h"
@@ -92,18 +93,5 @@ private:
     Rect _virtualViewport;
     Sprite* _sprite = nullptr;
 };
-
-} // namespace engine
-
-namespace engine {
-
-// Hands a newly made object (newImage) to the autorelease pool, for callers
-// such as scripts that never release what they receive.
-template <class T>
-T* autoreleased(T* object) {
-    if (object)
-        object->autorelease();
-    return object;
-}
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/renderer/Grid.h"
 
 #include "engine/base/Director.h"
+#include "engine/base/RefOwnership.h"
 #include "engine/textures/Texture2D.h"
 
 namespace engine {
@@ -50,11 +51,7 @@ bool GridBase::initWithSize(const Size& gridSize, Texture2D* texture, bool flipp
     _active = false;
     _reuseGrid = 0;
     _gridSize = gridSize;
-    if (texture)
-        texture->retain();
-    if (_texture)
-        _texture->release();
-    _texture = texture;
+    assignRetained(_texture, texture);
     _isTextureFlipped = flipped;
     if (texture && gridSize.width > 0 && gridSize.height > 0) {
         const Size area = texture->getContentSizeInPixels();

@@ -2,6 +2,7 @@
 
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefOwnership.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Plist.h"
 #include "engine/sprites/SpriteFrame.h"
@@ -50,13 +51,7 @@ AnimationFrame::~AnimationFrame() {
 }
 
 void AnimationFrame::setSpriteFrame(SpriteFrame* frame) {
-    if (frame == _spriteFrame)
-        return;
-    if (frame)
-        frame->retain();
-    if (_spriteFrame)
-        _spriteFrame->release();
-    _spriteFrame = frame;
+    assignRetained(_spriteFrame, frame);
 }
 
 AnimationFrame* AnimationFrame::clone() const { return create(_spriteFrame, _delayUnits, _userInfo); }

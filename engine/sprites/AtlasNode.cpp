@@ -1,6 +1,7 @@
 #include "engine/sprites/AtlasNode.h"
 
 #include "engine/base/Director.h"
+#include "engine/base/RefOwnership.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/TextureCache.h"
 
@@ -44,13 +45,7 @@ bool AtlasNode::initWithTexture(Texture2D* texture, int tileWidth, int tileHeigh
 }
 
 void AtlasNode::setTexture(Texture2D* texture) {
-    if (texture != _texture) {
-        if (texture)
-            texture->retain();
-        if (_texture)
-            _texture->release();
-        _texture = texture;
-    }
+    assignRetained(_texture, texture);
     // The grid of items follows the texture.
     if (_texture && _itemWidth > 0 && _itemHeight > 0) {
         _itemsPerRow = _texture->getPixelsWide() / _itemWidth;

@@ -4,6 +4,7 @@
 
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefOwnership.h"
 #include "engine/sprites/SpriteBatchNode.h"
 #include "engine/sprites/SpriteFrame.h"
 #include "engine/sprites/SpriteFrameCache.h"
@@ -96,13 +97,7 @@ bool Sprite::initWithSpriteFrame(SpriteFrame* spriteFrame) {
 }
 
 void Sprite::setTexture(Texture2D* texture) {
-    if (texture == _texture)
-        return;
-    if (texture)
-        texture->retain();
-    if (_texture)
-        _texture->release();
-    _texture = texture;
+    assignRetained(_texture, texture);
 }
 
 void Sprite::setTexture(const std::string& filename) {

@@ -4,6 +4,7 @@
 
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefOwnership.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/TextureCache.h"
@@ -62,13 +63,7 @@ bool SpriteBatchNode::initWithTexture(Texture2D* texture, ssize_t capacity) {
 }
 
 void SpriteBatchNode::setTexture(Texture2D* texture) {
-    if (texture == _texture)
-        return;
-    if (texture)
-        texture->retain();
-    if (_texture)
-        _texture->release();
-    _texture = texture;
+    assignRetained(_texture, texture);
 }
 
 void SpriteBatchNode::addChild(Node* child, int zOrder, int tag) {

@@ -1,6 +1,7 @@
 #include "engine/sprites/SpriteFrame.h"
 
 #include "engine/base/Director.h"
+#include "engine/base/RefOwnership.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/TextureCache.h"
 
@@ -101,13 +102,7 @@ Texture2D* SpriteFrame::getTexture() {
 }
 
 void SpriteFrame::setTexture(Texture2D* texture) {
-    if (texture == _texture)
-        return;
-    if (texture)
-        texture->retain();
-    if (_texture)
-        _texture->release();
-    _texture = texture;
+    assignRetained(_texture, texture);
 }
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/base/RefOwnership.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/textures/Image.h"
 
@@ -65,12 +66,7 @@ bool Texture2D::initWithImage(Image* image) { return initWithImage(image, g_defa
 bool Texture2D::initWithImage(Image* image, PixelFormat format) {
     if (!image || image->getWidth() <= 0 || image->getHeight() <= 0)
         return false;
-    if (image != _image) {
-        image->retain();
-        if (_image)
-            _image->release();
-        _image = image;
-    }
+    assignRetained(_image, image);
     // AUTO keeps what the image holds.
     _pixelFormat = (format == PixelFormat::AUTO || format == PixelFormat::NONE) ? image->getRenderFormat() : format;
     _premultipliedAlpha = image->hasPremultipliedAlpha();
@@ -131,13 +127,7 @@ std::string Texture2D::getDescription() const {
 Size Texture2D::getContentSize() const { return _contentSize; }
 
 void Texture2D::setGLProgram(GLProgram* program) {
-    if (program == _program)
-        return;
-    if (program)
-        program->retain();
-    if (_program)
-        _program->release();
-    _program = program;
+    assignRetained(_program, program);
 }
 
 } // namespace engine
