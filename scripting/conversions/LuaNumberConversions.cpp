@@ -16,6 +16,16 @@ bool readNumber(lua_State* L, int lo, lua_Number* out) {
     *out = tolua_tonumber(L, lo, 0);
     return true;
 }
+
+// Reads the number at lo into *outValue through convert; *outValue is untouched on failure.
+template <class Value, class Convert>
+bool readConverted(lua_State* L, int lo, Value* outValue, Convert convert) {
+    lua_Number number;
+    if (!outValue || !readNumber(L, lo, &number))
+        return false;
+    *outValue = convert(number);
+    return true;
+}
 } // namespace
 
 bool luaval_to_boolean(lua_State* L, int lo, bool* outValue, const char*) {
@@ -29,27 +39,16 @@ bool luaval_to_boolean(lua_State* L, int lo, bool* outValue, const char*) {
 }
 
 bool luaval_to_number(lua_State* L, int lo, double* outValue, const char*) {
-    lua_Number number;
-    if (!outValue || !readNumber(L, lo, &number))
-        return false;
-    *outValue = number;
-    return true;
+    return readConverted(L, lo, outValue, [](lua_Number n) { return n; });
 }
 
 bool luaval_to_int32(lua_State* L, int lo, int* outValue, const char*) {
-    lua_Number number;
-    if (!outValue || !readNumber(L, lo, &number))
-        return false;
-    *outValue = toInt32(number);
-    return true;
+    return readConverted(L, lo, outValue, [](lua_Number n) { return toInt32(n); });
 }
 
 bool luaval_to_long(lua_State* L, int lo, long* outValue, const char*) {
-    lua_Number number;
-    if (!outValue || !readNumber(L, lo, &number))
-        return false;
-    *outValue = toInt32(number);  // the engine's long is 32 bits wide
-    return true;
+    // The engine's long is 32 bits wide.
+    return readConverted(L, lo, outValue, [](lua_Number n) { return static_cast<long>(toInt32(n)); });
 }
 
 bool luaval_to_ssize(lua_State* L, int lo, ssize_t* outValue, const char* funcName) {
@@ -61,28 +60,19 @@ bool luaval_to_ssize(lua_State* L, int lo, ssize_t* outValue, const char* funcNa
 }
 
 bool luaval_to_uint32(lua_State* L, int lo, unsigned int* outValue, const char*) {
-    lua_Number number;
-    if (!outValue || !readNumber(L, lo, &number))
-        return false;
-    *outValue = toUint32(number);
-    return true;
+    return readConverted(L, lo, outValue, [](lua_Number n) { return toUint32(n); });
 }
 
 bool luaval_to_ushort(lua_State* L, int lo, unsigned short* outValue, const char*) {
-    lua_Number number;
-    if (!outValue || !readNumber(L, lo, &number))
-        return false;
-    *outValue = static_cast<unsigned short>(toUint32(number) & 0xFFFFu);
-    return true;
+    return readConverted(L, lo, outValue,
+                         [](lua_Number n) { return static_cast<unsigned short>(toUint32(n) & 0xFFFFu); });
 }
 
 bool luaval_to_uint16(lua_State* L, int lo, uint16_t* outValue, const char*) {
-    lua_Number number;
-    if (!outValue || !readNumber(L, lo, &number))
-        return false;
     // Every caller passes a byte-sized value; keep the byte.
-    *outValue = static_cast<uint16_t>(static_cast<unsigned int>(toInt32(number)) & 0xFFu);
-    return true;
+    return readConverted(L, lo, outValue, [](lua_Number n) {
+        return static_cast<uint16_t>(static_cast<unsigned int>(toInt32(n)) & 0xFFu);
+    });
 }
 
 bool luaval_to_std_string(lua_State* L, int lo, std::string* outValue, const char*) {

@@ -6,6 +6,7 @@
 #include "scripting/tolua/tolua.h"
 #include "scripting/tolua/tolua_fix.h"
 #include "scripting/tolua/type_maps.h"
+#include "tests/support/lua_test_support.h"
 
 namespace bindings_test {
 
@@ -56,27 +57,12 @@ void BindingsTest::drainPool()
 
 std::string BindingsTest::run(const std::string& code)
 {
-    const int top = lua_gettop(L);
-    std::string error;
-    if (luaL_loadstring(L, code.c_str()) != 0 || lua_pcall(L, 0, 0, 0) != 0) {
-        const char* message = lua_tostring(L, -1);
-        error = message ? message : "(non-string error)";
-    }
-    lua_settop(L, top);
-    return error;
+    return lua_test_support::runChunk(L, code);
 }
 
 std::string BindingsTest::eval(const std::string& expression)
 {
-    const int top = lua_gettop(L);
-    std::string result;
-    const std::string code = "return tostring(" + expression + ")";
-    if (luaL_loadstring(L, code.c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0)
-        result = std::string("error: ") + lua_tostring(L, -1);
-    else
-        result = lua_tostring(L, -1);
-    lua_settop(L, top);
-    return result;
+    return lua_test_support::evalToString(L, expression);
 }
 
 void BindingsTest::push(engine::Ref* object, const char* declared)

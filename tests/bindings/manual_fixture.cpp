@@ -4,6 +4,7 @@
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
 #include "scripting/tolua/tolua.h"
+#include "tests/support/lua_test_support.h"
 
 namespace manual_test {
 
@@ -62,13 +63,7 @@ void ManualTest::TearDown() {
 }
 
 std::string ManualTest::run(const std::string& code) {
-    const int top = lua_gettop(L);
-    std::string error;
-    if (luaL_loadstring(L, code.c_str()) != 0 || lua_pcall(L, 0, 0, 0) != 0) {
-        const char* message = lua_tostring(L, -1);
-        error = message ? message : "(non-string error)";
-    }
-    lua_settop(L, top);
+    std::string error = lua_test_support::runChunk(L, code);
     // Errors raised by C functions carry the chunk's position; the text after it is what a binding said.
     const std::string chunkPrefix = "[string \"";
     const std::size_t position = error.find("\"]:");
@@ -81,15 +76,7 @@ std::string ManualTest::run(const std::string& code) {
 }
 
 std::string ManualTest::eval(const std::string& expression) {
-    const int top = lua_gettop(L);
-    std::string result;
-    const std::string code = "return tostring(" + expression + ")";
-    if (luaL_loadstring(L, code.c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0)
-        result = std::string("error: ") + lua_tostring(L, -1);
-    else
-        result = lua_tostring(L, -1);
-    lua_settop(L, top);
-    return result;
+    return lua_test_support::evalToString(L, expression);
 }
 
 std::string ManualTest::takeCalls() {

@@ -7,6 +7,7 @@
 #include "scripting/tolua/tolua.h"
 #include "scripting/tolua/tolua_fix.h"
 #include "scripting/tolua/type_maps.h"
+#include "tests/support/lua_test_support.h"
 
 namespace conversions_test {
 
@@ -75,12 +76,7 @@ void ConversionsTest::pushExpression(const std::string& expression) {
 }
 
 std::string ConversionsTest::run(const std::string& code) {
-    const int top = lua_gettop(L);
-    std::string error;
-    if (luaL_loadstring(L, code.c_str()) != 0 || lua_pcall(L, 0, 0, 0) != 0)
-        error = lua_tostring(L, -1) ? lua_tostring(L, -1) : "(non-string error)";
-    lua_settop(L, top);
-    return error;
+    return lua_test_support::runChunk(L, code);
 }
 
 std::string ConversionsTest::inspectTop(const std::string& expression) {

@@ -2,6 +2,8 @@
 
 #include <lua.hpp>
 
+#include "tests/support/lua_test_support.h"
+
 namespace tolua_test {
 
 int Owned::collected = 0;
@@ -156,24 +158,11 @@ void ToluaTest::TearDown() {
 }
 
 std::string ToluaTest::run(const std::string& code) {
-    const int top = lua_gettop(L);
-    std::string error;
-    if (luaL_loadstring(L, code.c_str()) != 0 || lua_pcall(L, 0, 0, 0) != 0)
-        error = lua_tostring(L, -1) ? lua_tostring(L, -1) : "(non-string error)";
-    lua_settop(L, top);
-    return error;
+    return lua_test_support::runChunk(L, code);
 }
 
 std::string ToluaTest::eval(const std::string& expression) {
-    const int top = lua_gettop(L);
-    std::string result;
-    const std::string code = "return tostring(" + expression + ")";
-    if (luaL_loadstring(L, code.c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0)
-        result = std::string("error: ") + (lua_tostring(L, -1) ? lua_tostring(L, -1) : "?");
-    else
-        result = lua_tostring(L, -1);
-    lua_settop(L, top);
-    return result;
+    return lua_test_support::evalToString(L, expression);
 }
 
 } // namespace tolua_test
