@@ -349,6 +349,9 @@ protected:
     // The next number of the process-wide order of arrival.
     static int nextOrderOfArrival();
     void insertChild(Node* child, int z);
+    // The part of adding a child shared by plain and protected children:
+    // parent link, arrival order, entering a running parent, cascades.
+    void adoptChild(Node* child);
     void addChildHelper(Node* child, int localZOrder, int tag, const std::string& name, bool setTag);
     // Takes the child out of the list after telling it it left the tree.
     void detachChild(Node* child, ssize_t index, bool doCleanup);

@@ -39,17 +39,7 @@ void ProtectedNode::addProtectedChild(Node* child, int localZOrder, int tag) {
     }
     insertProtectedChild(child, localZOrder);
     child->setTag(tag);
-    child->setParent(this);
-    child->setOrderOfArrival(nextOrderOfArrival());
-    if (_running) {
-        child->onEnter();
-        if (_isTransitionFinished)
-            child->onEnterTransitionDidFinish();
-    }
-    if (_cascadeColorEnabled)
-        updateCascadeColor();
-    if (_cascadeOpacityEnabled)
-        updateCascadeOpacity();
+    adoptChild(child);
 }
 
 void ProtectedNode::insertProtectedChild(Node* child, int z) {
