@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
-"""Writes the generated script bindings of one module from its class tables.
+"""Writes the generated script bindings of one binding unit from its class tables.
 
 Usage: generate_bindings.py <tables dir> <output dir>
 
-The tables dir holds `module.json` (module name and registration order) and
-one JSON file per class family. For each family file F.json this writes
-<module>_F.cpp with the binding functions and class registrars of its
-classes; it also writes <module>_register_all.cpp (the module registrar),
-<module>_manifest.cpp (built and pending script names, for the tests) and
-lua_engine_<module>_auto.h (declarations of everything above).
+The tables dir holds `module.json` (script module, optional unit name and the
+registration order) and one JSON file per class family. The unit names the
+generated C++ (`ui` gives lua_engine_ui_Widget_setEnabled); without one the
+module name is used for files and the functions carry no unit word (module
+`cc`: lua_engine_Node_addChild). For each family file F.json this writes
+<unit>_F.cpp with the binding functions and class registrars of its classes;
+it also writes <unit>_register_all.cpp (the unit registrar),
+<unit>_manifest.cpp (built and pending script names, for the tests) and
+lua_engine_<unit>_auto.h (declarations of everything above).
 
 The table format is described in bindings/tables/README.md. Output is plain
 C++ meant to be read and stepped through; nobody edits it by hand.
@@ -207,10 +210,10 @@ class Function:
         self.call = spec.get("call")
         self.result = spec.get("result", "self")
         if self.kind == "constructor":
-            self.binding = "lua_engine_%s_constructor" % cls.short
+            self.binding = "%s%s_constructor" % (cls.prefix, cls.short)
             self.label = "%s:%s" % (cls.script, cls.short)
         else:
-            self.binding = "lua_engine_%s_%s" % (cls.short, self.method)
+            self.binding = "%s%s_%s" % (cls.prefix, cls.short, self.method)
             self.label = "%s:%s" % (cls.script, spec.get("label", self.method))
         form_specs = spec.get("forms")
         if form_specs is None:
@@ -229,9 +232,10 @@ class Function:
 
 
 class Klass:
-    def __init__(self, spec, module, namespaces):
+    def __init__(self, spec, module, namespaces, prefix):
         self.short = spec["class"]
         self.module = module
+        self.prefix = prefix  # "lua_engine_" or "lua_engine_<unit>_"
         self.script = "%s.%s" % (module, self.short)
         self.namespaces = namespaces
         self.engine = spec.get("engine", namespaces.get(module, "engine::") + self.short)
@@ -381,7 +385,7 @@ def emit_function(fn):
 
 
 def emit_registrar(cls):
-    out = ["int lua_engine_registerClass_%s(lua_State* L)" % cls.short, "{"]
+    out = ["int %sregisterClass_%s(lua_State* L)" % (cls.prefix, cls.short), "{"]
     out.append("    tolua_usertype(L, \"%s\");" % cls.script)
     out.append("    tolua_cclass(L, \"%s\", \"%s\", \"%s\", nullptr);" % (cls.short, cls.script, cls.base))
     out.append("    tolua_beginmodule(L, \"%s\");" % cls.short)
@@ -409,11 +413,22 @@ def write_if_changed(path, text):
         f.write(text)
 
 
+def unit_names(module_spec):
+    """(file word, C++ name prefix) of a unit: ("ui", "lua_engine_ui_") or ("cc", "lua_engine_")."""
+    unit = module_spec.get("unit")
+    if unit is None:
+        return module_spec["module"], "lua_engine_"
+    if not unit or not unit.replace("_", "").isalnum():
+        raise TableError("module.json: unit must be a C identifier, not '%s'" % unit)
+    return unit, "lua_engine_%s_" % unit
+
+
 def load_tables(tables_dir):
     with open(os.path.join(tables_dir, "module.json"), encoding="utf-8") as f:
         module_spec = json.load(f)
     module = module_spec["module"]
     namespaces = module_spec.get("namespaces", {})
+    _, prefix = unit_names(module_spec)
     families = []
     for name in sorted(os.listdir(tables_dir)):
         if not name.endswith(".json") or name == "module.json":
@@ -421,7 +436,7 @@ def load_tables(tables_dir):
         with open(os.path.join(tables_dir, name), encoding="utf-8") as f:
             spec = json.load(f)
         try:
-            classes = [Klass(c, module, namespaces) for c in spec.get("classes", [])]
+            classes = [Klass(c, module, namespaces, prefix) for c in spec.get("classes", [])]
         except TableError as e:
             raise TableError("%s: %s" % (name, e))
         families.append((name[:-len(".json")], spec.get("includes", []), classes))
@@ -439,7 +454,9 @@ def check_order(module_spec, families):
     done = set()
     for short in order:
         base = by_short[short].base
-        if base and base.startswith(module_spec["module"] + ".") and base.split(".", 1)[1] not in done:
+        # Bases of other units (cc.Node under ccui.Widget) are registered before this unit runs.
+        in_unit = base.startswith(module_spec["module"] + ".") and base.split(".", 1)[1] in by_short
+        if in_unit and base.split(".", 1)[1] not in done:
             raise TableError("%s is registered before its base %s" % (short, base))
         done.add(short)
     bindings = [fn.binding for c in by_short.values() for fn in c.functions]
@@ -458,19 +475,23 @@ def main(argv):
         module_spec, families = load_tables(tables_dir)
         ordered = check_order(module_spec, families)
         module = module_spec["module"]
-        header_name = "lua_engine_%s_auto.h" % module
+        unit, prefix = unit_names(module_spec)
+        header_name = "lua_engine_%s_auto.h" % unit
         os.makedirs(out_dir, exist_ok=True)
 
         # Declarations of every binding and registrar.
-        h = ["#pragma once", HEADER_NOTE.rstrip(), "", "#include <lua.hpp>", ""]
+        h = ["#pragma once", HEADER_NOTE.rstrip(), "", "#include <lua.hpp>", "",
+             '#include "bindings/generator/binding_manifest.h"', "",
+             "// Built and pending script names of this unit, class by class.",
+             "const std::vector<BindingClassEntry>& lua_engine_%s_manifest();" % unit, ""]
         for fam, _, classes in families:
             h.append("// %s" % fam)
             for c in classes:
                 for fn in c.functions:
                     h.append("int %s(lua_State* L);" % fn.binding)
-                h.append("int lua_engine_registerClass_%s(lua_State* L);" % c.short)
-        h += ["", "// Registers module %s and all its classes; the globals table on top." % module,
-              "int lua_engine_registerAll(lua_State* L);", ""]
+                h.append("int %sregisterClass_%s(lua_State* L);" % (prefix, c.short))
+        h += ["", "// Registers the classes of this unit into module %s; the globals table on top." % module,
+              "int %sregisterAll(lua_State* L);" % prefix, ""]
         write_if_changed(os.path.join(out_dir, header_name), "\n".join(h))
 
         for fam, includes, classes in families:
@@ -489,27 +510,27 @@ def main(argv):
                     src.append("")
                 src += emit_registrar(c)
                 src.append("")
-            write_if_changed(os.path.join(out_dir, "%s_%s.cpp" % (module, fam)), "\n".join(src))
+            write_if_changed(os.path.join(out_dir, "%s_%s.cpp" % (unit, fam)), "\n".join(src))
 
         reg = [HEADER_NOTE, '#include "%s"' % header_name, '#include "scripting/tolua/tolua.h"', "",
-               "int lua_engine_registerAll(lua_State* L)", "{",
+               "int %sregisterAll(lua_State* L)" % prefix, "{",
                "    tolua_open(L);",
                "    tolua_module(L, \"%s\", 0);" % module,
                "    tolua_beginmodule(L, \"%s\");" % module]
         for c in ordered:
-            reg.append("    lua_engine_registerClass_%s(L);" % c.short)
+            reg.append("    %sregisterClass_%s(L);" % (prefix, c.short))
         reg += ["    tolua_endmodule(L);", "    return 1;", "}", ""]
-        write_if_changed(os.path.join(out_dir, "%s_register_all.cpp" % module), "\n".join(reg))
+        write_if_changed(os.path.join(out_dir, "%s_register_all.cpp" % unit), "\n".join(reg))
 
         man = [HEADER_NOTE, '#include "bindings/generator/binding_manifest.h"', "",
-               "const std::vector<BindingClassEntry>& lua_engine_%s_manifest()" % module, "{",
+               "const std::vector<BindingClassEntry>& lua_engine_%s_manifest()" % unit, "{",
                "    static const std::vector<BindingClassEntry> entries = {"]
         for c in ordered:
             built = ", ".join('"%s"' % fn.name for fn in c.functions)
             pending = ", ".join('"%s"' % n for n in c.pending)
             man.append("        {\"%s\", \"%s\", {%s}, {%s}}," % (c.script, c.base, built, pending))
         man += ["    };", "    return entries;", "}", ""]
-        write_if_changed(os.path.join(out_dir, "%s_manifest.cpp" % module), "\n".join(man))
+        write_if_changed(os.path.join(out_dir, "%s_manifest.cpp" % unit), "\n".join(man))
     except (TableError, KeyError, ValueError) as e:
         sys.stderr.write("generate_bindings: %s\n" % e)
         return 1

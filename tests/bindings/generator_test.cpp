@@ -105,6 +105,31 @@ TEST_F(GeneratorTest, EmitsTheQuirksOfTheScheme)
     EXPECT_THAT(generated("cc_manifest.cpp"), HasSubstr("{\"later\"}"));
 }
 
+TEST_F(GeneratorTest, AUnitNamesItsFunctionsFilesAndRegistrarsAndUsesBasesOfOtherUnits)
+{
+    writeTable("module.json", R"({"module": "ccui", "unit": "ui", "namespaces": {"ccui": "engine::ui::"},
+                                   "order": ["Widget", "Helper"]})");
+    writeTable("widgets.json", R"({"classes": [
+      {"class": "Widget", "base": "cc.ProtectedNode", "functions": [
+        {"name": "setEnabled", "params": ["bool"]}, {"name": "create", "kind": "static", "result": "ccui.Widget"},
+        {"name": "new", "kind": "constructor"}]},
+      {"class": "Helper", "base": "", "functions": []}
+    ]})");
+    ASSERT_EQ(generate(), 0) << output;
+    const std::string code = generated("ui_widgets.cpp");
+    EXPECT_THAT(code, HasSubstr("int lua_engine_ui_Widget_setEnabled(lua_State* L)"));
+    EXPECT_THAT(code, HasSubstr("int lua_engine_ui_Widget_constructor(lua_State* L)"));
+    EXPECT_THAT(code, HasSubstr("tolua_checkself<engine::ui::Widget>(L, \"ccui.Widget\", \"ccui.Widget:setEnabled\")"));
+    EXPECT_THAT(code, HasSubstr("int lua_engine_ui_registerClass_Widget(lua_State* L)"));
+    EXPECT_THAT(code, HasSubstr("tolua_cclass(L, \"Widget\", \"ccui.Widget\", \"cc.ProtectedNode\", nullptr);"));
+    const std::string all = generated("ui_register_all.cpp");
+    EXPECT_THAT(all, HasSubstr("int lua_engine_ui_registerAll(lua_State* L)"));
+    EXPECT_THAT(all, HasSubstr("tolua_module(L, \"ccui\", 0);"));
+    EXPECT_LT(all.find("lua_engine_ui_registerClass_Widget(L);"), all.find("lua_engine_ui_registerClass_Helper(L);"));
+    EXPECT_THAT(generated("ui_manifest.cpp"), HasSubstr("lua_engine_ui_manifest()"));
+    EXPECT_THAT(generated("lua_engine_ui_auto.h"), HasSubstr("const std::vector<BindingClassEntry>& lua_engine_ui_manifest();"));
+}
+
 struct BadTable {
     const char* order;
     const char* table;
