@@ -5,6 +5,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Console.h"
 #include "engine/base/Scheduler.h"
+#include "engine/network/HttpClient.h"
 #include "engine/platform/GLView.h"
 #include "engine/textures/TextureCache.h"
 
@@ -182,6 +183,8 @@ void Director::dropScenes() {
 }
 
 void Director::purgeDirector() {
+    // The game is ending: no transfer may call back into it after this.
+    network::HttpClient::destroyInstance();
     stopAnimation();
     _ended = true;
     dropScenes();

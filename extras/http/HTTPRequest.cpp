@@ -17,15 +17,9 @@ namespace extra {
 
 namespace {
 
-constexpr std::size_t kBufferGrowStep = 32768;
 const char kWaitForTransferKey[] = "HTTPRequest::waitForTransfer";
 
 Scheduler* frameScheduler() { return Director::getInstance()->getScheduler(); }
-
-void initCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 int truncatedToInt(double value) {
     if (!(value > INT_MIN))
@@ -54,22 +48,21 @@ HTTPRequest* HTTPRequest::createWithUrl(HTTPRequestObserver* observer, const cha
 }
 
 bool HTTPRequest::initWithUrl(const char* url, int method) {
-    initCurlOnce();
-    _curl = curl_easy_init();
-    if (!_curl) {
+    _transfer = std::make_unique<network::CurlTransfer>();
+    if (!_transfer->handle()) {
         engine::log("HTTPRequest: libcurl could not make a transfer handle");
         return false;
     }
-    curl_easy_setopt(_curl, CURLOPT_URL, url ? url : "");
-    curl_easy_setopt(_curl, CURLOPT_USERAGENT, "libcurl");
-    curl_easy_setopt(_curl, CURLOPT_CONNECTTIMEOUT, 10L);
-    curl_easy_setopt(_curl, CURLOPT_TIMEOUT, 10L);
-    curl_easy_setopt(_curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(_curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(_curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(_transfer->handle(), CURLOPT_URL, url ? url : "");
+    curl_easy_setopt(_transfer->handle(), CURLOPT_USERAGENT, "libcurl");
+    curl_easy_setopt(_transfer->handle(), CURLOPT_CONNECTTIMEOUT, 10L);
+    curl_easy_setopt(_transfer->handle(), CURLOPT_TIMEOUT, 10L);
+    curl_easy_setopt(_transfer->handle(), CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(_transfer->handle(), CURLOPT_FOLLOWLOCATION, 1L);
+    _transfer->setTls("");
     if (method == kCCHTTPRequestMethodPOST) {
-        curl_easy_setopt(_curl, CURLOPT_POST, 1L);
-        curl_easy_setopt(_curl, CURLOPT_COPYPOSTFIELDS, "");
+        curl_easy_setopt(_transfer->handle(), CURLOPT_POST, 1L);
+        curl_easy_setopt(_transfer->handle(), CURLOPT_COPYPOSTFIELDS, "");
     }
     return true;
 }
@@ -85,14 +78,7 @@ void HTTPRequest::cleanup() {
     std::free(_postData);
     _postData = nullptr;
     _postDataLength = 0;
-    std::free(_responseBuffer);
-    _responseBuffer = nullptr;
-    _responseBufferSize = 0;
-    _responseDataLength = 0;
-    if (_curl) {
-        curl_easy_cleanup(_curl);
-        _curl = nullptr;
-    }
+    _transfer.reset();
     if (_form) {
         curl_mime_free(_form);
         _form = nullptr;
@@ -101,7 +87,7 @@ void HTTPRequest::cleanup() {
 
 // The worker owns the handle and the request lists from start on.
 bool HTTPRequest::canConfigure(const char* what) const {
-    if (_transferState.load(std::memory_order_acquire) != 0 || !_curl) {
+    if (_transferState.load(std::memory_order_acquire) != 0 || !_transfer || !_transfer->handle()) {
         engine::log("HTTPRequest: %s ignored, the request was already started", what);
         return false;
     }
@@ -112,7 +98,7 @@ void HTTPRequest::setRequestUrl(const char* url) {
     if (!canConfigure("setRequestUrl"))
         return;
     _url = url ? url : "";
-    curl_easy_setopt(_curl, CURLOPT_URL, _url.c_str());
+    curl_easy_setopt(_transfer->handle(), CURLOPT_URL, _url.c_str());
 }
 
 void HTTPRequest::addRequestHeader(const char* line) {
@@ -142,16 +128,16 @@ void HTTPRequest::setPOSTData(const char* data, std::size_t length) {
     std::memcpy(_postData, data, length);
     _postData[length] = '\0';
     _postDataLength = length;
-    curl_easy_setopt(_curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(_curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(length));
-    curl_easy_setopt(_curl, CURLOPT_POSTFIELDS, _postData);
+    curl_easy_setopt(_transfer->handle(), CURLOPT_POST, 1L);
+    curl_easy_setopt(_transfer->handle(), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(length));
+    curl_easy_setopt(_transfer->handle(), CURLOPT_POSTFIELDS, _postData);
 }
 
 void HTTPRequest::addFormFile(const char* name, const char* filePath, const char* contentType) {
     if (!canConfigure("addFormFile"))
         return;
     if (!_form)
-        _form = curl_mime_init(_curl);
+        _form = curl_mime_init(_transfer->handle());
     curl_mimepart* part = curl_mime_addpart(_form);
     curl_mime_name(part, name ? name : "");
     if (curl_mime_filedata(part, filePath ? filePath : "") != CURLE_OK)
@@ -163,7 +149,7 @@ void HTTPRequest::addFormContents(const char* name, const char* value) {
     if (!canConfigure("addFormContents"))
         return;
     if (!_form)
-        _form = curl_mime_init(_curl);
+        _form = curl_mime_init(_transfer->handle());
     curl_mimepart* part = curl_mime_addpart(_form);
     curl_mime_name(part, name ? name : "");
     curl_mime_data(part, value ? value : "", CURL_ZERO_TERMINATED);
@@ -171,7 +157,7 @@ void HTTPRequest::addFormContents(const char* name, const char* value) {
 
 void HTTPRequest::setCookieString(const char* cookie) {
     if (canConfigure("setCookieString"))
-        curl_easy_setopt(_curl, CURLOPT_COOKIE, cookie ? cookie : "");
+        curl_easy_setopt(_transfer->handle(), CURLOPT_COOKIE, cookie ? cookie : "");
 }
 
 void HTTPRequest::setAcceptEncoding(int acceptEncoding) {
@@ -182,14 +168,14 @@ void HTTPRequest::setAcceptEncoding(int acceptEncoding) {
         encoding = "gzip";
     else if (acceptEncoding == kCCHTTPRequestAcceptEncodingDeflate)
         encoding = "deflate";
-    curl_easy_setopt(_curl, CURLOPT_ACCEPT_ENCODING, encoding);
+    curl_easy_setopt(_transfer->handle(), CURLOPT_ACCEPT_ENCODING, encoding);
 }
 
 void HTTPRequest::setTimeout(int seconds) {
     if (!canConfigure("setTimeout"))
         return;
-    curl_easy_setopt(_curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(seconds));
-    curl_easy_setopt(_curl, CURLOPT_TIMEOUT, static_cast<long>(seconds));
+    curl_easy_setopt(_transfer->handle(), CURLOPT_CONNECTTIMEOUT, static_cast<long>(seconds));
+    curl_easy_setopt(_transfer->handle(), CURLOPT_TIMEOUT, static_cast<long>(seconds));
 }
 
 bool HTTPRequest::start() {
@@ -199,15 +185,9 @@ bool HTTPRequest::start() {
     _transferState.store(1, std::memory_order_release);
     retain(); // given back by waitForTransfer once the worker is done
 
-    curl_easy_setopt(_curl, CURLOPT_HTTP_CONTENT_DECODING, 1L);
-    curl_easy_setopt(_curl, CURLOPT_WRITEFUNCTION, &HTTPRequest::onBody);
-    curl_easy_setopt(_curl, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(_curl, CURLOPT_HEADERFUNCTION, &HTTPRequest::onHeader);
-    curl_easy_setopt(_curl, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(_curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(_curl, CURLOPT_XFERINFOFUNCTION, &HTTPRequest::onProgress);
-    curl_easy_setopt(_curl, CURLOPT_XFERINFODATA, this);
-    curl_easy_setopt(_curl, CURLOPT_COOKIEFILE, ""); // cookie engine on, no file read
+    curl_easy_setopt(_transfer->handle(), CURLOPT_HTTP_CONTENT_DECODING, 1L);
+    _transfer->installCollectors();
+    curl_easy_setopt(_transfer->handle(), CURLOPT_COOKIEFILE, ""); // cookie engine on, no file read
 
     try {
         std::thread(&HTTPRequest::runTransfer, this).detach();
@@ -227,7 +207,8 @@ void HTTPRequest::cancel() {
     if (_state.compare_exchange_strong(expected, kCCHTTPRequestStateCancelled, std::memory_order_acq_rel))
         return;
     expected = kCCHTTPRequestStateInProgress;
-    _state.compare_exchange_strong(expected, kCCHTTPRequestStateCancelled, std::memory_order_acq_rel);
+    if (_state.compare_exchange_strong(expected, kCCHTTPRequestStateCancelled, std::memory_order_acq_rel) && _transfer)
+        _transfer->cancel();
 }
 
 // ---- Worker thread ----------------------------------------------------------
@@ -235,8 +216,8 @@ void HTTPRequest::cancel() {
 void HTTPRequest::applyPostFields() {
     std::string body;
     for (const auto& [key, value] : _postFields) {
-        char* escapedKey = curl_easy_escape(_curl, key.c_str(), static_cast<int>(key.size()));
-        char* escapedValue = curl_easy_escape(_curl, value.c_str(), static_cast<int>(value.size()));
+        char* escapedKey = curl_easy_escape(_transfer->handle(), key.c_str(), static_cast<int>(key.size()));
+        char* escapedValue = curl_easy_escape(_transfer->handle(), value.c_str(), static_cast<int>(value.size()));
         body += escapedKey ? escapedKey : "";
         body += '=';
         body += escapedValue ? escapedValue : "";
@@ -244,10 +225,10 @@ void HTTPRequest::applyPostFields() {
         curl_free(escapedKey);
         curl_free(escapedValue);
     }
-    curl_easy_setopt(_curl, CURLOPT_POST, 1L);
+    curl_easy_setopt(_transfer->handle(), CURLOPT_POST, 1L);
     // The size first: a size left over from setPOSTData would cut the copy.
-    curl_easy_setopt(_curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    curl_easy_setopt(_curl, CURLOPT_COPYPOSTFIELDS, body.c_str());
+    curl_easy_setopt(_transfer->handle(), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(_transfer->handle(), CURLOPT_COPYPOSTFIELDS, body.c_str());
 }
 
 void HTTPRequest::runTransfer() {
@@ -257,14 +238,13 @@ void HTTPRequest::runTransfer() {
     for (const std::string& line : _requestHeaders)
         headers = curl_slist_append(headers, line.c_str());
     if (_form)
-        curl_easy_setopt(_curl, CURLOPT_MIMEPOST, _form);
-    curl_easy_setopt(_curl, CURLOPT_HTTPHEADER, headers);
+        curl_easy_setopt(_transfer->handle(), CURLOPT_MIMEPOST, _form);
 
-    CURLcode result = curl_easy_perform(_curl);
+    CURLcode result = _transfer->perform(headers);
 
-    curl_easy_getinfo(_curl, CURLINFO_RESPONSE_CODE, &_responseCode);
+    _responseCode = _transfer->responseCode();
     curl_slist* cookies = nullptr;
-    if (curl_easy_getinfo(_curl, CURLINFO_COOKIELIST, &cookies) == CURLE_OK && cookies) {
+    if (curl_easy_getinfo(_transfer->handle(), CURLINFO_COOKIELIST, &cookies) == CURLE_OK && cookies) {
         _responseCookies.clear();
         for (curl_slist* line = cookies; line; line = line->next) {
             _responseCookies += line->data;
@@ -272,8 +252,7 @@ void HTTPRequest::runTransfer() {
         }
     }
     curl_slist_free_all(cookies);
-    curl_easy_cleanup(_curl);
-    _curl = nullptr;
+    _transfer->releaseHandle();
     curl_mime_free(_form);
     _form = nullptr;
     curl_slist_free_all(headers);
@@ -291,46 +270,6 @@ void HTTPRequest::finishTransfer(CURLcode result) {
                                    std::memory_order_acq_rel);
     // Last touch of the request by this thread: from here the main thread may release it.
     _transferState.store(2, std::memory_order_release);
-}
-
-std::size_t HTTPRequest::onBody(char* data, std::size_t size, std::size_t count, void* userdata) {
-    auto* request = static_cast<HTTPRequest*>(userdata);
-    std::size_t length = size * count;
-    std::size_t needed = request->_responseDataLength + length + 1;
-    if (needed > request->_responseBufferSize) {
-        std::size_t capacity = request->_responseBufferSize;
-        while (capacity < needed)
-            capacity += kBufferGrowStep;
-        auto* grown = static_cast<char*>(std::realloc(request->_responseBuffer, capacity));
-        if (!grown)
-            return 0; // libcurl ends the transfer with a write error
-        request->_responseBuffer = grown;
-        request->_responseBufferSize = capacity;
-    }
-    std::memcpy(request->_responseBuffer + request->_responseDataLength, data, length);
-    request->_responseDataLength += length;
-    request->_responseBuffer[request->_responseDataLength] = '\0';
-    return length;
-}
-
-std::size_t HTTPRequest::onHeader(char* data, std::size_t size, std::size_t count, void* userdata) {
-    auto* request = static_cast<HTTPRequest*>(userdata);
-    std::size_t length = size * count;
-    request->_responseHeaders.emplace_back(data, strnlen(data, length));
-    return length;
-}
-
-int HTTPRequest::onProgress(void* userdata, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal,
-                            curl_off_t ulnow) {
-    auto* request = static_cast<HTTPRequest*>(userdata);
-    {
-        std::lock_guard<std::mutex> lock(request->_progressMutex);
-        request->_dltotal = static_cast<double>(dltotal);
-        request->_dlnow = static_cast<double>(dlnow);
-        request->_ultotal = static_cast<double>(ultotal);
-        request->_ulnow = static_cast<double>(ulnow);
-    }
-    return request->_state.load(std::memory_order_acquire) == kCCHTTPRequestStateCancelled ? 1 : 0;
 }
 
 // ---- Main thread ------------------------------------------------------------
@@ -366,11 +305,9 @@ void HTTPRequest::waitForTransfer() {
 void HTTPRequest::sendProgressEvent() {
     HTTPRequestEvent event;
     event.name = "progress";
-    {
-        std::lock_guard<std::mutex> lock(_progressMutex);
-        event.total = truncatedToInt(_dltotal);
-        event.downloaded = truncatedToInt(_dlnow);
-    }
+    network::CurlProgress progress = _transfer->progress();
+    event.total = truncatedToInt(progress.dltotal);
+    event.downloaded = truncatedToInt(progress.dlnow);
     deliverHTTPRequestEvent(this, _listener, event);
 }
 
@@ -402,24 +339,23 @@ int HTTPRequest::getResponseStatusCode() const { return responseReady() ? static
 std::string HTTPRequest::getResponseHeadersString() const {
     std::string all;
     if (responseReady())
-        for (const std::string& line : _responseHeaders)
-            all += line;
+        all = _transfer->rawHeaders();
     return all;
 }
 
 std::string HTTPRequest::getResponseString() const {
-    if (!responseReady() || !_responseBuffer)
+    if (!responseReady() || !_transfer->body())
         return std::string();
-    return std::string(_responseBuffer);
+    return std::string(_transfer->body());
 }
 
 std::string HTTPRequest::getResponseData() const {
-    if (!responseReady() || !_responseBuffer)
+    if (!responseReady() || !_transfer->body())
         return std::string();
-    return std::string(_responseBuffer, _responseDataLength);
+    return std::string(_transfer->body(), _transfer->bodyLength());
 }
 
-std::size_t HTTPRequest::getResponseDataLength() const { return responseReady() ? _responseDataLength : 0; }
+std::size_t HTTPRequest::getResponseDataLength() const { return responseReady() ? _transfer->bodyLength() : 0; }
 
 std::size_t HTTPRequest::saveResponseData(const char* path) const {
     std::FILE* file = std::fopen(path ? path : "", "wb");
@@ -427,7 +363,7 @@ std::size_t HTTPRequest::saveResponseData(const char* path) const {
         return 0;
     std::size_t length = getResponseDataLength();
     if (length > 0)
-        std::fwrite(_responseBuffer, 1, length, file);
+        std::fwrite(_transfer->body(), 1, length, file);
     std::fclose(file);
     return length;
 }

@@ -3,13 +3,14 @@
 #include <atomic>
 #include <cstddef>
 #include <map>
-#include <mutex>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <curl/curl.h>
 
 #include "engine/base/Ref.h"
+#include "engine/network/CurlTransfer.h"
 
 namespace engine {
 namespace extra {
@@ -105,16 +106,12 @@ private:
     void sendFinalEvent();
     void cleanup();
 
-    static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* userdata);
-    static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* userdata);
-    static int onProgress(void* userdata, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal,
-                          curl_off_t ulnow);
-
     std::string _url;
     HTTPRequestObserver* _observer = nullptr;
     int _listener = 0;
     std::atomic<int> _transferState{0}; // 0 not started, 1 running, 2 finished
-    CURL* _curl = nullptr;
+    // Handle, body, header lines and progress; the handle is freed by the worker.
+    std::unique_ptr<network::CurlTransfer> _transfer;
     curl_mime* _form = nullptr;
     std::atomic<int> _state{kCCHTTPRequestStateIdle};
     int _errorCode = 0;
@@ -124,17 +121,7 @@ private:
     char* _postData = nullptr;
     std::size_t _postDataLength = 0;
     long _responseCode = 0;
-    std::vector<std::string> _responseHeaders;
-    char* _responseBuffer = nullptr;
-    std::size_t _responseBufferSize = 0;
-    std::size_t _responseDataLength = 0;
     std::string _responseCookies;
-
-    mutable std::mutex _progressMutex;
-    double _dltotal = 0;
-    double _dlnow = 0;
-    double _ultotal = 0;
-    double _ulnow = 0;
 };
 
 } // namespace extra

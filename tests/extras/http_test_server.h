@@ -97,6 +97,8 @@ public:
         };
         server_.Get("/echo", echo);
         server_.Post("/echo", echo);
+        server_.Put("/echo", echo);
+        server_.Delete("/echo", echo);
         server_.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
             res.set_chunked_content_provider("application/octet-stream", [this](size_t, httplib::DataSink& sink) {
                 // A body that trickles for a few seconds unless the client goes away.
@@ -256,6 +258,8 @@ public:
     }
     bool running() const { return pid_ > 0 && canConnect(port_); }
     std::string url() const { return "https://127.0.0.1:" + std::to_string(port_) + "/"; }
+    // The certificate, for clients told to trust it.
+    std::string certificate() const { return folder_ + "/cert.pem"; }
 
 private:
     std::string folder_;
