@@ -24,7 +24,6 @@ int lua_engine_simpleaudio_registerAll(lua_State*) { return 1; }
 // Replaced by the network bindings.
 int lua_engine_network_registerClass_WebSocket(lua_State*) { return 1; }
 int lua_engine_network_extendClass_WebSocket(lua_State*) { return 1; }
-int lua_engine_network_registerClass_XMLHttpRequest(lua_State*) { return 1; }
 
 // Replaced by the builder, studio, widget, extension, Spine, 3D and audio-engine modules.
 int lua_engine_builder_openModule(lua_State*) { return 1; }
