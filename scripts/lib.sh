@@ -4,7 +4,7 @@ PACKAGES=(
   cmake pkg-config g++ python3 libgtest-dev libgmock-dev libbenchmark-dev
   libluajit-5.1-dev lua-cjson-dev lua-filesystem-dev lua-zlib-dev lua-socket-dev lua-socket
   zlib1g-dev libsqlite3-dev libcurl4-openssl-dev libssl-dev openssl rapidjson-dev libminizip-dev libpng-dev
-  libtinyxml2-dev libcpp-httplib-dev
+  libtinyxml2-dev libcpp-httplib-dev libtinyobjloader-dev
   libglew-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0 libglfw3-dev
   xvfb xauth x11-apps
   clang libclang-rt-14-dev
