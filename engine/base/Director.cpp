@@ -10,6 +10,7 @@
 #include "engine/textures/TextureCache.h"
 
 #include "engine/2d/Scene.h"
+#include "engine/transitions/Transition.h"
 
 namespace engine {
 
@@ -168,6 +169,7 @@ void Director::drawScene() {
 }
 
 void Director::dropScenes() {
+    completeRunningTransition();
     if (_runningScene) {
         if (_runningScene->isRunning())
             _runningScene->onExit();
@@ -242,6 +244,7 @@ void Director::runWithScene(Scene* scene) {
 void Director::pushScene(Scene* scene) {
     if (!scene)
         return;
+    completeRunningTransition();
     _sendCleanupToScene = false;
     retainScene(scene);
     _scenesStack.push_back(scene);
@@ -256,6 +259,9 @@ void Director::replaceScene(Scene* scene) {
         return;
     }
     if (scene == _nextScene)
+        return;
+    completeRunningTransition(scene);
+    if (scene == _runningScene)
         return;
     if (_nextScene) {
         // A scene that never ran is dropped without entering.
@@ -274,6 +280,7 @@ void Director::replaceScene(Scene* scene) {
 void Director::popScene() {
     if (_scenesStack.empty())
         return;
+    completeRunningTransition();
     releaseScene(_scenesStack.back());
     _scenesStack.pop_back();
     if (_scenesStack.empty()) {
@@ -312,7 +319,10 @@ void Director::setNextScene() {
     // The running scene is held apart from the stack: a scene popped or
     // replaced while it runs must live until it has left.
     Scene* leaving = _runningScene;
-    if (leaving) {
+    auto* leavingTransition = dynamic_cast<TransitionScene*>(leaving);
+    // A coming transition takes over the leaving scene's exit.
+    const bool comingIsTransition = dynamic_cast<TransitionScene*>(_nextScene) != nullptr;
+    if (leaving && !comingIsTransition) {
         leaving->onExitTransitionDidStart();
         leaving->onExit();
         if (_sendCleanupToScene)
@@ -322,12 +332,40 @@ void Director::setNextScene() {
         _nextScene->retain();
     _runningScene = _nextScene;
     _nextScene = nullptr;
+    // The scene a transition brought in has entered already.
+    const bool entered = leavingTransition && leavingTransition->getInScene() == _runningScene;
     if (leaving)
         leaving->release();
-    if (_runningScene) {
+    if (_runningScene && !entered) {
         _runningScene->onEnter();
         _runningScene->onEnterTransitionDidFinish();
     }
+}
+
+void Director::completeRunningTransition(Scene* next) {
+    auto* transition = dynamic_cast<TransitionScene*>(_runningScene);
+    // The transition's own hand-over goes the normal way.
+    if (!transition || (next && next == transition->getInScene()))
+        return;
+    // Ends the transition now and lets its scene run, as the transition's
+    // own hand-over would have done next frame.
+    transition->finishNow();
+    Scene* coming = transition->getInScene();
+    for (Scene*& slot : _scenesStack) {
+        if (slot == transition) {
+            coming->retain();
+            slot = coming;
+            transition->release();
+        }
+    }
+    if (_nextScene == coming)
+        _nextScene = nullptr;
+    coming->retain();
+    _runningScene = coming;
+    transition->onExitTransitionDidStart();
+    transition->onExit();
+    transition->cleanup();
+    transition->release(); // the running reference
 }
 
 

@@ -144,6 +144,9 @@ private:
     void runFrame(float dt);
     void calculateDeltaTime();
     void setNextScene();
+    // A transition still running is ended and its scene made the running
+    // one, unless next is that scene (the transition's own hand-over).
+    void completeRunningTransition(Scene* next = nullptr);
     void purgeDirector();
     void retainScene(Scene* scene);
     void releaseScene(Scene* scene);
