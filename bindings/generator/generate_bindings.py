@@ -81,6 +81,7 @@ PUSHERS = {
     "valuemapintkey": "ccvaluemapintkey_to_luaval(L, {v});",
     "valuevector": "ccvaluevector_to_luaval(L, {v});",
     "strings":   "std_vector_string_to_luaval(L, {v});",
+    "meshvertexattrib": "mesh_vertex_attrib_to_luaval(L, {v});",
 }
 
 # The message kinds of binding_support.h, by function kind.

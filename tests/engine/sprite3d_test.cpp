@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/3d/Animate3D.h"
+#include "engine/3d/BillBoard.h"
 #include "engine/3d/Sprite3D.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
@@ -207,6 +208,35 @@ const BadModel kBadModels[] = {
 
 INSTANTIATE_TEST_SUITE_P(Model, Sprite3DRefuses, ::testing::ValuesIn(kBadModels),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Sprite3DTest, BillBoardTurnsToTheCameraAfterItMoves)
+{
+    auto* board = engine::BillBoard::create("wood.png");
+    ASSERT_NE(board, nullptr);
+    board->setAnchorPoint({0, 0});
+    board->setPosition3D({0, 0, 0});
+    engine::Mat4 camera;
+    engine::Mat4::createTranslation(0, 0, 10, &camera);
+    board->faceCamera(camera, engine::Mat4());
+    const auto facing = [&] {
+        const auto& m = board->getNodeToParentTransform().m;
+        return std::make_pair(Vec3(m[0], m[1], m[2]), Vec3(m[8], m[9], m[10]));
+    };
+    expectNear(facing().second, {0, 0, 1});
+
+    engine::Mat4::createTranslation(10, 0, 0, &camera); // the camera walks round to the +x side
+    board->faceCamera(camera, engine::Mat4());
+    expectNear(facing().second, {1, 0, 0});
+    expectNear(facing().first, {0, 0, -1});
+
+    // Facing the view plane: the board takes the camera's own z axis wherever it stands.
+    board->setMode(engine::BillBoard::Mode::VIEW_PLANE_ORIENTED);
+    engine::Mat4 turned;
+    engine::Mat4::createRotationY(float(M_PI / 2), &turned);
+    turned.m[12] = 3, turned.m[13] = 40;
+    board->faceCamera(turned, engine::Mat4());
+    expectNear(facing().second, {1, 0, 0});
+}
 
 TEST_F(Sprite3DTest, MissingModelFilesGiveNil)
 {
