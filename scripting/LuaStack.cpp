@@ -1,5 +1,6 @@
 #include "scripting/LuaStack.h"
 
+#include "scripting/LuaErrorReport.h"
 #include "scripting/LuaPrint.h"
 #include "scripting/ModuleRegistrars.h"
 #include "scripting/ScriptHandlerMgr.h"
@@ -140,7 +141,8 @@ int LuaStack::reallocateScriptHandler(int handler) {
 int LuaStack::executeString(const char* codes) {
     // A compile error leaves its message where the function would be;
     // executeFunction pops it as a non-function and gives 0.
-    luaL_loadstring(_state, codes ? codes : "");
+    if (luaL_loadstring(_state, codes ? codes : "") != 0)
+        lua_report_error(_state, -1);
     return executeFunction(0);
 }
 
@@ -192,14 +194,23 @@ bool LuaStack::pushFunctionByHandler(int handler) {
     return true;
 }
 
-int LuaStack::insertErrorHandler(const char* handlerName, int functionIndex) {
+int LuaStack::insertErrorHandler(const char* handlerName, int functionIndex, bool* hostReports) {
     lua_getglobal(_state, handlerName);
-    if (!lua_isfunction(_state, -1)) {
+    *hostReports = !lua_isfunction(_state, -1);
+    if (*hostReports) {
+        // The game shows nothing of this error: the host writes it.
         lua_pop(_state, 1);
-        return 0;
+        lua_pushcfunction(_state, lua_describe_error);
     }
     lua_insert(_state, functionIndex);
     return functionIndex;
+}
+
+void LuaStack::reportCallError(int status, bool hostReports) {
+    // The game's own handler decides what is shown, unless it never ran
+    // (out of memory) or failed itself.
+    if (hostReports || status != LUA_ERRRUN)
+        lua_report_error(_state, -1);
 }
 
 int LuaStack::executeFunction(int numArgs) {
@@ -209,21 +220,24 @@ int LuaStack::executeFunction(int numArgs) {
         return 0;
     }
     int absoluteFunction = lua_gettop(_state) - numArgs;
-    int traceback = insertErrorHandler("__G__ERROR_TRACKBACK__", absoluteFunction);
+    bool hostReports = false;
+    int traceback = insertErrorHandler("__G__ERROR_TRACKBACK__", absoluteFunction, &hostReports);
 
     ++_callDepth;
     int error = lua_pcall(_state, numArgs, 1, traceback);
     --_callDepth;
 
     int result = 0;
-    if (!error) {
+    if (error) {
+        reportCallError(error, hostReports);
+    } else {
         if (lua_isnumber(_state, -1))
             result = static_cast<int>(lua_tointeger(_state, -1));
         else if (lua_isboolean(_state, -1))
             result = lua_toboolean(_state, -1) ? 1 : 0;
     }
     // The result or the error value, then the handler.
-    lua_pop(_state, traceback ? 2 : 1);
+    lua_pop(_state, 2);
     return result;
 }
 
@@ -244,14 +258,16 @@ int LuaStack::executeFunctionWithResults(int handler, int numArgs, int numResult
     if (numArgs > 0)
         lua_insert(_state, -(numArgs + 1));
     int absoluteFunction = lua_gettop(_state) - numArgs;
-    int traceback = insertErrorHandler("__G__TRACKBACK__", absoluteFunction);
+    bool hostReports = false;
+    int traceback = insertErrorHandler("__G__TRACKBACK__", absoluteFunction, &hostReports);
 
     ++_callDepth;
     int error = lua_pcall(_state, numArgs, numResults, traceback);
     --_callDepth;
 
     if (error) {
-        lua_pop(_state, traceback ? 2 : 1);
+        reportCallError(error, hostReports);
+        lua_pop(_state, 2);
         return 0;
     }
     if (numResults > 0) {
@@ -260,8 +276,7 @@ int LuaStack::executeFunctionWithResults(int handler, int numArgs, int numResult
         else
             lua_pop(_state, numResults); // nobody reads them: keep the stack balanced
     }
-    if (traceback)
-        lua_remove(_state, traceback);
+    lua_remove(_state, traceback);
     return 1;
 }
 

@@ -112,9 +112,12 @@ protected:
     LuaStack();
 
 private:
-    // Moves the global error handler named handlerName below the function at
-    // functionIndex (absolute); returns its absolute index, or 0 when absent.
-    int insertErrorHandler(const char* handlerName, int functionIndex);
+    // Puts the global error handler named handlerName below the function at
+    // functionIndex (absolute), or the host's reporter when the game defines
+    // none (then *hostReports is set); returns the handler's absolute index.
+    int insertErrorHandler(const char* handlerName, int functionIndex, bool* hostReports);
+    // After a failed call, with the error value on top; stack unchanged.
+    void reportCallError(int status, bool hostReports);
     // Deciphered copy of a signed chunk (malloc'ed, caller frees); null when it does not decipher.
     unsigned char* decipher(const unsigned char* data, std::size_t size, std::size_t* plainSize) const;
 

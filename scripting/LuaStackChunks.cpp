@@ -9,6 +9,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/ZipFile.h"
 #include "scripting/LuaEngine.h"
+#include "scripting/LuaErrorReport.h"
 #include "scripting/LuaStack.h"
 #include "scripting/cipher/xxtea.h"
 
@@ -41,6 +42,10 @@ struct MallocBuffer {
     unsigned char* bytes = nullptr;
     ~MallocBuffer() { std::free(bytes); }
 };
+
+// "@" marks a file: error messages then keep the end of the path (the file
+// name and its line) when they shorten it.
+std::string fileChunkName(const std::string& path) { return "@" + path; }
 
 LuaStack* stackFor(lua_State* L) {
     if (LuaStack* stack = LuaStack::fromState(L))
@@ -128,14 +133,21 @@ int LuaStack::executeScriptFile(const char* filename) {
     data.bytes = files->getFileData(fullPath, "rb", &size);
     if (!data.bytes)
         return 0;
-    if (loadBuffer(_state, reinterpret_cast<const char*>(data.bytes), static_cast<int>(size), fullPath.c_str()) != 0)
+    if (loadBuffer(_state, reinterpret_cast<const char*>(data.bytes), static_cast<int>(size),
+                   fileChunkName(fullPath).c_str()) != 0) {
+        lua_report_error(_state, -1);
         return 0; // the message stays on the stack; the engine cleans it
+    }
     return executeFunction(0);
 }
 
-int fileutils_lua_loader(lua_State* L) {
-    std::size_t nameLength = 0;
-    const char* requested = luaL_checklstring(L, 1, &nameLength);
+namespace {
+
+const int kRaise = -1;
+
+// The loader's work; kRaise leaves an error message on top, raised once the
+// C++ locals here are gone.
+int findAndLoadModule(lua_State* L, const char* requested, std::size_t nameLength) {
     std::string name = stripScriptExtension(std::string(requested, nameLength));
     for (char& c : name)
         if (c == '.')
@@ -170,13 +182,33 @@ int fileutils_lua_loader(lua_State* L) {
     if (found.empty())
         return 0;
 
+    // A module that is there but does not load is an error of its own, not
+    // one more "not found" among require's reasons.
     ssize_t size = 0;
     MallocBuffer data;
     data.bytes = files->getFileData(found, "rb", &size);
-    if (!data.bytes)
-        return 0;
-    stackFor(L)->loadBuffer(L, reinterpret_cast<const char*>(data.bytes), static_cast<int>(size), found.c_str());
+    if (!data.bytes) {
+        lua_pushfstring(L, "error loading module '%s' from file '%s':\n\tcannot read the file", requested,
+                        found.c_str());
+        return kRaise;
+    }
+    if (stackFor(L)->loadBuffer(L, reinterpret_cast<const char*>(data.bytes), static_cast<int>(size),
+                                fileChunkName(found).c_str()) != 0) {
+        lua_pushfstring(L, "error loading module '%s' from file '%s':\n\t%s", requested, found.c_str(),
+                        lua_tostring(L, -1));
+        lua_remove(L, -2);
+        return kRaise;
+    }
     return 1;
+}
+
+} // namespace
+
+int fileutils_lua_loader(lua_State* L) {
+    std::size_t nameLength = 0;
+    const char* requested = luaL_checklstring(L, 1, &nameLength);
+    int results = findAndLoadModule(L, requested, nameLength);
+    return results == kRaise ? lua_error(L) : results;
 }
 
 int LuaStack::luaLoadChunksFromZIP(lua_State* L) {

@@ -45,14 +45,8 @@ bool LuaStack::executeFunctionReturnArray(int handler, int numArgs, int numResul
     if (numArgs > 0)
         lua_insert(_state, -(numArgs + 1));
     int absoluteFunction = lua_gettop(_state) - numArgs;
-    int traceback = 0;
-    lua_getglobal(_state, "__G__TRACKBACK__");
-    if (lua_isfunction(_state, -1)) {
-        lua_insert(_state, absoluteFunction);
-        traceback = absoluteFunction;
-    } else {
-        lua_pop(_state, 1);
-    }
+    bool hostReports = false;
+    int traceback = insertErrorHandler("__G__TRACKBACK__", absoluteFunction, &hostReports);
 
     ++_callDepth;
     int error = lua_pcall(_state, numArgs, numResults, traceback);
@@ -60,6 +54,8 @@ bool LuaStack::executeFunctionReturnArray(int handler, int numArgs, int numResul
 
     // The call consumed the arguments: the stack goes back to below them.
     int base = top - numArgs;
+    if (error)
+        reportCallError(error, hostReports);
     if (error || numResults <= 0) {
         lua_settop(_state, base);
         return false;

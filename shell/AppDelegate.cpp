@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/base/Director.h"
+#include "engine/base/Log.h"
 #include "engine/base/ScriptSupport.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
@@ -44,6 +45,13 @@ void readClientRules(lua_State* L, ClientRules& rules) {
         rules.notice.assign(text, length);
     }
     lua_settop(L, top);
+}
+
+// The main script as the file runner finds it, in either form.
+bool mainScriptExists(engine::FileUtils* files) {
+    std::string name = kMainScript;
+    name.resize(name.size() - 4); // ".lua"
+    return files->isFileExist(name + ".lua") || files->isFileExist(name + ".luac");
 }
 
 } // namespace
@@ -90,6 +98,15 @@ bool AppDelegate::applicationDidFinishLaunching() {
     files->addSearchPath(writable + "res/");
     files->addSearchPath("src/");
     files->addSearchPath("res/");
+
+    // Without its main script the game would run an empty window forever.
+    if (!mainScriptExists(files)) {
+        engine::log("cannot start: %s (or .luac) is neither in %s nor in the writable path %s "
+                    "(run with --help for the options)",
+                    kMainScript, files->getDefaultResourceRootPath().c_str(), writable.c_str());
+        _cannotStart = true;
+        return false;
+    }
 
     ClientRules rules;
     // A missing or failing client.lua also gives 0: its globals are read then.

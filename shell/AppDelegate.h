@@ -14,6 +14,14 @@ public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+
+    // True when the launch failed because the game cannot start at all (no
+    // main script), as opposed to a refused client or a main script that
+    // asked to stop.
+    bool cannotStart() const { return _cannotStart; }
+
+private:
+    bool _cannotStart = false;
 };
 
 // File names the delegate runs, relative to the search paths.

@@ -3,7 +3,10 @@
 #include <limits.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
@@ -12,6 +15,7 @@
 #include "engine/platform/GLViewImpl.h"
 #include "shell/AppDelegate.h"
 #include "shell/ClientSlot.h"
+#include "shell/CommandLineHelp.h"
 #include "shell/ConsoleWindow.h"
 #include "shell/StartupConfig.h"
 
@@ -27,6 +31,9 @@ std::string currentFolder() {
     char cwd[PATH_MAX];
     return getcwd(cwd, sizeof(cwd)) ? std::string(cwd) : std::string();
 }
+
+// Exit status of a start that cannot go on (bad folder, no main script).
+const int kCannotStart = 2;
 
 } // namespace
 
@@ -77,6 +84,10 @@ void SimulatorWin::applyEnvironmentOverrides() {
 }
 
 int SimulatorWin::run(const std::vector<std::string>& args) {
+    if (wantsCommandLineHelp(args)) {
+        printCommandLineHelp(stdout, args.empty() ? std::string() : args[0]);
+        return 0;
+    }
     _project.setStartFolder(currentFolder());
     loadLaunchConfig(args);
     // Options win over config.json.
@@ -95,8 +106,11 @@ int SimulatorWin::run(const std::vector<std::string>& args) {
         _debugLog.open(_project.getDebugLogFilePath());
 
     const std::string& projectDir = _project.getProjectDir();
-    if (!projectDir.empty() && chdir(projectDir.c_str()) != 0)
-        engine::log("cannot enter the project folder %s", projectDir.c_str());
+    if (!projectDir.empty() && chdir(projectDir.c_str()) != 0) {
+        engine::log("cannot start: cannot enter the project folder %s: %s (run with --help for the options)",
+                    projectDir.c_str(), std::strerror(errno));
+        return kCannotStart;
+    }
 
     engine::FileUtils* files = engine::FileUtils::getInstance();
     files->setDefaultResourceRootPath(projectDir);
@@ -127,5 +141,5 @@ int SimulatorWin::run(const std::vector<std::string>& args) {
 
     int exitCode = engine::Application::getInstance()->run();
     releaseClientSlot();
-    return exitCode;
+    return _app->cannotStart() ? kCannotStart : exitCode;
 }

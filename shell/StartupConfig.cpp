@@ -4,6 +4,9 @@
 #include <rapidjson/error/en.h>
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -12,14 +15,37 @@ namespace {
 
 using rapidjson::Value;
 
+// Log lines about one config.json text; silent when that text was already
+// reported (the shell reads the same file twice at start).
+struct Problems {
+    const std::string& source;
+    bool report;
+
+    [[gnu::format(printf, 2, 3)]] void note(const char* format, ...) const {
+        if (!report)
+            return;
+        va_list args;
+        va_start(args, format);
+        va_list copy;
+        va_copy(copy, args);
+        int length = std::vsnprintf(nullptr, 0, format, copy);
+        va_end(copy);
+        std::vector<char> text(length > 0 ? static_cast<std::size_t>(length) + 1 : 1, '\0');
+        if (length > 0)
+            std::vsnprintf(text.data(), text.size(), format, args);
+        va_end(args);
+        engine::log("%s: %s", source.c_str(), text.data());
+    }
+};
+
 // The member when present; logs and gives null when it has another kind.
 const Value* member(const Value& object, const char* key, bool (Value::*isKind)() const, const char* kind,
-                    const std::string& source) {
+                    const Problems& problems) {
     auto found = object.FindMember(key);
     if (found == object.MemberEnd())
         return nullptr;
     if (!(found->value.*isKind)()) {
-        engine::log("%s: \"%s\" is not %s; ignored", source.c_str(), key, kind);
+        problems.note("\"%s\" is not %s; ignored", key, kind);
         return nullptr;
     }
     return &found->value;
@@ -28,12 +54,12 @@ const Value* member(const Value& object, const char* key, bool (Value::*isKind)(
 bool isNonNegativeInt(const Value& value) { return value.IsInt() && value.GetInt() >= 0; }
 
 // A member that must hold a non-negative integer; false when absent or refused.
-bool readCount(const Value& object, const char* key, const std::string& source, int& out) {
+bool readCount(const Value& object, const char* key, const Problems& problems, int& out) {
     auto found = object.FindMember(key);
     if (found == object.MemberEnd())
         return false;
     if (!isNonNegativeInt(found->value)) {
-        engine::log("%s: \"%s\" is not a non-negative integer; ignored", source.c_str(), key);
+        problems.note("\"%s\" is not a non-negative integer; ignored", key);
         return false;
     }
     out = found->value.GetInt();
@@ -57,60 +83,64 @@ void StartupConfig::readConfig(const std::string& path) {
     std::string text = files->getStringFromFile(fullPath);
     if (text.empty())
         return;
-    applyText(text, fullPath);
+    bool seenBefore = text == _lastText;
+    _lastText = text;
+    applyText(text, fullPath, !seenBefore);
 }
 
-void StartupConfig::applyText(const std::string& text, const std::string& source) {
+void StartupConfig::applyText(const std::string& text, const std::string& source, bool reportProblems) {
+    const Problems problems{source, reportProblems};
     rapidjson::Document document;
     document.Parse(text.c_str(), text.size());
     if (document.HasParseError()) {
-        engine::log("read json file %s failed because of %s", source.c_str(),
-                    rapidjson::GetParseError_En(document.GetParseError()));
+        if (reportProblems)
+            engine::log("read json file %s failed because of %s (at byte offset %zu)", source.c_str(),
+                        rapidjson::GetParseError_En(document.GetParseError()), document.GetErrorOffset());
         return;
     }
     if (!document.IsObject()) {
-        engine::log("%s: the top level is not an object; ignored", source.c_str());
+        problems.note("the top level is not an object; ignored");
         return;
     }
 
-    if (const Value* init = member(document, "init_cfg", &Value::IsObject, "an object", source)) {
+    if (const Value* init = member(document, "init_cfg", &Value::IsObject, "an object", problems)) {
         int width = 0, height = 0;
         bool hasWidth = init->HasMember("width"), hasHeight = init->HasMember("height");
-        if (hasWidth && hasHeight && readCount(*init, "width", source, width) &&
-            readCount(*init, "height", source, height)) {
+        if (hasWidth && hasHeight && readCount(*init, "width", problems, width) &&
+            readCount(*init, "height", problems, height)) {
             _frameSize = engine::Size(static_cast<float>(std::max(width, height)),
                                       static_cast<float>(std::min(width, height)));
         }
-        if (const Value* name = member(*init, "name", &Value::IsString, "a string", source))
+        if (const Value* name = member(*init, "name", &Value::IsString, "a string", problems))
             _name.assign(name->GetString(), name->GetStringLength());
-        if (const Value* landscape = member(*init, "isLandscape", &Value::IsBool, "a boolean", source))
+        if (const Value* landscape = member(*init, "isLandscape", &Value::IsBool, "a boolean", problems))
             _isLandscape = landscape->GetBool();
-        if (const Value* entry = member(*init, "entry", &Value::IsString, "a string", source))
+        if (const Value* entry = member(*init, "entry", &Value::IsString, "a string", problems))
             _entry.assign(entry->GetString(), entry->GetStringLength());
         int port = 0;
-        if (readCount(*init, "consolePort", source, port) && port > 0)
+        if (readCount(*init, "consolePort", problems, port) && port > 0)
             _consolePort = port;
-        if (readCount(*init, "debugPort", source, port) && port > 0)
+        if (readCount(*init, "debugPort", problems, port) && port > 0)
             _debugPort = port;
-        if (readCount(*init, "uploadPort", source, port) && port > 0)
+        if (readCount(*init, "uploadPort", problems, port) && port > 0)
             _uploadPort = port;
-        if (const Value* top = member(*init, "isWindowTop", &Value::IsBool, "a boolean", source))
+        if (const Value* top = member(*init, "isWindowTop", &Value::IsBool, "a boolean", problems))
             _isWindowTop = top->GetBool();
-        if (const Value* console = member(*init, "showConsole", &Value::IsBool, "a boolean", source))
+        if (const Value* console = member(*init, "showConsole", &Value::IsBool, "a boolean", problems))
             _showConsole = console->GetBool();
     }
 
-    if (const Value* presets = member(document, "simulator_screen_size", &Value::IsArray, "an array", source)) {
+    if (const Value* presets = member(document, "simulator_screen_size", &Value::IsArray, "an array", problems)) {
         for (const Value& element : presets->GetArray()) {
             if (!element.IsObject() || !element.HasMember("title") || !element.HasMember("width") ||
                 !element.HasMember("height")) {
-                engine::log("%s: a screen size without title, width and height; ignored", source.c_str());
+                problems.note("a screen size without title, width and height; ignored");
                 continue;
             }
             ScreenPreset preset;
-            const Value* title = member(element, "title", &Value::IsString, "a string", source);
-            if (!title || !readCount(element, "width", source, preset.width) ||
-                !readCount(element, "height", source, preset.height))
+            const Value* title = member(element, "title", &Value::IsString, "a string", problems);
+            if (!title || !readCount(element, "width", problems, preset.width) ||
+                !readCount(element, "height", problems, preset.height))
                 continue;
             preset.title.assign(title->GetString(), title->GetStringLength());
             _screenPresets.push_back(std::move(preset));

@@ -37,8 +37,9 @@ public:
     int getDebugPort() const { return _debugPort; }
     const std::vector<ScreenPreset>& getScreenPresets() const { return _screenPresets; }
 
-    // Applies a config.json text; `source` names it in log lines.
-    void applyText(const std::string& text, const std::string& source);
+    // Applies a config.json text; `source` names it in log lines, which are
+    // left out when reportProblems is false.
+    void applyText(const std::string& text, const std::string& source, bool reportProblems = true);
 
 private:
     std::vector<ScreenPreset> _screenPresets;
@@ -51,4 +52,6 @@ private:
     int _uploadPort = 6020;
     int _debugPort = 1024;
     bool _showConsole = false;
+    // The text last read by readConfig: its problems are reported once.
+    std::string _lastText;
 };

@@ -284,13 +284,22 @@ void Repeat::update(float dt) {
         if (_total == _times)
             _innerAction->stop();
         else
-            _innerAction->update(dt - (_nextDt - _innerAction->getDuration() / _duration));
+            _innerAction->update(innerFraction(dt));
     } else {
-        _innerAction->update(std::fmod(dt * static_cast<float>(_times), 1.0f));
+        _innerAction->update(innerFraction(dt));
     }
 }
 
 bool Repeat::isDone() const { return _total == _times; }
+
+// Where the running loop stands, in the inner action's own time: the part of
+// dt past the loops already ended, scaled up from the Repeat's time.
+float Repeat::innerFraction(float dt) const {
+    const float loopLength = _innerAction->getDuration() / _duration;
+    if (!(loopLength > 0.0f))
+        return 1.0f;
+    return std::clamp(dt / loopLength - static_cast<float>(_total), 0.0f, 1.0f);
+}
 
 // ---- RepeatForever --------------------------------------------------------------
 

@@ -98,6 +98,8 @@ public:
 
 protected:
     Repeat() = default;
+    // The running loop's progress (0..1) at the Repeat's progress dt.
+    float innerFraction(float dt) const;
     unsigned int _times = 0;
     unsigned int _total = 0;
     float _nextDt = 0.0f;

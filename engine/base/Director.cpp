@@ -1,5 +1,7 @@
 #include "engine/base/Director.h"
 
+#include "engine/events/EventDispatcher.h"
+
 #include "engine/actions/ActionManager.h"
 
 #include "engine/base/AutoreleasePool.h"
@@ -34,8 +36,10 @@ void Director::destroyInstance() {
 }
 
 Director::Director() : _scheduler(new Scheduler()), _lastUpdate(std::chrono::steady_clock::now()) {
-    // The action manager ticks on the scheduler from the first frame on.
+    // The action manager ticks on the scheduler from the first frame on, and
+    // listeners can be added before the first node exists.
     ActionManager::forDirector(this);
+    EventDispatcher::forDirector(this);
 }
 
 Director::~Director() {

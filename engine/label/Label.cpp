@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/base/Director.h"
+#include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Plist.h"
 #include "engine/sprites/Sprite.h"
@@ -90,8 +91,10 @@ Label* Label::createWithCharMap(const std::string& plistFile) {
 }
 
 bool Label::setTTFConfig(const TTFConfig& ttfConfig) {
-    if (ttfConfig.fontFilePath.empty() || !FileUtils::getInstance()->isFileExist(ttfConfig.fontFilePath))
+    if (ttfConfig.fontFilePath.empty() || !FileUtils::getInstance()->isFileExist(ttfConfig.fontFilePath)) {
+        log("Label: cannot use the font file '%s': no such file", ttfConfig.fontFilePath.c_str());
         return false;
+    }
     _ttfConfig = ttfConfig;
     _labelType = LabelType::TTF;
     _contentDirty = true;
@@ -99,8 +102,10 @@ bool Label::setTTFConfig(const TTFConfig& ttfConfig) {
 }
 
 bool Label::setBMFontFilePath(const std::string& bmfontFilePath, const Vec2& imageOffset) {
-    if (bmfontFilePath.empty() || !FileUtils::getInstance()->isFileExist(bmfontFilePath))
+    if (bmfontFilePath.empty() || !FileUtils::getInstance()->isFileExist(bmfontFilePath)) {
+        log("Label: cannot use the bitmap font file '%s': no such file", bmfontFilePath.c_str());
         return false;
+    }
     _bmFontPath = bmfontFilePath;
     _imageOffset = imageOffset;
     _labelType = LabelType::BMFONT;
@@ -132,8 +137,12 @@ bool Label::setCharMap(const std::string& plistFile) {
     const ValueMap dict = plistDictionaryFromText(text.data(), text.size());
     auto get = [&](const char* key) { auto it = dict.find(key); return it == dict.end() ? Value() : it->second; };
     const std::string textureName = get("textureFilename").asString();
-    if (textureName.empty())
+    if (textureName.empty()) {
+        const char* problem = plistProblem(text.data(), text.size(), "dict", files->isFileExist(fullPath));
+        log("Label: cannot read the character map '%s': %s", plistFile.c_str(),
+            problem ? problem : "no textureFilename in it");
         return false;
+    }
     const auto slash = fullPath.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : fullPath.substr(0, slash + 1);
     return setCharMap(folder + textureName, get("itemWidth").asInt(), get("itemHeight").asInt(),
@@ -394,8 +403,12 @@ bool LabelAtlas::initWithString(const std::string& text, const std::string& fntF
     const std::string content = files->getStringFromFile(fullPath);
     const ValueMap dict = plistDictionaryFromText(content.data(), content.size());
     auto get = [&](const char* key) { auto it = dict.find(key); return it == dict.end() ? Value() : it->second; };
-    if (get("version").asInt() != 1)
+    if (get("version").asInt() != 1) {
+        const char* problem = plistProblem(content.data(), content.size(), "dict", files->isFileExist(fullPath));
+        log("LabelAtlas: cannot read the character map '%s': %s", fntFile.c_str(),
+            problem ? problem : "its version is not 1");
         return false;
+    }
     const auto slash = fullPath.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : fullPath.substr(0, slash + 1);
     return initWithString(text, folder + get("textureFilename").asString(), get("itemWidth").asInt(),

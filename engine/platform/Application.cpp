@@ -19,16 +19,21 @@ namespace engine {
 namespace {
 Application* g_application = nullptr;
 
-// The two-letter language of the user's locale, lower case ("en" when unset).
+// The two-letter language of the user's locale, lower case. The first set
+// variable decides, as for the C library; "C" and "POSIX" (with any codeset
+// or modifier, as in "C.UTF-8") and anything unreadable give "en".
 std::string localeLanguage() {
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(name);
-        if (value && std::strlen(value) >= 2 && std::strcmp(value, "C") != 0 && std::strcmp(value, "POSIX") != 0) {
-            std::string code(value, 2);
-            for (char& c : code)
-                c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-            return code;
-        }
+        if (!value || !*value)
+            continue;
+        std::string locale(value, std::strcspn(value, ".@"));
+        if (locale == "C" || locale == "POSIX" || locale.size() < 2)
+            return "en";
+        std::string code = locale.substr(0, 2);
+        for (char& c : code)
+            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        return code;
     }
     return "en";
 }

@@ -211,7 +211,12 @@ bool FileUtils::uncompressDir(const std::string& zipFilePath, const std::string&
 }
 
 ValueMap FileUtils::getValueMapFromFile(const std::string& filename) const {
-    const std::string text = getStringFromFile(fullPathForFilename(filename));
+    const std::string fullPath = fullPathForFilename(filename);
+    const std::string text = getStringFromFile(fullPath);
+    if (const char* problem = plistProblem(text.data(), text.size(), "dict", isFileExist(fullPath))) {
+        log("FileUtils: cannot read the property list '%s': %s", filename.c_str(), problem);
+        return ValueMap();
+    }
     return plistDictionaryFromText(text.data(), text.size());
 }
 
@@ -222,7 +227,12 @@ ValueMap FileUtils::getValueMapFromData(const char* filedata, int filesize) cons
 }
 
 ValueVector FileUtils::getValueVectorFromFile(const std::string& filename) const {
-    const std::string text = getStringFromFile(fullPathForFilename(filename));
+    const std::string fullPath = fullPathForFilename(filename);
+    const std::string text = getStringFromFile(fullPath);
+    if (const char* problem = plistProblem(text.data(), text.size(), "array", isFileExist(fullPath))) {
+        log("FileUtils: cannot read the property list '%s': %s", filename.c_str(), problem);
+        return ValueVector();
+    }
     return plistArrayFromText(text.data(), text.size());
 }
 

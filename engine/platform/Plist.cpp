@@ -150,6 +150,20 @@ ValueVector plistArrayFromText(const char* text, std::size_t size) {
     return root ? arrayFromElement(root) : ValueVector();
 }
 
+const char* plistProblem(const char* text, std::size_t size, const char* kind, bool exists) {
+    if (!exists)
+        return "no such file";
+    if (!text || size == 0)
+        return "empty or unreadable";
+    tinyxml2::XMLDocument doc;
+    if (rootValue(doc, text, size, kind))
+        return nullptr;
+    if (doc.Error())
+        return "not well-formed XML";
+    return std::string(kind) == "dict" ? "not a property list with a dictionary at its root"
+                                       : "not a property list with an array at its root";
+}
+
 std::string plistTextFromDictionary(const ValueMap& dict) {
     return document([&](tinyxml2::XMLDocument& doc, XMLElement* plist) { writeDict(doc, plist, dict); });
 }

@@ -61,9 +61,17 @@ std::string folderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-ValueMap dictionaryFromFile(const std::string& fullPath) {
-    const std::string text = FileUtils::getInstance()->getStringFromFile(fullPath);
-    return plistDictionaryFromText(text.data(), text.size());
+// The frames' dictionary; logs which file and why when there is none.
+ValueMap dictionaryFromFile(const std::string& fullPath, const std::string& plist) {
+    FileUtils* files = FileUtils::getInstance();
+    const std::string text = files->getStringFromFile(fullPath);
+    ValueMap dictionary = plistDictionaryFromText(text.data(), text.size());
+    if (dictionary.empty()) {
+        const char* problem = plistProblem(text.data(), text.size(), "dict", files->isFileExist(fullPath));
+        log("SpriteFrameCache: cannot read sprite frames from '%s': %s", plist.c_str(),
+            problem ? problem : "no frames in it");
+    }
+    return dictionary;
 }
 } // namespace
 
@@ -144,11 +152,9 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(plist);
     if (_loadedFiles.count(plist))
         return;
-    ValueMap dictionary = dictionaryFromFile(fullPath);
-    if (dictionary.empty()) {
-        log("SpriteFrameCache: cannot read sprite frames from '%s'", plist.c_str());
+    ValueMap dictionary = dictionaryFromFile(fullPath, plist);
+    if (dictionary.empty())
         return;
-    }
     std::string textureFile;
     const Value& metadata = field(dictionary, "metadata");
     if (metadata.getType() == Value::Type::MAP)
@@ -177,11 +183,9 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
 void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture2D* texture) {
     if (_loadedFiles.count(plist))
         return;
-    ValueMap dictionary = dictionaryFromFile(FileUtils::getInstance()->fullPathForFilename(plist));
-    if (dictionary.empty()) {
-        log("SpriteFrameCache: cannot read sprite frames from '%s'", plist.c_str());
+    ValueMap dictionary = dictionaryFromFile(FileUtils::getInstance()->fullPathForFilename(plist), plist);
+    if (dictionary.empty())
         return;
-    }
     addFramesFromDictionary(dictionary, texture, std::string());
     _loadedFiles.insert(plist);
 }
@@ -272,11 +276,9 @@ void SpriteFrameCache::removeFramesFromDictionary(const ValueMap& dictionary) {
 }
 
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
-    ValueMap dictionary = dictionaryFromFile(FileUtils::getInstance()->fullPathForFilename(plist));
-    if (dictionary.empty()) {
-        log("SpriteFrameCache: cannot read sprite frames from '%s'", plist.c_str());
+    ValueMap dictionary = dictionaryFromFile(FileUtils::getInstance()->fullPathForFilename(plist), plist);
+    if (dictionary.empty())
         return;
-    }
     removeFramesFromDictionary(dictionary);
     _loadedFiles.erase(plist);
 }

@@ -5,6 +5,7 @@
 
 #include <png.h>
 
+#include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
 namespace engine {
@@ -38,10 +39,16 @@ bool Image::initWithImageFile(const std::string& path) {
     FileUtils* files = FileUtils::getInstance();
     const std::string fullPath = files->fullPathForFilename(path);
     Data data = files->getDataFromFile(fullPath);
-    if (data.isNull())
+    // A typo in a file name must not pass silently: say which file and why.
+    if (data.isNull()) {
+        log("Image: cannot read '%s': %s", path.c_str(), files->isFileExist(fullPath) ? "empty or unreadable" : "no such file");
         return false;
-    if (!initWithImageData(data.getBytes(), data.getSize()))
+    }
+    if (!initWithImageData(data.getBytes(), data.getSize())) {
+        log("Image: cannot decode '%s': %s", path.c_str(),
+            hasPngSignature(data.getBytes(), data.getSize()) ? "corrupt PNG data" : "not a PNG file");
         return false;
+    }
     _filePath = fullPath;
     return true;
 }

@@ -94,7 +94,15 @@ int iterate(lua_State* L, RowShape shape) {
         }
     }
     if (vm->temporary) {
-        rc = finalizeStatement(L, vm);
+        // Finalizing after the reset of a failed step reports OK: keep the
+        // step's failure so the loop raises it instead of ending quietly.
+        bool stepFailed = rc != SQLITE_DONE && rc != SQLITE_OK;
+        if (stepFailed)
+            lua_pushstring(L, sqlite3_errmsg(vm->db->handle));
+        int finalized = finalizeStatement(L, vm);
+        if (stepFailed)
+            return lua_error(L);
+        rc = finalized;
     } else if (rc == SQLITE_DONE) {
         SqliteCall call(L, vm->db, vm);
         rc = sqlite3_reset(vm->handle);

@@ -136,6 +136,28 @@ TEST_F(ActionTiming, RepeatOfASequenceAndRepeatForeverCarryOvershoot) {
     EXPECT_EQ(node->getNumberOfRunningActions(), 1);
 }
 
+// Three loops of a 1 s move by 30, each ending with a call: one long step
+// lands where the move says (30 per second) and ends every loop it crosses once.
+TEST_F(ActionTiming, ARepeatSteppedAcrossLoopBoundariesLandsWhereItsInnerActionSays) {
+    struct Case {
+        float seconds;
+        float x;
+        int loopsEnded;
+    } cases[] = {{0.5f, 15, 0}, {1.5f, 45, 1}, {2.25f, 67.5f, 2}, {2.75f, 82.5f, 2}, {3.0f, 90, 3}};
+    for (const Case& c : cases) {
+        node->setPosition(Vec2(0, 0));
+        int calls = 0;
+        auto* loop = engine::Sequence::create(list({engine::MoveBy::create(1.0f, Vec2(30, 0)),
+                                                    engine::CallFunc::create([&calls] { ++calls; })}));
+        node->runAction(engine::Repeat::create(loop, 3));
+        tick(1, 0.0f);
+        tick(1, c.seconds);
+        EXPECT_NEAR(node->getPositionX(), c.x, 1e-3) << c.seconds;
+        EXPECT_EQ(calls, c.loopsEnded) << c.seconds;
+        node->stopAllActions();
+    }
+}
+
 TEST_F(ActionTiming, RepeatedInstantActionRunsItsTimesAtOnce) {
     int calls = 0;
     node->runAction(engine::Repeat::create(engine::CallFunc::create([&calls] { ++calls; }), 3));

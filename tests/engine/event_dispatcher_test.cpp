@@ -56,6 +56,19 @@ protected:
     std::vector<std::string> heard;
 };
 
+TEST_F(Dispatcher, ANewDirectorHasItsDispatcherBeforeAnyNodeExists) {
+    engine::Director::destroyInstance();
+    engine::Director* director = engine::Director::getInstance();
+    engine::EventDispatcher* dispatcher = director->getEventDispatcher();
+    ASSERT_NE(dispatcher, nullptr);
+    int heard = 0;
+    dispatcher->addCustomEventListener("dealt", [&heard](engine::EventCustom*) { ++heard; });
+    Node* first = Node::create();
+    EXPECT_EQ(first->getEventDispatcher(), dispatcher);
+    dispatcher->dispatchCustomEvent("dealt");
+    EXPECT_EQ(heard, 1);
+}
+
 TEST_F(Dispatcher, OrderIsNegativeFixedThenSceneGraphTopmostFirstThenPositiveFixed) {
     engine::Scene* scene = runScene();
     Node* a = nodeIn(scene, 0);

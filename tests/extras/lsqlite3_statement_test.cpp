@@ -118,6 +118,47 @@ TEST_F(LuaSqliteStatementTest, DatabaseIterators) {
                   " return ok"), "true");
 }
 
+namespace {
+
+// The message Python's sqlite3 module gets for the failing statement, on a
+// database made by setup (an independent client of the same SQLite).
+std::string pythonSqliteError(const std::string& setup, const std::string& sql) {
+    std::string command = "python3 -c \"import sqlite3\nc = sqlite3.connect(':memory:')\nc.executescript('" +
+                          setup + "')\ntry:\n  list(c.execute('" + sql + "'))\n  print('no error')\n"
+                          "except sqlite3.Error as e:\n  print(e)\" 2>&1";
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            out += buffer;
+        pclose(pipe);
+    }
+    if (!out.empty() && out.back() == '\n')
+        out.pop_back();
+    return out;
+}
+
+} // namespace
+
+// A step that fails inside db:rows / nrows / urows is raised with SQLite's
+// message after its temporary statement is finalized, never taken as the end.
+TEST_F(LuaSqliteStatementTest, DatabaseIteratorsRaiseAFailedStep) {
+    const std::string setup = "create table u(x unique); insert into u values (1)";
+    ASSERT_EQ(run("return db:exec('" + setup + "')"), "0");
+    for (const char* sql : {"insert into u values (1) returning *", "select abs(-9223372036854775807 - 1)"}) {
+        std::string expected = pythonSqliteError(setup, sql);
+        ASSERT_NE(expected, "no error") << sql;
+        for (const char* iterator : {"rows", "nrows", "urows"}) {
+            EXPECT_EQ(run(std::string("local it, vm = db:") + iterator + "('" + sql + "')"
+                          " local ok, message = pcall(it, vm) return ok, message, vm:isopen()"),
+                      "false," + expected + ",false")
+                << iterator << " " << sql;
+        }
+    }
+    // Nothing was left open or half-done.
+    EXPECT_EQ(run("return db:close()"), "0");
+}
+
 TEST_F(LuaSqliteStatementTest, StatementIteratorsResetAtTheEnd) {
     run("vm = db:prepare('select name from t where id >= ? order by id') vm:bind(1, 1)");
     EXPECT_EQ(run("local out = {} for name in vm:urows() do out[#out + 1] = name end return table.concat(out)"),

@@ -2,6 +2,8 @@
 // stack rules, the scripts' error handlers, print and release_print.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/base/legacy/Array.h"
 #include "engine/base/legacy/Numbers.h"
 #include "engine/base/legacy/String.h"
@@ -90,6 +92,73 @@ TEST_F(LuaStackTest, ErrorHandlersSeeTheErrorOfTheirOwnCalls) {
     ASSERT_EQ(0, luaL_loadstring(L, "error('third')"));
     EXPECT_EQ(0, stack->executeFunction(0));
     EXPECT_EQ(0, lua_gettop(L));
+}
+
+// Each way a script call fails, and what the log shows of it.
+TEST_F(LuaStackTest, FailedCallsWithoutAGameHandlerAreWrittenOnceWithATraceback) {
+    int failing = refFunction("function() local t; return t.f end");
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+    } cases[] = {
+        {"executeFunction", [&] {
+             stack->pushFunctionByHandler(failing);
+             EXPECT_EQ(0, stack->executeFunction(0));
+         }},
+        {"executeFunctionByHandler", [&] { EXPECT_EQ(0, stack->executeFunctionByHandler(failing, 0)); }},
+        {"executeFunctionWithResults",
+         [&] { EXPECT_EQ(0, stack->executeFunctionWithResults(failing, 0, 1, [](lua_State*, int) {})); }},
+        {"executeFunctionReturnArray", [&] {
+             engine::__Array* results = engine::__Array::create();
+             EXPECT_FALSE(stack->executeFunctionReturnArray(failing, 0, 1, *results));
+         }},
+    };
+    for (const Case& c : cases) {
+        lua_pushstring(L, "below");
+        LogCapture log;
+        c.call();
+        ASSERT_EQ(1u, log.lines().size()) << c.name;
+        const std::string& line = log.lines()[0];
+        EXPECT_EQ(0u, line.find("[LUA ERROR] [string \"return function() local t; return t.f end\"]:1: "
+                                "attempt to index local 't' (a nil value)\nstack traceback:\n"))
+            << c.name << "\n" << line;
+        if (std::string(c.name) != "executeFunctionByHandler") {
+            EXPECT_EQ(1, lua_gettop(L)) << c.name;
+            EXPECT_STREQ("below", lua_tostring(L, 1)) << c.name;
+        }
+        lua_settop(L, 0);
+    }
+}
+
+TEST_F(LuaStackTest, AGameHandlerReplacesTheHostsLineUnlessItFailsItself) {
+    runLua(L, "function __G__ERROR_TRACKBACK__(msg) handled = tostring(msg) end");
+    {
+        LogCapture log;
+        ASSERT_EQ(0, luaL_loadstring(L, "error('quiet')"));
+        EXPECT_EQ(0, stack->executeFunction(0));
+        EXPECT_TRUE(log.lines().empty());
+        EXPECT_NE(std::string::npos, globalString(L, "handled").find("quiet"));
+    }
+    runLua(L, "function __G__ERROR_TRACKBACK__(msg) error('handler broke') end");
+    {
+        LogCapture log;
+        ASSERT_EQ(0, luaL_loadstring(L, "error('lost')"));
+        EXPECT_EQ(0, stack->executeFunction(0));
+        ASSERT_EQ(1u, log.lines().size());
+        EXPECT_EQ(0u, log.lines()[0].find("[LUA ERROR] "));
+    }
+    EXPECT_EQ(0, lua_gettop(L));
+}
+
+TEST_F(LuaStackTest, ErrorValuesThatAreNotTextAndUncompilableTextAreWrittenToo) {
+    LogCapture log;
+    ASSERT_EQ(0, luaL_loadstring(L, "error({})"));
+    EXPECT_EQ(0, stack->executeFunction(0));
+    EXPECT_EQ(0, stack->executeString("this is not lua"));
+    EXPECT_EQ(0, lua_gettop(L));
+    ASSERT_EQ(2u, log.lines().size());
+    EXPECT_EQ(0u, log.lines()[0].find("[LUA ERROR] (error object is a table value)\nstack traceback:"));
+    EXPECT_EQ("[LUA ERROR] [string \"this is not lua\"]:1: '=' expected near 'is'", log.lines()[1]);
 }
 
 TEST_F(LuaStackTest, ExecuteFunctionByHandlerEmptiesTheWholeStack) {

@@ -248,6 +248,17 @@ TEST_F(ScriptChunkTest, RequireTriesLuacBeforeLuaAlongThePath) {
     EXPECT_NE(std::string::npos, globalString(L, "message").find("nowhere"));
 }
 
+TEST_F(ScriptChunkTest, AModuleThatIsThereButDoesNotCompileIsNotReportedAsMissing) {
+    TempDir dir;
+    runLua(L, "package.path = 'src/?.lua'; package.cpath = ''");
+    dir.write("src/game/syntax.lua", "local ok = true\nlocal = 1\n");
+    runLua(L, "ok, message = pcall(require, 'game.syntax'); message = tostring(message)");
+    EXPECT_EQ("error loading module 'game.syntax' from file 'src/game/syntax.lua':\n\t"
+              "src/game/syntax.lua:2: '<name>' expected near '='",
+              globalString(L, "message"));
+    EXPECT_EQ(0, lua_gettop(L));
+}
+
 TEST_F(ScriptChunkTest, RequireDeciphersSignedModules) {
     TempDir dir;
     stack->setXXTEAKeyAndSign(kKey.data(), 10, kSign.data(), 7);

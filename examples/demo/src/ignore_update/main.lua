@@ -2,11 +2,17 @@
 -- seconds so that unattended runs (CI, servers) finish on their own.
 -- VARNOKT_DEMO_SECONDS changes how long it stays; 0 keeps it open.
 
--- The host calls this with the message of any error a script raises.
-function __G__TRACKBACK__(message)
-    release_print("LUA ERROR: " .. tostring(message) .. "\n" .. debug.traceback())
+-- Error handlers: the host calls __G__ERROR_TRACKBACK__ for errors in
+-- scripts it runs (main.lua, required modules) and in the handlers it calls
+-- back (scheduled functions, node events, touches, keys, listeners), and
+-- __G__TRACKBACK__ for the few calls that collect several results (table
+-- views and the like). Without them the host writes each error itself as one
+-- "[LUA ERROR]" log line with a traceback.
+function __G__ERROR_TRACKBACK__(message)
+    release_print("LUA ERROR: " .. tostring(message) .. "\n" .. debug.traceback("", 2))
     return message
 end
+__G__TRACKBACK__ = __G__ERROR_TRACKBACK__
 
 release_print("demo: main.lua started")
 
