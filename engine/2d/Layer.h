@@ -2,6 +2,7 @@
 
 #include "engine/2d/Node.h"
 #include "engine/2d/Protocols.h"
+#include "engine/renderer/RenderCommand.h"
 
 namespace engine {
 
@@ -41,12 +42,17 @@ public:
     const Color4F* getSquareColors() const { return _squareColors; }
     std::string getDescription() const override;
 
+    // Queues the coloured rectangle (LayerDraw.cpp).
+    void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
+
 protected:
     LayerColor() = default;
     void updateColor() override;
 
     BlendFunc _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
     Color4F _squareColors[4];
+    V3F_C4B_T2F_Quad _quad;
+    QuadCommand _quadCommand;
 };
 
 // A layer filled with a gradient from the start colour to the end colour

@@ -322,9 +322,23 @@ void Node::setCameraMask(unsigned short mask, bool applyChildren) {
             child->setCameraMask(mask, applyChildren);
 }
 
-void Node::setGLProgram(GLProgram* program) { assignRetained(_glProgram, program); }
+// A program draws through its shared program state; a state brings its program.
+void Node::setGLProgram(GLProgram* program) {
+    assignRetained(_glProgram, program);
+    if (!program || !_glProgramState || _glProgramState->getGLProgram() != program)
+        assignRetained(_glProgramState, program ? GLProgramState::getOrCreateWithGLProgram(program) : nullptr);
+}
 
-void Node::setGLProgramState(GLProgramState* state) { assignRetained(_glProgramState, state); }
+void Node::setGLProgramState(GLProgramState* state) {
+    assignRetained(_glProgramState, state);
+    assignRetained(_glProgram, state ? state->getGLProgram() : nullptr);
+}
+
+GLProgramState* Node::programStateOrDefault(const char* programName) {
+    if (!_glProgramState && !_glProgram)
+        setGLProgramState(GLProgramState::getOrCreateWithGLProgramName(programName));
+    return _glProgramState;
+}
 
 // ---- life cycle ------------------------------------------------------------
 

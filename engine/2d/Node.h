@@ -358,6 +358,9 @@ protected:
     void childrenAlloc() { _children.reserve(4); }
     void markTransformDirty();
     uint32_t processParentFlags(const Mat4& parentTransform, uint32_t parentFlags);
+    // The node's program state, taking the named default program first
+    // when the node has none yet (null without GL).
+    GLProgramState* programStateOrDefault(const char* programName);
     void pauseActions();
     void resumeActions();
     // Sends a life-cycle event to the script side, when the node has one.

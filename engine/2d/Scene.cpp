@@ -1,5 +1,7 @@
 #include "engine/2d/Scene.h"
 
+#include "engine/renderer/Renderer.h"
+
 #include <cstdio>
 
 #include "engine/2d/WinSize.h"
@@ -46,6 +48,10 @@ std::string Scene::getDescription() const {
     return text;
 }
 
-void Scene::render(Renderer* renderer) { visit(renderer, Mat4::IDENTITY, 0); }
+void Scene::render(Renderer* renderer) {
+    visit(renderer, Mat4::IDENTITY, 0);
+    if (renderer)
+        renderer->render();
+}
 
 } // namespace engine

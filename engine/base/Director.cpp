@@ -9,6 +9,7 @@
 #include "engine/base/Scheduler.h"
 #include "engine/network/HttpClient.h"
 #include "engine/platform/GLView.h"
+#include "engine/renderer/Renderer.h"
 #include "engine/textures/TextureCache.h"
 
 #include "engine/2d/Scene.h"
@@ -35,7 +36,8 @@ void Director::destroyInstance() {
     director->release();
 }
 
-Director::Director() : _scheduler(new Scheduler()), _lastUpdate(std::chrono::steady_clock::now()) {
+Director::Director()
+    : _scheduler(new Scheduler()), _renderer(new Renderer()), _lastUpdate(std::chrono::steady_clock::now()) {
     // The action manager ticks on the scheduler from the first frame on, and
     // listeners can be added before the first node exists.
     ActionManager::forDirector(this);
@@ -45,6 +47,7 @@ Director::Director() : _scheduler(new Scheduler()), _lastUpdate(std::chrono::ste
 Director::~Director() {
     if (_scheduler)
         _scheduler->release();
+    delete _renderer;
     if (_console)
         _console->release();
     purgeCachedData();
@@ -155,13 +158,19 @@ void Director::drawScene() {
         _scheduler->update(_deltaTime);
     if (_nextScene)
         setNextScene();
-    if (_openGLView)
+    if (_openGLView) {
         _openGLView->clearFrame(_clearColor);
-    // There is no renderer yet: visiting walks the tree in drawing order.
+        setViewport();
+    }
+    // The projection follows the window size unless the game sets its own.
+    if (_projection != Projection::CUSTOM)
+        setProjection(_projection);
     if (_runningScene)
-        _runningScene->render(nullptr);
-    if (_notificationNode)
-        _notificationNode->visit(nullptr, Mat4::IDENTITY, 0);
+        _runningScene->render(_renderer);
+    if (_notificationNode) {
+        _notificationNode->visit(_renderer, Mat4::IDENTITY, 0);
+        _renderer->render();
+    }
     if (_openGLView)
         _openGLView->swapBuffers();
     ++_totalFrames;

@@ -16,6 +16,7 @@ class TextureCache;
 class EventDispatcher;
 class GLView;
 class Node;
+class Renderer;
 class Scene;
 class Scheduler;
 
@@ -105,7 +106,9 @@ public:
     // pops its last matrix.
     void setProjection(Projection projection);
     Projection getProjection() const { return _projection; }
-    void setViewport() {}
+    // The GL viewport from the view's resolution policy (frame pixels).
+    void setViewport();
+    Renderer* getRenderer() const { return _renderer; }
     void pushMatrix(MATRIX_STACK_TYPE type);
     void popMatrix(MATRIX_STACK_TYPE type);
     void loadIdentityMatrix(MATRIX_STACK_TYPE type);
@@ -114,10 +117,10 @@ public:
     const Mat4& getMatrix(MATRIX_STACK_TYPE type) const;
     void resetMatrixStack();
 
-    // Drawing switches; kept for the renderer, nothing is drawn from them yet.
-    void setAlphaBlending(bool on) { _alphaBlending = on; }
+    // Drawing switches.
+    void setAlphaBlending(bool on);
     bool isAlphaBlending() const { return _alphaBlending; }
-    void setDepthTest(bool on) { _depthTest = on; }
+    void setDepthTest(bool on);
     bool isDepthTest() const { return _depthTest; }
     void setDisplayStats(bool displayStats) { _displayStats = displayStats; }
     bool isDisplayStats() const { return _displayStats; }
@@ -155,6 +158,7 @@ private:
     std::vector<Mat4>& stack(MATRIX_STACK_TYPE type);
 
     Scheduler* _scheduler = nullptr;
+    Renderer* _renderer = nullptr;
     ActionManager* _actionManager = nullptr;
     EventDispatcher* _eventDispatcher = nullptr;
     GLView* _openGLView = nullptr;

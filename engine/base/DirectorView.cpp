@@ -1,8 +1,12 @@
 // The director's window metrics, projection and matrix stacks.
 #include "engine/base/Director.h"
 
+#include <GL/glew.h>
+
 #include "engine/base/Console.h"
 #include "engine/platform/GLView.h"
+#include "engine/renderer/GLStateCache.h"
+#include "engine/renderer/Renderer.h"
 #include "engine/textures/TextureCache.h"
 
 namespace engine {
@@ -101,6 +105,29 @@ void Director::setDefaultValues() {
     _animationInterval = 1.0 / 60.0;
     _displayStats = false;
     _projection = Projection::DEFAULT;
+}
+
+void Director::setViewport() {
+    if (!_openGLView || !GL::isContextAvailable())
+        return;
+    const Rect viewport = _openGLView->getViewPortRect();
+    const float zoom = _openGLView->getFrameZoomFactor();
+    glViewport(static_cast<GLint>(viewport.origin.x * zoom), static_cast<GLint>(viewport.origin.y * zoom),
+               static_cast<GLsizei>(viewport.size.width * zoom + 0.5f),
+               static_cast<GLsizei>(viewport.size.height * zoom + 0.5f));
+}
+
+void Director::setAlphaBlending(bool on) {
+    _alphaBlending = on;
+    if (on)
+        GL::blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    else
+        GL::blendFunc(GL_ONE, GL_ZERO);
+}
+
+void Director::setDepthTest(bool on) {
+    _depthTest = on;
+    _renderer->setDepthTest(on);
 }
 
 void Director::setGLDefaultValues() {

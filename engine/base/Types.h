@@ -55,14 +55,14 @@ struct Color4F {
 };
 
 // GL blend factors, kept as plain numbers so the engine needs no GL header.
-constexpr unsigned int GL_BLEND_ZERO = 0;
-constexpr unsigned int GL_BLEND_ONE = 1;
-constexpr unsigned int GL_BLEND_SRC_ALPHA = 0x0302;
-constexpr unsigned int GL_BLEND_ONE_MINUS_SRC_ALPHA = 0x0303;
+constexpr unsigned int BLEND_FACTOR_ZERO = 0;
+constexpr unsigned int BLEND_FACTOR_ONE = 1;
+constexpr unsigned int BLEND_FACTOR_SRC_ALPHA = 0x0302;
+constexpr unsigned int BLEND_FACTOR_ONE_MINUS_SRC_ALPHA = 0x0303;
 
 struct BlendFunc {
-    unsigned int src = GL_BLEND_ONE;
-    unsigned int dst = GL_BLEND_ZERO;
+    unsigned int src = BLEND_FACTOR_ONE;
+    unsigned int dst = BLEND_FACTOR_ZERO;
 
     bool operator==(const BlendFunc& o) const { return src == o.src && dst == o.dst; }
     bool operator!=(const BlendFunc& o) const { return !(*this == o); }

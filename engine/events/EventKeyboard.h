@@ -26,7 +26,13 @@ public:
         KEY_CTRL = 15,
         KEY_ALT = 17,
         KEY_MENU = 18,
+        KEY_LEFT_ARROW = 26,
+        KEY_RIGHT_ARROW = 27,
+        KEY_UP_ARROW = 28,
+        KEY_DOWN_ARROW = 29,
         KEY_SPACE = 59,
+        KEY_0 = 76,
+        KEY_A = 124,
         KEY_ENTER = 164,
     };
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
@@ -22,6 +24,8 @@ struct GLContextAttrs {
 
 // The surface the director draws into: frame size in pixels, the design
 // resolution the game lays out in, and how one maps onto the other.
+class Touch;
+
 class GLView : public Ref {
 public:
     static void setGLContextAttrs(const GLContextAttrs& attrs);
@@ -74,8 +78,21 @@ public:
     virtual void setIMEKeyboardState(bool open) { _imeKeyboardOpen = open; }
     bool isIMEKeyboardOpen() const { return _imeKeyboardOpen; }
 
+    // Touch entry (GLViewTouches.cpp): points in frame pixels, origin top
+    // left; ids are the platform's. The view keeps the current touches and
+    // dispatches the touch events to the director's event dispatcher.
+    void handleTouchesBegin(int num, const intptr_t ids[], const float xs[], const float ys[]);
+    void handleTouchesMove(int num, const intptr_t ids[], const float xs[], const float ys[]);
+    void handleTouchesEnd(int num, const intptr_t ids[], const float xs[], const float ys[]);
+    void handleTouchesCancel(int num, const intptr_t ids[], const float xs[], const float ys[]);
+    // The touches down now (not retained for the caller).
+    std::vector<Touch*> getAllTouches() const;
+    // A frame pixel (origin top left) in design points (origin top left).
+    Vec2 frameToViewPoint(float x, float y) const;
+
 protected:
     GLView() = default;
+    ~GLView() override;
     void updateDesignResolutionSize();
 
     Size _screenSize;

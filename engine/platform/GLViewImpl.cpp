@@ -10,6 +10,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/GLContextEGL.h"
+#include "engine/renderer/GLStateCache.h"
 
 namespace engine {
 
@@ -44,6 +45,8 @@ int pixels(float size) { return size > 1.0f ? static_cast<int>(size + 0.5f) : 1;
 GLViewImpl::GLViewImpl() = default;
 
 GLViewImpl::~GLViewImpl() {
+    if (_backend != Backend::None)
+        GL::setContextAvailable(false);
     _offscreen.reset();
     if (_window) {
         glfwDestroyWindow(_window);
@@ -70,10 +73,12 @@ bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect, flo
     int height = pixels(rect.size.height * getFrameZoomFactor());
     if (!wantsHeadless() && initWindow(width, height)) {
         _backend = Backend::Window;
+        GL::setContextAvailable(true);
         return true;
     }
     if (initOffscreen(width, height)) {
         _backend = Backend::Offscreen;
+        GL::setContextAvailable(true);
         return true;
     }
     engine::log("no OpenGL available: running without drawing");
@@ -110,6 +115,7 @@ bool GLViewImpl::initWindow(int width, int height) {
     }
     glfwSwapInterval(0); // the application loop paces the frames itself
     glfwSetWindowIconifyCallback(_window, onIconify);
+    installInputCallbacks();
     glViewport(0, 0, width, height);
     engine::log("window %dx%d, OpenGL %s", width, height, reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     return true;
@@ -151,6 +157,8 @@ void GLViewImpl::swapBuffers() {
 void GLViewImpl::clearFrame(const Color4F& color) {
     if (_backend == Backend::None)
         return;
+    // The whole frame, borders outside the viewport too.
+    glDisable(GL_SCISSOR_TEST);
     glClearColor(color.r, color.g, color.b, color.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }

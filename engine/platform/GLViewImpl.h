@@ -45,6 +45,20 @@ private:
     bool initWithRect(const std::string& viewName, const Rect& rect, float frameZoomFactor);
     bool initWindow(int width, int height);
     bool initOffscreen(int width, int height);
+    // Mouse, cursor, wheel and keys of the window (GLViewImplInput.cpp).
+    void installInputCallbacks();
+
+public:
+    // Window input, also reachable from tests: positions in window pixels.
+    void onMouseButton(int button, bool pressed);
+    void onCursorMoved(double x, double y);
+    void onScroll(double x, double y);
+    void onKey(int glfwKey, bool pressed);
+
+private:
+    double _cursorX = 0.0;
+    double _cursorY = 0.0;
+    bool _leftButtonDown = false;
 
     Backend _backend = Backend::None;
     GLFWwindow* _window = nullptr;

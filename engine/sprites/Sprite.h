@@ -5,6 +5,7 @@
 #include "engine/2d/Node.h"
 #include "engine/2d/Protocols.h"
 #include "engine/base/Types.h"
+#include "engine/renderer/RenderCommand.h"
 
 namespace engine {
 
@@ -75,6 +76,12 @@ public:
     void removeAllChildrenWithCleanup(bool cleanup) override;
     std::string getDescription() const override;
 
+    // Queues the sprite's quad (SpriteDraw.cpp).
+    void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
+    // The quad in the sprite's own space, as the last draw made it.
+    const V3F_C4B_T2F_Quad& getQuad() const { return _quad; }
+    void updateQuad();
+
 private:
     Texture2D* _texture = nullptr;
     Rect _rect;
@@ -89,6 +96,9 @@ private:
     TextureAtlas* _textureAtlas = nullptr;
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
     SpriteFrame* _spriteFrame = nullptr;
+    V3F_C4B_T2F_Quad _quad;
+    QuadCommand _quadCommand;
+    bool _insideBounds = true;
 };
 
 } // namespace engine

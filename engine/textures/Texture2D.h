@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "engine/base/Ref.h"
@@ -11,9 +12,9 @@ namespace engine {
 class GLProgram;
 class Image;
 
-// A texture as the engine keeps it: pixel size, format and sampling state.
-// Headless, so no GL object is made; the pixels stay with the image that
-// the texture was made from.
+// A GL texture: pixel size, format and sampling state. Pixels are uploaded
+// with premultiplied alpha; the name is the GL texture name (0 while there
+// is no GL context, where the pixels stay with the image only).
 class Texture2D : public Ref {
 public:
     enum class PixelFormat {
@@ -29,8 +30,15 @@ public:
     static void setDefaultAlphaPixelFormat(PixelFormat format);
     static PixelFormat getDefaultAlphaPixelFormat();
 
+    // False (logged) for an empty image or one past the GL size limit.
     bool initWithImage(Image* image);
     bool initWithImage(Image* image, PixelFormat format);
+    // Raw pixels, bottom row last as GL reads them: RGBA8888, RGB888, A8 or
+    // AI88. premultiplied tells whether RGBA data already is.
+    bool initWithData(const void* data, std::size_t dataLen, PixelFormat pixelFormat, int pixelsWide,
+                      int pixelsHigh, const Size& contentSize, bool premultiplied = true);
+    // Replaces a rectangle of the pixels (same format as the texture).
+    bool updateWithData(const void* data, int offsetX, int offsetY, int width, int height);
     // Text textures: the size is the given dimensions, or an estimate from
     // the font size when they are zero (no font rasteriser here).
     bool initWithString(const char* text, const FontDefinition& definition);
@@ -38,16 +46,24 @@ public:
                         const Size& dimensions = Size(0, 0), TextHAlignment hAlignment = TextHAlignment::CENTER,
                         TextVAlignment vAlignment = TextVAlignment::TOP);
 
-    void drawAtPoint(const Vec2& point) { ++_drawCount; }
-    void drawInRect(const Rect& rect) { ++_drawCount; }
+    // Draws the texture at once with the current model-view (inside custom drawing).
+    void drawAtPoint(const Vec2& point);
+    void drawInRect(const Rect& rect);
     unsigned int getDrawCount() const { return _drawCount; }
 
-    void generateMipmap() { _hasMipmaps = true; }
+    void generateMipmap();
     bool hasMipmaps() const { return _hasMipmaps; }
-    void releaseGLTexture() { _name = 0; }
-    void setAliasTexParameters() { _antialias = false; }
-    void setAntiAliasTexParameters() { _antialias = true; }
+    void releaseGLTexture();
+    void setAliasTexParameters();
+    void setAntiAliasTexParameters();
     bool isAntialias() const { return _antialias; }
+    struct TexParams {
+        unsigned int minFilter;
+        unsigned int magFilter;
+        unsigned int wrapS;
+        unsigned int wrapT;
+    };
+    void setTexParameters(const TexParams& texParams);
 
     unsigned int getBitsPerPixelForFormat() const { return getBitsPerPixelForFormat(_pixelFormat); }
     unsigned int getBitsPerPixelForFormat(PixelFormat format) const;
@@ -76,8 +92,13 @@ public:
     // The image the pixels came from (retained), null for text textures.
     Image* getImage() const { return _image; }
 
+    // The largest width or height GL accepts (0 without GL).
+    static int getMaxTextureSize();
+
 private:
     void setSize(int wide, int high);
+    bool upload(const unsigned char* pixels, PixelFormat format, int wide, int high);
+    void applyFilters();
 
     PixelFormat _pixelFormat = PixelFormat::NONE;
     int _pixelsWide = 0;

@@ -1,0 +1,277 @@
+#include "engine/renderer/Renderer.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+
+#include "engine/base/Director.h"
+#include "engine/base/Log.h"
+#include "engine/renderer/GLProgram.h"
+#include "engine/renderer/GLProgramState.h"
+#include "engine/renderer/GLStateCache.h"
+#include "engine/renderer/RenderCommand.h"
+
+namespace engine {
+
+static_assert(sizeof(V3F_C4B_T2F) == 24, "the vertex layout is streamed as it is");
+
+namespace {
+Renderer* g_renderer = nullptr;
+int g_nextRenderQueue = 1; // 0 is the main queue; ids are never reused
+
+void transformQuad(const Mat4& mv, V3F_C4B_T2F_Quad* quad) {
+    mv.transformPoint(&quad->tl.vertices);
+    mv.transformPoint(&quad->bl.vertices);
+    mv.transformPoint(&quad->tr.vertices);
+    mv.transformPoint(&quad->br.vertices);
+}
+} // namespace
+
+Renderer::Renderer() {
+    _queues[0];
+    _groupStack.push_back(0);
+    if (!g_renderer)
+        g_renderer = this;
+}
+
+Renderer::~Renderer() {
+    clean();
+    if (_buffersMade && GL::isContextAvailable()) {
+        glDeleteBuffers(1, &_vbo);
+        glDeleteBuffers(1, &_ibo);
+    }
+    if (g_renderer == this)
+        g_renderer = nullptr;
+}
+
+Renderer* Renderer::existing() { return g_renderer; }
+
+int Renderer::createRenderQueue() {
+    const int id = g_nextRenderQueue++;
+    _queues[id];
+    return id;
+}
+
+void Renderer::releaseRenderQueue(int renderQueueID) {
+    if (renderQueueID != 0)
+        _queues.erase(renderQueueID);
+}
+
+std::vector<Renderer::Entry>* Renderer::queueFor(int renderQueue) {
+    auto found = _queues.find(renderQueue);
+    return found == _queues.end() ? nullptr : &found->second;
+}
+
+void Renderer::pushGroup(int renderQueueID) { _groupStack.push_back(renderQueueID); }
+
+void Renderer::popGroup() {
+    if (_groupStack.size() > 1)
+        _groupStack.pop_back();
+}
+
+void Renderer::addCommand(RenderCommand* command) { addCommand(command, _groupStack.back()); }
+
+void Renderer::addCommand(RenderCommand* command, int renderQueue) {
+    std::vector<Entry>* queue = queueFor(renderQueue);
+    if (!command || !queue)
+        return;
+    Entry entry;
+    entry.kind = Kind::CUSTOM;
+    entry.globalOrder = command->getGlobalOrder();
+    switch (command->getType()) {
+    case RenderCommand::Type::QUAD_COMMAND: {
+        auto* quads = static_cast<QuadCommand*>(command);
+        if (!quads->getQuads() || quads->getQuadCount() <= 0 || !quads->getGLProgramState())
+            return;
+        entry.kind = Kind::QUADS;
+        entry.texture = quads->getTextureID();
+        entry.state = quads->getGLProgramState();
+        entry.state->retain(); // released when the frame's queue is cleaned
+        entry.blend = quads->getBlendType();
+        entry.firstQuad = _quads.size();
+        entry.quadCount = static_cast<std::size_t>(quads->getQuadCount());
+        _quads.insert(_quads.end(), quads->getQuads(), quads->getQuads() + quads->getQuadCount());
+        for (std::size_t i = entry.firstQuad; i < _quads.size(); ++i)
+            transformQuad(quads->getModelView(), &_quads[i]);
+        break;
+    }
+    case RenderCommand::Type::CUSTOM_COMMAND:
+        entry.func = static_cast<CustomCommand*>(command)->func;
+        if (!entry.func)
+            return;
+        break;
+    case RenderCommand::Type::GROUP_COMMAND:
+        entry.kind = Kind::GROUP;
+        entry.queue = static_cast<GroupCommand*>(command)->getRenderQueueID();
+        break;
+    default:
+        return;
+    }
+    queue->push_back(std::move(entry));
+}
+
+void Renderer::render() {
+    if (_rendering) {
+        engine::log("Renderer: render() called while rendering; ignored");
+        return;
+    }
+    _drawnBatches = 0;
+    _drawnVertices = 0;
+    if (GL::isContextAvailable()) {
+        _rendering = true;
+        setupBuffers();
+        renderQueue(0);
+        flush();
+        _rendering = false;
+    }
+    clean();
+}
+
+void Renderer::renderQueue(int id) {
+    std::vector<Entry>* queue = queueFor(id);
+    if (!queue)
+        return;
+    std::stable_sort(queue->begin(), queue->end(),
+                     [](const Entry& a, const Entry& b) { return a.globalOrder < b.globalOrder; });
+    // Indexes, not iterators: a custom command may add to a queue.
+    for (std::size_t i = 0; i < queueFor(id)->size(); ++i) {
+        const Entry& entry = (*queueFor(id))[i];
+        if (entry.kind == Kind::QUADS) {
+            if (!_batch.empty() &&
+                (entry.texture != _batchTexture || entry.state != _batchState || entry.blend != _batchBlend))
+                flush();
+            _batchTexture = entry.texture;
+            _batchState = entry.state;
+            _batchBlend = entry.blend;
+            _batch.insert(_batch.end(), _quads.begin() + static_cast<std::ptrdiff_t>(entry.firstQuad),
+                          _quads.begin() + static_cast<std::ptrdiff_t>(entry.firstQuad + entry.quadCount));
+        } else if (entry.kind == Kind::GROUP) {
+            flush();
+            const int group = entry.queue;
+            renderQueue(group);
+            flush();
+        } else {
+            flush();
+            std::function<void()> func = entry.func;
+            func();
+            // Whatever the command did to GL, nothing is assumed afterwards.
+            GL::invalidateStateCache();
+        }
+    }
+}
+
+void Renderer::setupBuffers() {
+    if (_buffersMade)
+        return;
+    glGenBuffers(1, &_vbo);
+    glGenBuffers(1, &_ibo);
+    _buffersMade = true;
+}
+
+void Renderer::ensureIndices(std::size_t quadCount) {
+    if (quadCount <= _indexQuads)
+        return;
+    std::size_t capacity = std::max<std::size_t>(quadCount, std::max<std::size_t>(_indexQuads * 2, 1024));
+    std::vector<uint32_t> indices(capacity * 6);
+    for (std::size_t q = 0; q < capacity; ++q) {
+        const auto base = static_cast<uint32_t>(q * 4);
+        // tl, bl, tr, br -> (tl, bl, tr) and (tr, bl, br)
+        const uint32_t quad[6] = {base, base + 1, base + 2, base + 2, base + 1, base + 3};
+        std::copy(quad, quad + 6, indices.begin() + static_cast<std::ptrdiff_t>(q * 6));
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    _indexQuads = capacity;
+}
+
+void Renderer::flush() {
+    if (_batch.empty())
+        return;
+    GLProgramState* state = _batchState;
+    // The vertices are already in world space: the model-view is identity.
+    state->applyGLProgram(Mat4::IDENTITY);
+    state->applyUniforms();
+    GL::bindTexture2D(_batchTexture);
+    GL::blendFunc(_batchBlend.src, _batchBlend.dst);
+
+    ensureIndices(_batch.size());
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_batch.size() * sizeof(V3F_C4B_T2F_Quad)), _batch.data(),
+                 GL_STREAM_DRAW);
+    GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
+    const GLsizei stride = sizeof(V3F_C4B_T2F);
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, vertices)));
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, colors)));
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, texCoords)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(_batch.size() * 6), GL_UNSIGNED_INT, nullptr);
+    // Custom drawing may use client-side arrays: leave no buffer bound.
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+
+    ++_drawnBatches;
+    _drawnVertices += static_cast<ssize_t>(_batch.size() * 4);
+    _batch.clear();
+    _batchState = nullptr;
+}
+
+void Renderer::clean() {
+    for (auto& queue : _queues) {
+        for (Entry& entry : queue.second)
+            if (entry.state)
+                entry.state->release();
+        queue.second.clear();
+    }
+    _quads.clear();
+    _batch.clear();
+    _batchState = nullptr;
+    _groupStack.assign(1, 0);
+}
+
+void Renderer::clear() {
+    if (!GL::isContextAvailable())
+        return;
+    glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void Renderer::setDepthTest(bool enable) {
+    if (!GL::isContextAvailable())
+        return;
+    if (enable) {
+        glClearDepth(1.0);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+}
+
+bool Renderer::checkVisibility(const Mat4& transform, const Size& size) {
+    Director* director = Director::getInstance();
+    const Size win = director->getWinSize();
+    if (win.width <= 0.0f || win.height <= 0.0f)
+        return true;
+    const Vec3 corners[4] = {Vec3(0, 0, 0), Vec3(size.width, 0, 0), Vec3(0, size.height, 0),
+                             Vec3(size.width, size.height, 0)};
+    float minX = 0, maxX = 0, minY = 0, maxY = 0;
+    for (int i = 0; i < 4; ++i) {
+        Vec3 p;
+        transform.transformPoint(corners[i], &p);
+        if (i == 0 || p.x < minX)
+            minX = p.x;
+        if (i == 0 || p.x > maxX)
+            maxX = p.x;
+        if (i == 0 || p.y < minY)
+            minY = p.y;
+        if (i == 0 || p.y > maxY)
+            maxY = p.y;
+    }
+    return maxX >= 0.0f && minX <= win.width && maxY >= 0.0f && minY <= win.height;
+}
+
+} // namespace engine

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/Types.h"
+#include "engine/math/Geometry.h"
+#include "engine/math/Mat4.h"
+#include "engine/renderer/VertexTypes.h"
+
+namespace engine {
+
+class GLProgramState;
+class RenderCommand;
+
+// The frame's render queue. The scene visit adds commands; render() sorts
+// each queue by global Z (ties keep the order they were added in), draws
+// consecutive quads that share texture, program state and blend function
+// in one call, runs custom commands in their place and descends into
+// groups. Without a GL context nothing is issued and the queue is dropped.
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // The director's renderer while it exists, else null.
+    static Renderer* existing();
+
+    // Adds to the queue of the innermost group pushed, or the main queue.
+    void addCommand(RenderCommand* command);
+    void addCommand(RenderCommand* command, int renderQueue);
+    void pushGroup(int renderQueueID);
+    void popGroup();
+    int createRenderQueue();
+    void releaseRenderQueue(int renderQueueID);
+
+    void render();
+    // Drops everything queued without drawing it.
+    void clean();
+    // Clears colour and depth with the clear colour.
+    void clear();
+    void setClearColor(const Color4F& clearColor) { _clearColor = clearColor; }
+    const Color4F& getClearColor() const { return _clearColor; }
+    void setDepthTest(bool enable);
+
+    // Whether a node of the size, at the transform, can be seen in the window.
+    bool checkVisibility(const Mat4& transform, const Size& size);
+
+    // Draw calls and vertices of the last frame rendered (or of this one so far).
+    ssize_t getDrawnBatches() const { return _drawnBatches; }
+    ssize_t getDrawnVertices() const { return _drawnVertices; }
+    void addDrawnBatches(ssize_t number) { _drawnBatches += number; }
+    void addDrawnVertices(ssize_t number) { _drawnVertices += number; }
+    bool isRendering() const { return _rendering; }
+
+private:
+    enum class Kind { QUADS, CUSTOM, GROUP };
+    struct Entry {
+        Kind kind = Kind::CUSTOM;
+        float globalOrder = 0.0f;
+        unsigned int texture = 0;
+        GLProgramState* state = nullptr;
+        BlendFunc blend;
+        std::size_t firstQuad = 0;
+        std::size_t quadCount = 0;
+        int queue = 0;
+        std::function<void()> func;
+    };
+
+    std::vector<Entry>* queueFor(int renderQueue);
+    void renderQueue(int renderQueue);
+    void flush();
+    void setupBuffers();
+    void ensureIndices(std::size_t quadCount);
+
+    std::unordered_map<int, std::vector<Entry>> _queues;
+    std::vector<int> _groupStack;
+    std::vector<V3F_C4B_T2F_Quad> _quads; // this frame's quads in world space
+    std::vector<V3F_C4B_T2F_Quad> _batch;
+    unsigned int _batchTexture = 0;
+    GLProgramState* _batchState = nullptr;
+    BlendFunc _batchBlend;
+    unsigned int _vbo = 0;
+    unsigned int _ibo = 0;
+    std::size_t _indexQuads = 0;
+    bool _buffersMade = false;
+    Color4F _clearColor{0.0f, 0.0f, 0.0f, 1.0f};
+    ssize_t _drawnBatches = 0;
+    ssize_t _drawnVertices = 0;
+    bool _rendering = false;
+};
+
+} // namespace engine

@@ -1,0 +1,85 @@
+// A sprite's quad: corners from the texture rect and the frame offset,
+// texture coordinates from the rect (rotated frames lie 90 degrees
+// clockwise in their sheet), colour premultiplied for premultiplied textures.
+#include <utility>
+
+#include "engine/renderer/GLProgram.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/sprites/Sprite.h"
+#include "engine/textures/Texture2D.h"
+
+namespace engine {
+
+namespace {
+void setCorners(V3F_C4B_T2F_Quad* quad, float x1, float y1, float x2, float y2) {
+    quad->bl.vertices = Vec3(x1, y1, 0.0f);
+    quad->br.vertices = Vec3(x2, y1, 0.0f);
+    quad->tl.vertices = Vec3(x1, y2, 0.0f);
+    quad->tr.vertices = Vec3(x2, y2, 0.0f);
+}
+
+Tex2F tex(float u, float v) {
+    Tex2F t;
+    t.u = u;
+    t.v = v;
+    return t;
+}
+} // namespace
+
+void Sprite::updateQuad() {
+    const float x1 = _offsetPosition.x, y1 = _offsetPosition.y;
+    setCorners(&_quad, x1, y1, x1 + _rect.size.width, y1 + _rect.size.height);
+
+    const float wide = _texture ? static_cast<float>(_texture->getPixelsWide()) : 1.0f;
+    const float high = _texture ? static_cast<float>(_texture->getPixelsHigh()) : 1.0f;
+    if (_rectRotated) {
+        // The sheet holds the frame turned: its width runs down the sheet.
+        float left = _rect.origin.x / wide, right = (_rect.origin.x + _rect.size.height) / wide;
+        float top = _rect.origin.y / high, bottom = (_rect.origin.y + _rect.size.width) / high;
+        if (_flippedX)
+            std::swap(top, bottom);
+        if (_flippedY)
+            std::swap(left, right);
+        _quad.bl.texCoords = tex(left, top);
+        _quad.br.texCoords = tex(left, bottom);
+        _quad.tl.texCoords = tex(right, top);
+        _quad.tr.texCoords = tex(right, bottom);
+    } else {
+        float left = _rect.origin.x / wide, right = (_rect.origin.x + _rect.size.width) / wide;
+        float top = _rect.origin.y / high, bottom = (_rect.origin.y + _rect.size.height) / high;
+        if (_flippedX)
+            std::swap(left, right);
+        if (_flippedY)
+            std::swap(top, bottom);
+        _quad.bl.texCoords = tex(left, bottom);
+        _quad.br.texCoords = tex(right, bottom);
+        _quad.tl.texCoords = tex(left, top);
+        _quad.tr.texCoords = tex(right, top);
+    }
+
+    Color4B color(_displayedColor, _displayedOpacity);
+    if (_texture && _texture->hasPremultipliedAlpha()) {
+        color.r = static_cast<uint8_t>(color.r * color.a / 255);
+        color.g = static_cast<uint8_t>(color.g * color.a / 255);
+        color.b = static_cast<uint8_t>(color.b * color.a / 255);
+    }
+    _quad.bl.colors = _quad.br.colors = _quad.tl.colors = _quad.tr.colors = color;
+}
+
+void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
+    Node::draw(renderer, transform, flags);
+    if (!renderer || !_texture || _rect.size.width <= 0.0f || _rect.size.height <= 0.0f)
+        return;
+    if (flags & FLAGS_DIRTY_MASK)
+        _insideBounds = renderer->checkVisibility(transform, _contentSize);
+    if (!_insideBounds)
+        return;
+    GLProgramState* state = programStateOrDefault(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+    if (!state)
+        return;
+    updateQuad();
+    _quadCommand.init(_globalZOrder, _texture->getName(), state, _blendFunc, &_quad, 1, transform, flags);
+    renderer->addCommand(&_quadCommand);
+}
+
+} // namespace engine
