@@ -1,7 +1,7 @@
 # Shared by the set-up, test and run scripts.
 
 PACKAGES=(
-  cmake pkg-config g++ python3 libgtest-dev libgmock-dev libbenchmark-dev
+  cmake make pkg-config g++ python3 ca-certificates libgtest-dev libgmock-dev libbenchmark-dev
   libluajit-5.1-dev lua-cjson-dev lua-filesystem-dev lua-zlib-dev lua-socket-dev lua-socket
   zlib1g-dev libsqlite3-dev libcurl4-openssl-dev libssl-dev openssl rapidjson-dev libminizip-dev libpng-dev
   libtinyxml2-dev libcpp-httplib-dev libtinyobjloader-dev
