@@ -2,7 +2,7 @@
 // final name so that the start-up order is already the final one; a module
 // that lands deletes its line here and provides the real function.
 
-#include "scripting/ModuleRegistrars.h"
+#include "bindings/ModuleRegistrars.h"
 
 // Replaced by the hand-written core and OpenGL bindings.
 int lua_engine_gl_registerAll(lua_State*) { return 1; }
@@ -33,7 +33,7 @@ int lua_engine_extension_openModule(lua_State*) { return 1; }
 int lua_engine_spine_openModule(lua_State*) { return 1; }
 int lua_engine_audioengine_openModule(lua_State*) { return 1; }
 
-// Replaced by the native extras.
+// Replaced by the native extras (declared in extras/ExtrasRegistrars.h).
 int lua_engine_extension_filter_registerAll(lua_State*) { return 1; }
 int lua_engine_extension_nanovg_registerClass_NVGNode(lua_State*) { return 1; }
 int lua_engine_extension_nanovg_registerClass_NVGDrawNode(lua_State*) { return 1; }

@@ -1,6 +1,7 @@
 #include "scripting/LuaEngine.h"
 
 #include <new>
+#include <utility>
 
 #include "engine/2d/Node.h"
 #include "engine/events/Event.h"
@@ -13,6 +14,11 @@ using HandlerType = ScriptHandlerMgr::HandlerType;
 namespace {
 
 LuaEngine* g_luaEngine = nullptr;
+
+LuaModuleList& startupRegistrars() {
+    static LuaModuleList registrars;
+    return registrars;
+}
 
 // Engine objects travel as untyped pointers; Ref is the first base of every
 // engine class that reaches scripts, so the address is the Ref's.
@@ -46,6 +52,8 @@ LuaEngine* LuaEngine::getInstance() {
 
 LuaEngine* LuaEngine::peekInstance() { return g_luaEngine; }
 
+void LuaEngine::setStartupRegistrars(LuaModuleList registrars) { startupRegistrars() = std::move(registrars); }
+
 LuaEngine::~LuaEngine() {
     if (_stack)
         _stack->release();
@@ -55,7 +63,7 @@ LuaEngine::~LuaEngine() {
 }
 
 bool LuaEngine::init() {
-    _stack = LuaStack::create();
+    _stack = LuaStack::create(startupRegistrars());
     _stack->retain();
     return true;
 }

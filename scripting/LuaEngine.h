@@ -15,6 +15,10 @@ public:
     static LuaEngine* getInstance();
     // The singleton when it exists; never creates it.
     static LuaEngine* peekInstance();
+    // The registrars the stack runs at start-up, in order (see LuaStack::init).
+    // The program sets them before the first getInstance(); later changes
+    // reach only an engine created after them.
+    static void setStartupRegistrars(LuaModuleList registrars);
 
     ~LuaEngine() override;
 

@@ -2,7 +2,6 @@
 
 #include "scripting/LuaErrorReport.h"
 #include "scripting/LuaPrint.h"
-#include "scripting/ModuleRegistrars.h"
 #include "scripting/ScriptHandlerMgr.h"
 #include "scripting/tolua/tolua_fix.h"
 #include "scripting/tolua/type_maps.h"
@@ -22,9 +21,9 @@ LuaStack::~LuaStack() {
         lua_close(_state);
 }
 
-LuaStack* LuaStack::create() {
+LuaStack* LuaStack::create(const LuaModuleList& registrars) {
     LuaStack* stack = new LuaStack();
-    stack->init();
+    stack->init(registrars);
     stack->autorelease();
     return stack;
 }
@@ -39,7 +38,7 @@ LuaStack* LuaStack::fromState(lua_State* L) {
     return stack;
 }
 
-bool LuaStack::init() {
+bool LuaStack::init(const LuaModuleList& registrars) {
     _state = luaL_newstate();
     lua_pushlightuserdata(_state, &g_stackRegistryKey);
     lua_pushlightuserdata(_state, this);
@@ -56,21 +55,11 @@ bool LuaStack::init() {
     };
     luaL_register(_state, "_G", globalFunctions);
 
-    // Only the registrars below (and the module openers after them) fill it.
+    // Only the registrars (and the module openers after them) fill it.
     g_luaType.clear();
 
-    lua_engine_registerAll(_state);
-    lua_engine_gl_registerAll(_state);
-    lua_engine_registerManual(_state);
-    lua_engine_utils_registerAll(_state);
-    lua_engine_math_registerAll(_state);
-    lua_engine_experimental_registerAll(_state);
-    lua_engine_experimental_registerManual(_state);
-    lua_engine_gl_extendClass_GLNode(_state);
-    lua_engine_physics_registerAll(_state);
-    lua_engine_physics_registerManual(_state);
-    lua_engine_deprecated_registerAll(_state);
-    lua_engine_deprecated_registerManual(_state);
+    for (LuaModuleFunction registrar : registrars)
+        registrar(_state);
     tolua_engine_ScriptHandlerMgr_open(_state);
 
     addLuaLoader(fileutils_lua_loader);

@@ -5,6 +5,7 @@
 #include <lua.hpp>
 
 #include "engine/base/Ref.h"
+#include "scripting/LuaModuleList.h"
 #include "scripting/LuaValue.h"
 
 namespace engine {
@@ -19,14 +20,15 @@ public:
     using ResultReader = std::function<void(lua_State*, int)>;
 
     // A new, initialised, autoreleased stack; the keeper must retain it.
-    static LuaStack* create();
+    static LuaStack* create(const LuaModuleList& registrars = {});
     // The stack that owns L (or L's main state); null for a foreign state.
     static LuaStack* fromState(lua_State* L);
 
     ~LuaStack() override;
 
-    // Opens the state, its libraries and the start-up modules, in a fixed order.
-    bool init();
+    // Opens the state and its libraries, runs the registrars in list order,
+    // then opens the handler registry's functions.
+    bool init(const LuaModuleList& registrars);
     lua_State* getLuaState() const { return _state; }
 
     // Appends "<path>/?.lua" to package.path.

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <string>
+#include <utility>
 
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
@@ -9,9 +10,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
 #include "scripting/LuaEngine.h"
-#include "scripting/ModuleRegistrars.h"
 #include "scripting/cipher/cipher_settings.h"
-#include "scripting/openers/lua_extensions.h"
 #include "shell/ClientSlot.h"
 #include "shell/NoticeBox.h"
 
@@ -56,7 +55,7 @@ bool mainScriptExists(engine::FileUtils* files) {
 
 } // namespace
 
-AppDelegate::AppDelegate() = default;
+AppDelegate::AppDelegate(ScriptModules modules) : _modules(std::move(modules)) {}
 
 // The simple audio engine is not part of this host yet; its end() belongs here.
 AppDelegate::~AppDelegate() = default;
@@ -72,20 +71,13 @@ void AppDelegate::initGLContextAttrs() {
 bool AppDelegate::applicationDidFinishLaunching() {
     engine::Director::getInstance()->setAnimationInterval(kFrameInterval);
 
+    LuaEngine::setStartupRegistrars(_modules.registrars);
     LuaEngine* scriptEngine = LuaEngine::getInstance();
     engine::ScriptEngineManager::getInstance()->setScriptEngine(scriptEngine);
     LuaStack* stack = scriptEngine->getLuaStack();
     lua_State* L = stack->getLuaState();
-    lua_engine_simpleaudio_openModule(L);
-    lua_engine_network_openModule(L);
-    lua_engine_builder_openModule(L);
-    lua_engine_studio_openModule(L);
-    lua_engine_ui_openModule(L);
-    lua_engine_extension_openModule(L);
-    lua_engine_spine_openModule(L);
-    lua_engine_3d_openModule(L);
-    lua_engine_audioengine_openModule(L);
-    lua_engine_addons_openModule();
+    for (LuaModuleFunction opener : _modules.openers)
+        opener(L);
 
     const std::string& key = defaultScriptCipherKey();
     const std::string& sign = defaultScriptCipherSign();

@@ -1,13 +1,15 @@
 #pragma once
 
 #include "engine/platform/Application.h"
+#include "shell/ScriptModules.h"
 
 // The game's application object: the launch hook turns the engine into a
-// scripted game (script engine, modules, cipher, search paths, client.lua,
-// the client limit, then the main script or the refusal notice).
+// scripted game (script engine with the modules it was given, cipher, search
+// paths, client.lua, the client limit, then the main script or the refusal
+// notice).
 class AppDelegate : public engine::Application {
 public:
-    AppDelegate();
+    explicit AppDelegate(ScriptModules modules = {});
     ~AppDelegate() override;
 
     void initGLContextAttrs() override;
@@ -21,6 +23,7 @@ public:
     bool cannotStart() const { return _cannotStart; }
 
 private:
+    ScriptModules _modules;
     bool _cannotStart = false;
 };
 

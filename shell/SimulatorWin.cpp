@@ -97,7 +97,7 @@ int SimulatorWin::run(const std::vector<std::string>& args) {
         _project.setDebuggerType(ProjectLaunchConfig::kCodeIDE);
     }
 
-    _app = std::make_unique<AppDelegate>();
+    _app = std::make_unique<AppDelegate>(programScriptModules());
     applyEnvironmentOverrides();
 
     if (_project.isShowConsole())

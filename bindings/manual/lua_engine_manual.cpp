@@ -2,7 +2,7 @@
 // once, in a fixed order, after the generated registrars.
 
 #include "bindings/manual/manual_extenders.h"
-#include "scripting/ModuleRegistrars.h"
+#include "bindings/ModuleRegistrars.h"
 
 namespace {
 

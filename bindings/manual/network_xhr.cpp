@@ -9,7 +9,7 @@
 #include "bindings/manual/LuaMinXmlHttpRequest.h"
 #include "bindings/manual/manual_support.h"
 #include "bindings/manual/network_support.h"
-#include "scripting/ModuleRegistrars.h"
+#include "bindings/ModuleRegistrars.h"
 #include "scripting/ScriptHandlerMgr.h"
 
 namespace {

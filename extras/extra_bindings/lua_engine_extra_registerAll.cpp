@@ -4,7 +4,7 @@
 
 #include "extras/extra_bindings/lua_extra_classes.h"
 #include "extras/http/HTTPRequest.h"
-#include "scripting/ModuleRegistrars.h"
+#include "extras/ExtrasRegistrars.h"
 #include "scripting/tolua/tolua.h"
 #include "scripting/tolua/type_maps.h"
 

@@ -5,7 +5,7 @@
 
 #include "engine/platform/FileUtils.h"
 #include "extras/extra_bindings/lua_extra_args.h"
-#include "scripting/ModuleRegistrars.h"
+#include "extras/ExtrasRegistrars.h"
 #include "scripting/tolua/tolua.h"
 #include "scripting/tolua/type_maps.h"
 

@@ -1,6 +1,6 @@
 #include "extras/touch/lua_engine_nodeext.h"
 #include "scripting/LuaEngine.h"
-#include "scripting/ModuleRegistrars.h"
+#include "extras/ExtrasRegistrars.h"
 #include "scripting/tolua/tolua.h"
 
 namespace {

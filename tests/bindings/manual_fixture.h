@@ -19,6 +19,10 @@
 
 namespace manual_test {
 
+// The network module's classes, registered into the globals as the
+// program's network opener does. Leaves the stack as it was.
+void registerNetworkClasses(lua_State* L);
+
 class ManualTest : public ::testing::Test {
 protected:
     void SetUp() override;

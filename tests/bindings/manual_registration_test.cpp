@@ -10,7 +10,7 @@
 
 #include "bindings/manual/manual_support.h"
 #include "engine/2d/MenuItem.h"
-#include "scripting/ModuleRegistrars.h"
+#include "bindings/ModuleRegistrars.h"
 
 namespace manual_test {
 namespace {

@@ -7,7 +7,6 @@
 #include <sstream>
 #include <string>
 
-#include "scripting/openers/lua_extensions.h"
 
 namespace manual_test {
 namespace {
@@ -39,7 +38,7 @@ std::set<std::string> liveNames(lua_State* L, const std::string& scriptClass, bo
 using NetworkRegistration = ManualTest;
 
 TEST_F(NetworkRegistration, ClassesMatchTheCommittedFunctionList) {
-    lua_engine_network_openModule(L);
+    registerNetworkClasses(L);
     std::ifstream in(VARNOKT_SOURCE_DIR "/tests/bindings/data/network_functions.txt");
     std::string line;
     int classes = 0;

@@ -12,8 +12,7 @@
 #include "engine/base/Scheduler.h"
 #include "engine/network/HttpClient.h"
 #include "extras/http_test_server.h"
-#include "scripting/ModuleRegistrars.h"
-#include "scripting/openers/lua_extensions.h"
+#include "bindings/ModuleRegistrars.h"
 
 namespace manual_test {
 namespace {
@@ -25,7 +24,7 @@ protected:
     void SetUp() override {
         ManualTest::SetUp();
         if (eval("cc.XMLHttpRequest") == "nil")
-            lua_engine_network_openModule(L);
+            registerNetworkClasses(L);
         // handled(): how often the handler ran, and what it was given.
         ASSERT_EQ("", run("handled = {} function onReady(...) handled[#handled + 1] = select('#', ...) .. ':' .. "
                           "tostring((...)) end"));

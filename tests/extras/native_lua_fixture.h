@@ -13,7 +13,7 @@
 #include "engine/base/Director.h"
 #include "engine/base/ScriptSupport.h"
 #include "scripting/LuaEngine.h"
-#include "scripting/ModuleRegistrars.h"
+#include "extras/ExtrasRegistrars.h"
 
 class ExtrasLuaTest : public ::testing::Test {
 protected:

@@ -29,6 +29,7 @@
 #include "extras/touch/lua_engine_nodeext.h"
 #include "scripting/LuaEngine.h"
 #include "scripting/tolua/tolua.h"
+#include "touch_node_classes.h"
 
 namespace touch_test {
 
@@ -110,6 +111,7 @@ protected:
             manager->setScriptEngine(luaEngine);
         L = luaEngine->getLuaStack()->getLuaState();
         lua_settop(L, 0);
+        registerTouchNodeClasses(L);
         lua_pushvalue(L, LUA_GLOBALSINDEX);
         lua_engine_nodeext_registerAll(L);
         lua_pop(L, 1);

@@ -1,5 +1,8 @@
-// Running Lua snippets from test fixtures; both calls leave the stack as they found it.
+// Running Lua snippets and reading globals from test fixtures; every call
+// leaves the stack as it found it.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <string>
 
@@ -28,10 +31,36 @@ inline std::string evalToString(lua_State* L, const std::string& expression) {
         const char* message = lua_tostring(L, -1);
         result = std::string("error: ") + (message ? message : "?");
     } else {
-        result = lua_tostring(L, -1);
+        const char* text = lua_tostring(L, -1);
+        result = text ? text : "nil";
     }
     lua_settop(L, top);
     return result;
+}
+
+// Runs code; a failure fails the test with the message and the code.
+inline void runLua(lua_State* L, const std::string& code) {
+    const std::string error = runChunk(L, code);
+    if (!error.empty())
+        ADD_FAILURE() << "script failed: " << error << "\n" << code;
+}
+
+// The global's text (numbers as Lua prints them), or "" when it is neither string nor number.
+inline std::string globalString(lua_State* L, const char* name) {
+    lua_getglobal(L, name);
+    std::size_t length = 0;
+    const char* text = lua_isstring(L, -1) ? lua_tolstring(L, -1, &length) : nullptr;
+    std::string value = text ? std::string(text, length) : std::string();
+    lua_pop(L, 1);
+    return value;
+}
+
+// The global as a number; 0 when it is not one.
+inline double globalNumber(lua_State* L, const char* name) {
+    lua_getglobal(L, name);
+    const double value = lua_tonumber(L, -1);
+    lua_pop(L, 1);
+    return value;
 }
 
 } // namespace lua_test_support

@@ -1,12 +1,8 @@
-#include "scripting/openers/lua_extensions.h"
-
-#include "scripting/LuaEngine.h"
-#include "scripting/ModuleRegistrars.h"
-#include "scripting/openers/lua_pb.h"
-#include "scripting/openers/luasocket_scripts.h"
-#include "scripting/tolua/tolua.h"
+#include "extras/openers/lua_extensions.h"
 
 #include "extras/lsqlite3/lsqlite3.h"
+#include "extras/openers/lua_pb.h"
+#include "extras/openers/luasocket_scripts.h"
 #include "extras/pack/pack.h"
 
 // Debian's Lua C modules, linked from their static archives.
@@ -27,12 +23,6 @@ void preload(lua_State* L, const char* name, lua_CFunction opener) {
     lua_pushcfunction(L, opener);
     lua_setfield(L, -2, name);
     lua_pop(L, 2);
-}
-
-// Pushes "_G"; true when it is a table. The caller pops it.
-bool pushGlobalTable(lua_State* L) {
-    lua_getglobal(L, "_G");
-    return lua_istable(L, -1);
 }
 
 } // namespace
@@ -66,42 +56,4 @@ void preload_lua_extensions(lua_State* L) {
     preload(L, "lsqlite3", luaopen_lsqlite3);
     luaopen_pb(L);
     lua_pop(L, 1);
-}
-
-int lua_engine_simpleaudio_openModule(lua_State* L) {
-    if (pushGlobalTable(L))
-        lua_engine_simpleaudio_registerAll(L);
-    lua_pop(L, 1);
-    return 1;
-}
-
-int lua_engine_network_openModule(lua_State* L) {
-    if (pushGlobalTable(L)) {
-        preload_luasocket_modules(L);
-        lua_engine_network_registerClass_WebSocket(L);
-        lua_engine_network_extendClass_WebSocket(L);
-        lua_engine_network_registerClass_XMLHttpRequest(L);
-    }
-    lua_pop(L, 1);
-    return 1;
-}
-
-int lua_engine_addons_openModule() {
-    lua_State* L = LuaEngine::getInstance()->getLuaStack()->getLuaState();
-    preload_lua_extensions(L);
-    if (pushGlobalTable(L)) {
-        lua_engine_nodeext_registerAll(L);
-        lua_engine_extra_registerAll(L);
-        lua_engine_extension_filter_registerAll(L);
-        tolua_open(L);
-        tolua_module(L, "cc", 0);
-        tolua_beginmodule(L, "cc");
-        lua_engine_extension_nanovg_registerClass_NVGNode(L);
-        lua_engine_extension_nanovg_registerClass_NVGDrawNode(L);
-        tolua_endmodule(L);
-        lua_engine_extension_nanovg_extendClass_NVGDrawNode(L);
-        lua_engine_extra_registerClass_HelperFunc(L);
-    }
-    lua_pop(L, 1);
-    return 1;
 }

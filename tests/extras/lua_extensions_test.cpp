@@ -2,31 +2,44 @@
 // LuaSocket family (with a TCP round trip) and our own `pb`.
 #include <gtest/gtest.h>
 
-#include "scripthost_fixture.h"
-#include "scripting/LuaEngine.h"
-#include "scripting/openers/lua_extensions.h"
+#include "engine/base/AutoreleasePool.h"
+#include "extras/openers/lua_extensions.h"
+#include "scripting/LuaStack.h"
+#include "tests/support/lua_test_support.h"
 
-using scripthost_test::globalNumber;
-using scripthost_test::globalString;
-using scripthost_test::runLua;
-using scripthost_test::StackTest;
+using lua_test_support::globalNumber;
+using lua_test_support::globalString;
+using lua_test_support::runLua;
 
 namespace {
 
-class LuaExtensionsTest : public StackTest {
+class LuaExtensionsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        StackTest::SetUp();
-        lua_engine_network_openModule(L);
+        stack = LuaStack::create();
+        stack->retain();
+        L = stack->getLuaState();
+        preload_luasocket_modules(L);
         preload_lua_extensions(L);
         // Nothing may come from the file system.
         runLua(L, "package.path = ''; package.cpath = ''");
+    }
+
+    void TearDown() override {
+        EXPECT_EQ(0, lua_gettop(L)) << "a test left values on the stack";
+        stack->release();
+        // The stack was created autoreleased: drain the pool so the state closes
+        // now (its finalizers free what modules like cjson hold outside Lua).
+        engine::PoolManager::getInstance()->getCurrentPool()->clear();
     }
 
     std::string eval(const std::string& expression) {
         runLua(L, "__result = tostring(" + expression + ")");
         return globalString(L, "__result");
     }
+
+    LuaStack* stack = nullptr;
+    lua_State* L = nullptr;
 };
 
 TEST_F(LuaExtensionsTest, PreloadsEveryModuleAndOpensPb) {
@@ -157,15 +170,6 @@ TEST_F(LuaExtensionsTest, PbIOStringCollectsBytes) {
     EXPECT_EQ(std::string("b\0c", 3), globalString(L, "middle"));
     EXPECT_EQ("cd", globalString(L, "tail"));
     EXPECT_EQ(0, globalNumber(L, "cleared"));
-}
-
-TEST(LuaAddonsOpenerTest, PreloadsEvenWithoutTheGlobalTable) {
-    lua_State* L = LuaEngine::getInstance()->getLuaStack()->getLuaState();
-    runLua(L, "saved_G = _G; _G = nil");
-    lua_engine_addons_openModule();
-    runLua(L, "_G = saved_G; saved_G = nil; kind = type(package.preload.cjson) .. type(pb)");
-    EXPECT_EQ("functiontable", globalString(L, "kind"));
-    EXPECT_EQ(0, lua_gettop(L));
 }
 
 } // namespace

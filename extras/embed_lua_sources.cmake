@@ -9,7 +9,7 @@ if(NOT count EQUAL fileCount)
 endif()
 
 set(body "// Generated at build time from LuaSocket's Lua modules; do not edit.\n")
-string(APPEND body "#include \"scripting/openers/luasocket_scripts.h\"\n\nnamespace {\n")
+string(APPEND body "#include \"extras/openers/luasocket_scripts.h\"\n\nnamespace {\n")
 set(table "")
 math(EXPR last "${count} - 1")
 foreach(i RANGE ${last})

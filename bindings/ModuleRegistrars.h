@@ -1,11 +1,12 @@
 #pragma once
-// Registrars and openers of the binding modules that the script host calls at
-// start-up. Each module provides its own definition; the ones whose module has
-// not landed yet are no-ops in bindings/pending_registrars.cpp.
+// Registrars and openers of the binding modules, which the program hands the
+// script host in its start-up order. Each module provides its own definition;
+// the ones whose module has not landed yet are no-ops in
+// bindings/pending_registrars.cpp.
 
 #include <lua.hpp>
 
-// Run by LuaStack::init, in this order.
+// Registrars of the script stack's start-up (the globals table on top).
 int lua_engine_registerAll(lua_State* L);
 int lua_engine_gl_registerAll(lua_State* L);
 int lua_engine_registerManual(lua_State* L);
@@ -34,12 +35,3 @@ int lua_engine_extension_openModule(lua_State* L);
 int lua_engine_spine_openModule(lua_State* L);
 int lua_engine_3d_openModule(lua_State* L);
 int lua_engine_audioengine_openModule(lua_State* L);
-
-// Run by lua_engine_addons_openModule, in this order.
-int lua_engine_nodeext_registerAll(lua_State* L);
-int lua_engine_extra_registerAll(lua_State* L);
-int lua_engine_extension_filter_registerAll(lua_State* L);
-int lua_engine_extension_nanovg_registerClass_NVGNode(lua_State* L);
-int lua_engine_extension_nanovg_registerClass_NVGDrawNode(lua_State* L);
-int lua_engine_extension_nanovg_extendClass_NVGDrawNode(lua_State* L);
-int lua_engine_extra_registerClass_HelperFunc(lua_State* L);

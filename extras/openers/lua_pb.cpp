@@ -1,7 +1,7 @@
 // The `pb` module: protocol-buffer wire-format primitives for the scripts'
 // protobuf runtime. Positions in buffers are 0-based byte offsets, as the
 // runtime's decoders count them; encoders hand their bytes to a write function.
-#include "scripting/openers/lua_pb.h"
+#include "extras/openers/lua_pb.h"
 
 #include <cmath>
 #include <cstdint>
