@@ -30,7 +30,6 @@ int lua_engine_builder_openModule(lua_State*) { return 1; }
 int lua_engine_studio_openModule(lua_State*) { return 1; }
 int lua_engine_ui_openModule(lua_State*) { return 1; }
 int lua_engine_extension_openModule(lua_State*) { return 1; }
-int lua_engine_spine_openModule(lua_State*) { return 1; }
 int lua_engine_audioengine_openModule(lua_State*) { return 1; }
 
 // Replaced by the native extras (declared in extras/ExtrasRegistrars.h).

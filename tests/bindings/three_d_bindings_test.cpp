@@ -2,15 +2,12 @@
 // generated classes' forms and messages, and the Sprite3D additions, under
 // the real script host.
 
-#include <fstream>
-#include <set>
-#include <sstream>
-
 #include "bindings/manual/lua_engine_3d.h"
 #include "engine/3d/Animate3D.h"
 #include "engine/3d/Sprite3D.h"
 #include "engine/base/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "function_list_check.h"
 #include "manual_fixture.h"
 #include "scripting/tolua/type_maps.h"
 
@@ -136,38 +133,13 @@ INSTANTIATE_TEST_SUITE_P(ThreeD, ThreeDScriptCases, ::testing::ValuesIn(kCases),
 
 TEST_F(ThreeDBindings, ClassesMatchTheCommittedFunctionList)
 {
-    std::ifstream in(VARNOKT_SOURCE_DIR "/tests/bindings/data/3d_functions.txt");
-    std::string line;
     int classes = 0, functions = 0;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::istringstream words(line);
-        std::string name, base, function;
-        words >> name >> base;
-        SCOPED_TRACE(name);
-        ++classes;
-        std::set<std::string> listed;
-        while (words >> function)
-            listed.insert(function), ++functions;
-        // The class's own functions, and its base as the runtime records it.
-        std::set<std::string> live;
-        luaL_getmetatable(L, name.c_str());
-        ASSERT_TRUE(lua_istable(L, -1)) << "not registered";
-        for (lua_pushnil(L); lua_next(L, -2); lua_pop(L, 1))
-            if (lua_type(L, -2) == LUA_TSTRING && lua_iscfunction(L, -1) && lua_tostring(L, -2)[0] != '_' &&
-                lua_tostring(L, -2)[0] != '.')
-                live.insert(lua_tostring(L, -2));
-        lua_pop(L, 1);
-        EXPECT_EQ(live, listed);
-        const std::string parent = "getmetatable(debug.getregistry()['" + name + "'])";
-        if (base != "-") {
-            EXPECT_EQ(eval(parent + " == debug.getregistry()['" + base + "']"), "true") << "base";
-        }
-        EXPECT_EQ(g_typeCast[name.substr(3)], name);
-    }
+    bindings_test::expectClassesMatchList(L, VARNOKT_SOURCE_DIR "/tests/bindings/data/3d_functions.txt", &classes,
+                                          &functions);
     EXPECT_EQ(classes, 12);
     EXPECT_EQ(functions, 56 + 20 + 2);
+    EXPECT_EQ(g_typeCast["Sprite3D"], "cc.Sprite3D");
+    EXPECT_EQ(g_typeCast["Bone3D"], "cc.Bone3D");
 }
 
 TEST_F(ThreeDBindings, TheSpritesOwnBoxChangesItAndEmptiesWhenItDies)
