@@ -10,6 +10,7 @@
 
 #include "engine/2d/Node.h"
 #include "engine/2d/Protocols.h"
+#include "engine/renderer/RenderCommand.h"
 #include "engine/skeleton/AnimationState.h"
 
 namespace engine {
@@ -43,6 +44,10 @@ public:
     // right, top left); false for an unknown slot or one showing nothing.
     bool getSlotCorners(const std::string& slotName, Vec2 corners[4]) const;
 
+    // Each shown region as a textured quad in slot order; runs of one atlas
+    // page become one quad command.
+    void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
+
 protected:
     SkeletonRenderer() = default;
     bool initWithData(std::shared_ptr<const SkeletonData> data);
@@ -54,6 +59,8 @@ protected:
     bool _debugBones = false;
     bool _premultiplied = true;
     BlendFunc _blend = BlendFunc::ALPHA_PREMULTIPLIED;
+    std::vector<V3F_C4B_T2F_Quad> _quads;
+    std::vector<QuadCommand> _commands;
 };
 
 class SkeletonAnimation : public SkeletonRenderer {
