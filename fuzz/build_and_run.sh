@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the pack fuzz target with clang (libFuzzer + AddressSanitizer) against
-# LuaJIT and the pack sources, then runs it. Usage: build_and_run.sh [seconds]
+# Builds the fuzz targets with clang (libFuzzer + AddressSanitizer): pack
+# against LuaJIT and the pack sources, the TMX and TGA readers against their
+# engine sources; then runs each. Usage: build_and_run.sh [seconds per target]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -17,3 +18,16 @@ printf '\003\001>Pa\000\002xy\000\000\000\001z' > "$out/corpus/seed-lengths"
 printf '\002\002A3abcdef' > "$out/corpus/seed-counts"
 
 "$out/pack_unpack_fuzz" -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 "$out/corpus"
+
+# The tile-map readers: the TMX parser (tinyxml2, base64, zlib) and the TGA reader.
+clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address -I. $(pkg-config --cflags tinyxml2) \
+  fuzz/tmx_parse_fuzz.cpp engine/tilemaps/TMXParser.cpp engine/base/Value.cpp engine/base/Base64.cpp \
+  engine/base/Inflate.cpp $(pkg-config --libs tinyxml2) -lz -o "$out/tmx_parse_fuzz"
+clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address -I. \
+  fuzz/tga_read_fuzz.cpp engine/tilemaps/TGAReader.cpp -o "$out/tga_read_fuzz"
+
+mkdir -p "$out/corpus-tmx" "$out/corpus-tga"
+cp tests/data/tilemaps/*.tmx "$out/corpus-tmx/"
+cp tests/data/tilemaps/*.tga "$out/corpus-tga/"
+"$out/tmx_parse_fuzz" -max_total_time="$seconds" -max_len=8192 -rss_limit_mb=1024 -print_final_stats=1 "$out/corpus-tmx"
+"$out/tga_read_fuzz" -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 "$out/corpus-tga"

@@ -1,20 +1,40 @@
 #pragma once
 
-// Tile map read from an image, drawn through an atlas.
-// Stand-in declarations: the classes exist for scripts; their behaviour comes later.
+// A tile map read from a TGA image: each pixel is a tile, its red channel
+// the tile's number in the tile image (0: no tile), drawn through the atlas.
 
+#include <string>
+
+#include "engine/base/Types.h"
 #include "engine/sprites/AtlasNode.h"
+#include "engine/tilemaps/TGAReader.h"
 
 namespace engine {
 
 class TileMapAtlas : public AtlasNode {
 public:
-    static TileMapAtlas* create()
-    {
-        auto* object = new TileMapAtlas();
-        object->autorelease();
-        return object;
-    }
+    TileMapAtlas() = default;
+
+    // Null (with a log line) when the tile image or the map cannot be read.
+    static TileMapAtlas* create(const std::string& tile, const std::string& mapFile, int tileWidth, int tileHeight);
+    bool initWithTileFile(const std::string& tile, const std::string& mapFile, int tileWidth, int tileHeight);
+
+    // The tile's colour; black outside the map or after releaseMap().
+    Color3B getTileAt(const Vec2& position) const;
+    void setTile(const Color3B& tile, const Vec2& position);
+    // Drops the map's pixels; the tiles already placed stay drawn.
+    void releaseMap();
+
+    // Tiles with a number (red above 0).
+    int getItemsToRender() const { return _itemsToRender; }
+    const TGAImage& getTGAInfo() const { return _tga; }
+
+private:
+    bool loadTGAfile(const std::string& file);
+    void countTiles();
+
+    TGAImage _tga;
+    int _itemsToRender = 0;
 };
 
 } // namespace engine
