@@ -19,3 +19,7 @@ foreach(mod cjson filesystem zlib socket mime)
   string(TOUPPER ${mod} MOD)
   find_library(LUA_${MOD}_ARCHIVE NAMES liblua5.1-${mod}.a REQUIRED)
 endforeach()
+
+# Chipmunk 7 (2D physics) ships no pkg-config file.
+find_path(CHIPMUNK_INCLUDE_DIR chipmunk/chipmunk.h REQUIRED)
+find_library(CHIPMUNK_LIBRARY chipmunk REQUIRED)

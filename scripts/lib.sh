@@ -8,6 +8,7 @@ PACKAGES=(
   libglew-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0 libglfw3-dev
   xvfb xauth x11-apps
   clang libclang-rt-14-dev
+  libchipmunk-dev
 )
 
 install_dependencies() {

@@ -5,6 +5,7 @@
 
 #include "engine/2d/Component.h"
 #include "engine/2d/NodeDestroyNotice.h"
+#include "engine/physics/PhysicsBody.h"
 #include "engine/2d/Scene.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/base/Director.h"
@@ -49,6 +50,13 @@ Node::~Node() {
         if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine())
             engine->removeScriptHandler(_updateScriptHandler);
         _updateScriptHandler = 0;
+    }
+    if (_physicsBody) {
+        PhysicsBody* body = _physicsBody;
+        _physicsBody = nullptr;
+        body->removeFromWorld();
+        body->setNode(nullptr);
+        body->release();
     }
     for (Node* child : _children)
         child->_parent = nullptr;
@@ -182,6 +190,8 @@ void Node::setParent(Node* parent) {
     _transformUpdated = true;
     _transformDirty = true;
     _inverseDirty = true;
+    if (physicsBodiesOnNodes() > 0)
+        updatePhysicsWorldOfSubtree();
 }
 
 void Node::removeFromParent() { removeFromParentAndCleanup(true); }

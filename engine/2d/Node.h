@@ -22,6 +22,7 @@ class GLProgram;
 class GLProgramState;
 class Renderer;
 class Scene;
+class PhysicsBody;
 class Scheduler;
 class Touch;
 
@@ -263,6 +264,14 @@ public:
     // The scene at the root of this node's tree, or null.
     virtual Scene* getScene() const;
 
+    // ---- physics ------------------------------------------------------------
+    // The node holds its body; the body joins the physics world of the
+    // node's scene while the node is in that scene's tree. Moving the node
+    // moves the body, and each physics step moves the node to its body.
+    virtual void setPhysicsBody(PhysicsBody* body);
+    PhysicsBody* getPhysicsBody() const { return _physicsBody; }
+    void removeFromPhysicsWorld();
+
     // ---- drawing (headless: walks the tree in drawing order) ------------
     virtual void visit();
     virtual void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
@@ -365,6 +374,10 @@ protected:
     void resumeActions();
     // Sends a life-cycle event to the script side, when the node has one.
     void sendNodeEventToScript(int action);
+    // Puts the bodies of this subtree into the world of its scene (or out).
+    void updatePhysicsWorldOfSubtree();
+    // The node moved or turned: so does its body.
+    void physicsNodeMoved();
 
     float _rotationX = 0.0f;
     float _rotationY = 0.0f;
@@ -378,6 +391,7 @@ protected:
 
     Vec2 _position;
     float _positionZ = 0.0f;
+    PhysicsBody* _physicsBody = nullptr;
     Vec2 _normalizedPosition;
     bool _usingNormalizedPosition = false;
     bool _normalizedPositionDirty = false;

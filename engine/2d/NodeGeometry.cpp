@@ -37,6 +37,8 @@ void Node::setPosition(float x, float y) {
     _position.set(x, y);
     _usingNormalizedPosition = false;
     markTransformDirty();
+    if (_physicsBody)
+        physicsNodeMoved();
 }
 
 void Node::getPosition(float* x, float* y) const {
@@ -120,6 +122,8 @@ void Node::setScaleZ(float scaleZ) {
 void Node::setRotation(float rotation) {
     _rotationZ_X = _rotationZ_Y = rotation;
     markTransformDirty();
+    if (_physicsBody)
+        physicsNodeMoved();
 }
 
 void Node::setRotationSkewX(float rotationX) {

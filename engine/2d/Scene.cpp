@@ -6,6 +6,7 @@
 
 #include "engine/2d/WinSize.h"
 #include "engine/3d/Camera.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
 
@@ -29,7 +30,40 @@ Scene* Scene::createWithSize(const Size& size) {
     return scene;
 }
 
+Scene* Scene::createWithPhysics() {
+    Scene* scene = new Scene();
+    if (!scene->initWithPhysics()) {
+        delete scene;
+        return nullptr;
+    }
+    scene->autorelease();
+    return scene;
+}
+
+Scene::~Scene() {
+    // The world goes first: its bodies still point at nodes of this tree.
+    delete _physicsWorld;
+    _physicsWorld = nullptr;
+}
+
 bool Scene::init() { return initWithSize(currentWinSize()); }
+
+bool Scene::initWithPhysics() {
+    if (!init())
+        return false;
+    if (!_physicsWorld)
+        _physicsWorld = PhysicsWorld::construct(this);
+    if (!_physicsWorld)
+        return false;
+    // Nodes added before the world existed join it now.
+    updatePhysicsWorldOfSubtree();
+    return true;
+}
+
+void Scene::stepPhysics(float delta) {
+    if (_physicsWorld)
+        _physicsWorld->update(delta);
+}
 
 bool Scene::initWithSize(const Size& size) {
     setContentSize(size);

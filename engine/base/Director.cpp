@@ -158,6 +158,8 @@ void Director::drawScene() {
         _scheduler->update(_deltaTime);
     if (_nextScene)
         setNextScene();
+    if (!_paused && _runningScene)
+        _runningScene->stepPhysics(_deltaTime);
     if (_openGLView) {
         _openGLView->clearFrame(_clearColor);
         setViewport();

@@ -44,4 +44,11 @@ int ScriptEngineManager::sendNodeEventToScript(Ref* node, int action) {
     return sendEventToScript(event);
 }
 
+void ScriptEngineManager::notifyPlainObjectDestroyed(void* object) {
+    if (!g_scriptEngineManager || !object)
+        return;
+    if (ScriptEngineProtocol* engine = g_scriptEngineManager->getScriptEngine())
+        engine->removePlainScriptObject(object);
+}
+
 } // namespace engine

@@ -141,6 +141,9 @@ public:
 
     // An engine object that was seen by scripts is being destroyed.
     virtual void removeScriptObjectByObject(Ref* object) = 0;
+    // The same for an object without a reference count (a physics world or
+    // joint): scripts may hold a box of its address, which must not dangle.
+    virtual void removePlainScriptObject(void* object) {}
 
     virtual void removeScriptHandler(int handler) {}
     virtual int reallocateScriptHandler(int handler) { return 0; }
@@ -185,6 +188,8 @@ public:
     static int sendEventToScript(ScriptEvent& event);
     // SCRIPT_EVENT_NODE with one of the NodeScriptAction values.
     static int sendNodeEventToScript(Ref* node, int action);
+    // Tells the current script engine, if any, that a plain object dies.
+    static void notifyPlainObjectDestroyed(void* object);
 
     ~ScriptEngineManager();
 

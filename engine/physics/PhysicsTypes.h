@@ -1,10 +1,15 @@
 #pragma once
 
+#include <limits>
+
 #include "engine/math/Vec2.h"
 
 namespace engine {
 
 class PhysicsShape;
+
+// Masses and moments of this size stand for "immovable".
+constexpr float PHYSICS_INFINITY = std::numeric_limits<float>::infinity();
 
 // Surface properties of a physics shape.
 struct PhysicsMaterial {
@@ -16,6 +21,11 @@ struct PhysicsMaterial {
     PhysicsMaterial(float aDensity, float aRestitution, float aFriction)
         : density(aDensity), restitution(aRestitution), friction(aFriction) {}
 };
+
+// What the body creators use when the caller names no material.
+const PhysicsMaterial PHYSICSBODY_MATERIAL_DEFAULT(0.1f, 0.5f, 0.5f);
+// What the shape creators use when the caller names no material.
+const PhysicsMaterial PHYSICSSHAPE_MATERIAL_DEFAULT(0.0f, 0.0f, 0.0f);
 
 // Where two shapes touch: up to POINT_MAX points and one normal.
 struct PhysicsContactData {

@@ -84,6 +84,7 @@ public:
 
     void removeScriptObjectByObject(engine::Ref* object) override {}
     void removeScriptHandler(int handler) override { removedHandlers.push_back(handler); }
+    void removePlainScriptObject(void* object) override { removedPlainObjects.push_back(object); }
 
     int sendEvent(engine::ScriptEvent* event) override {
         Sent sent{event->type, nullptr, 0};
@@ -101,6 +102,7 @@ public:
 
     std::vector<Sent> events;
     std::vector<int> removedHandlers;
+    std::vector<void*> removedPlainObjects;
     int answer = 0;
 };
 
