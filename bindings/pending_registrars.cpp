@@ -14,10 +14,6 @@ int lua_engine_gl_extendClass_GLNode(lua_State*) { return 1; }
 int lua_engine_deprecated_registerAll(lua_State*) { return 1; }
 int lua_engine_deprecated_registerManual(lua_State*) { return 1; }
 
-// Replaced by the physics bindings.
-int lua_engine_physics_registerAll(lua_State*) { return 1; }
-int lua_engine_physics_registerManual(lua_State*) { return 1; }
-
 // Replaced by the audio bindings.
 int lua_engine_simpleaudio_registerAll(lua_State*) { return 1; }
 

@@ -74,6 +74,8 @@ void LuaEngine::addLuaLoader(lua_CFunction func) { _stack->addLuaLoader(func); }
 
 int LuaEngine::reload(const char* moduleName) { return _stack->reload(moduleName); }
 
+void LuaEngine::removePlainScriptObject(void* object) { _stack->removePlainScriptObject(object); }
+
 void LuaEngine::removeScriptObjectByObject(Ref* object) {
     _stack->removeScriptObjectByObject(object);
     ScriptHandlerMgr::getInstance()->removeObjectAllHandlers(object);

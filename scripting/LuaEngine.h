@@ -26,6 +26,7 @@ public:
 
     engine::ScriptType getScriptType() override { return engine::kScriptTypeLua; }
     void removeScriptObjectByObject(engine::Ref* object) override;
+    void removePlainScriptObject(void* object) override;
     void removeScriptHandler(int handler) override;
     int reallocateScriptHandler(int handler) override;
     int executeString(const char* codes) override;

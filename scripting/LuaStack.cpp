@@ -119,6 +119,8 @@ void LuaStack::removeScriptObjectByObject(engine::Ref* object) {
         toluafix_remove_ccobject_by_refid(_state, object->_luaID);
 }
 
+void LuaStack::removePlainScriptObject(void* object) { tolua_empty_plain_boxes(_state, object); }
+
 void LuaStack::removeScriptHandler(int handler) { toluafix_remove_function_by_refid(_state, handler); }
 
 int LuaStack::reallocateScriptHandler(int handler) {

@@ -39,6 +39,8 @@ public:
     virtual int reload(const char* moduleName);
 
     virtual void removeScriptObjectByObject(engine::Ref* object);
+    // Empties the boxes of a deleted plain object (see tolua_plain_class).
+    virtual void removePlainScriptObject(void* object);
     virtual void removeScriptHandler(int handler);
     // Registers the handler's function under a new id (the old one stays);
     // -1 when the handler has no function. Leaves the function on the stack.

@@ -57,6 +57,10 @@ READERS = {
     "valuemapintkey": ("engine::ValueMapIntKey", "luaval_to_ccvaluemapintkey(L, {idx}, &{var}, \"{label}\")", "{var}"),
     "valuevector": ("engine::ValueVector", "luaval_to_ccvaluevector(L, {idx}, &{var}, \"{label}\")", "{var}"),
     "strings":   ("std::vector<std::string>", "luaval_to_std_vector_string(L, {idx}, &{var}, \"{label}\")", "{var}"),
+    # A material given by the script starts from zero, not from the default.
+    "material":  ("engine::PhysicsMaterial",
+                  "(({var} = engine::PhysicsMaterial()), luaval_to_physics_material(L, {idx}, &{var}, \"{label}\"))",
+                  "{var}"),
 }
 
 # Result pushers, by table type name. {v} is the engine's result.
@@ -82,6 +86,9 @@ PUSHERS = {
     "valuevector": "ccvaluevector_to_luaval(L, {v});",
     "strings":   "std_vector_string_to_luaval(L, {v});",
     "meshvertexattrib": "mesh_vertex_attrib_to_luaval(L, {v});",
+    "material":  "physics_material_to_luaval(L, {v});",
+    # A null record (no such data) reads nil.
+    "contactdata": "if ({v}) physics_contactdata_to_luaval(L, {v}); else lua_pushnil(L);",
 }
 
 # The message kinds of binding_support.h, by function kind.

@@ -23,7 +23,6 @@ int lua_engine_extendClass_ActionCamera(lua_State*) { return 0; }
 int lua_engine_extendClass_GridAction(lua_State*) { return 0; }
 
 // Node, drawing and sprite value forms.
-int lua_engine_extendClass_Scene(lua_State*) { return 0; }
 int lua_engine_extendClass_Texture2D(lua_State*) { return 0; }
 int lua_engine_extendClass_Label(lua_State*) { return 0; }
 int lua_engine_extendClass_GLView(lua_State*) { return 0; }

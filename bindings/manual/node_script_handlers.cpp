@@ -3,6 +3,7 @@
 
 #include "bindings/manual/manual_extenders.h"
 #include "bindings/manual/manual_support.h"
+#include "bindings/manual/physics_manual.h"
 #include "engine/2d/MenuItem.h"
 #include "engine/2d/Node.h"
 #include "scripting/ScriptHandlerMgr.h"
@@ -83,6 +84,9 @@ const luaL_Reg kNodeFunctions[] = {
     {"unregisterScriptHandler", Node_unregisterScriptHandler},
     {"scheduleUpdateWithPriorityLua", Node_scheduleUpdateWithPriorityLua},
     {"unscheduleUpdate", Node_unscheduleUpdate},
+    {"setPhysicsBody", lua_engine_Node_setPhysicsBody},
+    {"removeFromPhysicsWorld", lua_engine_Node_removeFromPhysicsWorld},
+    {"getPhysicsBody", lua_engine_Node_getPhysicsBody},
     {nullptr, nullptr},
 };
 

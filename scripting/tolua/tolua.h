@@ -54,6 +54,15 @@ int tolua_register_gc(lua_State* L, int lo);
 // Collector for owned objects whose class has none: frees the storage, runs no destructor.
 int tolua_default_collect(lua_State* L);
 
+// Marks type as a class of plain objects whose boxes the host empties when
+// the engine deletes the object (tolua_empty_plain_boxes).
+void tolua_plain_class(lua_State* L, const char* type);
+// Empties the box of pointer in type's class tree, if it has one: later
+// calls through it get the destroyed-object error.
+void tolua_empty_box(lua_State* L, void* pointer, const char* type);
+// Empties the box of pointer in the tree of every plain class.
+void tolua_empty_plain_boxes(lua_State* L, void* pointer);
+
 // ---- Type tests on the class structure -----------------------------------
 
 // True when the value at lo (a box, or a table whose ".c_instance" is one, which
