@@ -10,7 +10,7 @@
 #include "engine/physics/PhysicsJoint.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "scripting/LuaEngine.h"
-#include "scripting/ModuleRegistrars.h"
+#include "bindings/ModuleRegistrars.h"
 
 namespace {
 
