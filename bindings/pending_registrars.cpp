@@ -24,7 +24,6 @@ int lua_engine_network_extendClass_WebSocket(lua_State*) { return 1; }
 // Replaced by the builder, studio, widget, extension, Spine, 3D and audio-engine modules.
 int lua_engine_builder_openModule(lua_State*) { return 1; }
 int lua_engine_studio_openModule(lua_State*) { return 1; }
-int lua_engine_ui_openModule(lua_State*) { return 1; }
 int lua_engine_extension_openModule(lua_State*) { return 1; }
 int lua_engine_audioengine_openModule(lua_State*) { return 1; }
 
