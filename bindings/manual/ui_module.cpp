@@ -3,7 +3,7 @@
 
 #include "bindings/manual/ui_extenders.h"
 #include "lua_engine_ui_auto.h"
-#include "scripting/ModuleRegistrars.h"
+#include "bindings/ModuleRegistrars.h"
 
 namespace {
 

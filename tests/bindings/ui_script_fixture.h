@@ -4,7 +4,7 @@
 #include "engine/base/Director.h"
 #include "engine/events/EventTouch.h"
 #include "manual_fixture.h"
-#include "scripting/ModuleRegistrars.h"
+#include "bindings/ModuleRegistrars.h"
 
 namespace manual_test {
 
