@@ -23,3 +23,7 @@ endforeach()
 # Chipmunk 7 (2D physics) ships no pkg-config file.
 find_path(CHIPMUNK_INCLUDE_DIR chipmunk/chipmunk.h REQUIRED)
 find_library(CHIPMUNK_LIBRARY chipmunk REQUIRED)
+
+# Sound: OpenAL Soft mixes, libsndfile decodes.
+pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
+pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)

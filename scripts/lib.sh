@@ -9,6 +9,7 @@ PACKAGES=(
   xvfb xauth x11-apps
   clang libclang-rt-14-dev
   libchipmunk-dev
+  libopenal-dev libsndfile1-dev
 )
 
 install_dependencies() {
