@@ -14,18 +14,14 @@ int lua_engine_gl_extendClass_GLNode(lua_State*) { return 1; }
 int lua_engine_deprecated_registerAll(lua_State*) { return 1; }
 int lua_engine_deprecated_registerManual(lua_State*) { return 1; }
 
-// Replaced by the audio bindings.
-int lua_engine_simpleaudio_registerAll(lua_State*) { return 1; }
-
 // Replaced by the network bindings.
 int lua_engine_network_registerClass_WebSocket(lua_State*) { return 1; }
 int lua_engine_network_extendClass_WebSocket(lua_State*) { return 1; }
 
-// Replaced by the builder, studio, widget, extension, Spine, 3D and audio-engine modules.
+// Replaced by the builder, studio, widget and extension modules.
 int lua_engine_builder_openModule(lua_State*) { return 1; }
 int lua_engine_studio_openModule(lua_State*) { return 1; }
 int lua_engine_extension_openModule(lua_State*) { return 1; }
-int lua_engine_audioengine_openModule(lua_State*) { return 1; }
 
 // Replaced by the native extras (declared in extras/ExtrasRegistrars.h).
 int lua_engine_extension_filter_registerAll(lua_State*) { return 1; }
