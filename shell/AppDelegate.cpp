@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/ScriptSupport.h"
@@ -57,8 +58,7 @@ bool mainScriptExists(engine::FileUtils* files) {
 
 AppDelegate::AppDelegate(ScriptModules modules) : _modules(std::move(modules)) {}
 
-// The simple audio engine is not part of this host yet; its end() belongs here.
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate() { simpleaudio::SimpleAudioEngine::end(); }
 
 void AppDelegate::initGLContextAttrs() {
     engine::GLContextAttrs attrs;
@@ -116,9 +116,11 @@ bool AppDelegate::applicationDidFinishLaunching() {
 void AppDelegate::applicationDidEnterBackground() {
     LuaEngine::getInstance()->executeScriptFile(kBackgroundScript);
     engine::Director::getInstance()->stopAnimation();
+    simpleaudio::SimpleAudioEngine::getInstance()->pauseBackgroundMusic();
 }
 
 void AppDelegate::applicationWillEnterForeground() {
     LuaEngine::getInstance()->executeScriptFile(kForegroundScript);
     engine::Director::getInstance()->startAnimation();
+    simpleaudio::SimpleAudioEngine::getInstance()->resumeBackgroundMusic();
 }
