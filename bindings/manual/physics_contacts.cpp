@@ -15,22 +15,56 @@ using HandlerType = ScriptHandlerMgr::HandlerType;
 
 namespace {
 
+char kPreSolveBoxKey;
+char kPostSolveBoxKey;
+
+// One box per record class and state, reused for every call: it points at
+// the record while the handler runs and is empty afterwards, so a script
+// that kept it gets the destroyed-object error. Leaves the box on the stack.
+void pushRecordBox(lua_State* L, char* key, const char* recordClass, const void* record) {
+    lua_pushlightuserdata(L, key);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_type(L, -1) != LUA_TUSERDATA) {
+        lua_pop(L, 1);
+        // A box of the class, taken out of the class's box table at once.
+        tolua_pushusertype(L, key, recordClass);
+        tolua_empty_box(L, key, recordClass);
+        if (lua_type(L, -1) != LUA_TUSERDATA) { // the class is not registered
+            lua_pop(L, 1);
+            lua_pushnil(L);
+            return;
+        }
+        lua_pushlightuserdata(L, key);
+        lua_pushvalue(L, -2);
+        lua_rawset(L, LUA_REGISTRYINDEX);
+    }
+    *static_cast<void**>(lua_touserdata(L, -1)) = const_cast<void*>(record);
+}
+
+void emptyRecordBox(lua_State* L, char* key) {
+    lua_pushlightuserdata(L, key);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_type(L, -1) == LUA_TUSERDATA)
+        *static_cast<void**>(lua_touserdata(L, -1)) = nullptr;
+    lua_pop(L, 1);
+}
+
 // Pushes the contact and the record (if any), calls the handler, empties the
 // record's box; the handler's answer as a boolean.
-template <class Record>
-bool callContactHandler(int handler, engine::PhysicsContact& contact, Record* record, const char* recordClass) {
+bool callContactHandler(int handler, engine::PhysicsContact& contact, const void* record = nullptr,
+                        char* recordKey = nullptr, const char* recordClass = nullptr) {
     LuaStack* stack = LuaEngine::getInstance()->getLuaStack();
     lua_State* L = stack->getLuaState();
     stack->pushObject(&contact, "cc.PhysicsContact");
     int args = 1;
     if (record) {
-        tolua_pushusertype(L, const_cast<void*>(static_cast<const void*>(record)), recordClass);
+        pushRecordBox(L, recordKey, recordClass, record);
         ++args;
     }
     const int result = stack->executeFunctionByHandler(handler, args);
     stack->clean();
     if (record)
-        tolua_empty_box(L, const_cast<void*>(static_cast<const void*>(record)), recordClass);
+        emptyRecordBox(L, recordKey);
     return result != 0;
 }
 
@@ -51,23 +85,23 @@ int lua_engine_physics_EventListenerPhysicsContact_registerScriptHandler(lua_Sta
     switch (static_cast<HandlerType>(kind)) {
     case HandlerType::EVENT_PHYSICS_CONTACT_BEGIN:
         listener->onContactBegin = [handler](engine::PhysicsContact& contact) {
-            return callContactHandler<void>(handler, contact, nullptr, nullptr);
+            return callContactHandler(handler, contact);
         };
         break;
     case HandlerType::EVENT_PHYSICS_CONTACT_PRESOLVE:
         listener->onContactPreSolve = [handler](engine::PhysicsContact& contact, engine::PhysicsContactPreSolve& solve) {
-            return callContactHandler(handler, contact, &solve, "cc.PhysicsContactPreSolve");
+            return callContactHandler(handler, contact, &solve, &kPreSolveBoxKey, "cc.PhysicsContactPreSolve");
         };
         break;
     case HandlerType::EVENT_PHYSICS_CONTACT_POSTSOLVE:
         listener->onContactPostSolve = [handler](engine::PhysicsContact& contact,
                                                  const engine::PhysicsContactPostSolve& solve) {
-            callContactHandler(handler, contact, &solve, "cc.PhysicsContactPostSolve");
+            callContactHandler(handler, contact, &solve, &kPostSolveBoxKey, "cc.PhysicsContactPostSolve");
         };
         break;
     default:
         listener->onContactSeparate = [handler](engine::PhysicsContact& contact) {
-            callContactHandler<void>(handler, contact, nullptr, nullptr);
+            callContactHandler(handler, contact);
         };
         break;
     }
