@@ -10,6 +10,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   libchipmunk-dev
   libopenal-dev libsndfile1-dev
+  libfreetype-dev libjpeg-dev fonts-dejavu-core imagemagick xdotool
 )
 
 install_dependencies() {

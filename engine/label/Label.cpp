@@ -29,16 +29,6 @@ int codePoints(const std::string& text) {
                                           [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> lines(1);
-    for (char c : text) {
-        if (c == '\n')
-            lines.emplace_back();
-        else
-            lines.back() += c;
-    }
-    return lines;
-}
 } // namespace
 
 Label* Label::create() {
@@ -175,6 +165,7 @@ int Label::getStringNumLines() {
 }
 
 void Label::enableShadow(const Color4B& shadowColor, const Size& offset, int blurRadius) {
+    _contentDirty = true;
     _shadowEnabled = true;
     _shadowColor = shadowColor;
     _shadowOffset = offset;
@@ -225,7 +216,13 @@ void Label::setLineHeight(float height) {
     _contentDirty = true;
 }
 
-float Label::getLineHeight() const { return _lineHeight > 0.0f ? _lineHeight : naturalLineHeight(); }
+float Label::getLineHeight() const {
+    if (_lineHeight > 0.0f)
+        return _lineHeight;
+    if (Font* font = const_cast<Label*>(this)->currentFont())
+        return font->lineHeight();
+    return naturalLineHeight();
+}
 
 void Label::setAdditionalKerning(float space) {
     _additionalKerning = space;
@@ -254,74 +251,24 @@ float Label::naturalLineHeight() const {
     }
 }
 
-std::vector<std::string> Label::layoutLines() const {
-    const float limit = _labelWidth > 0.0f ? _labelWidth : _maxLineWidth;
-    const std::vector<std::string> paragraphs = splitLines(_text);
-    if (limit <= 0.0f || advance() <= 0.0f)
-        return paragraphs;
-    const auto perLine = std::max(1, static_cast<int>(limit / advance()));
-    std::vector<std::string> lines;
-    for (const std::string& paragraph : paragraphs) {
-        std::string line;
-        std::string word;
-        auto flushWord = [&]() {
-            if (word.empty())
-                return;
-            const std::string joined = line.empty() ? word : line + " " + word;
-            if (!line.empty() && codePoints(joined) > perLine) {
-                lines.push_back(line);
-                line = word;
-            } else {
-                line = joined;
-            }
-            word.clear();
-        };
-        for (char c : paragraph) {
-            if (c == ' ' && !_lineBreakWithoutSpace) {
-                flushWord();
-                continue;
-            }
-            word += c;
-            // Break inside a word when it alone is too long, or when spaces do not matter.
-            if ((c & 0xC0) != 0x80 && codePoints(_lineBreakWithoutSpace ? line + word : word) > perLine) {
-                if (_lineBreakWithoutSpace) {
-                    lines.push_back(line + word.substr(0, word.size() - 1));
-                    line.clear();
-                    word = word.substr(word.size() - 1);
-                } else {
-                    if (!line.empty()) {
-                        lines.push_back(line);
-                        line.clear();
-                    }
-                    lines.push_back(word.substr(0, word.size() - 1));
-                    word = word.substr(word.size() - 1);
-                }
-            }
-        }
-        if (_lineBreakWithoutSpace) {
-            line += word;
-            word.clear();
-        } else {
-            flushWord();
-        }
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 void Label::updateContent() {
     _contentDirty = false;
-    const std::vector<std::string> lines = layoutLines();
-    _numLines = _text.empty() ? 0 : static_cast<int>(lines.size());
-    int longest = 0;
-    for (const std::string& line : lines)
-        longest = std::max(longest, codePoints(line));
-    Size size(longest * advance(), _numLines * getLineHeight());
-    if (_labelWidth > 0.0f)
-        size.width = _labelWidth;
-    if (_labelHeight > 0.0f)
-        size.height = _labelHeight;
-    setContentSize(size);
+    TextLayoutParams params;
+    params.wrapWidth = _labelWidth > 0.0f ? _labelWidth : _maxLineWidth;
+    params.boxWidth = _labelWidth;
+    params.boxHeight = _labelHeight;
+    params.hAlignment = _hAlignment;
+    params.vAlignment = _vAlignment;
+    params.breakWithoutSpace = _lineBreakWithoutSpace;
+    params.lineHeight = _lineHeight;
+    params.additionalKerning = _additionalKerning;
+    params.fallbackAdvance = advance() - _additionalKerning;
+    Font* font = currentFont();
+    if (!font)
+        params.lineHeight = getLineHeight();
+    _layout = layoutText(font, _text, params);
+    _numLines = _layout.lines;
+    setContentSize(_layout.size);
 }
 
 const Size& Label::getContentSize() const {

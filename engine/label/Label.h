@@ -1,16 +1,19 @@
 #pragma once
 
-// Text nodes. There is no font rasteriser here: a label keeps its text,
-// font and layout settings, and lays the text out with fixed advances
-// (system and TTF fonts 0.6 em per character, char maps their item width),
-// which gives it a content size and line count scripts can rely on.
+// Text nodes. TTF and system-font labels are laid out and drawn with
+// FreeType glyphs (system font names all give DejaVu Sans), bitmap-font
+// labels from their .fnt pages, char-map labels from their grid; each
+// glyph is a quad of its font's page.
 
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "engine/2d/Protocols.h"
 #include "engine/base/Types.h"
+#include "engine/label/TextLayout.h"
+#include "engine/renderer/RenderCommand.h"
 #include "engine/sprites/AtlasNode.h"
 #include "engine/sprites/SpriteBatchNode.h"
 
@@ -116,10 +119,19 @@ public:
     const Size& getContentSize() const override;
     std::string getDescription() const override;
 
+    // Queues the glyph quads: shadow, then outline, then the text (LabelDraw.cpp).
+    void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
+    // The glyphs as last laid out.
+    const TextLayout& getLayout() const { return _layout; }
+
 private:
     float advance() const;
     float naturalLineHeight() const;
-    std::vector<std::string> layoutLines() const;
+    // The font of the label's kind; null when it cannot be had.
+    Font* currentFont();
+    Font* outlineFont();
+    void queueGlyphs(Renderer* renderer, const Mat4& transform, Font* font, const Vec2& offset,
+                     const Color4B& color, bool fromPen);
 
     LabelType _labelType = LabelType::STRING_TEXTURE;
     std::string _text;
@@ -151,6 +163,14 @@ private:
     mutable bool _contentDirty = true;
     int _numLines = 0;
     std::map<int, Sprite*> _letters; // children of the label
+    TextLayout _layout;
+    Font* _charMapFont = nullptr;
+    std::deque<QuadCommand> _commands;           // this frame's, stable addresses
+    std::deque<std::vector<V3F_C4B_T2F_Quad>> _quads;
+    std::size_t _commandsUsed = 0;
+
+public:
+    ~Label() override;
 };
 
 // A label drawn from a char map: one item of the atlas per character.

@@ -1,6 +1,8 @@
 #include "engine/platform/GLContextEGL.h"
 
 #include <GL/glew.h>
+
+#include <algorithm>
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
@@ -21,9 +23,18 @@ bool initGlew() {
     return false;
 }
 
+// Live offscreen contexts, newest last. They share one set of GL objects
+// and one EGL display: the display ends with the last of them.
+std::vector<GLContextEGL*>& liveContexts() {
+    static auto* contexts = new std::vector<GLContextEGL*>();
+    return *contexts;
+}
+
 } // namespace
 
 GLContextEGL::~GLContextEGL() { destroy(); }
+
+bool GLContextEGL::anyAlive() { return !liveContexts().empty(); }
 
 bool GLContextEGL::create(int width, int height, int depthBits, int stencilBits) {
     auto getPlatformDisplay =
@@ -56,7 +67,9 @@ bool GLContextEGL::create(int width, int height, int depthBits, int stencilBits)
     }
     const EGLint contextAttributes[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK,
                                         EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
-    EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
+    // Textures and programs made in one offscreen context stay usable in the next.
+    EGLContext share = liveContexts().empty() ? EGL_NO_CONTEXT : liveContexts().back()->_context;
+    EGLContext context = eglCreateContext(display, config, share, contextAttributes);
     if (context == EGL_NO_CONTEXT) {
         engine::log("offscreen GL: eglCreateContext failed (0x%x)", eglGetError());
         destroy();
@@ -76,6 +89,7 @@ bool GLContextEGL::create(int width, int height, int depthBits, int stencilBits)
     }
     engine::log("offscreen GL %s on %s", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    liveContexts().push_back(this);
     return true;
 }
 
@@ -124,6 +138,14 @@ bool GLContextEGL::resize(int width, int height) {
     return createFramebuffer(width, height);
 }
 
+void GLContextEGL::makeCurrent() {
+    if (!_context)
+        return;
+    eglMakeCurrent(_display, EGL_NO_SURFACE, EGL_NO_SURFACE, _context);
+    glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
+    glViewport(0, 0, _width, _height);
+}
+
 void GLContextEGL::finishFrame() {
     if (_context)
         glFinish();
@@ -140,11 +162,16 @@ bool GLContextEGL::readPixels(std::vector<unsigned char>& rgba) const {
 
 void GLContextEGL::destroy() {
     deleteFramebuffer();
+    auto& live = liveContexts();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
     if (_display) {
         eglMakeCurrent(_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         if (_context)
             eglDestroyContext(_display, _context);
-        eglTerminate(_display);
+        if (live.empty())
+            eglTerminate(_display);
+        else
+            live.back()->makeCurrent(); // the one before this goes on drawing
     }
     _context = nullptr;
     _display = nullptr;

@@ -24,6 +24,9 @@ public:
     // RGBA bytes of the framebuffer, bottom row first.
     bool readPixels(std::vector<unsigned char>& rgba) const;
     void destroy();
+    void makeCurrent();
+    // Whether any offscreen context is alive (the last one gone ends GL).
+    static bool anyAlive();
 
 private:
     bool createFramebuffer(int width, int height);

@@ -45,9 +45,9 @@ int pixels(float size) { return size > 1.0f ? static_cast<int>(size + 0.5f) : 1;
 GLViewImpl::GLViewImpl() = default;
 
 GLViewImpl::~GLViewImpl() {
-    if (_backend != Backend::None)
-        GL::setContextAvailable(false);
     _offscreen.reset();
+    if (_backend != Backend::None)
+        GL::setContextAvailable(GLContextEGL::anyAlive());
     if (_window) {
         glfwDestroyWindow(_window);
         glfwTerminate();

@@ -250,34 +250,6 @@ bool Texture2D::initWithString(const char* text, const FontDefinition& definitio
                           definition._dimensions, definition._alignment, definition._vertAlignment);
 }
 
-bool Texture2D::initWithString(const char* text, const std::string& fontName, float fontSize, const Size& dimensions,
-                               TextHAlignment hAlignment, TextVAlignment vAlignment) {
-    _text = text ? text : "";
-    _hAlignment = hAlignment;
-    _vAlignment = vAlignment;
-    _pixelFormat = PixelFormat::RGBA8888;
-    _premultipliedAlpha = true;
-    int wide = static_cast<int>(dimensions.width);
-    int high = static_cast<int>(dimensions.height);
-    if (wide <= 0 || high <= 0) {
-        // A rough advance of 0.6 em per byte and one line per text line.
-        int lines = 1;
-        std::size_t longest = 0, current = 0;
-        for (char c : _text) {
-            if (c == '\n') {
-                ++lines;
-                current = 0;
-            } else if (++current > longest) {
-                longest = current;
-            }
-        }
-        wide = static_cast<int>(longest * fontSize * 0.6f + 0.5f);
-        high = static_cast<int>(lines * fontSize + 0.5f);
-    }
-    setSize(wide, high);
-    return wide > 0 && high > 0;
-}
-
 unsigned int Texture2D::getBitsPerPixelForFormat(PixelFormat format) const {
     const FormatInfo* info = findFormat(format);
     return info ? info->bits : 0;

@@ -118,7 +118,9 @@ const ResultCase kResultCases[] = {
     {"", "tolua.type(cc.Texture2D:new())", "cc.Texture2D"},
     {"", "select(2, pcall(cc.Texture2D.new, cc.Texture2D, 1))",
      "cc.Texture2D:Texture2D has wrong number of arguments: 1, was expecting 0 \n"},
-    {"t = cc.Texture2D:new(); ok = t:initWithString('abc', 'Arial', 10)", "tostring(ok) .. ' ' .. t:getPixelsWide() .. 'x' .. t:getPixelsHigh()", "true 18x10"},
+    // DejaVu Sans at 10 pixels: a, b and c advance 1255, 1300 and 1126 of 2048 units (18 pixels
+    // together); a line is 1.164 em, rounded up to 12.
+    {"t = cc.Texture2D:new(); ok = t:initWithString('abc', 'Arial', 10)", "tostring(ok) .. ' ' .. t:getPixelsWide() .. 'x' .. t:getPixelsHigh()", "true 18x12"},
     {"t = cc.Texture2D:new(); t:initWithString('abc', {fontName = 'Arial', fontSize = 10, fontDimensions = {width = 7, height = 3}})",
      "t:getPixelsWide() .. 'x' .. t:getPixelsHigh()", "7x3"},
     {"", "select(2, pcall(cc.Texture2D.initWithString, cc.Texture2D:new(), 'abc'))",

@@ -216,7 +216,9 @@ TEST(LabelLayout, LinesFollowWidthSpacesAndNewlines)
         bool breakWithoutSpace;
         int lines;
     };
-    // System font of size 10: 6 points per character.
+    // System fonts are DejaVu Sans: at 10 pixels 'a' and 'b' advance 6
+    // (1255 and 1300 of 2048 units, hinted), and a line is 12 high (ascender
+    // 1901 plus descender 483 units is 11.64, which FreeType rounds up).
     const Case cases[] = {
         {"", 0, false, 0},
         {"one line", 0, false, 1},
@@ -231,7 +233,8 @@ TEST(LabelLayout, LinesFollowWidthSpacesAndNewlines)
         label->setLineBreakWithoutSpace(c.breakWithoutSpace);
         label->setWidth(c.width);
         EXPECT_EQ(label->getStringNumLines(), c.lines) << c.text;
-        EXPECT_EQ(label->getContentSize().height, 10.0f * c.lines + 0.0f) << c.text;
+        EXPECT_EQ(label->getLineHeight(), 12.0f) << c.text;
+        EXPECT_EQ(label->getContentSize().height, 12.0f * c.lines + 0.0f) << c.text;
     }
     engine::PoolManager::getInstance()->getCurrentPool()->clear();
 }

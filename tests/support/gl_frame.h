@@ -42,7 +42,7 @@ inline engine::GLViewImpl* sharedView() {
 }
 
 class GLFrame : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         drain();
         engine::Director::destroyInstance();
@@ -102,8 +102,12 @@ protected:
         image.saveToFile(std::string(dir) + "/" + name + ".png", true);
     }
 
+    Rgba pixelAt(int x, int y) const { return at(x, y); }
+
     // x from the left, y from the bottom of the frame.
     Rgba at(int x, int y) const {
+        if (x < 0 || y < 0 || x >= _width || y >= _height || _pixels.empty())
+            return Rgba{-1, -1, -1, -1}; // nothing read back: no pixel matches
         const std::size_t i = (static_cast<std::size_t>(y) * _width + x) * 4;
         return Rgba{_pixels[i], _pixels[i + 1], _pixels[i + 2], _pixels[i + 3]};
     }
@@ -119,7 +123,6 @@ protected:
                                                     << expected;
     }
 
-public:
     // A texture of w x h pixels filled by the function (x, y from the top left).
     template <class F>
     static engine::Texture2D* texture(int w, int h, F colorAt) {
@@ -143,7 +146,6 @@ public:
         return tex;
     }
 
-protected:
 
     const std::vector<unsigned char>& pixels() const { return _pixels; }
     engine::GLViewImpl* view() const { return _view; }

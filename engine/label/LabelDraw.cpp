@@ -1,0 +1,183 @@
+// Where a label's glyphs come from and how they are queued.
+#include "engine/label/FontFNT.h"
+#include "engine/label/FontFreeType.h"
+#include "engine/label/Label.h"
+#include "engine/renderer/GLProgram.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/textures/Texture2D.h"
+
+namespace engine {
+
+namespace {
+
+// Char maps: a grid of equal items, the first at startCharMap.
+class CharMapFont : public Font {
+public:
+    CharMapFont(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap)
+        : _texture(texture), _itemWidth(itemWidth), _itemHeight(itemHeight), _start(startCharMap) {
+        _texture->retain();
+    }
+    ~CharMapFont() override { _texture->release(); }
+
+    bool glyph(uint32_t codePoint, GlyphInfo* info) override {
+        *info = GlyphInfo();
+        info->advance = static_cast<float>(_itemWidth);
+        const int columns = _texture->getPixelsWide() / _itemWidth;
+        const int rows = _texture->getPixelsHigh() / _itemHeight;
+        const long index = static_cast<long>(codePoint) - _start;
+        if (columns <= 0 || index < 0 || index >= static_cast<long>(columns) * rows)
+            return true; // no item: a blank of one item's width
+        info->hasImage = true;
+        info->width = static_cast<float>(_itemWidth);
+        info->height = static_cast<float>(_itemHeight);
+        info->textureRect = Rect(static_cast<float>((index % columns) * _itemWidth),
+                                 static_cast<float>((index / columns) * _itemHeight), info->width, info->height);
+        return true;
+    }
+    float lineHeight() const override { return static_cast<float>(_itemHeight); }
+    Texture2D* page(int index) const override { return index == 0 ? _texture : nullptr; }
+    bool matches(Texture2D* texture, int w, int h, int start) const {
+        return texture == _texture && w == _itemWidth && h == _itemHeight && start == _start;
+    }
+
+private:
+    Texture2D* _texture;
+    int _itemWidth, _itemHeight, _start;
+};
+
+Color4B scaled(const Color4B& color, const Color3B& tint, uint8_t opacity) {
+    return Color4B(static_cast<uint8_t>(color.r * tint.r / 255), static_cast<uint8_t>(color.g * tint.g / 255),
+                   static_cast<uint8_t>(color.b * tint.b / 255), static_cast<uint8_t>(color.a * opacity / 255));
+}
+
+Color4B premultiplied(const Color4B& c) {
+    return Color4B(static_cast<uint8_t>(c.r * c.a / 255), static_cast<uint8_t>(c.g * c.a / 255),
+                   static_cast<uint8_t>(c.b * c.a / 255), c.a);
+}
+
+} // namespace
+
+Label::~Label() {
+    if (_charMapFont)
+        _charMapFont->release();
+}
+
+Font* Label::currentFont() {
+    switch (_labelType) {
+    case LabelType::TTF:
+        return FontFreeType::getOrCreate(_ttfConfig.fontFilePath, _ttfConfig.fontSize);
+    case LabelType::STRING_TEXTURE:
+        return FontFreeType::getOrCreate(_systemFont, _systemFontSize);
+    case LabelType::BMFONT:
+        return FontFNT::getOrCreate(_bmFontPath, _imageOffset);
+    case LabelType::CHARMAP: {
+        Texture2D* texture = getTexture();
+        if (!texture || _itemWidth <= 0 || _itemHeight <= 0)
+            return nullptr;
+        auto* charMap = static_cast<CharMapFont*>(_charMapFont);
+        if (!charMap || !charMap->matches(texture, _itemWidth, _itemHeight, _startCharMap)) {
+            if (_charMapFont)
+                _charMapFont->release();
+            _charMapFont = new CharMapFont(texture, _itemWidth, _itemHeight, _startCharMap);
+        }
+        return _charMapFont;
+    }
+    }
+    return nullptr;
+}
+
+Font* Label::outlineFont() {
+    if (_effect != LabelEffect::OUTLINE || _outlineSize <= 0)
+        return nullptr;
+    if (_labelType == LabelType::TTF)
+        return FontFreeType::getOrCreate(_ttfConfig.fontFilePath, _ttfConfig.fontSize, _outlineSize);
+    if (_labelType == LabelType::STRING_TEXTURE)
+        return FontFreeType::getOrCreate(_systemFont, _systemFontSize, _outlineSize);
+    return nullptr;
+}
+
+// One command per page of the font: the glyphs of the layout, moved by
+// offset. fromPen places each glyph from the pen (outline glyphs are
+// larger than the ones laid out).
+void Label::queueGlyphs(Renderer* renderer, const Mat4& transform, Font* font, const Vec2& offset,
+                        const Color4B& color, bool fromPen) {
+    std::map<int, std::vector<V3F_C4B_T2F_Quad>> pages;
+    for (const PlacedGlyph& placed : _layout.glyphs) {
+        GlyphInfo glyph = placed.glyph;
+        Rect box = placed.box;
+        if (fromPen) {
+            if (!font->glyph(placed.codePoint, &glyph))
+                continue;
+            box = Rect(std::round(placed.penX + glyph.offsetX), placed.lineTop - glyph.offsetY - glyph.height,
+                       glyph.width, glyph.height);
+        }
+        Texture2D* page = glyph.hasImage ? font->page(glyph.page) : nullptr;
+        if (!page)
+            continue;
+        const float w = static_cast<float>(page->getPixelsWide()), h = static_cast<float>(page->getPixelsHigh());
+        const Rect& t = glyph.textureRect;
+        const float left = t.origin.x / w, right = (t.origin.x + t.size.width) / w;
+        const float top = t.origin.y / h, bottom = (t.origin.y + t.size.height) / h;
+        const float x1 = box.origin.x + offset.x, y1 = box.origin.y + offset.y;
+        const float x2 = x1 + box.size.width, y2 = y1 + box.size.height;
+        V3F_C4B_T2F_Quad quad;
+        quad.bl.vertices = Vec3(x1, y1, 0.0f);
+        quad.br.vertices = Vec3(x2, y1, 0.0f);
+        quad.tl.vertices = Vec3(x1, y2, 0.0f);
+        quad.tr.vertices = Vec3(x2, y2, 0.0f);
+        quad.bl.texCoords = Tex2F{left, bottom};
+        quad.br.texCoords = Tex2F{right, bottom};
+        quad.tl.texCoords = Tex2F{left, top};
+        quad.tr.texCoords = Tex2F{right, top};
+        quad.bl.colors = quad.br.colors = quad.tl.colors = quad.tr.colors = color;
+        pages[glyph.page].push_back(quad);
+    }
+    const bool alphaOnly = font->pagesAreAlphaOnly();
+    GLProgramState* state = _glProgramState;
+    if (!state)
+        state = GLProgramState::getOrCreateWithGLProgramName(
+            alphaOnly ? GLProgram::SHADER_NAME_POSITION_TEXTURE_A8_COLOR
+                      : GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+    if (!state)
+        return;
+    // Alpha pages give straight colour; image pages are premultiplied.
+    const BlendFunc blend = alphaOnly ? BlendFunc::ALPHA_NON_PREMULTIPLIED : getBlendFunc();
+    for (auto& entry : pages) {
+        if (_commandsUsed == _commands.size()) {
+            _commands.emplace_back();
+            _quads.emplace_back();
+        }
+        std::vector<V3F_C4B_T2F_Quad>& quads = _quads[_commandsUsed];
+        quads.swap(entry.second);
+        QuadCommand& command = _commands[_commandsUsed++];
+        command.init(_globalZOrder, font->page(entry.first)->getName(), state, blend, quads.data(),
+                     static_cast<ssize_t>(quads.size()), transform);
+        renderer->addCommand(&command);
+    }
+}
+
+void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
+    Node::draw(renderer, transform, flags);
+    if (!renderer || _text.empty())
+        return;
+    if (_contentDirty)
+        updateContent();
+    Font* font = currentFont();
+    if (!font)
+        return;
+    _commandsUsed = 0;
+    const bool alphaOnly = font->pagesAreAlphaOnly();
+    const Color4B base = alphaOnly ? _textColor : Color4B::WHITE;
+    auto colorOf = [&](const Color4B& c) {
+        Color4B tinted = scaled(c, _displayedColor, _displayedOpacity);
+        return alphaOnly ? tinted : premultiplied(tinted);
+    };
+    if (_shadowEnabled)
+        queueGlyphs(renderer, transform, font, Vec2(_shadowOffset.width, _shadowOffset.height),
+                    colorOf(_shadowColor), false);
+    if (Font* outline = outlineFont())
+        queueGlyphs(renderer, transform, outline, Vec2::ZERO, colorOf(_effectColor), true);
+    queueGlyphs(renderer, transform, font, Vec2::ZERO, colorOf(base), false);
+}
+
+} // namespace engine

@@ -1,0 +1,128 @@
+// Labels drawn into the offscreen frame: FreeType glyphs stay inside the
+// label's box, effects add their colours, bitmap fonts show their page.
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "engine/label/Label.h"
+#include "support/gl_frame.h"
+
+namespace {
+
+using gltest::Rgba;
+
+struct Lit {
+    int count = 0;
+    int minX = 1 << 20, minY = 1 << 20, maxX = -1, maxY = -1;
+};
+
+template <class Pred>
+Lit litPixels(const gltest::GLFrame& frame, int w, int h, Pred pred) {
+    Lit lit;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (pred(frame.pixelAt(x, y))) {
+                ++lit.count;
+                lit.minX = std::min(lit.minX, x);
+                lit.maxX = std::max(lit.maxX, x);
+                lit.minY = std::min(lit.minY, y);
+                lit.maxY = std::max(lit.maxY, y);
+            }
+    return lit;
+}
+
+using LabelPixels = gltest::GLFrame;
+
+TEST_F(LabelPixels, GlyphPixelsStayInsideTheLabelBox) {
+    director(128, 64);
+    engine::Scene* scene = engine::Scene::create();
+    engine::Label* label = engine::Label::createWithSystemFont("Hig", "Arial", 24);
+    label->setPosition(10, 12);
+    scene->addChild(label);
+    drawFrame(scene);
+    const engine::Size size = label->getContentSize();
+    ASSERT_GT(size.width, 20.0f);
+    EXPECT_EQ(size.height, 28.0f); // DejaVu Sans: 1.164 em at 24 pixels, rounded up
+    Lit lit = litPixels(*this, 128, 64, [](const Rgba& c) { return c.r > 60; });
+    EXPECT_GT(lit.count, 60);
+    EXPECT_GE(lit.minX, 10);
+    EXPECT_LE(lit.maxX, 10 + static_cast<int>(size.width));
+    EXPECT_GE(lit.minY, 12);
+    EXPECT_LE(lit.maxY, 12 + static_cast<int>(size.height));
+    // The descender of g reaches below the baseline; H's top is near the box's top.
+    EXPECT_LT(lit.minY, 12 + 8);
+    EXPECT_GT(lit.maxY, 12 + 18);
+}
+
+TEST_F(LabelPixels, TextColourOutlineAndShadowEachShow) {
+    director(128, 64);
+    engine::Scene* scene = engine::Scene::create();
+    engine::Label* label = engine::Label::createWithSystemFont("OO", "Arial", 28);
+    label->setTextColor(engine::Color4B(0, 255, 0, 255));
+    label->enableOutline(engine::Color4B(255, 0, 0, 255), 2);
+    label->enableShadow(engine::Color4B(0, 0, 255, 255), engine::Size(6, -6), 0);
+    label->setPosition(20, 20);
+    scene->addChild(label);
+    drawFrame(scene);
+    Lit green = litPixels(*this, 128, 64, [](const Rgba& c) { return c.g > 200 && c.r < 60 && c.b < 60; });
+    Lit red = litPixels(*this, 128, 64, [](const Rgba& c) { return c.r > 200 && c.g < 60 && c.b < 60; });
+    Lit blue = litPixels(*this, 128, 64, [](const Rgba& c) { return c.b > 200 && c.r < 60 && c.g < 60; });
+    EXPECT_GT(green.count, 40);
+    EXPECT_GT(red.count, 40);
+    EXPECT_GT(blue.count, 10);
+    // The outline surrounds the fill; the shadow lies lower right of it.
+    EXPECT_LT(red.minX, green.minX);
+    EXPECT_GT(red.maxY, green.maxY);
+    EXPECT_GT(blue.maxX, green.maxX);
+    EXPECT_LT(blue.minY, green.minY);
+}
+
+TEST_F(LabelPixels, BitmapFontLabelShowsItsPageGlyphsWithKerning) {
+    // Page 8 x 8: "A" is the red left half, "B" the green right half.
+    char dir[] = "/tmp/varnokt-fnt-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string folder = dir;
+    std::vector<unsigned char> page(8 * 8 * 4);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            unsigned char* p = &page[(y * 8 + x) * 4];
+            p[0] = x < 4 ? 255 : 0;
+            p[1] = x < 4 ? 0 : 255;
+            p[2] = 0;
+            p[3] = 255;
+        }
+    engine::Image image;
+    ASSERT_TRUE(image.initWithRawData(page.data(), page.size(), 8, 8, 8));
+    ASSERT_TRUE(image.saveToFile(folder + "/page.png", false));
+    std::ofstream(folder + "/font.fnt") << "info face=\"test\" size=8\n"
+                                           "common lineHeight=10 base=8 scaleW=8 scaleH=8 pages=1\n"
+                                           "page id=0 file=\"page.png\"\n"
+                                           "chars count=2\n"
+                                           "char id=65 x=0 y=0 width=4 height=8 xoffset=0 yoffset=2 xadvance=5 page=0\n"
+                                           "char id=66 x=4 y=0 width=4 height=8 xoffset=0 yoffset=2 xadvance=5 page=0\n"
+                                           "kerning first=65 second=66 amount=2\n";
+    director(64, 64);
+    engine::Scene* scene = engine::Scene::create();
+    engine::Label* label = engine::Label::createWithBMFont(folder + "/font.fnt", "AB");
+    ASSERT_NE(label, nullptr);
+    label->getTexture(); // the page comes from the texture cache
+    label->setScale(2.0f);
+    label->setPosition(4, 4);
+    scene->addChild(label);
+    drawFrame(scene);
+    // 12 x 10 points, scaled twice: A at x 4..12, B (5 + 2 kerning) at 18..26;
+    // both start 2 points below the line's top (frame y 24) and end at its bottom (4).
+    EXPECT_EQ(label->getContentSize().width, 12.0f);
+    EXPECT_EQ(label->getContentSize().height, 10.0f);
+    expectPixel(8, 12, Rgba{255, 0, 0, 255});
+    expectPixel(22, 12, Rgba{0, 255, 0, 255});
+    expectPixel(15, 12, Rgba{0, 0, 0, 255});
+    expectPixel(8, 5, Rgba{255, 0, 0, 255});
+    expectPixel(8, 22, Rgba{0, 0, 0, 255}); // yoffset 2 leaves the line's top 2 points bare
+    std::remove((folder + "/font.fnt").c_str());
+    std::remove((folder + "/page.png").c_str());
+    rmdir(dir);
+}
+
+} // namespace
