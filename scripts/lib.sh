@@ -11,6 +11,7 @@ PACKAGES=(
   libchipmunk-dev
   libopenal-dev libsndfile1-dev
   libfreetype-dev libjpeg-dev fonts-dejavu-core imagemagick xdotool
+  libcairo2-dev
 )
 
 install_dependencies() {
