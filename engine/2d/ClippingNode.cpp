@@ -79,14 +79,4 @@ void ClippingNode::onExit() {
     Node::onExit();
 }
 
-void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
-    if (!_visible || !hasContent())
-        return;
-    // The stencil first, in this node's space; then the clipped content.
-    uint32_t flags = processParentFlags(parentTransform, parentFlags);
-    if (_stencil)
-        _stencil->visit(renderer, _modelViewTransform, flags);
-    Node::visit(renderer, parentTransform, parentFlags);
-}
-
 } // namespace engine

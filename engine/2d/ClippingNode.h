@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/2d/Node.h"
+#include "engine/renderer/RenderCommand.h"
 
 namespace engine {
 
@@ -36,9 +37,23 @@ protected:
     ClippingNode() = default;
     ~ClippingNode() override;
 
+    // Stencil-buffer steps run by the renderer (ClippingNodeDraw.cpp).
+    void onBeforeVisit();
+    void onAfterDrawStencil();
+    void onAfterVisit();
+
     Node* _stencil = nullptr;
     float _alphaThreshold = 1.0f;
     bool _inverted = false;
+    GroupCommand _groupCommand;
+    CustomCommand _beforeVisitCommand;
+    CustomCommand _afterDrawStencilCommand;
+    CustomCommand _afterVisitCommand;
+    struct SavedStencil {
+        bool enabled = false;
+        int writeMask = 0, func = 0, ref = 0, valueMask = 0, fail = 0, passDepthFail = 0, passDepthPass = 0;
+        bool depthWrite = true;
+    } _saved;
 };
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/2d/Node.h"
+#include "engine/renderer/RenderCommand.h"
 
 namespace engine {
 
@@ -15,11 +16,21 @@ public:
     bool isClippingEnabled() const { return _clippingEnabled; }
     void setClippingEnabled(bool enabled) { _clippingEnabled = enabled; }
 
+    void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
+    using Node::visit;
+
 protected:
     ClippingRectangleNode() = default;
+    // The scissor around the children, run by the renderer (ClippingNodeDraw.cpp).
+    void onBeforeVisitScissor();
+    void onAfterVisitScissor();
 
     Rect _clippingRegion;
     bool _clippingEnabled = true;
+    CustomCommand _beforeVisitCmdScissor;
+    CustomCommand _afterVisitCmdScissor;
+    bool _scissorWasEnabled = false;
+    int _savedScissor[4] = {0, 0, 0, 0};
 };
 
 } // namespace engine

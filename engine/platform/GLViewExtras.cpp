@@ -2,6 +2,10 @@
 // resolution's points and the frame's pixels.
 #include "engine/platform/GLView.h"
 
+#include <GL/glew.h>
+
+#include "engine/renderer/GLStateCache.h"
+
 namespace engine {
 
 void GLView::setViewPortInPoints(float x, float y, float w, float h) {
@@ -26,6 +30,10 @@ void GLView::setScissorInPoints(float x, float y, float w, float h) {
                         y * _scaleY * _frameZoomFactor + viewport.origin.y, w * _scaleX * _frameZoomFactor,
                         h * _scaleY * _frameZoomFactor);
     _scissorEnabled = true;
+    if (GL::isContextAvailable())
+        glScissor(static_cast<GLint>(_scissorRect.origin.x), static_cast<GLint>(_scissorRect.origin.y),
+                  static_cast<GLsizei>(_scissorRect.size.width + 0.5f),
+                  static_cast<GLsizei>(_scissorRect.size.height + 0.5f));
 }
 
 Rect GLView::getScissorRect() const {
