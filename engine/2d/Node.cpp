@@ -428,9 +428,12 @@ Scene* Node::getScene() const {
 
 // ---- drawing -----------------------------------------------------------------
 
+// Draws into the director's renderer from the model-view on top of its
+// stack (render textures visit their content this way).
 void Node::visit() {
-    Mat4 parentTransform = _parent ? _parent->getNodeToWorldTransform() : Mat4::IDENTITY;
-    visit(nullptr, parentTransform, FLAGS_TRANSFORM_DIRTY);
+    Director* director = Director::getInstance();
+    const Mat4 parentTransform = director->getMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    visit(director->getRenderer(), parentTransform, FLAGS_TRANSFORM_DIRTY);
 }
 
 uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFlags) {

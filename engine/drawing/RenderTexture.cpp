@@ -8,6 +8,9 @@
 #include "engine/base/Director.h"
 #include "engine/base/RefOwnership.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/renderer/GLStateCache.h"
+#include "engine/textures/ImageJpeg.h"
+#include "engine/renderer/Renderer.h"
 #include "engine/sprites/Sprite.h"
 
 namespace engine {
@@ -32,6 +35,7 @@ RenderTexture::~RenderTexture() {
         end();
     if (_sprite)
         _sprite->release();
+    releaseFramebuffer();
 }
 
 RenderTexture* RenderTexture::create(int w, int h) {
@@ -64,10 +68,20 @@ bool RenderTexture::initWithWidthAndHeight(int w, int h, Texture2D::PixelFormat 
     _depthStencilFormat = depthStencilFormat;
     _pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0);
     // The sprite shows the target; its texture has the target's size.
-    std::unique_ptr<Image, void (*)(Image*)> image(newImage(false), [](Image* i) { i->release(); });
     auto* texture = new Texture2D();
-    texture->initWithImage(image.get(), format);
-    setSprite(Sprite::createWithTexture(texture));
+    if (GL::isContextAvailable()) {
+        if (!initFramebuffer(texture)) {
+            texture->release();
+            return false;
+        }
+    } else {
+        std::unique_ptr<Image, void (*)(Image*)> image(newImage(false), [](Image* i) { i->release(); });
+        texture->initWithImage(image.get(), format);
+    }
+    Sprite* sprite = Sprite::createWithTexture(texture);
+    // Framebuffer rows run bottom up, image rows top down.
+    sprite->setFlippedY(_fbo != 0);
+    setSprite(sprite);
     texture->release();
     return true;
 }
@@ -85,6 +99,7 @@ void RenderTexture::begin() {
     Director* director = Director::getInstance();
     director->pushMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
     director->pushMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    queueBegin(false);
 }
 
 void RenderTexture::beginWithClear(float r, float g, float b, float a) { beginWithClear(r, g, b, a, _clearDepth); }
@@ -98,12 +113,17 @@ void RenderTexture::beginWithClear(float r, float g, float b, float a, float dep
     _clearDepth = depthValue;
     _clearStencil = stencilValue;
     fill(Color4F(r, g, b, a));
+    _pendingClear = Color4F(r, g, b, a);
+    _pendingDepth = depthValue;
+    _pendingStencil = stencilValue;
+    queueBegin(true);
 }
 
 void RenderTexture::end() {
     if (!_drawing)
         return;
     _drawing = false;
+    queueEnd();
     Director* director = Director::getInstance();
     director->popMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
     director->popMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
@@ -115,6 +135,7 @@ void RenderTexture::clear(float r, float g, float b, float a) {
 }
 
 Image* RenderTexture::newImage(bool flipImage) {
+    readBack();
     if (_pixels.empty())
         return nullptr;
     std::vector<unsigned char> rows(_pixels.size());
@@ -143,17 +164,38 @@ bool RenderTexture::saveToFile(const std::string& filename, bool isRGBA,
 
 bool RenderTexture::saveToFile(const std::string& filename, Image::Format format, bool isRGBA,
                                std::function<void(RenderTexture*, const std::string&)> callback) {
-    if (format != Image::Format::PNG)
-        return false; // only PNG can be written here
-    Image* image = newImage(true);
-    if (!image)
+    if (format != Image::Format::PNG && format != Image::Format::JPG)
         return false;
     const std::string fullPath = FileUtils::getInstance()->getWritablePath() + filename;
     FileUtils::getInstance()->createDirectory(fullPath.substr(0, fullPath.rfind('/')));
-    const bool saved = image->saveToFile(fullPath, !isRGBA);
-    image->release();
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    if (_fbo && renderer) {
+        // What is queued so far must be drawn first: save in the queue's order.
+        // The target stays alive until then.
+        retain();
+        _saveCommand.init(_globalZOrder);
+        _saveCommand.func = [this, fullPath, format, isRGBA, callback] {
+            if (writeImage(fullPath, format, isRGBA) && callback)
+                callback(this, fullPath);
+            release();
+        };
+        renderer->addCommand(&_saveCommand);
+        return true;
+    }
+    const bool saved = writeImage(fullPath, format, isRGBA);
     if (saved && callback)
         callback(this, fullPath);
+    return saved;
+}
+
+bool RenderTexture::writeImage(const std::string& fullPath, Image::Format format, bool isRGBA) {
+    Image* image = newImage(true);
+    if (!image)
+        return false;
+    const bool saved = format == Image::Format::JPG
+                           ? encodeJpeg(fullPath, image->getData().data(), image->getWidth(), image->getHeight(), 4)
+                           : image->saveToFile(fullPath, !isRGBA);
+    image->release();
     return saved;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/2d/Node.h"
 #include "engine/base/RefOwnership.h"
 #include "engine/base/Types.h"
+#include "engine/renderer/RenderCommand.h"
 #include "engine/textures/Image.h"
 #include "engine/textures/Texture2D.h"
 
@@ -14,9 +15,12 @@ namespace engine {
 
 class Sprite;
 
-// An offscreen target. Headless, it holds an RGBA buffer that clears fill
-// (children are not rasterised); begin/end bracket the drawing and push and
-// pop the director's projection and model-view matrices.
+// An offscreen target: a framebuffer object with a texture of its size
+// that its sprite shows. Nodes visited between begin and end draw into it
+// when the renderer runs (projection: its pixels, origin bottom left).
+// Saving happens then too. Without GL it keeps an RGBA buffer that clears
+// fill (children are not rasterised). begin/end push and pop the
+// director's projection and model-view matrices.
 class RenderTexture : public Node {
 public:
     RenderTexture() = default;
@@ -45,8 +49,10 @@ public:
     // The pixels as an image, top row first when flipImage (as files have it).
     // The caller owns the image.
     Image* newImage(bool flipImage = true);
-    // PNG only; the file goes to the writable folder. The callback, when
-    // set, is called with the render texture and the full path after saving.
+    // PNG or JPEG; the file goes to the writable folder. With GL it is
+    // written when the renderer reaches this point of the frame. The
+    // callback, when set, is called with the render texture and the full
+    // path after saving.
     bool saveToFile(const std::string& filename, Image::Format format, bool isRGBA = true,
                     std::function<void(RenderTexture*, const std::string&)> callback = nullptr);
     bool saveToFile(const std::string& filename, bool isRGBA = true,
@@ -75,8 +81,36 @@ public:
     // RGBA bytes, bottom row first (as GL reads them back).
     const std::vector<unsigned char>& getPixels() const { return _pixels; }
 
+    // Draws the sprite (RenderTextureDraw.cpp).
+    void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
+    using Node::visit;
+    unsigned int getFramebuffer() const { return _fbo; }
+
 private:
     void fill(const Color4F& color);
+    bool initFramebuffer(Texture2D* texture);
+    void releaseFramebuffer();
+    void queueBegin(bool clear);
+    void queueEnd();
+    void onBegin();
+    void onClear();
+    void onEnd();
+    // Reads the framebuffer back into _pixels (bottom row first).
+    bool readBack();
+    bool writeImage(const std::string& fullPath, Image::Format format, bool isRGBA);
+
+    unsigned int _fbo = 0;
+    unsigned int _depthStencil = 0;
+    int _oldFBO = 0;
+    int _oldViewport[4] = {0, 0, 0, 0};
+    GroupCommand* _groupCommand = nullptr;
+    CustomCommand _beginCommand;
+    CustomCommand _clearCommand;
+    CustomCommand _endCommand;
+    CustomCommand _saveCommand; // the renderer copies what it queues
+    Color4F _pendingClear;
+    float _pendingDepth = 1.0f;
+    int _pendingStencil = 0;
 
     int _width = 0;
     int _height = 0;

@@ -7,6 +7,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/textures/ImageJpeg.h"
 
 namespace engine {
 
@@ -54,6 +55,20 @@ bool Image::initWithImageFile(const std::string& path) {
 }
 
 bool Image::initWithImageData(const unsigned char* data, std::size_t size) {
+    if (data && isJpeg(data, size)) {
+        std::vector<unsigned char> rgb;
+        int width = 0, height = 0;
+        if (!decodeJpeg(data, size, 16384, &rgb, &width, &height))
+            return false;
+        _data.swap(rgb);
+        _width = width;
+        _height = height;
+        _hasAlpha = false;
+        _premultipliedAlpha = false;
+        _fileType = Format::JPG;
+        _renderFormat = Texture2D::PixelFormat::RGB888;
+        return true;
+    }
     if (!data || !hasPngSignature(data, size))
         return false;
     png_image image;
@@ -96,6 +111,8 @@ bool Image::initWithRawData(const unsigned char* data, std::size_t size, int wid
 }
 
 bool Image::saveToFile(const std::string& filename, bool isToRGB) {
+    if (!_data.empty() && (endsWith(filename, ".jpg") || endsWith(filename, ".jpeg")))
+        return encodeJpeg(filename, _data.data(), _width, _height, _hasAlpha ? 4 : 3);
     if (_data.empty() || !endsWith(filename, ".png"))
         return false;
     png_image image;

@@ -9,7 +9,8 @@
 namespace engine {
 
 // A decoded image: 8-bit RGB or RGBA rows, top row first. PNG files are read
-// and written with libpng; other formats are refused.
+// and written with libpng, JPEG files (recognised by content, written for
+// .jpg and .jpeg names) with libjpeg; other formats are refused.
 class Image : public Ref {
 public:
     enum class Format { JPG, PNG, TIFF, WEBP, PVR, ETC, S3TC, ATITC, TGA, RAW_DATA, UNKNOWN };
@@ -25,7 +26,7 @@ public:
     // Raw 8-bit RGBA (bitsPerComponent 8, four channels) rows, top row first.
     bool initWithRawData(const unsigned char* data, std::size_t size, int width, int height,
                          int bitsPerComponent, bool preMulti = false);
-    // PNG only (the file name must end in ".png"); isToRGB drops the alpha channel.
+    // PNG, or JPEG for names ending in ".jpg" or ".jpeg" (always RGB); isToRGB drops PNG's alpha.
     bool saveToFile(const std::string& filename, bool isToRGB = true);
 
     int getWidth() const { return _width; }

@@ -205,7 +205,14 @@ TEST(ImageDecoding, RefusesWhatIsNotAWholePng)
     // Top row first: the green pixel is the first, the half-transparent blue at the right.
     EXPECT_EQ(image.getData()[1], 255);
     EXPECT_EQ(image.getData()[4 * 7 + 3], 128);
-    EXPECT_FALSE(image.saveToFile("/tmp/varnokt-image.jpg"));
+    // JPEG is written for .jpg names (without alpha) and read back by content.
+    ASSERT_TRUE(image.saveToFile("/tmp/varnokt-image.jpg"));
+    engine::Image jpeg;
+    ASSERT_TRUE(jpeg.initWithImageFile("/tmp/varnokt-image.jpg"));
+    EXPECT_EQ(jpeg.getFileType(), engine::Image::Format::JPG);
+    EXPECT_EQ(jpeg.getWidth(), image.getWidth());
+    EXPECT_FALSE(jpeg.hasAlpha());
+    std::remove("/tmp/varnokt-image.jpg");
 }
 
 TEST(LabelLayout, LinesFollowWidthSpacesAndNewlines)

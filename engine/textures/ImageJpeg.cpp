@@ -1,0 +1,119 @@
+// JPEG through libjpeg. Its default error handler ends the process: ours
+// jumps back and the image is refused with a log line.
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "engine/base/Log.h"
+#include "engine/textures/ImageJpeg.h"
+
+namespace engine {
+
+namespace {
+
+struct ErrorManager {
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+};
+
+void onError(j_common_ptr info) {
+    char message[JMSG_LENGTH_MAX];
+    (*info->err->format_message)(info, message);
+    engine::log("JPEG: %s", message);
+    std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
+}
+
+void onMessage(j_common_ptr) {} // warnings: the image goes on
+
+} // namespace
+
+bool isJpeg(const unsigned char* data, std::size_t size) {
+    return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
+}
+
+bool decodeJpeg(const unsigned char* data, std::size_t size, int maxSide, std::vector<unsigned char>* rgb,
+                int* width, int* height) {
+    jpeg_decompress_struct info;
+    ErrorManager errors;
+    info.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = onError;
+    errors.base.output_message = onMessage;
+    // Everything the jump skips is plain data or freed by jpeg_destroy.
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    if (info.output_components != 3 || info.output_width == 0 || info.output_height == 0 ||
+        (maxSide > 0 && (info.output_width > static_cast<JDIMENSION>(maxSide) ||
+                         info.output_height > static_cast<JDIMENSION>(maxSide)))) {
+        engine::log("JPEG: %ux%u is not an image we take", info.output_width, info.output_height);
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    const std::size_t stride = static_cast<std::size_t>(info.output_width) * 3;
+    rgb->assign(stride * info.output_height, 0);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = rgb->data() + stride * info.output_scanline;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    *width = static_cast<int>(info.output_width);
+    *height = static_cast<int>(info.output_height);
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
+bool encodeJpeg(const std::string& path, const unsigned char* pixels, int width, int height, int channels,
+                int quality) {
+    if (!pixels || width <= 0 || height <= 0 || (channels != 3 && channels != 4))
+        return false;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        engine::log("JPEG: cannot write '%s'", path.c_str());
+        return false;
+    }
+    jpeg_compress_struct info;
+    ErrorManager errors;
+    info.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = onError;
+    errors.base.output_message = onMessage;
+    std::vector<unsigned char> row(static_cast<std::size_t>(width) * 3);
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_compress(&info);
+        std::fclose(file);
+        return false;
+    }
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, file);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        const unsigned char* source =
+            pixels + static_cast<std::size_t>(info.next_scanline) * static_cast<std::size_t>(width) * channels;
+        for (int x = 0; x < width; ++x)
+            std::memcpy(&row[static_cast<std::size_t>(x) * 3], source + static_cast<std::ptrdiff_t>(x) * channels, 3);
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return std::fclose(file) == 0;
+}
+
+} // namespace engine
