@@ -252,7 +252,7 @@ TEST_F(SpritesFixture, RenderTextureSavesAPngThatLoadsBack)
                   "jpg = rt:saveToFile('shot.jpg', 0)\n"
                   "img = rt:newImage()\n"),
               "");
-    EXPECT_EQ(eval("tostring(saved) .. tostring(rgb) .. tostring(jpg)"), "truetruefalse");
+    EXPECT_EQ(eval("tostring(saved) .. tostring(rgb) .. tostring(jpg)"), "truetruetrue");
     EXPECT_EQ(eval("img:getWidth() .. 'x' .. img:getHeight() .. ' ' .. tostring(img:hasAlpha())"), "6x3 true");
 
     engine::Image loaded;
@@ -267,7 +267,13 @@ TEST_F(SpritesFixture, RenderTextureSavesAPngThatLoadsBack)
     engine::Image rgb;
     ASSERT_TRUE(rgb.initWithImageFile(tempDir + "shot_rgb.png"));
     EXPECT_FALSE(rgb.hasAlpha());
-    EXPECT_FALSE(engine::FileUtils::getInstance()->isFileExist(tempDir + "shot.jpg"));
+    // Format 0 is JPEG: written without alpha, read back by content.
+    engine::Image jpeg;
+    ASSERT_TRUE(jpeg.initWithImageFile(tempDir + "shot.jpg"));
+    EXPECT_EQ(jpeg.getFileType(), engine::Image::Format::JPG);
+    EXPECT_FALSE(jpeg.hasAlpha());
+    EXPECT_GT(jpeg.getData()[0], 200);
+    EXPECT_LT(jpeg.getData()[1], 50);
 
     EXPECT_EQ(run("rt:saveToFile('cb.png', true, function() called = true end)"), "");
     EXPECT_EQ(eval("called"), "nil");
