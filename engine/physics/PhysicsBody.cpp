@@ -1,11 +1,15 @@
 #include "engine/physics/PhysicsBody.h"
 
 #include <chipmunk/chipmunk.h>
+// The velocity step writes the body's fields as Chipmunk's own does: the
+// setters would wake the body every step and it could never rest.
+#include <chipmunk/chipmunk_structs.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/2d/Node.h"
+#include "engine/base/Log.h"
 #include "engine/physics/PhysicsHelper.h"
 #include "engine/physics/PhysicsJoint.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -23,37 +27,39 @@ namespace {
 
 int g_bodiesOnNodes = 0;
 
-// Chipmunk's own update, then per-body gravity, damping and speed limits.
+// Chipmunk's velocity step (as cpBodyUpdateVelocity) with per-body gravity,
+// damping and speed limits. A velocity that is no longer finite (a diverging
+// simulation) is stopped here: Chipmunk's debug build aborts on it.
 void velocityUpdate(cpBody* cp, cpVect gravity, cpFloat damping, cpFloat dt) {
+    if (cpBodyGetType(cp) == CP_BODY_TYPE_KINEMATIC)
+        return;
     auto* body = static_cast<PhysicsBody*>(cpBodyGetUserData(cp));
     if (!body->isGravityEnabled())
         gravity = cpvzero;
-    cpBodyUpdateVelocity(cp, gravity, damping, dt);
-    cpVect v = cpBodyGetVelocity(cp);
-    cpFloat w = cpBodyGetAngularVelocity(cp);
-    bool changed = false;
-    if (body->getLinearDamping() != 0.0f) {
+    cpVect v = cpvadd(cpvmult(cp->v, damping), cpvmult(cpvadd(gravity, cpvmult(cp->f, cp->m_inv)), dt));
+    cpFloat w = cp->w * damping + cp->t * cp->i_inv * dt;
+    if (body->getLinearDamping() != 0.0f)
         v = cpvmult(v, std::max(0.0, 1.0 - body->getLinearDamping() * dt));
-        changed = true;
-    }
-    if (body->getAngularDamping() != 0.0f) {
+    if (body->getAngularDamping() != 0.0f)
         w *= std::max(0.0, 1.0 - body->getAngularDamping() * dt);
-        changed = true;
-    }
     const cpFloat limit = body->getVelocityLimit();
-    if (cpvlength(v) > limit) {
+    if (cpvlength(v) > limit)
         v = cpvclamp(v, limit);
-        changed = true;
-    }
     const cpFloat angularLimit = body->getAngularVelocityLimit();
-    if (std::fabs(w) > angularLimit) {
+    if (std::fabs(w) > angularLimit)
         w = w > 0 ? angularLimit : -angularLimit;
-        changed = true;
+    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(w)) {
+        static bool told = false;
+        if (!told)
+            log("PhysicsBody: stopped a body whose velocity was no longer finite (told once)");
+        told = true;
+        v = cpvzero;
+        w = 0.0;
     }
-    if (changed) {
-        cpBodySetVelocity(cp, v);
-        cpBodySetAngularVelocity(cp, w);
-    }
+    cp->v = v;
+    cp->w = w;
+    cp->f = cpvzero;
+    cp->t = 0.0;
 }
 
 template <class MakeShape>

@@ -209,6 +209,47 @@ TEST_F(PhysicsBindings, ObjectsArriveUnderTheirMostDerivedClass) {
     run("body = nil; shape = nil; a = nil; b = nil; gear = nil");
 }
 
+TEST_F(PhysicsBindings, FormsAreChosenByCountAndArgumentKind) {
+    ASSERT_EQ("", run(R"(
+        a = cc.Node:create(); a:setPhysicsBody(cc.PhysicsBody:create()); pscene:addChild(a)
+        b = cc.Node:create(); b:setPosition(30, 40); b:setPhysicsBody(cc.PhysicsBody:create()); pscene:addChild(b)
+        body = a:getPhysicsBody()
+        body:addShape(cc.PhysicsShapeCircle:create(2, {density = 1})):setTag(3)
+        four = body:addShape(cc.PhysicsShapeCircle:create(2, {density = 1})):setTag(4)
+    )"));
+    const std::string massOfTwo = eval("body:getMass()");
+    EXPECT_EQ("true", eval("body:removeShape(3) == body and body:getShape(3) == nil and #body:getShapes() == 1"));
+    // Without reducing, the mass stays as it was.
+    const std::string massOfOne = eval("body:getMass()");
+    EXPECT_NE(massOfTwo, massOfOne);
+    EXPECT_EQ("true", eval("body:removeShape(four, false) == body and #body:getShapes() == 0"));
+    EXPECT_EQ(massOfOne, eval("body:getMass()"));
+    EXPECT_EQ("true", eval("body:applyForce({x = 1, y = 0}) == body"));
+
+    struct Case {
+        const char* expression;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"cc.PhysicsJointRotaryLimit:construct(body, b:getPhysicsBody()):getMax()", "0"},
+        {"cc.PhysicsJointRotaryLimit:construct(body, b:getPhysicsBody(), -1, 1):getMax()", "1"},
+        // Four arguments: the limit's maximum is the anchors' distance now.
+        {"cc.PhysicsJointLimit:construct(body, b:getPhysicsBody(), {x = 0, y = 0}, {x = 0, y = 0}):getMax()", "50"},
+        {"cc.PhysicsJointLimit:construct(body, b:getPhysicsBody(), {x = 0, y = 0}, {x = 0, y = 0}, 2, 9):getMin()", "2"},
+        {"tolua.type(cc.PhysicsJointPin:construct(body, b:getPhysicsBody(), {x = 0, y = 0}))", "cc.PhysicsJointPin"},
+        {"cc.PhysicsJointMotor:construct(body, nil, 1)", "nil"},
+        {"cc.PhysicsBody:create(2):getMass()", "2"},
+        {"cc.PhysicsBody:create(2, 30):getMoment()", "30"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.value, eval(c.expression)) << c.expression;
+    EXPECT_EQ("cc.PhysicsJointPin:construct has wrong number of arguments: 3, was expecting 3",
+              run("cc.PhysicsJointPin:construct(body, b:getPhysicsBody(), 5)"));
+    EXPECT_EQ("true", eval("world:removeBody(b:getPhysicsBody()) == world and b:getPhysicsBody():getWorld() == nil"));
+    EXPECT_EQ("true", eval("(function() body:setTag(9) world:removeBody(9) return body:getWorld() == nil end)()"));
+    run("a = nil; b = nil; body = nil; four = nil");
+}
+
 TEST_F(PhysicsBindings, ContactHandlersRunInOrderAndSeparateWhenABodyIsRemoved) {
     ASSERT_EQ("", run(R"(
         listen({[53] = recorder('begin', true), [54] = recorder('preSolve', true),

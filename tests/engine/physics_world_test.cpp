@@ -449,6 +449,26 @@ TEST_F(PhysicsWorldTest, BadValuesAreRefusedWithoutReachingChipmunk) {
     world->step(NAN);
 }
 
+TEST_F(PhysicsWorldTest, ADivergingSpringStopsItsBodiesInsteadOfAborting) {
+    world->setGravity(Vec2::ZERO);
+    Node* a = Node::create();
+    Node* b = Node::create();
+    a->setPosition(0, 300);
+    b->setPosition(50, 300);
+    a->setPhysicsBody(PhysicsBody::createCircle(5));
+    b->setPhysicsBody(PhysicsBody::createCircle(5));
+    scene->addChild(a);
+    scene->addChild(b);
+    PhysicsJointSpring* spring = PhysicsJointSpring::construct(a->getPhysicsBody(), b->getPhysicsBody(), Vec2::ZERO,
+                                                               Vec2::ZERO, 3e38f, 0.0f);
+    ASSERT_NE(spring, nullptr);
+    world->addJoint(spring);
+    spring->setRestLength(1e30f);
+    // Chipmunk's debug build would abort on the first velocity that overflows.
+    run(3.0f);
+    EXPECT_TRUE(std::isfinite(cpBodyGetVelocity(a->getPhysicsBody()->getCPBody()).x));
+}
+
 TEST_F(PhysicsWorldTest, MaterialsGiveMassAndMomentUnlessSetByHand) {
     PhysicsBody* box = PhysicsBody::createBox(Size(20, 10), PhysicsMaterial(2.0f, 0.3f, 0.4f));
     PhysicsShape* shape = box->getFirstShape();
