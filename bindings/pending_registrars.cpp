@@ -14,10 +14,6 @@ int lua_engine_gl_extendClass_GLNode(lua_State*) { return 1; }
 int lua_engine_deprecated_registerAll(lua_State*) { return 1; }
 int lua_engine_deprecated_registerManual(lua_State*) { return 1; }
 
-// Replaced by the network bindings.
-int lua_engine_network_registerClass_WebSocket(lua_State*) { return 1; }
-int lua_engine_network_extendClass_WebSocket(lua_State*) { return 1; }
-
 // Replaced by the builder, studio, widget and extension modules.
 int lua_engine_builder_openModule(lua_State*) { return 1; }
 int lua_engine_studio_openModule(lua_State*) { return 1; }

@@ -14,6 +14,7 @@ find_package(GLEW REQUIRED)
 pkg_check_modules(GLFW REQUIRED IMPORTED_TARGET glfw3)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 find_package(JPEG REQUIRED)
+pkg_check_modules(LIBWEBSOCKETS REQUIRED IMPORTED_TARGET libwebsockets)
 
 # Debian's Lua C modules, linked from their static archives so that their
 # generic C symbol names cannot interpose on ours.

@@ -12,6 +12,7 @@ PACKAGES=(
   libopenal-dev libsndfile1-dev
   libfreetype-dev libjpeg-dev fonts-dejavu-core imagemagick xdotool
   libcairo2-dev
+  libwebsockets-dev
 )
 
 install_dependencies() {

@@ -21,5 +21,5 @@ fuzz/build_and_run.sh 60
 # socket service threads and the audio streaming thread are the threads of
 # our own, and their hand-over with the main thread must be clean.
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DVARNOKT_SANITIZE=thread -DVARNOKT_BUILD_BENCH=OFF
-cmake --build build-tsan -j "$jobs" --target tests_extras tests_engine
+cmake --build build-tsan -j "$jobs" --target tests_extras tests_engine tests_bindings
 (cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j "$jobs" -R '^(Http|Network|Audio)')

@@ -8,6 +8,7 @@
 #include "engine/base/Console.h"
 #include "engine/base/Scheduler.h"
 #include "engine/network/HttpClient.h"
+#include "engine/network/WebSocket.h"
 #include "engine/platform/GLView.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/textures/TextureCache.h"
@@ -202,6 +203,7 @@ void Director::dropScenes() {
 void Director::purgeDirector() {
     // The game is ending: no transfer may call back into it after this.
     network::HttpClient::destroyInstance();
+    network::WebSocket::closeAllConnections();
     stopAnimation();
     _ended = true;
     dropScenes();
