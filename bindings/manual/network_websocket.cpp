@@ -7,7 +7,7 @@
 #include "bindings/manual/LuaWebSocket.h"
 #include "bindings/manual/network_support.h"
 #include "engine/base/Log.h"
-#include "scripting/ModuleRegistrars.h"
+#include "bindings/ModuleRegistrars.h"
 #include "scripting/ScriptHandlerMgr.h"
 #include "scripting/tolua/tolua.h"
 #include "scripting/tolua/tolua_fix.h"

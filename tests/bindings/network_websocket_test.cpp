@@ -10,7 +10,6 @@
 
 #include "engine/network/WebSocket.h"
 #include "engine/websocket_test_server.h"
-#include "scripting/openers/lua_extensions.h"
 
 namespace manual_test {
 namespace {
@@ -22,7 +21,7 @@ protected:
     void SetUp() override {
         ManualTest::SetUp();
         if (eval("cc.WebSocket") == "nil")
-            lua_engine_network_openModule(L);
+            registerNetworkClasses(L);
         // watch(ws): files the four handlers, each writing into events.
         ASSERT_EQ("", run(R"(
             events = {}
