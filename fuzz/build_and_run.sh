@@ -31,3 +31,16 @@ cp tests/data/tilemaps/*.tmx "$out/corpus-tmx/"
 cp tests/data/tilemaps/*.tga "$out/corpus-tga/"
 "$out/tmx_parse_fuzz" -max_total_time="$seconds" -max_len=8192 -rss_limit_mb=1024 -print_final_stats=1 "$out/corpus-tmx"
 "$out/tga_read_fuzz" -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 "$out/corpus-tga"
+
+# Our model and skeleton formats: the JSON model reader, and the skeleton
+# reader fed an atlas text, a zero byte and a skeleton JSON.
+clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address -I. fuzz/model_json_fuzz.cpp engine/3d/ModelJsonLoader.cpp \
+  engine/3d/AABB.cpp engine/3d/BonePose.cpp engine/math/Mat4.cpp engine/math/Vec3.cpp engine/math/Quaternion.cpp \
+  engine/base/Log.cpp -o "$out/model_json_fuzz"
+clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address -I. fuzz/skeleton_parse_fuzz.cpp \
+  engine/skeleton/SkeletonReader.cpp engine/base/Log.cpp -o "$out/skeleton_parse_fuzz"
+mkdir -p "$out/corpus-model" "$out/corpus-skeleton"
+cp tests/data/3d/*.json "$out/corpus-model/"
+(cat tests/data/skeleton/hero.atlas; printf '\0'; cat tests/data/skeleton/hero.json) > "$out/corpus-skeleton/hero"
+"$out/model_json_fuzz" -max_total_time="$seconds" -max_len=8192 -print_final_stats=1 "$out/corpus-model"
+"$out/skeleton_parse_fuzz" -max_total_time="$seconds" -max_len=8192 -print_final_stats=1 "$out/corpus-skeleton"

@@ -11,20 +11,9 @@
 
 #include "engine/base/Ref.h"
 #include "engine/base/Vector.h"
-#include "engine/math/Mat4.h"
-#include "engine/math/Quaternion.h"
-#include "engine/math/Vec3.h"
+#include "engine/3d/BonePose.h"
 
 namespace engine {
-
-struct BonePose {
-    Vec3 translation;
-    Quaternion rotation = Quaternion::identity();
-    Vec3 scale{1, 1, 1};
-
-    Mat4 matrix() const;
-    static BonePose lerp(const BonePose& a, const BonePose& b, float t);
-};
 
 class Bone3D : public Ref {
 public:

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/3d/AABB.h"
-#include "engine/3d/Bone3D.h"
+#include "engine/3d/BonePose.h"
 #include "engine/3d/MeshVertexAttrib.h"
 
 namespace engine {
