@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "engine/3d/Bone3D.h"
 #include "engine/3d/ModelData.h"
 #include "engine/actions/ActionInterval.h"
 

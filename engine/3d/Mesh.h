@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/3d/ModelData.h"
+#include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 
 namespace engine {

@@ -10,6 +10,7 @@
 
 #include "engine/2d/Node.h"
 #include "engine/2d/Protocols.h"
+#include "engine/3d/Bone3D.h"
 #include "engine/3d/Mesh.h"
 
 namespace engine {
