@@ -1,5 +1,5 @@
--- The demo game: says hello, paints the window, and ends itself after a few
--- seconds so that unattended runs (CI, servers) finish on their own.
+-- The demo game: a small card table. It ends itself after a few seconds so
+-- that unattended runs (CI, servers) finish on their own.
 -- VARNOKT_DEMO_SECONDS changes how long it stays; 0 keeps it open.
 
 -- Error handlers: the host calls __G__ERROR_TRACKBACK__ for errors in
@@ -29,31 +29,110 @@ if director.setClearColor then
     director:setClearColor({r = 0.16, g = 0.42, b = 0.58, a = 1.0})
 end
 
--- A table scene: a felt-green layer, a card that slides in and turns,
--- and a touch listener that reports where the player taps.
+-- A card table: felt, five cards dealt from the deck and turned face up by
+-- actions, a title, and a button that turns them over when clicked.
+local CARDS = {
+    {rank = "A", suit = "spades"}, {rank = "K", suit = "hearts"}, {rank = "Q", suit = "diamonds"},
+    {rank = "J", suit = "clubs"}, {rank = "10", suit = "hearts"},
+}
+
+local function after(seconds, fn)
+    local scheduler = director:getScheduler()
+    local entry
+    entry = scheduler:scheduleScriptFunc(function()
+        scheduler:unscheduleScriptEntry(entry)
+        fn()
+    end, seconds, false)
+end
+
+-- Labels anchor at their bottom left: place one by its centre.
+local function centre(label, x, y)
+    local size = label:getContentSize()
+    label:setPosition(x - size.width / 2, y - size.height / 2)
+end
+
 local function buildTable()
-    if not (cc.Scene and cc.LayerColor and cc.MoveTo and cc.Sequence) then
+    if not (cc.Scene and cc.LayerColor and cc.MoveTo and cc.Label) then
         return
     end
+    local size = director:getWinSize()
     local scene = cc.Scene:create()
-    local felt = cc.LayerColor:create({r = 20, g = 90, b = 40, a = 255})
+    local felt = cc.LayerColor:create({r = 20, g = 100, b = 45, a = 255})
     scene:addChild(felt)
 
-    local card = cc.Sprite:create()
-    card:setPosition(-100, 320)
-    felt:addChild(card, 1, 7)
-    card:runAction(cc.EaseOut:create(cc.MoveTo:create(0.5, {x = 480, y = 320}), 2.0))
-    local dealt
-    dealt = director:getScheduler():scheduleScriptFunc(function()
-        director:getScheduler():unscheduleScriptEntry(dealt)
-        release_print(string.format("demo: card dealt at (%d, %d)", card:getPositionX(), card:getPositionY()))
-        card:runAction(cc.RotateBy:create(0.3, 180))
-    end, 0.6, false)
+    local title = cc.Label:createWithSystemFont("Varnokt card table", "Arial", 40)
+    centre(title, size.width / 2, size.height - 60)
+    title:setTextColor({r = 250, g = 236, b = 180, a = 255})
+    title:enableShadow({r = 0, g = 0, b = 0, a = 160}, {width = 2, height = -2}, 0)
+    felt:addChild(title, 2)
 
+    local status = cc.Label:createWithSystemFont("Dealing...", "Arial", 24)
+    centre(status, size.width / 2, 60)
+    felt:addChild(status, 2)
+
+    local deck = cc.Sprite:create("card_back.png")
+    deck:setPosition(110, size.height / 2 + 20)
+    felt:addChild(deck, 1)
+
+    local cards, faceUp = {}, false
+    for i, info in ipairs(CARDS) do
+        local card = cc.Sprite:create("card_back.png")
+        card:setPosition(110, size.height / 2 + 20)
+        felt:addChild(card, 2)
+        local rank = cc.Label:createWithSystemFont(info.rank, "Arial", 26)
+        local red = info.suit == "hearts" or info.suit == "diamonds"
+        rank:setTextColor(red and {r = 200, g = 30, b = 40, a = 255} or {r = 25, g = 25, b = 30, a = 255})
+        rank:setPosition(10, 98)
+        rank:setVisible(false)
+        card:addChild(rank)
+        cards[i] = {sprite = card, rank = rank, face = "card_" .. info.suit .. ".png"}
+        card:runAction(cc.EaseOut:create(cc.MoveTo:create(0.3 + 0.12 * i, {x = 260 + (i - 1) * 120, y = 340}), 2.0))
+    end
+
+    -- Turning a card: it narrows to nothing, shows its other side, widens again.
+    local function turn(card, showFace)
+        card.sprite:runAction(cc.ScaleTo:create(0.15, 0, 1))
+        after(0.16, function()
+            card.sprite:setTexture(showFace and card.face or "card_back.png")
+            card.rank:setVisible(showFace)
+            card.sprite:runAction(cc.ScaleTo:create(0.15, 1, 1))
+        end)
+    end
+    local function turnAll()
+        faceUp = not faceUp
+        for _, card in ipairs(cards) do
+            turn(card, faceUp)
+        end
+    end
+    after(1.2, function()
+        turnAll()
+        status:setString("Click the button to turn the cards")
+        centre(status, size.width / 2, 60)
+        release_print("demo: cards dealt and turned")
+    end)
+
+    local button = cc.Sprite:create("button.png")
+    button:setPosition(size.width / 2, 150)
+    felt:addChild(button, 2)
+    local caption = cc.Label:createWithSystemFont("Turn cards", "Arial", 26)
+    centre(caption, 100, 32)
+    caption:setTextColor({r = 60, g = 30, b = 0, a = 255})
+    button:addChild(caption)
+
+    local clicks = 0
     local listener = cc.EventListenerTouchOneByOne:create()
     listener:registerScriptHandler(function(touch)
         local at = touch:getLocation()
-        release_print(string.format("demo: tap at (%d, %d)", at.x, at.y))
+        local box = button:getBoundingBox()
+        if at.x < box.x or at.x > box.x + box.width or at.y < box.y or at.y > box.y + box.height then
+            return false
+        end
+        clicks = clicks + 1
+        button:setColor({r = 255, g = 220, b = 160})
+        status:setString(string.format("Button clicked %d time%s", clicks, clicks == 1 and "" or "s"))
+        centre(status, size.width / 2, 60)
+        release_print(string.format("demo: button clicked at (%d, %d)", at.x, at.y))
+        turnAll()
         return true
     end, 40) -- the touch-began handler kind
     felt:getEventDispatcher():addEventListenerWithSceneGraphPriority(listener, felt)
