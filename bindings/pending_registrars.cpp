@@ -20,6 +20,3 @@ int lua_engine_studio_openModule(lua_State*) { return 1; }
 
 // Replaced by the native extras (declared in extras/ExtrasRegistrars.h).
 int lua_engine_extension_filter_registerAll(lua_State*) { return 1; }
-int lua_engine_extension_nanovg_registerClass_NVGNode(lua_State*) { return 1; }
-int lua_engine_extension_nanovg_registerClass_NVGDrawNode(lua_State*) { return 1; }
-int lua_engine_extension_nanovg_extendClass_NVGDrawNode(lua_State*) { return 0; }
