@@ -1,13 +1,19 @@
 // Without any sound device the engines fail every call with their error
 // results and one log line. OpenAL reads its backend list once per process,
-// so the check runs in a child process of this test program.
+// so the checks run in a child: this test program started again with
+// kChildVariable set, which runs them before any test and exits.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,47 +29,73 @@ extern char** environ;
 
 namespace {
 
-// Runs only in the child that the test below starts.
-TEST(AudioWithoutDevice, DISABLED_ChildFailsEveryCallAndLogsOnce) {
-    audio_test::LogLines log("audio:");
+const char kChildVariable[] = "VARNOKT_AUDIO_NO_DEVICE_CHILD";
+
+// The child's checks; each failure is one line on standard error, and the
+// exit status counts them.
+int checkWithoutDevice() {
+    int failures = 0;
+    auto expect = [&failures](bool ok, const char* what) {
+        if (!ok) {
+            std::fprintf(stderr, "failed: %s\n", what);
+            ++failures;
+        }
+    };
+    std::vector<std::string> lines;
+    const int sink = engine::addLogSink([&lines](const std::string& line) {
+        if (line.find("audio:") != std::string::npos)
+            lines.push_back(line);
+    });
     SimpleAudioEngine* simple = SimpleAudioEngine::getInstance();
-    EXPECT_FALSE(AudioEngine::lazyInit());
-    EXPECT_EQ(AudioEngine::play2d("any.wav"), AudioEngine::INVALID_AUDIO_ID);
-    EXPECT_FALSE(AudioEngine::setMaxAudioInstance(2));
-    EXPECT_EQ(simple->playEffect("any.wav"), 0u);
+    expect(!AudioEngine::lazyInit(), "lazyInit gives false");
+    expect(AudioEngine::play2d("any.wav") == AudioEngine::INVALID_AUDIO_ID, "play2d gives -1");
+    expect(!AudioEngine::setMaxAudioInstance(2), "setMaxAudioInstance gives false");
+    expect(AudioEngine::getState(1) == AudioEngine::AudioState::ERROR, "getState gives ERROR");
+    expect(simple->playEffect("any.wav") == 0u, "playEffect gives 0");
     simple->playBackgroundMusic("any.wav", true);
-    EXPECT_FALSE(simple->isBackgroundMusicPlaying());
-    EXPECT_FALSE(simple->willPlayBackgroundMusic());
+    expect(!simple->isBackgroundMusicPlaying(), "no music plays");
+    expect(!simple->willPlayBackgroundMusic(), "willPlayMusic gives false");
     simple->preloadEffect("any.wav");
     simple->pauseBackgroundMusic();
-    EXPECT_EQ(AudioEngine::getState(1), AudioEngine::AudioState::ERROR);
     AudioEngine::end();
     SimpleAudioEngine::end();
-    ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_NE(log.lines()[0].find("no sound output device"), std::string::npos) << log.lines()[0];
+    engine::removeLogSink(sink);
+    expect(lines.size() == 1, "exactly one log line");
+    expect(!lines.empty() && lines[0].find("no sound output device") != std::string::npos,
+           "the line says there is no sound device");
+    return failures;
 }
 
+// In the child, before main: run the checks and leave.
+const bool g_childRan = std::getenv(kChildVariable) ? (std::exit(checkWithoutDevice()), true) : false;
+
 TEST(AudioWithoutDevice, EveryCallFailsWithOneLogLineInAChildProcess) {
+    ASSERT_FALSE(g_childRan);
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
-        if (entry.rfind("ALSOFT_", 0) != 0 && entry.rfind("GTEST_", 0) != 0)
+        if (entry.rfind("ALSOFT_", 0) != 0)
             env.push_back(entry);
     }
     env.push_back("ALSOFT_DRIVERS=no-such-backend");
     env.push_back("ALSOFT_CONF=/dev/null");
+    env.push_back(std::string(kChildVariable) + "=1");
     std::vector<char*> envp;
     for (std::string& entry : env)
         envp.push_back(&entry[0]);
     envp.push_back(nullptr);
     char self[] = "/proc/self/exe";
-    char filter[] = "--gtest_filter=AudioWithoutDevice.DISABLED_ChildFailsEveryCallAndLogsOnce";
-    char disabled[] = "--gtest_also_run_disabled_tests";
-    char* argv[] = {self, filter, disabled, nullptr};
+    char* argv[] = {self, nullptr};
+    const std::string report = audio_test::scratchDir() + "/no_device_child.txt";
 
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        const int out = open(report.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out >= 0) {
+            dup2(out, 1);
+            dup2(out, 2);
+        }
         execve(self, argv, envp.data());
         _exit(127);
     }
@@ -77,8 +109,10 @@ TEST(AudioWithoutDevice, EveryCallFailsWithOneLogLineInAChildProcess) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::stringstream output;
+    output << std::ifstream(report).rdbuf();
+    ASSERT_TRUE(WIFEXITED(status)) << output.str();
+    EXPECT_EQ(WEXITSTATUS(status), 0) << output.str();
 }
 
 } // namespace

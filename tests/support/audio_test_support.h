@@ -31,6 +31,10 @@ inline const std::string& useWaveOutput() {
     static const std::string file = [] {
         const std::string dir = "/tmp/varnokt_audio_" + std::to_string(getpid());
         (void)!std::system(("mkdir -p '" + dir + "'").c_str());
+        // Removed at exit, after the audio core (set up later, so ended
+        // earlier) has closed the device and with it the mix file.
+        static const std::string* removeAtExit = new std::string("rm -rf '" + dir + "'");
+        std::atexit([] { (void)!std::system(removeAtExit->c_str()); });
         const std::string mix = dir + "/mix.wav";
         const std::string conf = dir + "/alsoft.conf";
         std::ofstream(conf) << "[general]\nchannels = stereo\nsample-type = float32\nfrequency = 44100\n"
