@@ -1,5 +1,7 @@
 #include "engine/2d/Node.h"
 
+#include "engine/3d/Camera.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -467,9 +469,15 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
             break;
         child->visit(renderer, _modelViewTransform, flags);
     }
-    draw(renderer, _modelViewTransform, flags);
+    if (isVisitableByVisitingCamera())
+        draw(renderer, _modelViewTransform, flags);
     for (; i < children.size(); ++i)
         children.at(i)->visit(renderer, _modelViewTransform, flags);
+}
+
+bool Node::isVisitableByVisitingCamera() const {
+    const Camera* camera = Camera::getVisitingCamera();
+    return !camera || (_cameraMask & static_cast<unsigned short>(camera->getCameraFlag())) != 0;
 }
 
 void Node::draw() { draw(nullptr, _modelViewTransform, 0); }

@@ -281,6 +281,8 @@ public:
     unsigned int getDrawCount() const { return _drawCount; }
 
     virtual unsigned short getCameraMask() const { return _cameraMask; }
+    // Whether the camera drawing now (if any) has its flag in the node's mask.
+    bool isVisitableByVisitingCamera() const;
     virtual void setCameraMask(unsigned short mask, bool applyChildren = true);
 
     virtual GLProgram* getGLProgram() const { return _glProgram; }

@@ -2,10 +2,12 @@
 
 #include "engine/renderer/Renderer.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/2d/WinSize.h"
 #include "engine/3d/Camera.h"
+#include "engine/base/Director.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
@@ -82,10 +84,50 @@ std::string Scene::getDescription() const {
     return text;
 }
 
+void Scene::addCamera(Camera* camera) {
+    if (std::find(_cameras.begin(), _cameras.end(), camera) == _cameras.end()) {
+        _cameras.push_back(camera);
+    }
+}
+
+void Scene::removeCamera(Camera* camera) {
+    _cameras.erase(std::remove(_cameras.begin(), _cameras.end(), camera), _cameras.end());
+}
+
+const std::vector<Camera*>& Scene::getCameras() {
+    // Depth may change at any time: sorted on every look, stable for equal depths.
+    std::stable_sort(_cameras.begin(), _cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->getDepth() < b->getDepth(); });
+    return _cameras;
+}
+
 void Scene::render(Renderer* renderer) {
-    visit(renderer, Mat4::IDENTITY, 0);
-    if (renderer)
-        renderer->render();
+    const std::vector<Camera*> cameras = getCameras();
+    if (cameras.empty()) {
+        visit(renderer, Mat4::IDENTITY, 0);
+        if (renderer)
+            renderer->render();
+        return;
+    }
+    Director* director = Director::getInstance();
+    for (Camera* camera : cameras) {
+        if (!camera->isVisible())
+            continue;
+        Camera::_visitingCamera = camera;
+        // A camera following the director draws with the director's own matrices.
+        const bool ownMatrices = !camera->followsDirector();
+        if (ownMatrices) {
+            director->pushMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+            director->loadMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION,
+                                 camera->getViewProjectionMatrix());
+        }
+        visit(renderer, Mat4::IDENTITY, 0);
+        if (renderer)
+            renderer->render();
+        if (ownMatrices)
+            director->popMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+    }
+    Camera::_visitingCamera = nullptr;
 }
 
 } // namespace engine

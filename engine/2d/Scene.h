@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/2d/Node.h"
 
 namespace engine {
@@ -30,8 +32,16 @@ public:
 
     // The camera every scene has; created with the scene, held as a child.
     Camera* getDefaultCamera() const { return _defaultCamera; }
-    // Headless: walks the tree once in drawing order.
+    // Draws the tree once per camera of the scene, lowest depth first, each
+    // camera's flag choosing the nodes it draws; once with no camera when
+    // the scene has none running.
     void render(Renderer* renderer);
+
+    // Cameras register themselves while they run in the scene (not held).
+    void addCamera(Camera* camera);
+    void removeCamera(Camera* camera);
+    // The running cameras in drawing order.
+    const std::vector<Camera*>& getCameras();
 
 protected:
     Scene() = default;
@@ -39,6 +49,7 @@ protected:
 
     Camera* _defaultCamera = nullptr;
     PhysicsWorld* _physicsWorld = nullptr;
+    std::vector<Camera*> _cameras;
 };
 
 } // namespace engine

@@ -15,6 +15,8 @@
 #include "engine/2d/Protocols.h"
 #include "engine/base/Types.h"
 #include "engine/base/Value.h"
+#include "engine/renderer/RenderCommand.h"
+#include "engine/renderer/VertexTypes.h"
 
 namespace engine {
 
@@ -225,11 +227,20 @@ public:
     // each (bottom left, bottom right, top left, top right), in the
     // system's node space (or its parent's for free and relative positions).
     std::vector<Vertex> quadVertices() const;
+    // The live particles' quads as drawn, in the system's node space
+    // (transformed by extra when given); colours premultiplied for
+    // premultiplied textures.
+    void appendQuads(std::vector<V3F_C4B_T2F_Quad>& quads, const Mat4* extra = nullptr) const;
+
+    // One draw call for all its particles; nothing when a batch node draws them.
+    void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
     ParticleSystemQuad() = default;
 
 protected:
     Rect _textureRect;
+    std::vector<V3F_C4B_T2F_Quad> _quads;
+    QuadCommand _quadCommand;
 };
 
 class ParticleBatchNode : public Node, public BlendProtocol {
@@ -261,6 +272,9 @@ public:
     int getCapacity() const { return _capacity; }
     const std::vector<int>& getDisabledParticles() const { return _disabled; }
 
+    // The particles of every child system in one draw call.
+    void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
+
     ParticleBatchNode() = default;
     ~ParticleBatchNode() override;
 
@@ -272,6 +286,8 @@ private:
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
     int _capacity = DEFAULT_CAPACITY;
     std::vector<int> _disabled;
+    std::vector<V3F_C4B_T2F_Quad> _quads;
+    QuadCommand _quadCommand;
 };
 
 // The eleven ready-made effects, each a quad system with its own settings.

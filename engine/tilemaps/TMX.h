@@ -13,6 +13,8 @@
 #include "engine/base/Ref.h"
 #include "engine/base/Value.h"
 #include "engine/base/Vector.h"
+#include "engine/renderer/RenderCommand.h"
+#include "engine/renderer/VertexTypes.h"
 #include "engine/sprites/SpriteBatchNode.h"
 #include "engine/tilemaps/TMXParser.h"
 
@@ -194,7 +196,15 @@ public:
     void setProperties(const ValueMap& properties) { _properties = properties; }
     const std::vector<uint32_t>& getTiles() const { return _tiles; }
 
+    // The tiles without a kept sprite, from the tileset texture, in one
+    // command; kept sprites draw themselves as children.
+    void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
+    // The quads of the last draw (tests).
+    const std::vector<V3F_C4B_T2F_Quad>& getTileQuads() const { return _quads; }
+
 private:
+    void buildQuads();
+
     // Index of a tile coordinate in the GIDs, or -1 outside the layer.
     long tileIndex(const Vec2& tileCoordinate) const;
     void dressSprite(Sprite* sprite, uint32_t gid, const Vec2& tileCoordinate) const;
@@ -207,6 +217,8 @@ private:
     TMXTilesetInfo* _tileSet = nullptr;
     ValueMap _properties;
     std::map<long, Sprite*> _kept; // children, by tile index
+    std::vector<V3F_C4B_T2F_Quad> _quads;
+    QuadCommand _quadCommand;
 };
 
 class TMXTiledMap : public Node {

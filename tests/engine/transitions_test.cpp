@@ -11,6 +11,7 @@
 #include "engine/platform/GLViewImpl.h"
 #include "engine/transitions/Transition.h"
 #include "engine_test_support.h"
+#include "support/gl_frame.h"
 
 namespace {
 
@@ -158,8 +159,12 @@ TEST_F(Transitions, EveryKindHandsOverWithEachEventOnceInOrder) {
 
 TEST_F(Transitions, KindsMoveTheirScenesWhileRunning) {
     auto* director = engine::Director::getInstance();
-    auto* view = engine::GLViewImpl::createWithRect("transitions", engine::Rect(0, 0, 200, 100), 1.0f);
-    ASSERT_NE(view, nullptr);
+    // The test program's one GL context (Mesa keeps a little of every context it drew with).
+    engine::GLViewImpl* view = gltest::sharedView();
+    if (!view)
+        GTEST_SKIP() << "no offscreen GL on this machine";
+    view->setFrameSize(200, 100);
+    view->setDesignResolutionSize(200, 100, engine::ResolutionPolicy::EXACT_FIT);
     director->setOpenGLView(view);
     const float width = director->getWinSize().width;
     ASSERT_FLOAT_EQ(width, 200.0f);

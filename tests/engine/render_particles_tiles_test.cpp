@@ -1,0 +1,124 @@
+// Particle systems and tile layers drawn by the renderer into the offscreen
+// frame, read back pixel by pixel: where the quads land, their colours, and
+// one draw call per system, batch node or layer.
+
+#include <string>
+#include <vector>
+
+#include "engine/particles/Particles.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/textures/TextureCache.h"
+#include "engine/tilemaps/TMX.h"
+#include "support/gl_frame.h"
+
+namespace {
+
+using engine::Vec2;
+using gltest::Rgba;
+
+const Rgba kRed{255, 0, 0, 255}, kBlack{0, 0, 0, 255}, kWhite{255, 255, 255, 255};
+
+// Three red 8 x 8 particles side by side at (16, 32), (32, 32), (48, 32).
+engine::ParticleSystemQuad* threeParticles() {
+    engine::ParticleSystemQuad* system = engine::ParticleSystemQuad::createWithTotalParticles(3);
+    system->setTexture(gltest::GLFrame::texture(4, 4, [](int, int) { return kWhite; }));
+    system->setBlendFunc(engine::BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    system->setLife(10.0f);
+    system->setStartSize(8.0f);
+    system->setEndSize(engine::ParticleSystem::START_SIZE_EQUAL_TO_END_SIZE);
+    system->setStartColor(engine::Color4F(1, 0, 0, 1));
+    system->setEndColor(engine::Color4F(1, 0, 0, 1));
+    system->setPositionType(static_cast<int>(engine::ParticleSystem::PositionType::GROUPED));
+    system->setPosition(32.0f, 32.0f);
+    for (float x : {-16.0f, 0.0f, 16.0f}) {
+        system->setSourcePosition(Vec2(x, 0.0f));
+        system->addParticle();
+    }
+    return system;
+}
+
+class ParticlePixels : public gltest::GLFrame {};
+
+TEST_F(ParticlePixels, LiveParticlesAreTexturedQuadsInOneDrawCall) {
+    engine::Director* d = director(64, 64);
+    engine::Scene* scene = engine::Scene::create();
+    scene->addChild(threeParticles());
+    drawFrame(scene);
+    for (int x : {16, 32, 48}) {
+        expectPixel(x, 32, kRed);
+        expectPixel(x - 3, 29, kRed);
+    }
+    expectPixel(24, 32, kBlack); // between two particles
+    expectPixel(32, 40, kBlack); // above them
+    EXPECT_EQ(d->getRenderer()->getDrawnBatches(), 1);
+}
+
+TEST_F(ParticlePixels, ABatchNodeDrawsItsSystemsInOneCall) {
+    engine::Director* d = director(64, 64);
+    engine::Scene* scene = engine::Scene::create();
+    engine::ParticleSystemQuad* left = threeParticles();
+    auto* batch = engine::ParticleBatchNode::createWithTexture(left->getTexture());
+    batch->setBlendFunc(engine::BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    batch->addChild(left);
+    engine::ParticleSystemQuad* higher = threeParticles();
+    higher->setTexture(left->getTexture());
+    higher->setPositionY(48.0f);
+    batch->addChild(higher);
+    batch->disableParticle(4); // the second system's middle particle
+    scene->addChild(batch);
+    drawFrame(scene);
+    expectPixel(16, 32, kRed);
+    expectPixel(48, 48, kRed);
+    expectPixel(32, 48, kBlack);
+    EXPECT_EQ(d->getRenderer()->getDrawnBatches(), 1);
+}
+
+class TilePixels : public gltest::GLFrame {
+protected:
+    void SetUp() override {
+        GLFrame::SetUp();
+        auto* files = engine::FileUtils::getInstance();
+        _savedPaths = files->getSearchPaths();
+        files->setSearchPaths({std::string(VARNOKT_SOURCE_DIR) + "/tests/data/tilemaps/"});
+    }
+    void TearDown() override {
+        engine::FileUtils::getInstance()->setSearchPaths(_savedPaths);
+        GLFrame::TearDown();
+    }
+    std::vector<std::string> _savedPaths;
+};
+
+TEST_F(TilePixels, ALayerDrawsItsTilesFromTheTileset) {
+    engine::Director* d = director(64, 64);
+    engine::Scene* scene = engine::Scene::create();
+    engine::TMXTiledMap* map = engine::TMXTiledMap::create("ortho-gzip.tmx");
+    ASSERT_NE(map, nullptr);
+    map->setScale(4.0f); // 4 x 4 tiles become 16 x 16 pixels
+    engine::TMXLayer* layer = map->getLayer("ground");
+    layer->setOpacity(255);
+    scene->addChild(map);
+    drawFrame(scene);
+    // GID n is filled with red 30 n, green 255 (make_tilemaps.py); the top row is y 16..32.
+    expectPixel(8, 24, Rgba{30, 255, 0, 255});
+    expectPixel(24, 24, Rgba{60, 255, 0, 255});
+    expectPixel(40, 24, Rgba{90, 255, 0, 255}); // flipped: the same colour throughout
+    expectPixel(8, 8, kBlack);                  // empty
+    expectPixel(24, 8, Rgba{150, 255, 0, 255});
+    expectPixel(40, 8, kBlack); // GID 99: in no tileset
+    expectPixel(56, 24, kBlack);
+    EXPECT_EQ(layer->getTileQuads().size(), 4u);
+    EXPECT_EQ(d->getRenderer()->getDrawnBatches(), 1);
+
+    // Edits show in the next frame; a kept tile sprite stands in for its tile.
+    layer->setTileGID(8, Vec2(0, 1));
+    layer->removeTileAt(Vec2(1, 0));
+    ASSERT_NE(layer->getTileAt(Vec2(0, 0)), nullptr);
+    drawFrame(scene);
+    expectPixel(8, 8, Rgba{240, 255, 0, 255});
+    expectPixel(24, 24, kBlack);
+    expectPixel(8, 24, Rgba{30, 255, 0, 255});
+    EXPECT_EQ(layer->getTileQuads().size(), 3u); // (0, 0) drawn by its sprite
+}
+
+} // namespace
