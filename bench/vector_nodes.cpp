@@ -1,0 +1,178 @@
+// 300 vector-drawing nodes against 300 plain sprites of the same size, each a
+// whole frame on the offscreen GL context (the frame ends with glFinish).
+// Prints the ratios of unchanged vector nodes (drawn from their kept images)
+// to sprites sharing one texture (goal <= 1.5x; every node is a draw call of
+// its own, the sprites one batch) and to sprites with a texture each (the same
+// number of draw calls), and of vector nodes whose shape changes every frame
+// (no goal).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/2d/Scene.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Director.h"
+#include "engine/platform/GLViewImpl.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/sprites/Sprite.h"
+#include "engine/textures/Image.h"
+#include "engine/textures/Texture2D.h"
+#include "extras/vector/NVGNode.h"
+
+namespace {
+
+using engine::Color4F;
+using engine::Vec2;
+using engine::extension::NVGDrawNode;
+
+constexpr int kCount = 300;
+constexpr int kSide = 20; // each shape and sprite covers 20 x 20 units
+
+bool g_haveGL = false;
+
+// Each benchmark gets a fresh director on the one offscreen view.
+engine::Director* director() {
+    static engine::GLViewImpl* view = [] {
+        setenv("VARNOKT_HEADLESS", "1", 1);
+        engine::GLViewImpl* made = engine::GLViewImpl::createWithRect("bench", engine::Rect(0, 0, 480, 320), 1.0f);
+        made->retain();
+        g_haveGL = made->getBackend() == engine::GLViewImpl::Backend::Offscreen;
+        return made;
+    }();
+    engine::Director* d = engine::Director::getInstance();
+    if (d->getOpenGLView() != view) {
+        d->setOpenGLView(view);
+        view->setDesignResolutionSize(480, 320, engine::ResolutionPolicy::EXACT_FIT);
+    }
+    return d;
+}
+
+Vec2 place(int i) { return Vec2(static_cast<float>(10 + (i % 20) * 23), static_cast<float>(10 + (i / 20) * 20)); }
+
+engine::Texture2D* solidTexture() {
+    std::vector<unsigned char> rgba(kSide * kSide * 4, 200);
+    auto* image = new engine::Image();
+    image->initWithRawData(rgba.data(), rgba.size(), kSide, kSide, 8);
+    auto* texture = new engine::Texture2D();
+    texture->initWithImage(image);
+    image->release();
+    texture->autorelease();
+    return texture;
+}
+
+// Runs the scene frame after frame; change (when given) edits it before each.
+template <class Change>
+void runFrames(benchmark::State& state, engine::Scene* scene, Change change) {
+    engine::Director* d = director();
+    if (!g_haveGL) {
+        state.SkipWithError("no offscreen GL");
+        return;
+    }
+    d->runWithScene(scene);
+    d->mainLoop(0.0f);
+    int frame = 0;
+    for (auto _ : state) {
+        change(++frame);
+        d->mainLoop(0.0f);
+    }
+    state.counters["draw calls"] = static_cast<double>(d->getRenderer()->getDrawnBatches());
+    d->popToRootScene();
+    d->mainLoop(0.0f);
+    engine::Director::destroyInstance();
+    engine::PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+std::vector<NVGDrawNode*> vectorScene(engine::Scene* scene) {
+    std::vector<NVGDrawNode*> nodes;
+    for (int i = 0; i < kCount; ++i) {
+        NVGDrawNode* node = NVGDrawNode::create();
+        node->setPosition(place(i));
+        node->drawSolidRect(Vec2(0, 0), Vec2(kSide, kSide), Color4F(0.2f, 0.6f, 0.9f, 1.0f));
+        scene->addChild(node);
+        nodes.push_back(node);
+    }
+    return nodes;
+}
+
+void BM_VectorNodesUnchanged(benchmark::State& state) {
+    director();
+    engine::Scene* scene = engine::Scene::create();
+    vectorScene(scene);
+    runFrames(state, scene, [](int) {});
+}
+BENCHMARK(BM_VectorNodesUnchanged)->Unit(benchmark::kMicrosecond);
+
+void BM_VectorNodesChangingEveryFrame(benchmark::State& state) {
+    director();
+    engine::Scene* scene = engine::Scene::create();
+    std::vector<NVGDrawNode*> nodes = vectorScene(scene);
+    unsigned int rasters = 0;
+    runFrames(state, scene, [&nodes, &rasters](int frame) {
+        const float shade = (frame % 2) ? 0.3f : 0.7f;
+        for (NVGDrawNode* node : nodes)
+            node->setFillColor(Color4F(shade, 0.6f, 0.9f, 1.0f));
+        rasters = nodes[0]->getRasterCount();
+    });
+    state.counters["rasters of one node"] = rasters;
+}
+BENCHMARK(BM_VectorNodesChangingEveryFrame)->Unit(benchmark::kMicrosecond);
+
+void spriteScene(benchmark::State& state, bool textureEach) {
+    director();
+    engine::Scene* scene = engine::Scene::create();
+    engine::Texture2D* shared = solidTexture();
+    for (int i = 0; i < kCount; ++i) {
+        engine::Sprite* sprite = engine::Sprite::createWithTexture(textureEach ? solidTexture() : shared);
+        sprite->setAnchorPoint(Vec2(0, 0));
+        sprite->setPosition(place(i));
+        scene->addChild(sprite);
+    }
+    runFrames(state, scene, [](int) {});
+}
+
+void BM_SpritesSharingATexture(benchmark::State& state) { spriteScene(state, false); }
+BENCHMARK(BM_SpritesSharingATexture)->Unit(benchmark::kMicrosecond);
+
+void BM_SpritesWithATextureEach(benchmark::State& state) { spriteScene(state, true); }
+BENCHMARK(BM_SpritesWithATextureEach)->Unit(benchmark::kMicrosecond);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                _times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        ratio("unchanged vector nodes / sprites sharing one texture (goal <= 1.5x)", "BM_VectorNodesUnchanged",
+              "BM_SpritesSharingATexture");
+        ratio("unchanged vector nodes / sprites with a texture each", "BM_VectorNodesUnchanged",
+              "BM_SpritesWithATextureEach");
+        ratio("vector nodes changing every frame / sprites with a texture each", "BM_VectorNodesChangingEveryFrame",
+              "BM_SpritesWithATextureEach");
+    }
+
+private:
+    void ratio(const char* label, const std::string& a, const std::string& b) {
+        auto x = _times.find(a), y = _times.find(b);
+        if (x != _times.end() && y != _times.end() && y->second > 0)
+            std::printf("ratio %s: %.2fx\n", label, x->second / y->second);
+    }
+    std::map<std::string, double> _times;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
