@@ -101,6 +101,10 @@ TEST(DemoWindow, ScreenshotShowsTheTableAndAClickOnTheButtonIsHeard) {
         const int x = 260 + i * 120;
         EXPECT_GT(dealt.count(x - 40, 250, x + 40, 270, isCardFace), 1000) << "card " << i;
     }
+    // The selected (first) card's vector outline: a yellow band left of it, none left of the second.
+    auto isOutline = [](int r, int g, int b) { return r > 200 && g > 170 && b < 110; };
+    EXPECT_GT(dealt.count(200, 250, 214, 350, isOutline), 300);
+    EXPECT_EQ(dealt.count(320, 250, 334, 350, isOutline), 0);
     // The title: light text over the felt around (480, 60) from the top.
     EXPECT_GT(dealt.count(300, 35, 660, 85, [](int r, int g, int b) { return r > 200 && g > 190 && b < 210; }), 200);
     EXPECT_EQ(dealt.count(300, 35, 660, 85, isCardFace), 0);

@@ -111,6 +111,32 @@ local function buildTable()
         release_print("demo: cards dealt and turned")
     end)
 
+    -- The selected card wears a vector outline that follows it; a tap on a card selects it.
+    local selected = cards[1]
+    local outline = cc.NVGDrawNode and cc.NVGDrawNode:create()
+    if outline then
+        outline:setLineWidth(4)
+        felt:addChild(outline, 3)
+        local drawn
+        director:getScheduler():scheduleScriptFunc(function()
+            local box = selected.sprite:getBoundingBox()
+            local key = string.format("%d %d %d %d", box.x, box.y, box.width, box.height)
+            if key ~= drawn then
+                drawn = key
+                outline:drawRect({x = box.x - 5, y = box.y - 5, width = box.width + 10, height = box.height + 10},
+                    {r = 1, g = 0.84, b = 0.2, a = 1})
+            end
+        end, 0, false)
+    end
+    local function cardAt(at)
+        for _, card in ipairs(cards) do
+            local box = card.sprite:getBoundingBox()
+            if at.x >= box.x and at.x <= box.x + box.width and at.y >= box.y and at.y <= box.y + box.height then
+                return card
+            end
+        end
+    end
+
     local button = cc.Sprite:create("button.png")
     button:setPosition(size.width / 2, 150)
     felt:addChild(button, 2)
@@ -123,6 +149,11 @@ local function buildTable()
     local listener = cc.EventListenerTouchOneByOne:create()
     listener:registerScriptHandler(function(touch)
         local at = touch:getLocation()
+        local card = cardAt(at)
+        if card then
+            selected = card
+            return true
+        end
         local box = button:getBoundingBox()
         if at.x < box.x or at.x > box.x + box.width or at.y < box.y or at.y > box.y + box.height then
             return false
