@@ -6,6 +6,8 @@
 #include <string>
 
 #include "engine/base/Types.h"
+#include "engine/renderer/RenderCommand.h"
+#include "engine/renderer/VertexTypes.h"
 #include "engine/sprites/AtlasNode.h"
 #include "engine/tilemaps/TGAReader.h"
 
@@ -29,12 +31,18 @@ public:
     int getItemsToRender() const { return _itemsToRender; }
     const TGAImage& getTGAInfo() const { return _tga; }
 
+    // Each tile as a quad of the tile image's cell numbered by its red
+    // value (left to right, top to bottom), in one command.
+    void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
+
 private:
     bool loadTGAfile(const std::string& file);
     void countTiles();
 
     TGAImage _tga;
     int _itemsToRender = 0;
+    std::vector<V3F_C4B_T2F_Quad> _quads;
+    QuadCommand _quadCommand;
 };
 
 } // namespace engine

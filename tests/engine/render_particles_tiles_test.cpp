@@ -10,6 +10,7 @@
 #include "engine/renderer/Renderer.h"
 #include "engine/textures/TextureCache.h"
 #include "engine/tilemaps/TMX.h"
+#include "engine/tilemaps/TileMapAtlas.h"
 #include "support/gl_frame.h"
 
 namespace {
@@ -119,6 +120,23 @@ TEST_F(TilePixels, ALayerDrawsItsTilesFromTheTileset) {
     expectPixel(24, 24, kBlack);
     expectPixel(8, 24, Rgba{30, 255, 0, 255});
     EXPECT_EQ(layer->getTileQuads().size(), 3u); // (0, 0) drawn by its sprite
+}
+
+TEST_F(TilePixels, ATgaTileMapDrawsTheCellsItsRedValuesName) {
+    engine::Director* d = director(64, 64);
+    engine::Scene* scene = engine::Scene::create();
+    engine::TileMapAtlas* atlas = engine::TileMapAtlas::create("tiles.png", "map.tga", 4, 4);
+    ASSERT_NE(atlas, nullptr);
+    atlas->setScale(4.0f);
+    scene->addChild(atlas);
+    drawFrame(scene);
+    // Red n names cell n of the 4 x 2 tile image, filled with red 30 (n + 1).
+    expectPixel(8, 8, Rgba{60, 255, 0, 255});
+    expectPixel(24, 8, kBlack);
+    expectPixel(40, 8, Rgba{90, 255, 0, 255});
+    expectPixel(24, 24, Rgba{120, 255, 0, 255});
+    expectPixel(56, 8, kBlack);
+    EXPECT_EQ(d->getRenderer()->getDrawnBatches(), 1);
 }
 
 } // namespace
