@@ -55,7 +55,10 @@ bool callContactHandler(int handler, engine::PhysicsContact& contact, const void
                         char* recordKey = nullptr, const char* recordClass = nullptr) {
     LuaStack* stack = LuaEngine::getInstance()->getLuaStack();
     lua_State* L = stack->getLuaState();
-    stack->pushObject(&contact, "cc.PhysicsContact");
+    // A contact is pushed once per callback of its pair: after the first,
+    // its rooted box is the one pushObject would find.
+    if (contact._luaID == 0 || !tolua_push_rooted_box(L, &contact))
+        stack->pushObject(&contact, "cc.PhysicsContact");
     int args = 1;
     if (record) {
         pushRecordBox(L, recordKey, recordClass, record);

@@ -45,6 +45,9 @@ void tolua_pushusertype_rooted(lua_State* L, void* pointer, const char* type);
 // engine deletes: a script still holding it then gets the destroyed-object
 // error instead of a dangling pointer. type is any class of the box's tree.
 void tolua_emptybox(lua_State* L, void* pointer, const char* type);
+// Pushes the rooted box of pointer when there is one (an engine object
+// already pushed and still alive); false, pushing nothing, otherwise.
+bool tolua_push_rooted_box(lua_State* L, void* pointer);
 // Pops the value on top and roots it under pointer.
 void tolua_root_value(lua_State* L, void* pointer);
 // Drops the root entry of pointer.
