@@ -62,8 +62,11 @@ void ListView::insertCustomItem(Widget* item, ssize_t index) {
         log("ListView::insertCustomItem: the item already has a parent");
         return;
     }
-    _items.insert(static_cast<std::size_t>(index), item);
     ScrollView::addChild(item, item->getLocalZOrder(), item->getName());
+    // The container refuses the list itself and its ancestors.
+    if (item->getParent() != _innerContainer)
+        return;
+    _items.insert(static_cast<std::size_t>(index), item);
     _doLayoutDirty = true;
 }
 

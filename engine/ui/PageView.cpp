@@ -50,11 +50,14 @@ void PageView::insertPage(Layout* page, int index) {
         log("PageView::insertPage: the page already has a parent");
         return;
     }
+    Layout::addChild(page, page->getLocalZOrder(), page->getName());
+    // The view refuses itself and its ancestors as pages.
+    if (page->getParent() != this)
+        return;
     // The page in view stays in view.
     if (!_pages.empty() && index <= _curPageIndex)
         ++_curPageIndex;
     _pages.insert(static_cast<std::size_t>(index), page);
-    Layout::addChild(page, page->getLocalZOrder(), page->getName());
     doLayout();
 }
 

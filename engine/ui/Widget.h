@@ -140,7 +140,7 @@ public:
     // the tree of this widget's topmost widget ancestor; current when none.
     virtual Widget* findNextFocusedWidget(FocusDirection direction, Widget* current);
     static Widget* getCurrentFocusedWidget();
-    // Arrow keys move the focus when on.
+    // Arrow keys move the focus to the next widget in their direction when on.
     static void enableDpadNavigation(bool enable);
 
     // ---- copies --------------------------------------------------------

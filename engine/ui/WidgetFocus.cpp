@@ -7,6 +7,8 @@
 #include "engine/base/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventFocus.h"
+#include "engine/events/EventKeyboard.h"
+#include "engine/events/EventListenerKeyboard.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Widget.h"
 
@@ -17,7 +19,20 @@ Widget* Widget::_focusedWidget = nullptr;
 
 namespace {
 
-bool g_dpadNavigation = false;
+// The arrow-key listener while D-pad navigation is on, and the dispatcher it
+// was added to (valid while the listener says it is registered).
+EventListenerKeyboard* g_dpadListener = nullptr;
+EventDispatcher* g_dpadDispatcher = nullptr;
+
+bool arrowDirection(EventKeyboard::KeyCode key, Widget::FocusDirection* direction) {
+    switch (key) {
+    case EventKeyboard::KeyCode::KEY_LEFT_ARROW: *direction = Widget::FocusDirection::LEFT; return true;
+    case EventKeyboard::KeyCode::KEY_RIGHT_ARROW: *direction = Widget::FocusDirection::RIGHT; return true;
+    case EventKeyboard::KeyCode::KEY_UP_ARROW: *direction = Widget::FocusDirection::UP; return true;
+    case EventKeyboard::KeyCode::KEY_DOWN_ARROW: *direction = Widget::FocusDirection::DOWN; return true;
+    default: return false;
+    }
+}
 
 void collectFocusable(Node* node, std::vector<Widget*>* out) {
     auto* widget = dynamic_cast<Widget*>(node);
@@ -38,7 +53,31 @@ Vec2 worldCentre(const Widget* widget) {
 
 Widget* Widget::getCurrentFocusedWidget() { return _focusedWidget; }
 
-void Widget::enableDpadNavigation(bool enable) { g_dpadNavigation = enable; }
+void Widget::enableDpadNavigation(bool enable) {
+    if (g_dpadListener && g_dpadListener->isRegistered() && g_dpadDispatcher)
+        g_dpadDispatcher->removeEventListener(g_dpadListener);
+    if (g_dpadListener)
+        g_dpadListener->release();
+    g_dpadListener = nullptr;
+    g_dpadDispatcher = nullptr;
+    if (!enable)
+        return;
+    g_dpadDispatcher = EventDispatcher::forDirector(Director::getInstance());
+    if (!g_dpadDispatcher)
+        return;
+    g_dpadListener = EventListenerKeyboard::create();
+    g_dpadListener->retain();
+    g_dpadListener->onKeyPressed = [](EventKeyboard::KeyCode key, Event*) {
+        FocusDirection direction;
+        Widget* current = _focusedWidget;
+        if (!current || !arrowDirection(key, &direction))
+            return;
+        Widget* next = current->findNextFocusedWidget(direction, current);
+        if (next && next != current)
+            next->requestFocus();
+    };
+    g_dpadDispatcher->addEventListenerWithFixedPriority(g_dpadListener, 1);
+}
 
 void Widget::requestFocus() {
     if (_focusedWidget == this)

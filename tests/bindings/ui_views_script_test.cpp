@@ -141,3 +141,51 @@ TEST_F(UiViewsScript, PagesTurnByDragAndReportTheirPositionInPageWidths) {
 
 } // namespace
 } // namespace manual_test
+
+namespace manual_test {
+namespace {
+
+// Objects made by `new` alone, and every function of their class called
+// with odd arguments: script errors at most, never a crash.
+TEST_F(UiScript, EveryFunctionOfANewObjectTakesOddArgumentsSafely) {
+    ASSERT_EQ("", run(R"(
+        local classes = {'Widget', 'Layout', 'HBox', 'VBox', 'RelativeBox', 'LayoutParameter',
+                         'LinearLayoutParameter', 'RelativeLayoutParameter', 'LayoutComponent',
+                         'ScrollView', 'ListView', 'PageView', 'Helper'}
+        local argumentSets = {{}, {0}, {-1}, {1.5, 2}, {{}, {}, {}}, {'x', true, false}, {nil, 7}}
+        calls = 0
+        for _, name in ipairs(classes) do
+            local class = ccui[name]
+            local own = debug.getregistry()['ccui.' .. name]
+            for key, f in pairs(own) do
+                if type(key) == 'string' and key:sub(1, 1) ~= '.' and key:sub(1, 2) ~= '__'
+                        and type(f) == 'function' then
+                    for _, args in ipairs(argumentSets) do
+                        local target = name == 'Helper' and class or class:new()
+                        pcall(f, target, unpack(args, 1, 3))
+                        pcall(f, target, target, unpack(args, 1, 2))
+                        calls = calls + 2
+                    end
+                end
+            end
+        end
+        -- Process-wide switches some calls above may have turned.
+        ccui.Helper:changeLayoutSystemActiveState(true)
+        ccui.Widget:enableDpadNavigation(false)
+        -- A list or page view never holds itself.
+        local list = ccui.ListView:new()
+        list:pushBackCustomItem(list)
+        listSize = #list:getItems()
+        local pages = ccui.PageView:new()
+        pages:addPage(pages)
+        pageCount = pages:getPageCount()
+    )"));
+    EXPECT_GT(std::stoi(eval("calls")), 3000);
+    EXPECT_EQ(eval("listSize"), "0");
+    EXPECT_EQ(eval("pageCount"), "0");
+    drain();
+    run("calls = nil; listSize = nil; pageCount = nil; collectgarbage()");
+}
+
+} // namespace
+} // namespace manual_test

@@ -126,6 +126,7 @@ TEST_F(UiScript, ArgumentsConvertAsTheReadersSay) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(eval(c.code), c.expected) << c.code;
+    ASSERT_EQ("", run("ccui.Widget:enableDpadNavigation(false)"));
 
     // hitTest reads a missing key as 0: {x = 10} is the point (10, 0).
     ASSERT_EQ("", run("anchored(sized(w, 20, 20), 0, 0)"));

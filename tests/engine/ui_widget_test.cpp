@@ -3,6 +3,7 @@
 #include <typeinfo>
 
 #include "engine/2d/ClippingRectangleNode.h"
+#include "engine/events/EventKeyboard.h"
 #include "engine/events/EventListenerFocus.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/ui/Button.h"
@@ -293,6 +294,25 @@ TEST_F(UiTest, FindNextFocusedWidgetPicksTheNearestInTheDirection) {
     EXPECT_EQ(centre->findNextFocusedWidget(Widget::FocusDirection::RIGHT, centre), right);
     EXPECT_EQ(centre->findNextFocusedWidget(Widget::FocusDirection::UP, centre), up);
     EXPECT_EQ(centre->findNextFocusedWidget(Widget::FocusDirection::LEFT, centre), centre);
+
+    // With D-pad navigation on, the arrow keys move the focus that way.
+    auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    auto key = [&](engine::EventKeyboard::KeyCode code) {
+        engine::EventKeyboard event(code, true);
+        dispatcher->dispatchEvent(&event);
+    };
+    centre->requestFocus();
+    key(engine::EventKeyboard::KeyCode::KEY_RIGHT_ARROW);
+    EXPECT_EQ(Widget::getCurrentFocusedWidget(), centre);
+    Widget::enableDpadNavigation(true);
+    key(engine::EventKeyboard::KeyCode::KEY_RIGHT_ARROW);
+    EXPECT_EQ(Widget::getCurrentFocusedWidget(), right);
+    key(engine::EventKeyboard::KeyCode::KEY_LEFT_ARROW);
+    key(engine::EventKeyboard::KeyCode::KEY_UP_ARROW);
+    EXPECT_EQ(Widget::getCurrentFocusedWidget(), up);
+    Widget::enableDpadNavigation(false);
+    key(engine::EventKeyboard::KeyCode::KEY_DOWN_ARROW);
+    EXPECT_EQ(Widget::getCurrentFocusedWidget(), up);
 }
 
 TEST_F(UiTest, CloneCopiesClassPropertiesAndChildWidgetsButNotListeners) {
