@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -162,6 +163,7 @@ const BadTable kBadTables[] = {
      "unknown result type 'widget'"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Generator, GeneratorRefuses, ::testing::ValuesIn(kBadTables));
+INSTANTIATE_TEST_SUITE_P(Generator, GeneratorRefuses, ::testing::ValuesIn(kBadTables),
+                         [](const auto& info) { return case_names::fromText(info.param.message, info.index); });
 
 } // namespace

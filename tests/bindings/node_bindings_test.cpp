@@ -16,6 +16,7 @@
 #include "engine/events/EventCustom.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerCustom.h"
+#include "tests/support/case_names.h"
 
 namespace bindings_test {
 namespace {
@@ -106,7 +107,9 @@ TEST_P(NodeResults, ScriptSeesTheResult)
     EXPECT_EQ(eval(GetParam().expression), GetParam().expected) << GetParam().code << " ; " << GetParam().expression;
 }
 
-INSTANTIATE_TEST_SUITE_P(Bindings, NodeResults, ::testing::ValuesIn(kResultCases));
+INSTANTIATE_TEST_SUITE_P(Bindings, NodeResults, ::testing::ValuesIn(kResultCases), [](const auto& info) {
+    return case_names::fromText(std::string(info.param.code) + " " + info.param.expression, info.index);
+});
 
 } // namespace
 

@@ -8,6 +8,7 @@
 
 #include "bindings_fixture.h"
 #include "engine/2d/Node.h"
+#include "tests/support/case_names.h"
 
 namespace bindings_test {
 namespace {
@@ -75,7 +76,8 @@ TEST_P(SchemeMessages, RaiseTheSchemeMessage)
     EXPECT_THAT(run(GetParam().code), ::testing::EndsWith(GetParam().expected)) << GetParam().code;
 }
 
-INSTANTIATE_TEST_SUITE_P(Bindings, SchemeMessages, ::testing::ValuesIn(kMessageCases));
+INSTANTIATE_TEST_SUITE_P(Bindings, SchemeMessages, ::testing::ValuesIn(kMessageCases),
+                         [](const auto& info) { return case_names::fromText(info.param.code, info.index); });
 
 } // namespace
 

@@ -14,6 +14,7 @@
 #include "engine/textures/Image.h"
 #include "engine/textures/Texture2D.h"
 #include "sprites_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace bindings_test {
 namespace {
@@ -158,7 +159,9 @@ TEST_P(SpriteResults, ScriptSeesTheResult)
     EXPECT_EQ(eval(GetParam().expression), GetParam().expected) << GetParam().code << " ; " << GetParam().expression;
 }
 
-INSTANTIATE_TEST_SUITE_P(Bindings, SpriteResults, ::testing::ValuesIn(kResultCases));
+INSTANTIATE_TEST_SUITE_P(Bindings, SpriteResults, ::testing::ValuesIn(kResultCases), [](const auto& info) {
+    return case_names::fromText(std::string(info.param.code) + " " + info.param.expression, info.index);
+});
 
 TEST_F(SpritesFixture, LabelEffectDefaultsReachTheEngine)
 {

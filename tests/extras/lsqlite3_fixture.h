@@ -4,6 +4,7 @@
 // results into one comparable string.
 
 #include "extras/lsqlite3/lsqlite3.h"
+#include "tests/support/lua_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -36,28 +37,7 @@ protected:
 
     // Runs the chunk; returns its results joined by "," (tostring of each),
     // or "error: <message>" when it fails. The stack is left as found.
-    std::string run(const std::string& code) {
-        int top = lua_gettop(L);
-        std::string out;
-        if (luaL_loadbuffer(L, code.data(), code.size(), "=test") != 0 || lua_pcall(L, 0, LUA_MULTRET, 0) != 0) {
-            const char* message = lua_tostring(L, -1);
-            out = std::string("error: ") + (message ? message : "(no message)");
-        } else {
-            int results = lua_gettop(L) - top;
-            for (int i = 1; i <= results; ++i) {
-                lua_getglobal(L, "tostring");
-                lua_pushvalue(L, top + i);
-                lua_call(L, 1, 1);
-                if (i > 1) {
-                    out += ",";
-                }
-                out += lua_tostring(L, -1);
-                lua_pop(L, 1);
-            }
-        }
-        lua_settop(L, top);
-        return out;
-    }
+    std::string run(const std::string& code) { return lua_test_support::runJoined(L, code, "=test"); }
 
     // A fresh database file path, removed after the test; also set as the
     // global DBFILE of the script.

@@ -14,6 +14,7 @@
 #include "engine/base/ScriptSupport.h"
 #include "scripting/LuaEngine.h"
 #include "extras/ExtrasRegistrars.h"
+#include "tests/support/lua_test_support.h"
 
 class ExtrasLuaTest : public ::testing::Test {
 protected:
@@ -45,25 +46,7 @@ protected:
 
     // Runs the chunk; returns its results joined by "," (tostring of each), or
     // "error: <message>" when it fails. The stack is left as found.
-    std::string run(const std::string& code) {
-        int top = lua_gettop(L);
-        std::string out;
-        if (luaL_loadstring(L, code.c_str()) != 0 || lua_pcall(L, 0, LUA_MULTRET, 0) != 0) {
-            out = std::string("error: ") + lua_tostring(L, -1);
-        } else {
-            for (int i = top + 1; i <= lua_gettop(L); ++i) {
-                lua_getglobal(L, "tostring");
-                lua_pushvalue(L, i);
-                lua_call(L, 1, 1);
-                if (!out.empty())
-                    out += ",";
-                out += lua_tostring(L, -1);
-                lua_pop(L, 1);
-            }
-        }
-        lua_settop(L, top);
-        return out;
-    }
+    std::string run(const std::string& code) { return lua_test_support::runJoined(L, code); }
 
     lua_State* L = nullptr;
 };

@@ -1,6 +1,7 @@
 // string.pack / string.unpack: every code in both byte orders, short data,
 // bad codes and the length-field limits.
 #include "extras/pack/pack.h"
+#include "tests/support/lua_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -30,23 +31,7 @@ protected:
     }
 
     // Results joined by ","; "error: <message>" when the chunk fails.
-    std::string run(const std::string& code) {
-        int top = lua_gettop(L);
-        std::string out;
-        if (luaL_loadbuffer(L, code.data(), code.size(), "=test") != 0 || lua_pcall(L, 0, LUA_MULTRET, 0) != 0) {
-            out = std::string("error: ") + lua_tostring(L, -1);
-        } else {
-            for (int i = top + 1; i <= lua_gettop(L); ++i) {
-                lua_getglobal(L, "tostring");
-                lua_pushvalue(L, i);
-                lua_call(L, 1, 1);
-                out += (i > top + 1 ? "," : "") + std::string(lua_tostring(L, -1));
-                lua_pop(L, 1);
-            }
-        }
-        lua_settop(L, top);
-        return out;
-    }
+    std::string run(const std::string& code) { return lua_test_support::runJoined(L, code, "=test"); }
 
     lua_State* L = nullptr;
 };

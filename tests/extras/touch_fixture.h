@@ -30,6 +30,7 @@
 #include "scripting/LuaEngine.h"
 #include "scripting/tolua/tolua.h"
 #include "touch_node_classes.h"
+#include "tests/support/lua_test_support.h"
 
 namespace touch_test {
 
@@ -148,27 +149,10 @@ protected:
     static void drainPool() { engine::PoolManager::getInstance()->getCurrentPool()->clear(); }
 
     // Runs a chunk; "" or the error message. The stack is left as found.
-    std::string run(const std::string& code) {
-        const int top = lua_gettop(L);
-        std::string error;
-        if (luaL_loadstring(L, code.c_str()) != 0 || lua_pcall(L, 0, 0, 0) != 0)
-            error = lua_tostring(L, -1);
-        lua_settop(L, top);
-        return error;
-    }
+    std::string run(const std::string& code) { return lua_test_support::runChunk(L, code); }
 
     // tostring of `return <expression>`, or "error: ...".
-    std::string eval(const std::string& expression) {
-        const int top = lua_gettop(L);
-        std::string out;
-        const std::string code = "return tostring(" + expression + ")";
-        if (luaL_loadstring(L, code.c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0)
-            out = std::string("error: ") + lua_tostring(L, -1);
-        else
-            out = lua_tostring(L, -1);
-        lua_settop(L, top);
-        return out;
-    }
+    std::string eval(const std::string& expression) { return lua_test_support::evalToString(L, expression); }
 
     // The recorded script events since the last call.
     std::string take() { return eval("T.take()"); }

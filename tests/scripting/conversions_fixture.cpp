@@ -86,7 +86,7 @@ std::string ConversionsTest::inspectTop(const std::string& expression) {
     if (luaL_loadstring(L, code.c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0)
         result = std::string("error: ") + (lua_tostring(L, -1) ? lua_tostring(L, -1) : "?");
     else
-        result = lua_tostring(L, -1);
+        result = lua_tostring(L, -1) ? lua_tostring(L, -1) : "(tostring gave no string)";
     lua_pop(L, 1);
     return result;
 }
