@@ -17,9 +17,10 @@ configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DVARNOKT_SANITIZE=addre
 # Fuzz string.unpack / string.pack for a minute (clang, libFuzzer + ASan).
 fuzz/build_and_run.sh 60
 
-# The HTTP, network and audio tests under ThreadSanitizer: request workers,
-# socket service threads and the audio streaming thread are the threads of
-# our own, and their hand-over with the main thread must be clean.
+# The tests of code with threads of its own under ThreadSanitizer: request
+# workers, socket service threads and the audio streaming thread, and their
+# hand-over with the main thread. This configuration builds only those tests
+# and what they link.
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DVARNOKT_SANITIZE=thread -DVARNOKT_BUILD_BENCH=OFF
-cmake --build build-tsan -j "$jobs" --target tests_extras tests_engine tests_bindings
-(cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j "$jobs" -R '^(Http|Network|Audio)')
+cmake --build build-tsan -j "$jobs" --target tests_threads
+(cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j "$jobs")

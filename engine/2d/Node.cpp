@@ -12,6 +12,7 @@
 #include "engine/actions/ActionManager.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefOwnership.h"
 #include "engine/base/Scheduler.h"
 #include "engine/base/ScriptSupport.h"
 #include "engine/events/EventDispatcher.h"
@@ -24,17 +25,6 @@ namespace {
 // Every insertion or reorder takes the next number, so equal z-orders keep
 // the order in which children arrived.
 int g_globalOrderOfArrival = 1;
-
-template <class T>
-void assignRetained(T*& slot, T* value) {
-    if (slot == value)
-        return;
-    if (value)
-        value->retain();
-    if (slot)
-        slot->release();
-    slot = value;
-}
 
 } // namespace
 

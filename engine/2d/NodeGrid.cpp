@@ -1,23 +1,9 @@
 #include "engine/2d/NodeGrid.h"
 
+#include "engine/base/RefOwnership.h"
 #include "engine/renderer/Grid.h"
 
 namespace engine {
-
-namespace {
-
-template <class T>
-void assignRetained(T*& slot, T* value) {
-    if (slot == value)
-        return;
-    if (value)
-        value->retain();
-    if (slot)
-        slot->release();
-    slot = value;
-}
-
-} // namespace
 
 NodeGrid* NodeGrid::create() {
     NodeGrid* node = new NodeGrid();

@@ -16,7 +16,7 @@
 namespace engine {
 
 namespace {
-unsigned char toByte(float component) {
+unsigned char unitToByte(float component) {
     return static_cast<unsigned char>(std::clamp(component, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
@@ -87,7 +87,7 @@ bool RenderTexture::initWithWidthAndHeight(int w, int h, Texture2D::PixelFormat 
 }
 
 void RenderTexture::fill(const Color4F& color) {
-    const unsigned char rgba[4] = {toByte(color.r), toByte(color.g), toByte(color.b), toByte(color.a)};
+    const unsigned char rgba[4] = {unitToByte(color.r), unitToByte(color.g), unitToByte(color.b), unitToByte(color.a)};
     for (std::size_t i = 0; i + 4 <= _pixels.size(); i += 4)
         std::memcpy(&_pixels[i], rgba, 4);
 }

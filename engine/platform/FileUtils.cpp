@@ -5,17 +5,13 @@
 #include <cstdlib>
 #include <sys/stat.h>
 
+#include "engine/platform/PathText.h"
+
 namespace engine {
 
 namespace {
 
 FileUtils* g_fileUtils = nullptr;
-
-std::string withTrailingSlash(std::string path) {
-    if (!path.empty() && path.back() != '/')
-        path += '/';
-    return path;
-}
 
 bool isRegularFile(const std::string& path) {
     struct stat info;

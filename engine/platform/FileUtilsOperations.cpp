@@ -13,18 +13,13 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/PathText.h"
 #include "engine/platform/Plist.h"
 #include "engine/platform/ZipFile.h"
 
 namespace engine {
 
 namespace {
-std::string withTrailingSlash(std::string path) {
-    if (!path.empty() && path.back() != '/')
-        path += '/';
-    return path;
-}
-
 bool isDirectory(const std::string& path) {
     struct stat info;
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);

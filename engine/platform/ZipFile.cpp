@@ -7,18 +7,19 @@
 
 namespace engine {
 
-namespace {
-
 // minizip reads the archive through these callbacks when it sits in memory.
-struct MemoryStream {
+// Not in the anonymous namespace: ZipFile::Impl holds one.
+struct ZipMemoryStream {
     std::vector<unsigned char> bytes;
     ZPOS64_T position = 0;
 };
 
+namespace {
+
 voidpf memoryOpen(voidpf opaque, const void*, int) { return opaque; }
 
 uLong memoryRead(voidpf, voidpf stream, void* buf, uLong size) {
-    auto* mem = static_cast<MemoryStream*>(stream);
+    auto* mem = static_cast<ZipMemoryStream*>(stream);
     ZPOS64_T available = mem->position < mem->bytes.size() ? mem->bytes.size() - mem->position : 0;
     uLong count = static_cast<uLong>(size < available ? size : available);
     if (count > 0)
@@ -29,10 +30,10 @@ uLong memoryRead(voidpf, voidpf stream, void* buf, uLong size) {
 
 uLong memoryWrite(voidpf, voidpf, const void*, uLong) { return 0; }
 
-ZPOS64_T memoryTell(voidpf, voidpf stream) { return static_cast<MemoryStream*>(stream)->position; }
+ZPOS64_T memoryTell(voidpf, voidpf stream) { return static_cast<ZipMemoryStream*>(stream)->position; }
 
 long memorySeek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
-    auto* mem = static_cast<MemoryStream*>(stream);
+    auto* mem = static_cast<ZipMemoryStream*>(stream);
     ZPOS64_T base;
     switch (origin) {
     case ZLIB_FILEFUNC_SEEK_SET: base = 0; break;
@@ -53,7 +54,7 @@ int memoryError(voidpf, voidpf) { return 0; }
 } // namespace
 
 struct ZipFile::Impl {
-    MemoryStream memory; // unused for archives opened from a file
+    ZipMemoryStream memory; // unused for archives opened from a file
     unzFile zip = nullptr;
     bool haveCurrent = false;
 };
