@@ -115,28 +115,9 @@ int toluafix_remove_ccobject_by_refid(lua_State* L, int scriptId) {
     const int boxes = lua_gettop(L);
     tolua_unroot_value(L, pointer);
 
-    // The object is gone: a stale ownership record would make the collector
-    // run on whatever object is allocated at this address later.
-    lua_getfield(L, LUA_REGISTRYINDEX, kGc);
-    if (lua_istable(L, -1)) {
-        lua_pushlightuserdata(L, pointer);
-        lua_pushnil(L);
-        lua_rawset(L, -3);
-    }
-    lua_pop(L, 1);
-
-    lua_pushlightuserdata(L, pointer);
-    lua_rawget(L, boxes);
-    if (isBox(L, -1)) {
-        setPeer(L, -1, 0);
-        *static_cast<void**>(lua_touserdata(L, -1)) = nullptr;
-        lua_pushlightuserdata(L, pointer);
-        lua_pushnil(L);
-        lua_rawset(L, boxes);
-    } else if (!lua_isnil(L, -1)) {
+    if (forgetObject(L, boxes, pointer) < 0)
         std::printf("[LUA ERROR] remove CCObject with NULL userdata, refid: %d, ptr: %p, type: %s\n", scriptId,
                     pointer, lua_tostring(L, typeName));
-    }
     lua_settop(L, top);
     return 0;
 }

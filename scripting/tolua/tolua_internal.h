@@ -81,6 +81,11 @@ void createIndexEvent(lua_State* L);
 
 // Makes the table at peer the peer of the box at box; peer 0 removes it.
 void setPeer(lua_State* L, int box, int peer);
+// For an object that is gone: drops its collector record (so a later object
+// at the same address is not collected by it) and empties its box in the box
+// table at `boxes`. 1 when a box was emptied, 0 when there was none, -1 when
+// the table held something else under the address. The stack is unchanged.
+int forgetObject(lua_State* L, int boxes, void* pointer);
 
 // Empties the checked-self cache: class metatables or their supers changed.
 void forgetTypeChecks();

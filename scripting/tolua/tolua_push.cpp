@@ -73,6 +73,29 @@ void pushBox(lua_State* L, void* pointer, const char* type) {
 
 void tolua_pushusertype(lua_State* L, void* pointer, const char* type) { pushBox(L, pointer, type); }
 
+int tolua_detail::forgetObject(lua_State* L, int boxes, void* pointer) {
+    const int top = lua_gettop(L);
+    lua_getfield(L, LUA_REGISTRYINDEX, kGc);
+    if (lua_istable(L, -1)) {
+        lua_pushlightuserdata(L, pointer);
+        lua_pushnil(L);
+        lua_rawset(L, -3);
+    }
+    lua_pushlightuserdata(L, pointer);
+    lua_rawget(L, boxes);
+    int result = lua_isnil(L, -1) ? 0 : -1;
+    if (isBox(L, -1)) {
+        setPeer(L, -1, 0);
+        *static_cast<void**>(lua_touserdata(L, -1)) = nullptr;
+        lua_pushlightuserdata(L, pointer);
+        lua_pushnil(L);
+        lua_rawset(L, boxes);
+        result = 1;
+    }
+    lua_settop(L, top);
+    return result;
+}
+
 void tolua_emptybox(lua_State* L, void* pointer, const char* type) {
     if (!L || !pointer)
         return;
@@ -80,23 +103,7 @@ void tolua_emptybox(lua_State* L, void* pointer, const char* type) {
     luaL_getmetatable(L, type);
     if (lua_istable(L, -1)) {
         pushBoxTable(L, top + 1);
-        const int boxes = lua_gettop(L);
-        lua_pushlightuserdata(L, pointer);
-        lua_rawget(L, boxes);
-        if (isBox(L, -1)) {
-            setPeer(L, -1, 0);
-            *static_cast<void**>(lua_touserdata(L, -1)) = nullptr;
-            lua_pushlightuserdata(L, pointer);
-            lua_pushnil(L);
-            lua_rawset(L, boxes);
-        }
-        // A later object at this address must not inherit a collector record.
-        lua_getfield(L, LUA_REGISTRYINDEX, kGc);
-        if (lua_istable(L, -1)) {
-            lua_pushlightuserdata(L, pointer);
-            lua_pushnil(L);
-            lua_rawset(L, -3);
-        }
+        forgetObject(L, lua_gettop(L), pointer);
     }
     lua_settop(L, top);
 }
