@@ -46,7 +46,7 @@ void emptyBoxOfDeadSprite(engine::Node* node)
     auto it = g_boxesGiven.find(node);
     if (it == g_boxesGiven.end())
         return;
-    tolua_emptybox(scriptState(), it->second, "cc.AABB");
+    tolua_empty_box(scriptState(), it->second, "cc.AABB");
     g_boxesGiven.erase(it);
 }
 
@@ -125,7 +125,7 @@ int lua_engine_3d_extendClass_Sprite3D(lua_State* L)
 void lua_engine_3d_destroySprite3DCache(lua_State* L)
 {
     engine::Sprite3DCache* cache = engine::Sprite3DCache::getInstance();
-    tolua_emptybox(L, cache, "cc.Sprite3DCache");
+    tolua_empty_box(L, cache, "cc.Sprite3DCache");
     engine::Sprite3DCache::destroyInstance();
 }
 

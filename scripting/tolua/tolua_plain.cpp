@@ -24,28 +24,17 @@ void tolua_plain_class(lua_State* L, const char* type) {
 }
 
 void tolua_empty_box(lua_State* L, void* pointer, const char* type) {
-    if (!pointer)
+    if (!L || !pointer)
         return;
     const int top = lua_gettop(L);
     luaL_getmetatable(L, type);
-    if (!lua_istable(L, -1)) {
-        lua_settop(L, top);
-        return;
-    }
-    rawGetField(L, -1, kUbox);
-    if (!lua_istable(L, -1)) {
-        lua_pop(L, 1);
-        pushFast(L, &kDefaultUboxFastKey);
-    }
-    const int boxes = lua_gettop(L);
-    lua_pushlightuserdata(L, pointer);
-    lua_rawget(L, boxes);
-    if (isBox(L, -1)) {
-        setPeer(L, lua_gettop(L), 0);
-        *static_cast<void**>(lua_touserdata(L, -1)) = nullptr;
-        lua_pushlightuserdata(L, pointer);
-        lua_pushnil(L);
-        lua_rawset(L, boxes);
+    if (lua_istable(L, -1)) {
+        rawGetField(L, -1, kUbox);
+        if (!lua_istable(L, -1)) {
+            lua_pop(L, 1);
+            pushFast(L, &kDefaultUboxFastKey);
+        }
+        forgetObject(L, lua_gettop(L), pointer);
     }
     lua_settop(L, top);
 }

@@ -96,18 +96,6 @@ int tolua_detail::forgetObject(lua_State* L, int boxes, void* pointer) {
     return result;
 }
 
-void tolua_emptybox(lua_State* L, void* pointer, const char* type) {
-    if (!L || !pointer)
-        return;
-    const int top = lua_gettop(L);
-    luaL_getmetatable(L, type);
-    if (lua_istable(L, -1)) {
-        pushBoxTable(L, top + 1);
-        forgetObject(L, lua_gettop(L), pointer);
-    }
-    lua_settop(L, top);
-}
-
 void tolua_pushusertype_rooted(lua_State* L, void* pointer, const char* type) {
     pushBox(L, pointer, type);
     if (pointer && !lua_isnil(L, -1)) {
