@@ -1,5 +1,6 @@
 // cc.SimpleAudioEngine, ccexp.AudioEngine and ccexp.AudioProfile under the
 // real script engine, playing into OpenAL Soft's wave writer.
+#include "function_list.h"
 #include "manual_fixture.h"
 
 #include <fstream>
@@ -15,6 +16,8 @@
 
 namespace manual_test {
 namespace {
+
+using function_list::ownFunctions;
 
 class AudioScript : public ManualTest {
 protected:
@@ -54,22 +57,6 @@ protected:
 
     std::string tone;
 };
-
-std::set<std::string> ownFunctions(lua_State* L, const std::string& scriptClass) {
-    std::set<std::string> names;
-    luaL_getmetatable(L, scriptClass.c_str());
-    lua_pushnil(L);
-    while (lua_istable(L, -2) && lua_next(L, -2) != 0) {
-        if (lua_type(L, -2) == LUA_TSTRING && lua_iscfunction(L, -1)) {
-            const std::string key = lua_tostring(L, -2);
-            if (key.compare(0, 2, "__") != 0 && key[0] != '.')
-                names.insert(key);
-        }
-        lua_pop(L, 1);
-    }
-    lua_pop(L, 1);
-    return names;
-}
 
 TEST_F(AudioScript, ClassesOpenWithTheCommittedFunctionsAndTypeMapEntries) {
     std::ifstream in(VARNOKT_SOURCE_DIR "/tests/bindings/data/audio_functions.txt");

@@ -4,14 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include <lua.hpp>
 
 #include "bindings/generator/binding_manifest.h"
+#include "function_list.h"
 
 namespace bindings_test {
 
@@ -24,41 +24,27 @@ inline void expectClassesMatchList(lua_State* L, const std::string& listFile, in
                                    const std::vector<BindingClassEntry>* manifest = nullptr, int* liveCount = nullptr,
                                    const std::set<std::string>& handWrittenToCome = {})
 {
-    std::ifstream in(listFile);
-    ASSERT_TRUE(in) << listFile;
-    std::string line;
+    const auto listedClasses = function_list::readFunctionList(listFile);
+    ASSERT_FALSE(listedClasses.empty()) << listFile;
     *classes = *functions = 0;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::istringstream words(line);
-        std::string name, base, function;
-        words >> name >> base;
+    for (const auto& [name, entry] : listedClasses) {
         SCOPED_TRACE(name);
         ++*classes;
-        std::set<std::string> listed;
-        while (words >> function)
-            listed.insert(function), ++*functions;
-        std::set<std::string> live;
+        const std::set<std::string> listed(entry.functions.begin(), entry.functions.end());
+        *functions += static_cast<int>(entry.functions.size());
         luaL_getmetatable(L, name.c_str());
-        ASSERT_TRUE(lua_istable(L, -1)) << "not registered";
-        const int mt = lua_gettop(L);
-        for (lua_pushnil(L); lua_next(L, mt); lua_pop(L, 1)) {
-            const char* key = lua_type(L, -2) == LUA_TSTRING ? lua_tostring(L, -2) : nullptr;
-            if (key && lua_iscfunction(L, -1) && std::string(key).compare(0, 2, "__") != 0 && key[0] != '.')
-                live.insert(key);
-        }
+        const bool registered = lua_istable(L, -1);
         // The class's base is the metatable of its metatable.
-        const bool hasBase = lua_getmetatable(L, mt) != 0;
-        if (base == "-") {
-            lua_pushboolean(L, !hasBase);
-        } else {
-            luaL_getmetatable(L, base.c_str());
-            lua_pushboolean(L, hasBase && lua_rawequal(L, -1, -2));
-            lua_remove(L, -2);
+        bool baseOk = entry.base.empty();
+        if (registered && !entry.base.empty() && lua_getmetatable(L, -1)) {
+            luaL_getmetatable(L, entry.base.c_str());
+            baseOk = lua_rawequal(L, -1, -2);
+            lua_pop(L, 2);
         }
-        const bool baseOk = lua_toboolean(L, -1);
-        lua_settop(L, mt - 1);
+        lua_pop(L, 1);
+        ASSERT_TRUE(registered) << "not registered";
+        EXPECT_TRUE(baseOk) << "base " << entry.base;
+        const std::set<std::string> live = function_list::ownFunctions(L, name);
         std::set<std::string> pending;
         for (size_t i = 0; manifest && i < manifest->size(); ++i)
             if (name == (*manifest)[i].scriptClass)
@@ -75,9 +61,6 @@ inline void expectClassesMatchList(lua_State* L, const std::string& listFile, in
         }
         for (const auto& f : live)
             EXPECT_TRUE(listed.count(f)) << f << " is registered but not listed";
-        if (base != "-") {
-            EXPECT_TRUE(baseOk) << "base " << base;
-        }
     }
 }
 

@@ -1,6 +1,7 @@
 // The physics classes of module cc under the real start-up: the committed
 // function list, defaults and messages, most derived pushes, contact
 // handlers, queries and dead boxes.
+#include "function_list.h"
 #include "manual_fixture.h"
 
 #include <fstream>
@@ -11,23 +12,8 @@
 namespace manual_test {
 namespace {
 
-std::set<std::string> ownFunctions(lua_State* L, const std::string& scriptClass) {
-    std::set<std::string> names;
-    luaL_getmetatable(L, scriptClass.c_str());
-    if (lua_istable(L, -1)) {
-        lua_pushnil(L);
-        while (lua_next(L, -2) != 0) {
-            if (lua_type(L, -2) == LUA_TSTRING && lua_iscfunction(L, -1)) {
-                std::string key = lua_tostring(L, -2);
-                if (key.compare(0, 2, "__") != 0 && key[0] != '.')
-                    names.insert(key);
-            }
-            lua_pop(L, 1);
-        }
-    }
-    lua_pop(L, 1);
-    return names;
-}
+using function_list::ownFunctions;
+
 
 // A physics scene in the globals: world, a static ground along y = 0
 // (border 1) and step(seconds) to advance it by frames.

@@ -2,63 +2,23 @@
 // exists with its base, and every script function of the list is either
 // registered or still pending in the class tables.
 
-#include <cstdio>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "bindings/generator/binding_manifest.h"
+#include "function_list.h"
 #include "bindings_fixture.h"
 #include "scripting/tolua/type_maps.h"
 
 namespace bindings_test {
 namespace {
 
-struct ListedClass {
-    std::string base;                 // "" for none
-    std::vector<std::string> functions;
-};
+using function_list::ownFunctions;
 
-std::map<std::string, ListedClass> readFunctionList()
+std::map<std::string, function_list::ListedClass> readFunctionList()
 {
-    std::ifstream in(VARNOKT_SOURCE_DIR "/tests/bindings/data/cc_functions.txt");
-    std::map<std::string, ListedClass> classes;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::istringstream words(line);
-        std::string name, base, function;
-        words >> name >> base;
-        ListedClass& entry = classes[name];
-        entry.base = base == "-" ? "" : base;
-        while (words >> function)
-            entry.functions.push_back(function);
-    }
-    return classes;
-}
-
-// Names of the functions stored in a class's registry metatable (the class's own ones).
-std::set<std::string> ownFunctions(lua_State* L, const std::string& scriptClass)
-{
-    std::set<std::string> names;
-    luaL_getmetatable(L, scriptClass.c_str());
-    if (lua_istable(L, -1)) {
-        lua_pushnil(L);
-        while (lua_next(L, -2) != 0) {
-            if (lua_type(L, -2) == LUA_TSTRING && lua_iscfunction(L, -1)) {
-                std::string key = lua_tostring(L, -2);
-                if (key.compare(0, 2, "__") != 0 && key[0] != '.')
-                    names.insert(key);
-            }
-            lua_pop(L, 1);
-        }
-    }
-    lua_pop(L, 1);
-    return names;
+    return function_list::readFunctionList(VARNOKT_SOURCE_DIR "/tests/bindings/data/cc_functions.txt");
 }
 
 } // namespace

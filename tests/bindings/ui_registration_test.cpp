@@ -9,6 +9,7 @@
 #include <typeinfo>
 
 #include "bindings/generator/binding_manifest.h"
+#include "function_list.h"
 #include "bindings/manual/ui_extenders.h"
 #include "engine/ui/ListView.h"
 #include "lua_engine_ui_auto.h"
@@ -18,43 +19,13 @@
 namespace manual_test {
 namespace {
 
-struct ListedClass {
-    std::string base;
-    std::vector<std::string> functions;
-};
+using function_list::ownFunctions;
 
-std::map<std::string, ListedClass> readList() {
-    std::ifstream in(VARNOKT_SOURCE_DIR "/tests/bindings/data/ccui_functions.txt");
-    std::map<std::string, ListedClass> classes;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::istringstream words(line);
-        std::string name, base, function;
-        words >> name >> base;
-        classes[name].base = base == "-" ? "" : base;
-        while (words >> function)
-            classes[name].functions.push_back(function);
-    }
-    return classes;
+std::map<std::string, function_list::ListedClass> readList()
+{
+    return function_list::readFunctionList(VARNOKT_SOURCE_DIR "/tests/bindings/data/ccui_functions.txt");
 }
 
-std::set<std::string> ownFunctions(lua_State* L, const std::string& scriptClass) {
-    std::set<std::string> names;
-    luaL_getmetatable(L, scriptClass.c_str());
-    lua_pushnil(L);
-    while (lua_next(L, -2) != 0) {
-        if (lua_type(L, -2) == LUA_TSTRING && lua_iscfunction(L, -1)) {
-            const std::string key = lua_tostring(L, -2);
-            if (key.compare(0, 2, "__") != 0 && key[0] != '.')
-                names.insert(key);
-        }
-        lua_pop(L, 1);
-    }
-    lua_pop(L, 1);
-    return names;
-}
 
 // What the hand-written additions set: names the generated tables also
 // list (replacements, live even where the generated form is still pending),
