@@ -96,9 +96,14 @@ TEST_F(HostProcessTest, WithTheConsoleOpenClosingTheTerminalDoesNotEndTheGame) {
 
 TEST_F(HostProcessTest, DemoProjectEndsByItself) {
     setenv("VARNOKT_DEMO_SECONDS", "0.5", 1);
+    // Under the address sanitizer Mesa's software rasteriser keeps two small
+    // blocks of its own past exit; the leak report still goes to the log,
+    // but the status this test checks stays the program's own.
+    setenv("LSAN_OPTIONS", "exitcode=0", 1);
     HostProcess host({"-workdir", std::string(VARNOKT_SOURCE_DIR) + "/examples/demo"}, root + "/demo.log", block,
                      100000);
     EXPECT_EQ(host.wait(), 0);
+    unsetenv("LSAN_OPTIONS");
     unsetenv("VARNOKT_DEMO_SECONDS");
     position(host.log(), "[LUA-print] demo: main.lua started");
     position(host.log(), "s, ending");
