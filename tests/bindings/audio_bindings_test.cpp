@@ -59,20 +59,12 @@ protected:
 };
 
 TEST_F(AudioScript, ClassesOpenWithTheCommittedFunctionsAndTypeMapEntries) {
-    std::ifstream in(VARNOKT_SOURCE_DIR "/tests/bindings/data/audio_functions.txt");
-    std::string line;
     int classes = 0;
     std::size_t functions = 0;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::istringstream words(line);
-        std::string name, base, function;
-        words >> name >> base;
+    for (const auto& [name, entry] :
+         function_list::readFunctionList(VARNOKT_SOURCE_DIR "/tests/bindings/data/audio_functions.txt")) {
         SCOPED_TRACE(name);
-        std::set<std::string> listed;
-        while (words >> function)
-            listed.insert(function);
+        const std::set<std::string> listed(entry.functions.begin(), entry.functions.end());
         EXPECT_EQ(ownFunctions(L, name), listed);
         EXPECT_EQ(eval(name + "['.isclass']"), "true");
         const std::string shortName = name.substr(name.find('.') + 1);

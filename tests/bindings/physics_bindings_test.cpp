@@ -56,23 +56,16 @@ protected:
 };
 
 TEST_F(PhysicsBindings, ClassesMatchTheCommittedFunctionList) {
-    std::ifstream in(VARNOKT_SOURCE_DIR "/tests/bindings/data/physics_functions.txt");
-    std::string line;
     int classes = 0;
     std::size_t functions = 0;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::istringstream words(line);
-        std::string name, base, word;
-        words >> name >> base;
+    for (const auto& [name, entry] :
+         function_list::readFunctionList(VARNOKT_SOURCE_DIR "/tests/bindings/data/physics_functions.txt")) {
         SCOPED_TRACE(name);
-        std::set<std::string> listed;
-        while (words >> word)
-            listed.insert(word);
+        const std::string& base = entry.base;
+        const std::set<std::string> listed(entry.functions.begin(), entry.functions.end());
         EXPECT_EQ(listed, ownFunctions(L, name));
         const std::string parent = "getmetatable(debug.getregistry()['" + name + "'])";
-        if (base == "-")
+        if (base.empty())
             EXPECT_EQ("nil", eval("rawget(" + parent + ", 'retain')"));
         else
             EXPECT_EQ("true", eval(parent + " == debug.getregistry()['" + base + "']"));
