@@ -1,10 +1,9 @@
 // 300 vector-drawing nodes against 300 plain sprites of the same size, each a
 // whole frame on the offscreen GL context (the frame ends with glFinish).
 // Prints the ratios of unchanged vector nodes (drawn from their kept images)
-// to sprites sharing one texture (goal <= 1.5x; every node is a draw call of
-// its own, the sprites one batch) and to sprites with a texture each (the same
-// number of draw calls), and of vector nodes whose shape changes every frame
-// (no goal).
+// to sprites sharing one texture (goal <= 1.5x; the nodes' images share an
+// atlas page, so both are one draw call) and to sprites with a texture each,
+// and of vector nodes whose shape changes every frame (no goal).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

@@ -1,10 +1,8 @@
 // Drawing: the shape is painted by the vector-drawing kit into an image that
 // covers its bounds on screen, at the frame's pixels per design unit, and the
-// image is drawn as a premultiplied quad where the shape lies. The image is
-// kept until the shape, its style, the node's world transform or the frame
+// image is drawn as a premultiplied quad where the shape lies, from its room
+// on a shared atlas page. The image is kept until the shape, its style, the node's world transform or the frame
 // changes.
-#include <GL/glew.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -14,6 +12,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/GLView.h"
 #include "engine/renderer/GLProgram.h"
+#include "engine/renderer/GLProgramState.h"
 #include "engine/renderer/GLStateCache.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/VertexTypes.h"
@@ -69,25 +68,41 @@ bool NVGDrawNode::RasterKey::operator==(const RasterKey& other) const {
 
 NVGDrawNode::~NVGDrawNode() { dropImage(); }
 
-void NVGDrawNode::dropImage() {
-    if (_image)
-        _image->release();
-    _image = nullptr;
-}
+void NVGDrawNode::dropImage() { RasterAtlas::shared().release(_image); }
 
 void NVGDrawNode::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
     if (!renderer)
         return;
-    _customCommand.init(_globalZOrder);
-    const Mat4 world = transform;
-    _customCommand.func = [this, renderer, world] {
-        onDraw(world);
-        drawImage(renderer);
+    updateImage(transform);
+    if (_image.empty() || !_image.page->getName() || !GL::isContextAvailable())
+        return;
+    GLProgramState* state = programStateOrDefault(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+    if (!state)
+        return;
+    // World positions already: the quad's model-view is identity.
+    const float left = _imageRect.origin.x, bottom = _imageRect.origin.y;
+    const float right = left + _imageRect.size.width, top = bottom + _imageRect.size.height;
+    const float pageWide = static_cast<float>(_image.page->getPixelsWide());
+    const float pageHigh = static_cast<float>(_image.page->getPixelsHigh());
+    const float u0 = static_cast<float>(_image.x) / pageWide, u1 = static_cast<float>(_image.x + _image.width) / pageWide;
+    const float v0 = static_cast<float>(_image.y) / pageHigh; // the image's first row is its top
+    const float v1 = static_cast<float>(_image.y + _image.height) / pageHigh;
+    auto corner = [](V3F_C4B_T2F& vertex, float x, float y, float u, float v) {
+        vertex.vertices = Vec3(x, y, 0.0f);
+        vertex.colors = Color4B(255, 255, 255, 255);
+        vertex.texCoords.u = u;
+        vertex.texCoords.v = v;
     };
-    renderer->addCommand(&_customCommand);
+    corner(_quad.bl, left, bottom, u0, v1);
+    corner(_quad.br, right, bottom, u1, v1);
+    corner(_quad.tl, left, top, u0, v0);
+    corner(_quad.tr, right, top, u1, v0);
+    _quadCommand.init(_globalZOrder, _image.page->getName(), state, BlendFunc::ALPHA_PREMULTIPLIED, &_quad, 1,
+                      Mat4::IDENTITY);
+    renderer->addCommand(&_quadCommand);
 }
 
-void NVGDrawNode::onDraw(const Mat4& transform) {
+void NVGDrawNode::updateImage(const Mat4& transform) {
     Director* director = Director::getInstance();
     GLView* view = director->getOpenGLView();
     RasterKey key;
@@ -284,60 +299,12 @@ bool NVGDrawNode::rasterise(const RasterKey& key) {
             out[x * 4 + 3] = static_cast<unsigned char>(v >> 24);
         }
     }
-    if (!(_image && _image->getPixelsWide() == pixelsWide && _image->getPixelsHigh() == pixelsHigh &&
-          _image->updateWithData(rgba.data(), 0, 0, pixelsWide, pixelsHigh))) {
-        dropImage();
-        auto* image = new Texture2D();
-        if (!image->initWithData(rgba.data(), rgba.size(), Texture2D::PixelFormat::RGBA8888, pixelsWide, pixelsHigh,
-                                 Size(static_cast<float>(pixelsWide), static_cast<float>(pixelsHigh)), true)) {
-            image->release();
-            return false;
-        }
-        _image = image;
-    }
+    if (!RasterAtlas::shared().store(_image, rgba.data(), pixelsWide, pixelsHigh))
+        return false;
     _imageRect = Rect(static_cast<float>(px0 / sx), static_cast<float>(py0 / sy),
                       static_cast<float>((px1 - px0) / sx), static_cast<float>((py1 - py0) / sy));
     _loggedFailure = false;
     return true;
-}
-
-void NVGDrawNode::drawImage(Renderer* renderer) {
-    if (!_image || !_image->getName() || !GL::isContextAvailable())
-        return;
-    GLProgramState* state =
-        GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
-    if (!state)
-        return;
-    const float left = _imageRect.origin.x, bottom = _imageRect.origin.y;
-    const float right = left + _imageRect.size.width, topY = bottom + _imageRect.size.height;
-    const Color4B white(255, 255, 255, 255);
-    // Triangle strip bl, br, tl, tr; the image's first row is its top.
-    V3F_C4B_T2F corners[4];
-    const float xy[4][4] = {{left, bottom, 0, 1}, {right, bottom, 1, 1}, {left, topY, 0, 0}, {right, topY, 1, 0}};
-    for (int i = 0; i < 4; ++i) {
-        corners[i].vertices = Vec3(xy[i][0], xy[i][1], 0.0f);
-        corners[i].colors = white;
-        corners[i].texCoords.u = xy[i][2];
-        corners[i].texCoords.v = xy[i][3];
-    }
-    // World positions already: the model-view is identity.
-    state->applyGLProgram(Mat4::IDENTITY);
-    state->applyUniforms();
-    GL::bindTexture2D(_image->getName());
-    GL::blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    const GLsizei stride = sizeof(V3F_C4B_T2F);
-    const auto* base = reinterpret_cast<const unsigned char*>(corners);
-    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, stride,
-                          base + offsetof(V3F_C4B_T2F, vertices));
-    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          base + offsetof(V3F_C4B_T2F, colors));
-    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride,
-                          base + offsetof(V3F_C4B_T2F, texCoords));
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    renderer->addDrawnBatches(1);
-    renderer->addDrawnVertices(4);
 }
 
 } // namespace extension

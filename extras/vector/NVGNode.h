@@ -2,8 +2,8 @@
 // Scene-graph nodes that draw antialiased vector shapes. NVGDrawNode holds one
 // shape description; it rasterises it with the vector-drawing kit when the
 // shape, its style, the node's place on screen or the frame changed, and
-// otherwise draws the image it kept, through a custom render command at the
-// node's global Z.
+// otherwise draws the image it kept, as one quad at the node's global Z. Kept
+// images share atlas pages, so unchanged nodes batch like sprites.
 
 #include <cstdint>
 #include <vector>
@@ -13,6 +13,7 @@
 #include "engine/math/Geometry.h"
 #include "engine/math/Mat4.h"
 #include "engine/renderer/RenderCommand.h"
+#include "extras/vector/RasterAtlas.h"
 
 namespace engine {
 
@@ -106,12 +107,12 @@ private:
 
     void changed() { ++_shapeVersion; }
     void replacePoints(const Vec2* points, unsigned int count);
-    void onDraw(const Mat4& transform);
+    void updateImage(const Mat4& transform);
     bool rasterise(const RasterKey& key);
-    void drawImage(Renderer* renderer);
     void dropImage();
 
-    CustomCommand _customCommand;
+    QuadCommand _quadCommand;
+    V3F_C4B_T2F_Quad _quad;
     int _kind = NOTHING;
     std::vector<Vec2> _points;
     Color4F _lineColor{0.0f, 0.0f, 0.0f, 255.0f};
@@ -129,7 +130,7 @@ private:
     Mat4 _drawTransform;
     bool _keyValid = false;
     RasterKey _key;
-    Texture2D* _image = nullptr;
+    RasterAtlas::Slot _image;
     Rect _imageRect; // world units covered by the image
     unsigned int _rasterCount = 0;
     bool _loggedFailure = false;

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <vector>
 
+#include "engine/renderer/Renderer.h"
 #include "engine/sprites/Sprite.h"
 #include "extras/vector/NVGNode.h"
 #include "support/gl_frame.h"
@@ -248,6 +250,75 @@ TEST_F(VectorNodePixels, RastersAtTheFramesPixelsPerDesignUnit) {
     expectPixel(16, 8, kWhite);
     expectPixel(23, 16, kBlue);
     expectPixel(24, 16, kWhite);
+}
+
+} // namespace
+
+namespace {
+
+// Many unchanged nodes draw from one atlas page in one call, each from its own
+// room: a mix-up of rooms would show a neighbour's colour.
+TEST_F(VectorNodePixels, UnchangedNodesShareAnAtlasPageAndDrawInOneCall) {
+    using engine::extension::RasterAtlas;
+    node->removeFromParent();
+    std::vector<NVGDrawNode*> nodes;
+    const Color4F colours[3] = {kRedF, kGreenF, kBlueF};
+    for (int i = 0; i < 12; ++i) {
+        NVGDrawNode* square = NVGDrawNode::create();
+        square->setLineColor(Color4F(0, 0, 0, -1));
+        const float side = 6.0f + static_cast<float>(i % 3); // three sizes share rows
+        const float x = 2.0f + static_cast<float>(i % 4) * 15.0f, y = 2.0f + static_cast<float>(i / 4) * 15.0f;
+        square->drawSolidRect(Vec2(x, y), Vec2(x + side, y + side), colours[i % 3]);
+        scene->addChild(square);
+        nodes.push_back(square);
+    }
+    frame();
+    EXPECT_EQ(engine::Director::getInstance()->getRenderer()->getDrawnBatches(), 1);
+    EXPECT_EQ(RasterAtlas::shared().pageCount(), 1u);
+    const Rgba expected[3] = {kRed, kGreen, kBlue};
+    for (int i = 0; i < 12; ++i)
+        expectPixel(5 + (i % 4) * 15, 5 + (i / 4) * 15, expected[i % 3]);
+
+    // Freed rooms are taken again by new images; the pictures stay right.
+    for (int i = 0; i < 12; i += 2)
+        nodes[i]->removeFromParent();
+    for (int i = 0; i < 12; i += 2) {
+        NVGDrawNode* square = NVGDrawNode::create();
+        square->setLineColor(Color4F(0, 0, 0, -1));
+        const float x = 2.0f + static_cast<float>(i % 4) * 15.0f, y = 2.0f + static_cast<float>(i / 4) * 15.0f;
+        square->drawSolidRect(Vec2(x, y), Vec2(x + 6, y + 6), kBlackF);
+        scene->addChild(square);
+    }
+    frame();
+    EXPECT_EQ(engine::Director::getInstance()->getRenderer()->getDrawnBatches(), 1);
+    for (int i = 0; i < 12; ++i)
+        expectPixel(5 + (i % 4) * 15, 5 + (i / 4) * 15, i % 2 == 0 ? kBlack : expected[i % 3]);
+}
+
+TEST(VectorRasterAtlas, ReusesFreedRoomAndGivesEmptyPagesBack) {
+    using engine::extension::RasterAtlas;
+    RasterAtlas& atlas = RasterAtlas::shared();
+    const std::size_t before = atlas.pageCount();
+    std::vector<unsigned char> image(30 * 30 * 4, 255);
+    RasterAtlas::Slot a, b, c, big;
+    ASSERT_TRUE(atlas.store(a, image.data(), 30, 30));
+    ASSERT_TRUE(atlas.store(b, image.data(), 30, 30));
+    EXPECT_EQ(a.page, b.page);
+    EXPECT_NE(a.x, b.x); // side by side, never overlapping
+    EXPECT_GE(b.x, a.x + 30);
+    const int roomX = a.x, roomY = a.y;
+    atlas.release(a);
+    ASSERT_TRUE(atlas.store(c, image.data(), 28, 28)); // fits the freed room
+    EXPECT_EQ(c.x, roomX);
+    EXPECT_EQ(c.y, roomY);
+    std::vector<unsigned char> huge(1100 * 20 * 4, 255);
+    ASSERT_TRUE(atlas.store(big, huge.data(), 1100, 20)); // wider than a page: a page of its own
+    EXPECT_NE(big.page, b.page);
+    atlas.release(b);
+    atlas.release(c);
+    atlas.release(big);
+    EXPECT_EQ(atlas.pageCount(), before);
+    EXPECT_TRUE(b.empty());
 }
 
 } // namespace
