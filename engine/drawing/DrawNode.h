@@ -9,14 +9,16 @@
 
 namespace engine {
 
+class PointArray;
+
 // A node that keeps the primitives drawn into it, in order, until cleared.
 // Headless: the record is what there is to see.
 class DrawNode : public Node, public BlendProtocol {
 public:
     struct Primitive {
         enum class Kind { Dot, Point, Line, Rect, SolidRect, Circle, SolidCircle, QuadBezier, CubicBezier, Segment,
-                          Triangle };
-        Kind kind;
+                          Triangle, Polygon, Poly, Points };
+        Kind kind = Kind::Dot;
         std::vector<Vec2> points;
         Color4F color;
         float radius = 0.0f;      // dot, circle, segment
@@ -25,6 +27,9 @@ public:
         bool lineToCenter = false; // circle
         float scaleX = 1.0f, scaleY = 1.0f;
         float pointSize = 0.0f;
+        bool closed = false;       // poly
+        float borderWidth = 0.0f;  // polygon
+        Color4F borderColor;       // polygon
     };
 
     DrawNode() = default;
@@ -49,6 +54,16 @@ public:
                          unsigned int segments, const Color4F& color);
     void drawSegment(const Vec2& from, const Vec2& to, float radius, const Color4F& color);
     void drawTriangle(const Vec2& p1, const Vec2& p2, const Vec2& p3, const Color4F& color);
+    // Point-list forms. A null list or a zero count records nothing.
+    void drawPolygon(const Vec2* verts, int count, const Color4F& fillColor, float borderWidth,
+                     const Color4F& borderColor);
+    void drawSolidPoly(const Vec2* poli, unsigned int numberOfPoints, const Color4F& color);
+    void drawPoly(const Vec2* poli, unsigned int numberOfPoints, bool closePolygon, const Color4F& color);
+    void drawPoints(const Vec2* position, unsigned int numberOfPoints, const Color4F& color);
+    void drawPoints(const Vec2* position, unsigned int numberOfPoints, float pointSize, const Color4F& color);
+    // The curve through the control points, as an open poly of segments + 1 points.
+    void drawCardinalSpline(PointArray* config, float tension, unsigned int segments, const Color4F& color);
+    void drawCatmullRom(PointArray* points, unsigned int segments, const Color4F& color);
     void clear() { _primitives.clear(); }
 
     // Render passes: triangles, lines, points. Each counts its calls.
