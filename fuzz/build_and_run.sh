@@ -1,46 +1,76 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang (libFuzzer + AddressSanitizer): pack
-# against LuaJIT and the pack sources, the TMX and TGA readers against their
-# engine sources; then runs each. Usage: build_and_run.sh [seconds per target]
+# Builds the fuzz targets with clang (libFuzzer + AddressSanitizer), each from
+# the few sources of the reader it drives, then runs each for a bounded time.
+# Usage: build_and_run.sh [seconds per target] [target ...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
+shift || true
 out=build-fuzz
-mkdir -p "$out/corpus"
+mkdir -p "$out"
 
-clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address -I. $(pkg-config --cflags luajit) \
-  fuzz/pack_unpack_fuzz.cpp extras/pack/*.cpp \
-  $(pkg-config --libs luajit) -o "$out/pack_unpack_fuzz"
+flags=(-std=c++17 -g -O1 -fsanitize=fuzzer,address -I.)
+xml=($(pkg-config --cflags --libs tinyxml2))
+xml_zip=($(pkg-config --cflags --libs tinyxml2 minizip))
+file_layer=(engine/platform/FileUtils.cpp engine/platform/FileUtilsOperations.cpp engine/platform/Plist.cpp
+  engine/platform/ZipFile.cpp engine/base/Value.cpp engine/base/Log.cpp)
 
-# A few seeds so the run starts from real formats.
-printf '\004\001<iHz\001\000\000\000\002\000ab\000' > "$out/corpus/seed-numbers"
-printf '\003\001>Pa\000\002xy\000\000\000\001z' > "$out/corpus/seed-lengths"
-printf '\002\002A3abcdef' > "$out/corpus/seed-counts"
+# build TARGET SOURCES-AND-LIBRARIES...: fuzz/TARGET.cpp with them.
+build() {
+  local name=$1
+  shift
+  clang++ "${flags[@]}" "fuzz/$name.cpp" "$@" -o "$out/$name"
+}
+build pack_unpack_fuzz extras/pack/*.cpp $(pkg-config --cflags --libs luajit)
+build tmx_parse_fuzz engine/tilemaps/TMXParser.cpp engine/base/Value.cpp engine/base/Base64.cpp \
+  engine/base/Inflate.cpp "${xml[@]}" -lz
+build tga_read_fuzz engine/tilemaps/TGAReader.cpp
+build cipher_chunk_fuzz scripting/cipher/xxtea.cpp
+build zip_chunks_fuzz engine/platform/ZipFile.cpp engine/base/Log.cpp "${xml_zip[@]}"
+build plist_fuzz engine/platform/Plist.cpp engine/base/Value.cpp engine/base/Log.cpp "${xml_zip[@]}"
+build config_json_fuzz shell/StartupConfig.cpp "${file_layer[@]}" "${xml_zip[@]}"
+build command_line_fuzz shell/ProjectLaunchConfig.cpp shell/CommandLineHelp.cpp engine/base/Log.cpp
+build model_json_fuzz engine/3d/ModelJsonLoader.cpp engine/3d/AABB.cpp engine/3d/BonePose.cpp engine/math/Mat4.cpp \
+  engine/math/Vec3.cpp engine/math/Quaternion.cpp engine/base/Log.cpp
+build skeleton_parse_fuzz engine/skeleton/SkeletonReader.cpp engine/base/Log.cpp
 
-"$out/pack_unpack_fuzz" -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 "$out/corpus"
+# A few seeds per target so that each run starts from real formats.
+seed() {
+  mkdir -p "$out/corpus/$1"
+  printf -- "$3" > "$out/corpus/$1/$2"
+}
+seed pack_unpack_fuzz numbers '\004\001<iHz\001\000\000\000\002\000ab\000'
+seed pack_unpack_fuzz lengths '\003\001>Pa\000\002xy\000\000\000\001z'
+seed pack_unpack_fuzz counts '\002\002A3abcdef'
+mkdir -p "$out/corpus/tmx_parse_fuzz" "$out/corpus/tga_read_fuzz"
+cp tests/data/tilemaps/*.tmx "$out/corpus/tmx_parse_fuzz/"
+cp tests/data/tilemaps/*.tga "$out/corpus/tga_read_fuzz/"
+# The model reader reads our JSON models; the skeleton reader takes an atlas
+# text, a zero byte and a skeleton JSON.
+mkdir -p "$out/corpus/model_json_fuzz" "$out/corpus/skeleton_parse_fuzz"
+cp tests/data/3d/*.json "$out/corpus/model_json_fuzz/"
+(cat tests/data/skeleton/hero.atlas; printf '\0'; cat tests/data/skeleton/hero.json) > "$out/corpus/skeleton_parse_fuzz/hero"
+seed cipher_chunk_fuzz short '\012dastorfumpprint(1)'
+seed plist_fuzz dict '<?xml version="1.0"?><plist version="1.0"><dict><key>a</key><integer>1</integer><key>b</key><array><real>1.5</real><true/><string>x</string></array></dict></plist>'
+seed config_json_fuzz small '{"init_cfg":{"isLandscape":true,"name":"demo","width":960,"height":640,"entry":"src/main.lua"},"simulator_screen_size":[{"title":"a","width":480,"height":320}]}'
+seed command_line_fuzz switches '-workdir\000/tmp/p\000-resolution\000800x600\000-console\000-write-debug-log\000-portrait'
+mkdir -p "$out/corpus/zip_chunks_fuzz"
+python3 -c '
+import io, sys, zipfile
+buffer = io.BytesIO()
+with zipfile.ZipFile(buffer, "w", zipfile.ZIP_DEFLATED) as archive:
+    archive.writestr("src/main.lua", "print(1)")
+    archive.writestr("a/b.lua", "return {}")
+sys.stdout.buffer.write(buffer.getvalue())' > "$out/corpus/zip_chunks_fuzz/two-entries.zip"
 
-# The tile-map readers: the TMX parser (tinyxml2, base64, zlib) and the TGA reader.
-clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address -I. $(pkg-config --cflags tinyxml2) \
-  fuzz/tmx_parse_fuzz.cpp engine/tilemaps/TMXParser.cpp engine/base/Value.cpp engine/base/Base64.cpp \
-  engine/base/Inflate.cpp $(pkg-config --libs tinyxml2) -lz -o "$out/tmx_parse_fuzz"
-clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address -I. \
-  fuzz/tga_read_fuzz.cpp engine/tilemaps/TGAReader.cpp -o "$out/tga_read_fuzz"
-
-mkdir -p "$out/corpus-tmx" "$out/corpus-tga"
-cp tests/data/tilemaps/*.tmx "$out/corpus-tmx/"
-cp tests/data/tilemaps/*.tga "$out/corpus-tga/"
-"$out/tmx_parse_fuzz" -max_total_time="$seconds" -max_len=8192 -rss_limit_mb=1024 -print_final_stats=1 "$out/corpus-tmx"
-"$out/tga_read_fuzz" -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 "$out/corpus-tga"
-
-# Our model and skeleton formats: the JSON model reader, and the skeleton
-# reader fed an atlas text, a zero byte and a skeleton JSON.
-clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address -I. fuzz/model_json_fuzz.cpp engine/3d/ModelJsonLoader.cpp \
-  engine/3d/AABB.cpp engine/3d/BonePose.cpp engine/math/Mat4.cpp engine/math/Vec3.cpp engine/math/Quaternion.cpp \
-  engine/base/Log.cpp -o "$out/model_json_fuzz"
-clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address -I. fuzz/skeleton_parse_fuzz.cpp \
-  engine/skeleton/SkeletonReader.cpp engine/base/Log.cpp -o "$out/skeleton_parse_fuzz"
-mkdir -p "$out/corpus-model" "$out/corpus-skeleton"
-cp tests/data/3d/*.json "$out/corpus-model/"
-(cat tests/data/skeleton/hero.atlas; printf '\0'; cat tests/data/skeleton/hero.json) > "$out/corpus-skeleton/hero"
-"$out/model_json_fuzz" -max_total_time="$seconds" -max_len=8192 -print_final_stats=1 "$out/corpus-model"
-"$out/skeleton_parse_fuzz" -max_total_time="$seconds" -max_len=8192 -print_final_stats=1 "$out/corpus-skeleton"
+declare -A max_len=([pack_unpack_fuzz]=4096 [tga_read_fuzz]=4096 [tmx_parse_fuzz]=8192 [model_json_fuzz]=8192
+  [skeleton_parse_fuzz]=8192)
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(pack_unpack_fuzz tmx_parse_fuzz tga_read_fuzz model_json_fuzz skeleton_parse_fuzz
+  cipher_chunk_fuzz zip_chunks_fuzz plist_fuzz config_json_fuzz command_line_fuzz)
+for target in "${targets[@]}"; do
+  echo "== $target for ${seconds}s"
+  # The readers' log lines go to the closed stderr; libFuzzer keeps its own reports.
+  "$out/$target" -max_total_time="$seconds" -max_len="${max_len[$target]:-65536}" -rss_limit_mb=1024 \
+    -close_fd_mask=2 -print_final_stats=1 "$out/corpus/$target"
+done
