@@ -27,17 +27,31 @@ void preload(lua_State* L, const char* name, lua_CFunction opener) {
 
 } // namespace
 
+namespace {
+
+// The preload entry of an embedded script: compiles it when first required
+// (most games never load most of them, and compiling every one made up a
+// fifth of start-up), then runs it with require's arguments.
+int loadEmbeddedScript(lua_State* L) {
+    const auto* script = static_cast<const EmbeddedLuaScript*>(lua_touserdata(L, lua_upvalueindex(1)));
+    const int argumentCount = lua_gettop(L);
+    if (luaL_loadbuffer(L, reinterpret_cast<const char*>(script->source), script->size, script->moduleName) != 0)
+        return lua_error(L);
+    lua_insert(L, 1);
+    lua_call(L, argumentCount, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+} // namespace
+
 void preload_luasocket_scripts(lua_State* L) {
     lua_getglobal(L, "package");
     lua_getfield(L, -1, "preload");
     for (std::size_t i = 0; i < g_luasocketScriptCount; ++i) {
         const EmbeddedLuaScript& script = g_luasocketScripts[i];
-        // The texts are fixed and compile; a failure would leave a message,
-        // which is dropped rather than stored as a module.
-        if (luaL_loadbuffer(L, reinterpret_cast<const char*>(script.source), script.size, script.moduleName) == 0)
-            lua_setfield(L, -2, script.moduleName);
-        else
-            lua_pop(L, 1);
+        lua_pushlightuserdata(L, const_cast<EmbeddedLuaScript*>(&script));
+        lua_pushcclosure(L, loadEmbeddedScript, 1);
+        lua_setfield(L, -2, script.moduleName);
     }
     lua_pop(L, 2);
 }

@@ -12,6 +12,10 @@ char kDefaultUboxFastKey;
 
 namespace {
 
+// The eleven class events, the box table and room for the members that the
+// generated tables give most classes.
+constexpr int kClassMetatableSlots = 32;
+
 int gcEvent(lua_State* L);
 
 // Stores the table on top both under its string key and its fast key; pops it.
@@ -75,10 +79,18 @@ void constTwin(char (&buf)[128], const char* name) {
 }
 
 bool newClassMetatable(lua_State* L, const char* name) {
-    if (!luaL_newmetatable(L, name)) {
+    // luaL_newmetatable, with room for the class events and a few members
+    // made at once: growing a table step by step is most of a class's
+    // registration cost at start-up.
+    lua_getfield(L, LUA_REGISTRYINDEX, name);
+    if (!lua_isnil(L, -1)) {
         lua_pop(L, 1);
         return false;
     }
+    lua_pop(L, 1);
+    lua_createtable(L, 0, kClassMetatableSlots);
+    lua_pushvalue(L, -1);
+    lua_setfield(L, LUA_REGISTRYINDEX, name);
     forgetTypeChecks();
     lua_pushvalue(L, -1);
     lua_pushstring(L, name);

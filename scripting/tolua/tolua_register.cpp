@@ -47,7 +47,7 @@ void mapSuper(lua_State* L, const char* name, const char* base) {
     lua_rawget(L, top + 1); // top+3: set
     if (!lua_istable(L, -1)) {
         lua_pop(L, 1);
-        lua_newtable(L);
+        lua_createtable(L, 0, 16); // a deep class tree's names and their const twins
         lua_pushvalue(L, top + 2);
         lua_pushvalue(L, -2);
         lua_rawset(L, top + 1);
