@@ -1,0 +1,203 @@
+#include "engine/studio/armature/Bone.h"
+
+#include "engine/studio/armature/Armature.h"
+#include "engine/studio/armature/ArmatureAnimation.h"
+#include "engine/studio/armature/DisplayManager.h"
+#include "engine/studio/armature/Tween.h"
+
+namespace engine {
+namespace studio {
+
+namespace {
+template <typename T>
+void hold(T*& slot, T* value) {
+    if (value == slot)
+        return;
+    if (value)
+        value->retain();
+    if (slot)
+        slot->release();
+    slot = value;
+}
+} // namespace
+
+Bone* Bone::create() {
+    auto* bone = new Bone();
+    bone->init();
+    bone->autorelease();
+    return bone;
+}
+
+Bone* Bone::create(const std::string& name) {
+    auto* bone = new Bone();
+    bone->init(name);
+    bone->autorelease();
+    return bone;
+}
+
+Bone::Bone() {
+    setCascadeColorEnabled(true);
+    setCascadeOpacityEnabled(true);
+}
+
+Bone::~Bone() {
+    if (_displayManager)
+        _displayManager->detachBone();
+    for (Bone* child : _childBones)
+        if (child->_parentBone == this)
+            child->_parentBone = nullptr;
+    hold(_boneData, static_cast<BoneData*>(nullptr));
+    hold(_childArmature, static_cast<Armature*>(nullptr));
+    hold(_displayManager, static_cast<DisplayManager*>(nullptr));
+    hold(_tween, static_cast<Tween*>(nullptr));
+    hold(_tweenData, static_cast<FrameData*>(nullptr));
+    hold(_worldInfo, static_cast<BaseData*>(nullptr));
+}
+
+bool Bone::init() { return init(""); }
+
+bool Bone::init(const std::string& name) {
+    Node::init();
+    setName(name);
+    if (!_tweenData)
+        hold(_tweenData, FrameData::create());
+    if (!_worldInfo)
+        hold(_worldInfo, BaseData::create());
+    if (!_tween)
+        hold(_tween, Tween::create(this));
+    if (!_displayManager)
+        hold(_displayManager, DisplayManager::create(this));
+    return true;
+}
+
+void Bone::setBoneData(BoneData* boneData) {
+    hold(_boneData, boneData);
+    if (!boneData)
+        return;
+    if (getName().empty())
+        setName(boneData->name);
+    updateZOrder();
+    _boneTransformDirty = true;
+}
+
+void Bone::setArmature(Armature* armature) {
+    _armature = armature;
+    if (_tween)
+        _tween->setAnimation(armature ? armature->getAnimation() : nullptr);
+}
+
+void Bone::setChildArmature(Armature* childArmature) {
+    if (childArmature == _childArmature)
+        return;
+    if (childArmature)
+        childArmature->setParentBone(this);
+    if (_childArmature && _childArmature->getParentBone() == this)
+        _childArmature->setParentBone(nullptr);
+    hold(_childArmature, childArmature);
+}
+
+void Bone::addChildBone(Bone* child) {
+    if (!child || child == this || child->_parentBone == this)
+        return;
+    for (Bone* up = _parentBone; up; up = up->_parentBone)
+        if (up == child)
+            return; // would make a ring
+    child->retain();
+    if (child->_parentBone)
+        child->_parentBone->removeChildBone(child, false);
+    _childBones.pushBack(child);
+    child->setParentBone(this);
+    child->release();
+}
+
+void Bone::removeChildBone(Bone* bone, bool recursion) {
+    if (!bone || !_childBones.contains(bone))
+        return;
+    bone->retain();
+    if (recursion) {
+        Vector<Bone*> grandChildren(bone->_childBones);
+        for (Bone* child : grandChildren)
+            bone->removeChildBone(child, true);
+    }
+    bone->setParentBone(nullptr);
+    _childBones.eraseObject(bone);
+    bone->release();
+}
+
+void Bone::removeFromParent(bool recursion) {
+    if (_parentBone)
+        _parentBone->removeChildBone(this, recursion);
+}
+
+void Bone::setParentBone(Bone* parent) {
+    _parentBone = parent;
+    _boneTransformDirty = true;
+}
+
+void Bone::addDisplay(DisplayData* displayData, int index) { _displayManager->addDisplay(displayData, index); }
+void Bone::addDisplay(Node* display, int index) { _displayManager->addDisplay(display, index); }
+void Bone::removeDisplay(int index) { _displayManager->removeDisplay(index); }
+
+void Bone::changeDisplayWithIndex(int index, bool force) { _displayManager->changeDisplayWithIndex(index, force); }
+
+void Bone::changeDisplayWithName(const std::string& name, bool force) {
+    _displayManager->changeDisplayWithName(name, force);
+}
+
+Node* Bone::getDisplayRenderNode() { return _displayManager->getDisplayRenderNode(); }
+int Bone::getDisplayRenderNodeType() { return _displayManager->getDisplayRenderNodeType(); }
+
+void Bone::setBlendFunc(const BlendFunc& blendFunc) {
+    if (_blendFunc != blendFunc) {
+        _blendFunc = blendFunc;
+        _blendDirty = true;
+    }
+}
+
+void Bone::updateColor() {
+    if (!_tweenData || !_tweenData->isUseColorInfo)
+        return;
+    const Color3B color(static_cast<uint8_t>(_tweenData->r), static_cast<uint8_t>(_tweenData->g),
+                        static_cast<uint8_t>(_tweenData->b));
+    if (color != getColor())
+        setColor(color);
+    const auto opacity = static_cast<uint8_t>(_tweenData->a);
+    if (opacity != getOpacity())
+        setOpacity(opacity);
+}
+
+void Bone::updateZOrder() {
+    int z = _boneData ? _boneData->zOrder : 0;
+    if (_tweenData)
+        z += _tweenData->zOrder;
+    if (z != getLocalZOrder())
+        setLocalZOrder(z);
+}
+
+void Bone::updateBoneTransform() {
+    BaseData local;
+    if (_boneData)
+        local.copy(_boneData);
+    if (_tweenData) {
+        local.x += _tweenData->x;
+        local.y += _tweenData->y;
+        local.skewX += _tweenData->skewX;
+        local.skewY += _tweenData->skewY;
+        local.scaleX *= _tweenData->scaleX;
+        local.scaleY *= _tweenData->scaleY;
+    }
+    const Mat4 toParent = poseToMatrix(local);
+    _toArmature = _parentBone ? _parentBone->_toArmature * toParent : toParent;
+    _worldInfo->copy(&local);
+    _worldInfo->x = _toArmature.m[12];
+    _worldInfo->y = _toArmature.m[13];
+    _boneTransformDirty = false;
+    markTransformDirty();
+}
+
+Mat4 Bone::getNodeToArmatureTransform() const { return _toArmature; }
+
+const Mat4& Bone::getNodeToParentTransform() const { return _toArmature; }
+
+} // namespace studio
+} // namespace engine
