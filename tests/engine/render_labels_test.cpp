@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/label/Label.h"
+#include "engine/label/LabelDeprecated.h"
 #include "support/gl_frame.h"
 
 namespace {
@@ -78,33 +79,49 @@ TEST_F(LabelPixels, TextColourOutlineAndShadowEachShow) {
     EXPECT_LT(blue.minY, green.minY);
 }
 
+// A bitmap font in a scratch folder: an 8 x 8 page whose left half is "A"
+// (red) and right half "B" (green), with a kerning of 2 from A to B.
+struct ScratchFont {
+    ScratchFont() {
+        char dir[] = "/tmp/varnokt-fnt-XXXXXX";
+        ok = mkdtemp(dir) != nullptr;
+        folder = dir;
+        std::vector<unsigned char> page(8 * 8 * 4);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                unsigned char* p = &page[(y * 8 + x) * 4];
+                p[0] = x < 4 ? 255 : 0;
+                p[1] = x < 4 ? 0 : 255;
+                p[2] = 0;
+                p[3] = 255;
+            }
+        engine::Image image;
+        ok = ok && image.initWithRawData(page.data(), page.size(), 8, 8, 8) &&
+             image.saveToFile(folder + "/page.png", false);
+        std::ofstream(folder + "/font.fnt") << "info face=\"test\" size=8\n"
+                                               "common lineHeight=10 base=8 scaleW=8 scaleH=8 pages=1\n"
+                                               "page id=0 file=\"page.png\"\n"
+                                               "chars count=2\n"
+                                               "char id=65 x=0 y=0 width=4 height=8 xoffset=0 yoffset=2 xadvance=5 page=0\n"
+                                               "char id=66 x=4 y=0 width=4 height=8 xoffset=0 yoffset=2 xadvance=5 page=0\n"
+                                               "kerning first=65 second=66 amount=2\n";
+    }
+    ~ScratchFont() {
+        std::remove((folder + "/font.fnt").c_str());
+        std::remove((folder + "/page.png").c_str());
+        rmdir(folder.c_str());
+    }
+    std::string file() const { return folder + "/font.fnt"; }
+    bool ok = false;
+    std::string folder;
+};
+
 TEST_F(LabelPixels, BitmapFontLabelShowsItsPageGlyphsWithKerning) {
-    // Page 8 x 8: "A" is the red left half, "B" the green right half.
-    char dir[] = "/tmp/varnokt-fnt-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string folder = dir;
-    std::vector<unsigned char> page(8 * 8 * 4);
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) {
-            unsigned char* p = &page[(y * 8 + x) * 4];
-            p[0] = x < 4 ? 255 : 0;
-            p[1] = x < 4 ? 0 : 255;
-            p[2] = 0;
-            p[3] = 255;
-        }
-    engine::Image image;
-    ASSERT_TRUE(image.initWithRawData(page.data(), page.size(), 8, 8, 8));
-    ASSERT_TRUE(image.saveToFile(folder + "/page.png", false));
-    std::ofstream(folder + "/font.fnt") << "info face=\"test\" size=8\n"
-                                           "common lineHeight=10 base=8 scaleW=8 scaleH=8 pages=1\n"
-                                           "page id=0 file=\"page.png\"\n"
-                                           "chars count=2\n"
-                                           "char id=65 x=0 y=0 width=4 height=8 xoffset=0 yoffset=2 xadvance=5 page=0\n"
-                                           "char id=66 x=4 y=0 width=4 height=8 xoffset=0 yoffset=2 xadvance=5 page=0\n"
-                                           "kerning first=65 second=66 amount=2\n";
+    ScratchFont font;
+    ASSERT_TRUE(font.ok);
     director(64, 64);
     engine::Scene* scene = engine::Scene::create();
-    engine::Label* label = engine::Label::createWithBMFont(folder + "/font.fnt", "AB");
+    engine::Label* label = engine::Label::createWithBMFont(font.file(), "AB");
     ASSERT_NE(label, nullptr);
     label->getTexture(); // the page comes from the texture cache
     label->setScale(2.0f);
@@ -120,9 +137,71 @@ TEST_F(LabelPixels, BitmapFontLabelShowsItsPageGlyphsWithKerning) {
     expectPixel(15, 12, Rgba{0, 0, 0, 255});
     expectPixel(8, 5, Rgba{255, 0, 0, 255});
     expectPixel(8, 22, Rgba{0, 0, 0, 255}); // yoffset 2 leaves the line's top 2 points bare
-    std::remove((folder + "/font.fnt").c_str());
-    std::remove((folder + "/page.png").c_str());
-    rmdir(dir);
+}
+
+TEST_F(LabelPixels, OldBitmapFontLabelShowsTheSameGlyphs) {
+    ScratchFont font;
+    ASSERT_TRUE(font.ok);
+    director(64, 64);
+    engine::Scene* scene = engine::Scene::create();
+    engine::LabelBMFont* label = engine::LabelBMFont::create("AB", font.file());
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(engine::LabelBMFont::create("AB", font.folder + "/missing.fnt"), nullptr);
+    label->setAnchorPoint(engine::Vec2::ZERO);
+    label->setScale(2.0f);
+    label->setPosition(4, 4);
+    scene->addChild(label);
+    drawFrame(scene);
+    // The node takes its inner label's box; the glyphs land as the plain label's do.
+    EXPECT_EQ(label->getContentSize().width, 12.0f);
+    EXPECT_EQ(label->getContentSize().height, 10.0f);
+    expectPixel(8, 12, Rgba{255, 0, 0, 255});
+    expectPixel(22, 12, Rgba{0, 255, 0, 255});
+    expectPixel(15, 12, Rgba{0, 0, 0, 255});
+    expectPixel(8, 22, Rgba{0, 0, 0, 255});
+}
+
+TEST_F(LabelPixels, OldSystemFontLabelShowsFillStrokeAndFlips) {
+    director(128, 64);
+    engine::Scene* scene = engine::Scene::create();
+    engine::LabelTTF* label = engine::LabelTTF::create("L", "Arial", 40);
+    ASSERT_NE(label, nullptr);
+    label->setFontFillColor(engine::Color3B(0, 255, 0));
+    label->setAnchorPoint(engine::Vec2::ZERO);
+    label->setPosition(20, 8);
+    scene->addChild(label);
+    drawFrame(scene);
+    const engine::Size box = label->getContentSize();
+    auto green = [](const Rgba& c) { return c.g > 200 && c.r < 60 && c.b < 60; };
+    Lit plain = litPixels(*this, 128, 64, green);
+    ASSERT_GT(plain.count, 40);
+    EXPECT_GE(plain.minX, 20);
+    EXPECT_LE(plain.maxX, 20 + static_cast<int>(box.width));
+    // L's upright is its left side; mirrored in place it is the right side.
+    const int middle = 20 + static_cast<int>(box.width / 2);
+    auto leftMinusRight = [&]() {
+        int left = 0, right = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 128; ++x)
+                if (green(pixelAt(x, y)))
+                    (x < middle ? left : right)++;
+        return left - right;
+    };
+    EXPECT_GT(leftMinusRight(), 0);
+    label->setFlippedX(true);
+    drawFrame(scene);
+    Lit flipped = litPixels(*this, 128, 64, green);
+    EXPECT_LT(leftMinusRight(), 0);
+    EXPECT_GE(flipped.minX, 20);
+    EXPECT_LE(flipped.maxX, 20 + static_cast<int>(box.width));
+
+    label->setFlippedX(false);
+    label->enableStroke(engine::Color3B(255, 0, 0), 2);
+    drawFrame(scene);
+    Lit red = litPixels(*this, 128, 64, [](const Rgba& c) { return c.r > 200 && c.g < 60 && c.b < 60; });
+    Lit fill = litPixels(*this, 128, 64, green);
+    EXPECT_GT(red.count, 20);
+    EXPECT_LT(red.minX, fill.minX); // the stroke surrounds the fill
 }
 
 } // namespace

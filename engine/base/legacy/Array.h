@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -15,6 +16,10 @@ public:
     static __Array* createWithObject(Ref* object);
     static __Array* createWithArray(__Array* other);
     static __Array* createWithCapacity(std::size_t capacity);
+    // The top-level array of a property list: strings and numbers become
+    // __String, dictionaries __Dictionary, arrays __Array. Empty (the file layer
+    // logs why) when the file holds no array.
+    static __Array* createWithContentsOfFile(const std::string& fileName);
 
     ~__Array() override;
 

@@ -1,5 +1,7 @@
 #include "engine/base/legacy/String.h"
 
+#include "engine/platform/FileUtils.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +19,10 @@ __String* __String::createWithData(const unsigned char* data, std::size_t length
     if (data && length)
         result->_string.assign(reinterpret_cast<const char*>(data), length);
     return static_cast<__String*>(result->autorelease());
+}
+
+__String* __String::createWithContentsOfFile(const std::string& fileName) {
+    return create(FileUtils::getInstance()->getStringFromFile(fileName));
 }
 
 __String* __String::createWithFormat(const char* format, ...) {

@@ -16,6 +16,8 @@ public:
     static __String* create(const std::string& text);
     // The first `length` bytes, zero bytes included.
     static __String* createWithData(const unsigned char* data, std::size_t length);
+    // The file's whole content (binary-safe); empty when it cannot be read.
+    static __String* createWithContentsOfFile(const std::string& fileName);
     static __String* createWithFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
     int intValue() const;
