@@ -8,8 +8,6 @@
 int lua_engine_gl_registerAll(lua_State*) { return 1; }
 int lua_engine_utils_registerAll(lua_State*) { return 1; }
 int lua_engine_math_registerAll(lua_State*) { return 1; }
-int lua_engine_experimental_registerAll(lua_State*) { return 1; }
-int lua_engine_experimental_registerManual(lua_State*) { return 1; }
 int lua_engine_gl_extendClass_GLNode(lua_State*) { return 1; }
 int lua_engine_deprecated_registerAll(lua_State*) { return 1; }
 int lua_engine_deprecated_registerManual(lua_State*) { return 1; }

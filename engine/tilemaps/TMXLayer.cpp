@@ -1,11 +1,10 @@
-#include <cmath>
-
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/TextureCache.h"
 #include "engine/tilemaps/TMX.h"
+#include "engine/tilemaps/TMXTileGeometry.h"
 
 namespace engine {
 
@@ -95,60 +94,11 @@ uint32_t TMXLayer::getTileGIDAt(const Vec2& tileCoordinate, uint32_t* flags) con
 }
 
 Vec2 TMXLayer::getPositionAt(const Vec2& tileCoordinate) const {
-    const float x = std::floor(tileCoordinate.x);
-    const float y = std::floor(tileCoordinate.y);
-    const float tw = _mapTileSize.width;
-    const float th = _mapTileSize.height;
-    const float w = _layerSize.width;
-    const float h = _layerSize.height;
-    switch (_layerOrientation) {
-    case TMX_ISOMETRIC:
-        return Vec2(tw / 2.0f * (w + x - y - 1.0f), th / 2.0f * ((h * 2.0f - x - y) - 2.0f));
-    case TMX_HEXAGONAL: {
-        // Flat-topped hexagons in columns; odd columns sit half a tile lower.
-        const float shift = static_cast<long>(x) % 2 != 0 ? -th / 2.0f : 0.0f;
-        return Vec2(x * tw * 3.0f / 4.0f, (h - y - 1.0f) * th + shift);
-    }
-    case TMX_STAGGERED: {
-        const float shift = static_cast<long>(y) % 2 != 0 ? tw / 2.0f : 0.0f;
-        return Vec2(x * tw + shift, (h - y - 1.0f) * th / 2.0f);
-    }
-    default:
-        return Vec2(x * tw, (h - y - 1.0f) * th);
-    }
+    return tmxTileCorner(_layerOrientation, _mapTileSize, _layerSize, tileCoordinate);
 }
 
 void TMXLayer::dressSprite(Sprite* sprite, uint32_t gid, const Vec2& tileCoordinate) const {
-    const Vec2 corner = getPositionAt(tileCoordinate);
-    const Vec2 offset = _tileSet ? _tileSet->_tileOffset : Vec2::ZERO;
-    if (_tileSet)
-        sprite->setTextureRect(_tileSet->getRectForGID(gid));
-    sprite->setRotation(0.0f);
-    sprite->setFlippedX(false);
-    sprite->setFlippedY(false);
-    if (gid & TMX_FLIPPED_DIAGONALLY) {
-        // A diagonal flip is a quarter turn plus at most a horizontal flip, about the tile's centre.
-        sprite->setAnchorPoint(Vec2(0.5f, 0.5f));
-        sprite->setPosition(corner.x + offset.x + _mapTileSize.width / 2.0f,
-                            corner.y - offset.y + _mapTileSize.height / 2.0f);
-        const uint32_t flips = gid & (TMX_FLIPPED_HORIZONTALLY | TMX_FLIPPED_VERTICALLY);
-        if (flips == TMX_FLIPPED_HORIZONTALLY) {
-            sprite->setRotation(90.0f);
-        } else if (flips == TMX_FLIPPED_VERTICALLY) {
-            sprite->setRotation(270.0f);
-        } else if (flips == (TMX_FLIPPED_HORIZONTALLY | TMX_FLIPPED_VERTICALLY)) {
-            sprite->setRotation(90.0f);
-            sprite->setFlippedX(true);
-        } else {
-            sprite->setRotation(270.0f);
-            sprite->setFlippedX(true);
-        }
-    } else {
-        sprite->setAnchorPoint(Vec2::ZERO);
-        sprite->setPosition(corner.x + offset.x, corner.y - offset.y);
-        sprite->setFlippedX((gid & TMX_FLIPPED_HORIZONTALLY) != 0);
-        sprite->setFlippedY((gid & TMX_FLIPPED_VERTICALLY) != 0);
-    }
+    tmxDressTileSprite(sprite, _tileSet, gid, getPositionAt(tileCoordinate), _mapTileSize);
 }
 
 Sprite* TMXLayer::getTileAt(const Vec2& tileCoordinate) {

@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/tilemaps/TMX.h"
+#include "engine/tilemaps/TMXTileGeometry.h"
 
 namespace engine {
 
@@ -39,24 +40,6 @@ bool TMXTiledMap::initWithXML(const std::string& tmxString, const std::string& r
     return info && buildWithMapInfo(info);
 }
 
-namespace {
-
-// The tileset a layer draws from: the last one that any of its GIDs reaches.
-TMXTilesetInfo* tilesetForLayer(TMXLayerInfo* layer, TMXMapInfo* info) {
-    auto& tilesets = info->getTilesets();
-    for (std::size_t i = tilesets.size(); i-- > 0;) {
-        TMXTilesetInfo* tileset = tilesets.at(i);
-        for (uint32_t gid : layer->_tiles) {
-            const uint32_t number = gid & TMX_FLIPPED_MASK;
-            if (number != 0 && number >= tileset->_firstGid)
-                return tileset;
-        }
-    }
-    return tilesets.empty() ? nullptr : tilesets.at(0);
-}
-
-} // namespace
-
 bool TMXTiledMap::buildWithMapInfo(TMXMapInfo* info) {
     removeAllChildrenWithCleanup(true);
     _mapSize = info->getMapSize();
@@ -68,7 +51,7 @@ bool TMXTiledMap::buildWithMapInfo(TMXMapInfo* info) {
     int index = 0;
     Size content;
     for (TMXLayerInfo* layerInfo : info->getLayers()) {
-        TMXLayer* layer = TMXLayer::create(tilesetForLayer(layerInfo, info), layerInfo, info);
+        TMXLayer* layer = TMXLayer::create(tmxTilesetForLayer(layerInfo, info), layerInfo, info);
         if (!layer)
             continue;
         addChild(layer, index, index);

@@ -9,6 +9,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/textures/TextureCache.h"
+#include "engine/tilemaps/ExperimentalTMX.h"
 #include "engine/tilemaps/TMX.h"
 #include "engine/tilemaps/TileMapAtlas.h"
 #include "support/gl_frame.h"
@@ -120,6 +121,39 @@ TEST_F(TilePixels, ALayerDrawsItsTilesFromTheTileset) {
     expectPixel(24, 24, kBlack);
     expectPixel(8, 24, Rgba{30, 255, 0, 255});
     EXPECT_EQ(layer->getTileQuads().size(), 3u); // (0, 0) drawn by its sprite
+}
+
+TEST_F(TilePixels, AnExperimentalLayerDrawsItsTilesAsOneMesh) {
+    engine::Director* d = director(64, 64);
+    engine::Scene* scene = engine::Scene::create();
+    auto* map = engine::experimental::TMXTiledMap::create("ortho-gzip.tmx");
+    ASSERT_NE(map, nullptr);
+    map->setScale(4.0f);
+    engine::experimental::TMXLayer* layer = map->getLayer("ground");
+    ASSERT_NE(layer, nullptr);
+    layer->setOpacity(255);
+    scene->addChild(map);
+    drawFrame(scene);
+    // The same tiles as the core layer shows (make_tilemaps.py: GID n is red 30 n).
+    expectPixel(8, 24, Rgba{30, 255, 0, 255});
+    expectPixel(24, 24, Rgba{60, 255, 0, 255});
+    expectPixel(40, 24, Rgba{90, 255, 0, 255});
+    expectPixel(8, 8, kBlack);
+    expectPixel(24, 8, Rgba{150, 255, 0, 255});
+    expectPixel(40, 8, kBlack);
+    EXPECT_EQ(layer->getTileQuads().size(), 4u);
+    EXPECT_EQ(layer->getChildrenCount(), 0); // no sprite until one is asked for
+    EXPECT_EQ(d->getRenderer()->getDrawnBatches(), 1);
+
+    // An asked-for tile is drawn by its sprite instead of the mesh; edits show next frame.
+    ASSERT_NE(layer->getTileAt(Vec2(0, 0)), nullptr);
+    layer->setTileGID(8, Vec2(0, 1));
+    layer->removeTileAt(Vec2(1, 0));
+    drawFrame(scene);
+    expectPixel(8, 24, Rgba{30, 255, 0, 255});
+    expectPixel(8, 8, Rgba{240, 255, 0, 255});
+    expectPixel(24, 24, kBlack);
+    EXPECT_EQ(layer->getTileQuads().size(), 3u);
 }
 
 TEST_F(TilePixels, ATgaTileMapDrawsTheCellsItsRedValuesName) {
