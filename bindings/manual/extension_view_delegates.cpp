@@ -292,6 +292,7 @@ int lua_engine_extension_registerManual(lua_State* L)
 {
     if (!L)
         return 0;
+    lua_engine_extension_extendClass_Control(L);
     lua_engine_extension_extendClass_ScrollView(L);
     lua_engine_extension_extendClass_TableView(L);
     return 0;

@@ -6,5 +6,6 @@
 
 int lua_engine_extension_openModule(lua_State* L);
 int lua_engine_extension_registerManual(lua_State* L);
+int lua_engine_extension_extendClass_Control(lua_State* L);
 int lua_engine_extension_extendClass_ScrollView(lua_State* L);
 int lua_engine_extension_extendClass_TableView(lua_State* L);

@@ -1,22 +1,12 @@
 #pragma once
 
-// The extension controls as classes scripts can name and type-check: a
-// control base on a layer and its eight concrete controls.
+// The extension controls: a control base on a layer and its eight concrete
+// controls (see Control.h for the event and state bits).
 
-#include "engine/2d/Layer.h"
-
-namespace engine {
-namespace extension {
-
-class Control : public Layer {};
-class ControlButton : public Control {};
-class ControlColourPicker : public Control {};
-class ControlHuePicker : public Control {};
-class ControlPotentiometer : public Control {};
-class ControlSaturationBrightnessPicker : public Control {};
-class ControlSlider : public Control {};
-class ControlStepper : public Control {};
-class ControlSwitch : public Control {};
-
-} // namespace extension
-} // namespace engine
+#include "engine/extension/Control.h"
+#include "engine/extension/ControlButton.h"
+#include "engine/extension/ControlColourPicker.h"
+#include "engine/extension/ControlPotentiometer.h"
+#include "engine/extension/ControlSlider.h"
+#include "engine/extension/ControlStepper.h"
+#include "engine/extension/ControlSwitch.h"

@@ -244,12 +244,10 @@ TEST_F(ExtensionViews, ClassesAndTypeMapsAfterStartUp)
     bindings_test::expectClassesMatchList(L, VARNOKT_SOURCE_DIR "/tests/bindings/data/extension_functions.txt",
                                           &classes, &functions, &lua_engine_extension_manifest(), &live,
                                           {"cc.ParticleSystem3D:getParticlePool", "cc.AssetsManager:setDelegate",
-                                           "cc.EventListenerAssetsManagerEx:create",
-                                           "cc.Control:registerControlEventHandler",
-                                           "cc.Control:unregisterControlEventHandler"});
+                                           "cc.EventListenerAssetsManagerEx:create"});
     EXPECT_EQ(classes, 19);
     EXPECT_EQ(functions, 301 + 13);
-    EXPECT_EQ(live, 52 + 8); // the views, generated and hand-written
+    EXPECT_EQ(live, 52 + 153 + 8 + 2); // views and controls, generated and hand-written
     EXPECT_EQ(g_typeCast["ScrollView"], "cc.ScrollView");
 }
 
