@@ -179,6 +179,16 @@ TableViewCell* TableView::dequeueCell()
     return cell;
 }
 
+void TableView::enqueueCell(TableViewCell* cell)
+{
+    if (!cell || std::find(_cellsUsed.begin(), _cellsUsed.end(), cell) != _cellsUsed.end() ||
+        std::find(_cellsFreed.begin(), _cellsFreed.end(), cell) != _cellsFreed.end())
+        return;
+    cell->retain();
+    cell->reset();
+    _cellsFreed.push_back(cell);
+}
+
 TableViewCell* TableView::cellAtIndex(ssize_t idx)
 {
     if (!_indices.count(idx))

@@ -70,6 +70,8 @@ public:
     void insertCellAtIndex(ssize_t idx);
     void removeCellAtIndex(ssize_t idx);
     TableViewCell* dequeueCell();
+    // Puts a cell made ahead of need into the reuse queue (not one in use or queued).
+    void enqueueCell(TableViewCell* cell);
     // The visible cell at idx, or null.
     TableViewCell* cellAtIndex(ssize_t idx);
     void _updateContentSize();
