@@ -33,6 +33,7 @@ build command_line_fuzz shell/ProjectLaunchConfig.cpp shell/CommandLineHelp.cpp 
 build model_json_fuzz engine/3d/ModelJsonLoader.cpp engine/3d/AABB.cpp engine/3d/BonePose.cpp engine/math/Mat4.cpp \
   engine/math/Vec3.cpp engine/math/Quaternion.cpp engine/base/Log.cpp
 build skeleton_parse_fuzz engine/skeleton/SkeletonReader.cpp engine/base/Log.cpp
+build fnt_parse_fuzz engine/label/FNTParser.cpp engine/math/Geometry.cpp engine/math/Vec2.cpp
 
 # A few seeds per target so that each run starts from real formats.
 seed() {
@@ -50,6 +51,7 @@ cp tests/data/tilemaps/*.tga "$out/corpus/tga_read_fuzz/"
 mkdir -p "$out/corpus/model_json_fuzz" "$out/corpus/skeleton_parse_fuzz"
 cp tests/data/3d/*.json "$out/corpus/model_json_fuzz/"
 (cat tests/data/skeleton/hero.atlas; printf '\0'; cat tests/data/skeleton/hero.json) > "$out/corpus/skeleton_parse_fuzz/hero"
+seed fnt_parse_fuzz font 'info face="t" size=8\ncommon lineHeight=10 base=8 pages=1\npage id=0 file="page.png"\nchar id=65 x=0 y=0 width=4 height=8 xoffset=0 yoffset=2 xadvance=5 page=0\nkerning first=65 second=66 amount=2\n'
 seed cipher_chunk_fuzz short '\012dastorfumpprint(1)'
 seed plist_fuzz dict '<?xml version="1.0"?><plist version="1.0"><dict><key>a</key><integer>1</integer><key>b</key><array><real>1.5</real><true/><string>x</string></array></dict></plist>'
 seed config_json_fuzz small '{"init_cfg":{"isLandscape":true,"name":"demo","width":960,"height":640,"entry":"src/main.lua"},"simulator_screen_size":[{"title":"a","width":480,"height":320}]}'
@@ -64,10 +66,10 @@ with zipfile.ZipFile(buffer, "w", zipfile.ZIP_DEFLATED) as archive:
 sys.stdout.buffer.write(buffer.getvalue())' > "$out/corpus/zip_chunks_fuzz/two-entries.zip"
 
 declare -A max_len=([pack_unpack_fuzz]=4096 [tga_read_fuzz]=4096 [tmx_parse_fuzz]=8192 [model_json_fuzz]=8192
-  [skeleton_parse_fuzz]=8192)
+  [skeleton_parse_fuzz]=8192 [fnt_parse_fuzz]=4096)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(pack_unpack_fuzz tmx_parse_fuzz tga_read_fuzz model_json_fuzz skeleton_parse_fuzz
-  cipher_chunk_fuzz zip_chunks_fuzz plist_fuzz config_json_fuzz command_line_fuzz)
+  cipher_chunk_fuzz zip_chunks_fuzz plist_fuzz config_json_fuzz command_line_fuzz fnt_parse_fuzz)
 for target in "${targets[@]}"; do
   echo "== $target for ${seconds}s"
   # The readers' log lines go to the closed stderr; libFuzzer keeps its own reports.

@@ -1,6 +1,8 @@
 #include "engine/drawing/DrawNode.h"
 
 #include "engine/actions/ActionInterval.h"
+#include "engine/base/Log.h"
+#include "engine/drawing/DrawPrimitives.h"
 
 namespace engine {
 
@@ -12,11 +14,17 @@ DrawNode* DrawNode::create() {
 }
 
 DrawNode::Primitive& DrawNode::add(Primitive::Kind kind, std::initializer_list<Vec2> points, const Color4F& color) {
+    return add(kind, points.begin(), points.size(), color);
+}
+
+DrawNode::Primitive& DrawNode::add(Primitive::Kind kind, const Vec2* points, std::size_t count,
+                                   const Color4F& color) {
     Primitive primitive;
     primitive.kind = kind;
-    primitive.points = std::vector<Vec2>(points);
+    primitive.points.assign(points, points + count);
     primitive.color = color;
-    _primitives.push_back(primitive);
+    _primitives.push_back(std::move(primitive));
+    _dirty = true;
     return _primitives.back();
 }
 
@@ -95,81 +103,53 @@ void DrawNode::drawTriangle(const Vec2& p1, const Vec2& p2, const Vec2& p3, cons
     add(Primitive::Kind::Triangle, {p1, p2, p3}, color);
 }
 
-void DrawNode::drawPolygon(const Vec2* verts, int count, const Color4F& fillColor, float borderWidth,
-                           const Color4F& borderColor) {
-    if (!verts || count <= 0)
+void DrawNode::drawPoints(const Vec2* positions, unsigned int numberOfPoints, const Color4F& color) {
+    drawPoints(positions, numberOfPoints, 1.0f, color);
+}
+
+void DrawNode::drawPoints(const Vec2* positions, unsigned int numberOfPoints, float pointSize,
+                          const Color4F& color) {
+    if (!positions || numberOfPoints == 0)
         return;
-    Primitive& p = add(Primitive::Kind::Polygon, {}, fillColor);
-    p.points.assign(verts, verts + count);
+    add(Primitive::Kind::Points, positions, numberOfPoints, color).pointSize = pointSize;
+}
+
+void DrawNode::drawPoly(const Vec2* points, unsigned int numberOfPoints, bool closePolygon, const Color4F& color) {
+    if (!points || numberOfPoints == 0)
+        return;
+    add(Primitive::Kind::Poly, points, numberOfPoints, color).closed = closePolygon;
+}
+
+void DrawNode::drawSolidPoly(const Vec2* points, unsigned int numberOfPoints, const Color4F& color) {
+    drawPolygon(points, static_cast<int>(numberOfPoints), color, 0.0f, Color4F(0.0f, 0.0f, 0.0f, 0.0f));
+}
+
+void DrawNode::drawPolygon(const Vec2* points, int count, const Color4F& fillColor, float borderWidth,
+                           const Color4F& borderColor) {
+    if (!points || count <= 0)
+        return;
+    Primitive& p = add(Primitive::Kind::Polygon, points, static_cast<std::size_t>(count), fillColor);
     p.borderWidth = borderWidth;
     p.borderColor = borderColor;
-}
-
-void DrawNode::drawSolidPoly(const Vec2* poli, unsigned int numberOfPoints, const Color4F& color) {
-    drawPolygon(poli, static_cast<int>(numberOfPoints), color, 0.0f, Color4F(0, 0, 0, 0));
-}
-
-void DrawNode::drawPoly(const Vec2* poli, unsigned int numberOfPoints, bool closePolygon, const Color4F& color) {
-    if (!poli || numberOfPoints == 0)
-        return;
-    Primitive& p = add(Primitive::Kind::Poly, {}, color);
-    p.points.assign(poli, poli + numberOfPoints);
-    p.closed = closePolygon;
-}
-
-void DrawNode::drawPoints(const Vec2* position, unsigned int numberOfPoints, const Color4F& color) {
-    drawPoints(position, numberOfPoints, 1.0f, color);
-}
-
-void DrawNode::drawPoints(const Vec2* position, unsigned int numberOfPoints, float pointSize,
-                          const Color4F& color) {
-    if (!position || numberOfPoints == 0)
-        return;
-    Primitive& p = add(Primitive::Kind::Points, {}, color);
-    p.points.assign(position, position + numberOfPoints);
-    p.pointSize = pointSize;
 }
 
 void DrawNode::drawCardinalSpline(PointArray* config, float tension, unsigned int segments, const Color4F& color) {
     if (!config || config->count() == 0 || segments == 0)
         return;
-    const float deltaT = config->count() > 1 ? 1.0f / static_cast<float>(config->count() - 1) : 1.0f;
-    std::vector<Vec2> curve;
-    curve.reserve(segments + 1);
-    for (unsigned int i = 0; i <= segments; ++i) {
-        const float dt = static_cast<float>(i) / static_cast<float>(segments);
-        long p = 0;
-        float lt = 1.0f;
-        if (dt >= 1.0f) {
-            p = static_cast<long>(config->count()) - 1;
-        } else {
-            p = static_cast<long>(dt / deltaT);
-            lt = (dt - deltaT * static_cast<float>(p)) / deltaT;
-        }
-        curve.push_back(cardinalSplineAt(config->getControlPointAtIndex(p - 1), config->getControlPointAtIndex(p),
-                                         config->getControlPointAtIndex(p + 1),
-                                         config->getControlPointAtIndex(p + 2), tension, lt));
+    if (segments > MAX_SEGMENTS) {
+        engine::log("DrawNode: %u segments drawn as %u", segments, MAX_SEGMENTS);
+        segments = MAX_SEGMENTS;
     }
+    // A single control point still gives its one point.
+    std::vector<Vec2> controls = config->getControlPoints();
+    if (controls.size() == 1)
+        controls.push_back(controls.front());
+    const std::vector<Vec2> curve = cardinalSplinePoints(controls, tension, segments);
     drawPoly(curve.data(), static_cast<unsigned int>(curve.size()), false, color);
 }
 
 void DrawNode::drawCatmullRom(PointArray* points, unsigned int segments, const Color4F& color) {
     drawCardinalSpline(points, 0.5f, segments, color);
-}
-
-void DrawNode::onDraw(const Mat4& transform, unsigned int flags) {
-    _lastTransform = transform;
-    ++_drawPasses;
-}
-
-void DrawNode::onDrawGLLine(const Mat4& transform, unsigned int flags) {
-    _lastTransform = transform;
-    ++_drawPasses;
-}
-
-void DrawNode::onDrawGLPoint(const Mat4& transform, unsigned int flags) {
-    _lastTransform = transform;
-    ++_drawPasses;
 }
 
 } // namespace engine

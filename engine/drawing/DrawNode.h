@@ -6,13 +6,18 @@
 #include "engine/2d/Protocols.h"
 #include "engine/base/Types.h"
 #include "engine/math/Mat4.h"
+#include "engine/renderer/RenderCommand.h"
+#include "engine/renderer/VertexTypes.h"
 
 namespace engine {
 
 class PointArray;
 
-// A node that keeps the primitives drawn into it, in order, until cleared.
-// Headless: the record is what there is to see.
+// A node that keeps the primitives drawn into it, in order, until cleared,
+// and draws them at its global Z: filled shapes as triangles (dots and
+// segments with a soft last pixel), outlines, curves and splines as
+// one-pixel lines, points as squares of their size in pixels. Colours are
+// straight alpha; the node's blend function sees them premultiplied.
 class DrawNode : public Node, public BlendProtocol {
 public:
     struct Primitive {
@@ -31,6 +36,9 @@ public:
         float borderWidth = 0.0f;  // polygon
         Color4F borderColor;       // polygon
     };
+
+    // More segments than this are drawn as this many (logged).
+    static constexpr unsigned int MAX_SEGMENTS = 4096;
 
     DrawNode() = default;
     static DrawNode* create();
@@ -55,18 +63,27 @@ public:
     void drawSegment(const Vec2& from, const Vec2& to, float radius, const Color4F& color);
     void drawTriangle(const Vec2& p1, const Vec2& p2, const Vec2& p3, const Color4F& color);
     // Point-list forms. A null list or a zero count records nothing.
-    void drawPolygon(const Vec2* verts, int count, const Color4F& fillColor, float borderWidth,
+    void drawPoints(const Vec2* positions, unsigned int numberOfPoints, const Color4F& color);
+    void drawPoints(const Vec2* positions, unsigned int numberOfPoints, float pointSize, const Color4F& color);
+    void drawPoly(const Vec2* points, unsigned int numberOfPoints, bool closePolygon, const Color4F& color);
+    void drawSolidPoly(const Vec2* points, unsigned int numberOfPoints, const Color4F& color);
+    // Filled (any simple polygon, concave too) with a border of borderWidth
+    // centred on its edges; no border when the width is 0 or its colour clear.
+    void drawPolygon(const Vec2* points, int count, const Color4F& fillColor, float borderWidth,
                      const Color4F& borderColor);
-    void drawSolidPoly(const Vec2* poli, unsigned int numberOfPoints, const Color4F& color);
-    void drawPoly(const Vec2* poli, unsigned int numberOfPoints, bool closePolygon, const Color4F& color);
-    void drawPoints(const Vec2* position, unsigned int numberOfPoints, const Color4F& color);
-    void drawPoints(const Vec2* position, unsigned int numberOfPoints, float pointSize, const Color4F& color);
-    // The curve through the control points, as an open poly of segments + 1 points.
+    // The curve through the control points, as an open poly of segments + 1
+    // points (at most MAX_SEGMENTS + 1).
     void drawCardinalSpline(PointArray* config, float tension, unsigned int segments, const Color4F& color);
     void drawCatmullRom(PointArray* points, unsigned int segments, const Color4F& color);
-    void clear() { _primitives.clear(); }
+    void clear() {
+        _primitives.clear();
+        _dirty = true;
+    }
 
-    // Render passes: triangles, lines, points. Each counts its calls.
+    void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
+
+    // Render passes: triangles, lines, points, each drawn at once with the
+    // transform as model-view. Each counts its calls.
     void onDraw(const Mat4& transform, unsigned int flags);
     void onDrawGLLine(const Mat4& transform, unsigned int flags);
     void onDrawGLPoint(const Mat4& transform, unsigned int flags);
@@ -78,8 +95,28 @@ public:
 
     const std::vector<Primitive>& getPrimitives() const { return _primitives; }
 
+    // One point of the points pass: drawn as a square of size pixels.
+    struct PointVertex {
+        Vec2 position;
+        Color4B color;
+        float size;
+    };
+    // The geometry the passes draw (built from the primitives when needed).
+    const std::vector<V2F_C4B_T2F>& getTriangleVertices();
+    const std::vector<V2F_C4B_T2F>& getLineVertices();
+    const std::vector<PointVertex>& getPointVertices();
+
 private:
     Primitive& add(Primitive::Kind kind, std::initializer_list<Vec2> points, const Color4F& color);
+    Primitive& add(Primitive::Kind kind, const Vec2* points, std::size_t count, const Color4F& color);
+    void build();
+    void drawPass(const Mat4& transform, int pass);
+
+    std::vector<V2F_C4B_T2F> _triangles;
+    std::vector<V2F_C4B_T2F> _lines;
+    std::vector<PointVertex> _points;
+    bool _dirty = true;
+    CustomCommand _customCommand;
 
     std::vector<Primitive> _primitives;
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;

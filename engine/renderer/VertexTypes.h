@@ -25,6 +25,13 @@ struct V3F_C4B_T2F_Quad {
     V3F_C4B_T2F br;
 };
 
+// Draw-node geometry in node space (20 bytes).
+struct V2F_C4B_T2F {
+    Vec2 vertices;
+    Color4B colors;
+    Tex2F texCoords;
+};
+
 struct V2F_C4F_T2F {
     Vec2 vertices;
     Color4F colors;
