@@ -12,9 +12,8 @@ int lua_engine_gl_extendClass_GLNode(lua_State*) { return 1; }
 int lua_engine_deprecated_registerAll(lua_State*) { return 1; }
 int lua_engine_deprecated_registerManual(lua_State*) { return 1; }
 
-// Replaced by the builder, studio, widget and extension modules.
+// Replaced by the builder module.
 int lua_engine_builder_openModule(lua_State*) { return 1; }
-int lua_engine_studio_openModule(lua_State*) { return 1; }
 
 // Replaced by the native extras (declared in extras/ExtrasRegistrars.h).
 int lua_engine_extension_filter_registerAll(lua_State*) { return 1; }

@@ -34,6 +34,7 @@ build model_json_fuzz engine/3d/ModelJsonLoader.cpp engine/3d/AABB.cpp engine/3d
   engine/math/Vec3.cpp engine/math/Quaternion.cpp engine/base/Log.cpp
 build skeleton_parse_fuzz engine/skeleton/SkeletonReader.cpp engine/base/Log.cpp
 build fnt_parse_fuzz engine/label/FNTParser.cpp engine/math/Geometry.cpp engine/math/Vec2.cpp
+build editor_file_fuzz engine/studio/EditorReader.cpp engine/studio/EditorContainer.cpp engine/base/Log.cpp -lz
 
 # A few seeds per target so that each run starts from real formats.
 seed() {
@@ -56,6 +57,8 @@ seed cipher_chunk_fuzz short '\012dastorfumpprint(1)'
 seed plist_fuzz dict '<?xml version="1.0"?><plist version="1.0"><dict><key>a</key><integer>1</integer><key>b</key><array><real>1.5</real><true/><string>x</string></array></dict></plist>'
 seed config_json_fuzz small '{"init_cfg":{"isLandscape":true,"name":"demo","width":960,"height":640,"entry":"src/main.lua"},"simulator_screen_size":[{"title":"a","width":480,"height":320}]}'
 seed command_line_fuzz switches '-workdir\000/tmp/p\000-resolution\000800x600\000-console\000-write-debug-log\000-portrait'
+mkdir -p "$out/corpus/editor_file_fuzz"
+cp tests/data/studio/*.json "$out/corpus/editor_file_fuzz/"
 mkdir -p "$out/corpus/zip_chunks_fuzz"
 python3 -c '
 import io, sys, zipfile
@@ -66,10 +69,10 @@ with zipfile.ZipFile(buffer, "w", zipfile.ZIP_DEFLATED) as archive:
 sys.stdout.buffer.write(buffer.getvalue())' > "$out/corpus/zip_chunks_fuzz/two-entries.zip"
 
 declare -A max_len=([pack_unpack_fuzz]=4096 [tga_read_fuzz]=4096 [tmx_parse_fuzz]=8192 [model_json_fuzz]=8192
-  [skeleton_parse_fuzz]=8192 [fnt_parse_fuzz]=4096)
+  [skeleton_parse_fuzz]=8192 [fnt_parse_fuzz]=4096 [editor_file_fuzz]=8192)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(pack_unpack_fuzz tmx_parse_fuzz tga_read_fuzz model_json_fuzz skeleton_parse_fuzz
-  cipher_chunk_fuzz zip_chunks_fuzz plist_fuzz config_json_fuzz command_line_fuzz fnt_parse_fuzz)
+  cipher_chunk_fuzz zip_chunks_fuzz plist_fuzz config_json_fuzz command_line_fuzz fnt_parse_fuzz editor_file_fuzz)
 for target in "${targets[@]}"; do
   echo "== $target for ${seconds}s"
   # The readers' log lines go to the closed stderr; libFuzzer keeps its own reports.

@@ -111,6 +111,9 @@ def object_cpp_class(t, module_namespaces):
     """'cc.Node' -> 'engine::Node'; 'ccui.Widget@engine::ui::Widget' names its class."""
     if "@" in t:
         return t.split("@", 1)[1]
+    # Classes of the unit whose table names their engine class (another namespace).
+    if t in module_namespaces.get("@classes", {}):
+        return module_namespaces["@classes"][t]
     module, short = t.split(".", 1)
     return module_namespaces.get(module, "engine::") + short
 
@@ -250,6 +253,9 @@ class Klass:
         base = spec.get("base", "")
         self.base = "%s.%s" % (module, base) if base and "." not in base else base
         self.header = spec.get("header")
+        # Not reference counted: `new` hands the script an owned plain box,
+        # and the collector deletes the object (running its destructor).
+        self.plain = spec.get("plain", False)
         self.functions = [Function(f, self) for f in spec.get("functions", [])]
         self.pending = list(spec.get("pending", []))
         names = [f.name for f in self.functions] + self.pending
@@ -277,6 +283,12 @@ def emit_result(fn, form, call, indent):
     pad = " " * indent
     out = []
     res = form.result
+    if fn.kind == "constructor" and fn.cls.plain:
+        out.append(pad + "auto* object = new %s(%s);" % (fn.cls.engine, call))
+        out.append(pad + "tolua_pushusertype(L, object, \"%s\");" % fn.cls.script)
+        out.append(pad + "tolua_register_gc(L, lua_gettop(L));")
+        out.append(pad + "return 1;")
+        return out
     if fn.kind == "constructor":
         out.append(pad + "auto* object = new %s(%s);" % (fn.cls.engine, call))
         out.append(pad + "object->autorelease();")
@@ -392,10 +404,26 @@ def emit_function(fn):
     return out
 
 
+def collector_name(cls):
+    return "%s%s_collect" % (cls.prefix, cls.short)
+
+
+def emit_collector(cls):
+    """Deletes a plain object whose owned box is collected, and empties the box."""
+    return ["int %s(lua_State* L)" % collector_name(cls), "{",
+            "    void** slot = static_cast<void**>(lua_touserdata(L, 1));",
+            "    if (slot && *slot) {",
+            "        delete static_cast<%s*>(*slot);" % cls.engine,
+            "        *slot = nullptr;",
+            "    }",
+            "    return 0;", "}"]
+
+
 def emit_registrar(cls):
     out = ["int %sregisterClass_%s(lua_State* L)" % (cls.prefix, cls.short), "{"]
     out.append("    tolua_usertype(L, \"%s\");" % cls.script)
-    out.append("    tolua_cclass(L, \"%s\", \"%s\", \"%s\", nullptr);" % (cls.short, cls.script, cls.base))
+    out.append("    tolua_cclass(L, \"%s\", \"%s\", \"%s\", %s);"
+               % (cls.short, cls.script, cls.base, collector_name(cls) if cls.plain else "nullptr"))
     out.append("    tolua_beginmodule(L, \"%s\");" % cls.short)
     for fn in cls.functions:
         out.append("    tolua_function(L, \"%s\", %s);" % (fn.name, fn.binding))
@@ -435,14 +463,19 @@ def load_tables(tables_dir):
     with open(os.path.join(tables_dir, "module.json"), encoding="utf-8") as f:
         module_spec = json.load(f)
     module = module_spec["module"]
-    namespaces = module_spec.get("namespaces", {})
+    namespaces = dict(module_spec.get("namespaces", {}))
     _, prefix = unit_names(module_spec)
-    families = []
+    specs = []
     for name in sorted(os.listdir(tables_dir)):
         if not name.endswith(".json") or name == "module.json":
             continue
         with open(os.path.join(tables_dir, name), encoding="utf-8") as f:
-            spec = json.load(f)
+            specs.append((name, json.load(f)))
+    # Object types of this unit's classes follow the engine class their table names.
+    namespaces["@classes"] = {"%s.%s" % (module, c["class"]): c["engine"]
+                              for _, spec in specs for c in spec.get("classes", []) if "engine" in c}
+    families = []
+    for name, spec in specs:
         try:
             classes = [Klass(c, module, namespaces, prefix) for c in spec.get("classes", [])]
         except TableError as e:
@@ -497,6 +530,8 @@ def main(argv):
             for c in classes:
                 for fn in c.functions:
                     h.append("int %s(lua_State* L);" % fn.binding)
+                if c.plain:
+                    h.append("int %s(lua_State* L);" % collector_name(c))
                 h.append("int %sregisterClass_%s(lua_State* L);" % (prefix, c.short))
         h += ["", "// Registers the classes of this unit into module %s; the globals table on top." % module,
               "int %sregisterAll(lua_State* L);" % prefix, ""]
@@ -515,6 +550,9 @@ def main(argv):
                 src.append("")
                 for fn in c.functions:
                     src += emit_function(fn)
+                    src.append("")
+                if c.plain:
+                    src += emit_collector(c)
                     src.append("")
                 src += emit_registrar(c)
                 src.append("")
