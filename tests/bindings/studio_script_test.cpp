@@ -37,13 +37,11 @@ TEST_F(StudioScript, ClassTablesMatchTheCommittedFunctionList) {
     std::map<std::string, const BindingClassEntry*> manifest;
     for (const auto& entry : lua_engine_studio_manifest())
         manifest[entry.scriptClass] = &entry;
-    // The armature, timeline and UI-action classes come with their engine classes.
-    ASSERT_EQ(manifest.size(), 6u);
+    ASSERT_EQ(manifest.size(), 54u);
     std::size_t total = 0, built = 0;
     for (const auto& [name, cls] : listed) {
         SCOPED_TRACE(name);
-        if (!manifest.count(name))
-            continue;
+        ASSERT_TRUE(manifest.count(name));
         const BindingClassEntry& entry = *manifest[name];
         EXPECT_EQ(entry.base, cls.base);
         const std::set<std::string> live = ownFunctions(L, name);
@@ -59,7 +57,7 @@ TEST_F(StudioScript, ClassTablesMatchTheCommittedFunctionList) {
         for (const auto& function : pending)
             EXPECT_TRUE(names.count(function)) << function << " is pending but not listed";
     }
-    EXPECT_EQ(total, 60u);
+    EXPECT_EQ(total, 442u);
     EXPECT_EQ(built, 60u);
     std::printf("module ccs: %zu classes, %zu script functions: %zu built, %zu pending\n", listed.size(), total,
                 built, total - built);
@@ -74,8 +72,6 @@ TEST_F(StudioScript, ClassTreeAndTypeMaps) {
          function_list::readFunctionList(VARNOKT_SOURCE_DIR "/tests/bindings/data/ccs_functions.txt")) {
         SCOPED_TRACE(name);
         const std::string shortName = name.substr(4);
-        if (eval("ccs." + shortName) == "nil")
-            continue; // not registered yet
         EXPECT_EQ(eval("ccs." + shortName + "['.isclass']"), "true");
         EXPECT_EQ(g_typeCast[shortName], name);
     }
@@ -83,6 +79,10 @@ TEST_F(StudioScript, ClassTreeAndTypeMaps) {
     EXPECT_EQ(eval("ccs.ComRender.addComponent"), "nil");
     EXPECT_EQ(eval("ccs.ComRender.getOwner == cc.Component.getOwner"), "true");
     EXPECT_EQ(eval("ccs.SceneReader.retain"), "nil");
+    EXPECT_EQ(eval("ccs.Tween.retain"), "nil"); // its base is never registered
+    EXPECT_EQ(eval("ccs.ProcessBase"), "nil");
+    EXPECT_EQ(eval("ccs.Frame.new"), "nil");
+    EXPECT_EQ(eval("rawget(debug.getregistry()['ccs.ActionTimelineCache'], 'getInstance') ~= nil"), "false");
     EXPECT_EQ(g_luaType[typeid(engine::studio::ComAttribute).name()], "ccs.ComAttribute");
     EXPECT_EQ(g_luaType[typeid(engine::CSLoader).name()], "cc.CSLoader");
     EXPECT_EQ(g_typeCast["CSLoader"], "cc.CSLoader");
