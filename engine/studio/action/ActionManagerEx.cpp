@@ -4,20 +4,20 @@ namespace engine {
 namespace studio {
 
 namespace {
-ActionManagerEx* g_manager = nullptr;
+ActionManagerEx* g_actionManagerEx = nullptr;
 } // namespace
 
 ActionManagerEx* ActionManagerEx::getInstance() {
-    if (!g_manager)
-        g_manager = new ActionManagerEx();
-    return g_manager;
+    if (!g_actionManagerEx)
+        g_actionManagerEx = new ActionManagerEx();
+    return g_actionManagerEx;
 }
 
 void ActionManagerEx::destroyInstance() {
-    if (g_manager) {
-        g_manager->releaseActions();
-        g_manager->release();
-        g_manager = nullptr;
+    if (g_actionManagerEx) {
+        g_actionManagerEx->releaseActions();
+        g_actionManagerEx->release();
+        g_actionManagerEx = nullptr;
     }
 }
 
