@@ -6,6 +6,7 @@
 
 #include "bindings/manual/manual_support.h"
 #include "engine/studio/CSLoader.h"
+#include "engine/studio/timeline/ActionTimeline.h"
 #include "scripting/conversions/LuaBasicConversions.h"
 #include "scripting/tolua/tolua.h"
 
@@ -18,13 +19,8 @@ int lua_engine_csloader_CSLoader_createTimeline(lua_State* L)
     std::string file;
     if (!luaval_to_std_string(L, 2, &file, "cc.CSLoader:createTimeline"))
         return 0;
-    auto* timeline = engine::CSLoader::createTimeline(file);
-    if (!timeline) {
-        lua_pushnil(L);
-        return 1;
-    }
-    // Pushed under its most derived registered class once timelines exist.
-    tolua_pushusertype(L, timeline, "ccs.ActionTimeline");
+    object_to_luaval<engine::studio::timeline::ActionTimeline>(L, "ccs.ActionTimeline",
+                                                                 engine::CSLoader::createTimeline(file));
     return 1;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/studio/EditorBuilder.h"
 #include "engine/studio/EditorFile.h"
 #include "engine/studio/WidgetCallBackHandlerProtocol.h"
+#include "engine/studio/timeline/ActionTimelineCache.h"
 #include "engine/ui/Widget.h"
 
 namespace engine {
@@ -62,8 +63,7 @@ Node* CSLoader::createNode(const std::string& filename, const nodeLoadCallback& 
 }
 
 studio::timeline::ActionTimeline* CSLoader::createTimeline(const std::string& filename) {
-    log("CSLoader::createTimeline: \"%s\": action timelines cannot be read yet", filename.c_str());
-    return nullptr;
+    return studio::timeline::ActionTimelineCache::createAction(filename);
 }
 
 Node* CSLoader::createNodeFromJson(const std::string& filename) { return loadNodeWithFile(filename); }

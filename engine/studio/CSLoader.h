@@ -41,7 +41,8 @@ public:
     static Node* createNode(const std::string& filename);
     // The callback, when set, sees every node of the tree once it is built.
     static Node* createNode(const std::string& filename, const nodeLoadCallback& callback);
-    // The file's action timeline; null (logged) when there is none.
+    // A new copy of the file's action timeline, from the timeline cache;
+    // null (logged) when the file has none.
     static studio::timeline::ActionTimeline* createTimeline(const std::string& filename);
 
     Node* createNodeFromJson(const std::string& filename);

@@ -117,6 +117,10 @@ struct EditorDocument {
 // (file, reason, offset) and returns false; wrong kinds of single values and
 // entries of unknown form are logged and left out instead.
 bool readEditorBytes(const std::string& bytes, const std::string& label, EditorDocument& out);
+// The first half of that: file bytes to a JSON object, with the size,
+// container, syntax and nesting checks and their log lines, for readers of
+// the other sections.
+bool parseEditorJson(const std::string& bytes, const std::string& label, rapidjson::Document& json);
 
 // The container: magic "VNKB", version, JSON length, CRC-32 of the JSON, then
 // the JSON compressed with zlib. True when bytes start with the magic.

@@ -293,7 +293,7 @@ bool isEditorTreeKind(const std::string& kind) {
 
 } // namespace
 
-bool readEditorBytes(const std::string& bytes, const std::string& label, EditorDocument& out) {
+bool parseEditorJson(const std::string& bytes, const std::string& label, rapidjson::Document& json) {
     EditorJsonReader r(label);
     if (bytes.size() > kEditorMaxFileSize) {
         r.refuse("file larger than 64 MiB", kEditorMaxFileSize);
@@ -310,20 +310,27 @@ bool readEditorBytes(const std::string& bytes, const std::string& label, EditorD
         }
         text = &unpacked;
     }
-    auto json = std::make_unique<rapidjson::Document>();
-    json->Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseStopWhenDoneFlag>(text->data(), text->size());
-    if (json->HasParseError()) {
-        r.refuse(std::string("JSON ") + rapidjson::GetParseError_En(json->GetParseError()), json->GetErrorOffset());
+    json.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseStopWhenDoneFlag>(text->data(), text->size());
+    if (json.HasParseError()) {
+        r.refuse(std::string("JSON ") + rapidjson::GetParseError_En(json.GetParseError()), json.GetErrorOffset());
         return false;
     }
-    if (editorNestingDepth(*json) > kEditorMaxDepth) {
+    if (editorNestingDepth(json) > kEditorMaxDepth) {
         r.refuse("values nested deeper than " + std::to_string(kEditorMaxDepth) + " levels", 0);
         return false;
     }
-    if (!json->IsObject()) {
+    if (!json.IsObject()) {
         r.refuse("the file is not a JSON object", 0);
         return false;
     }
+    return true;
+}
+
+bool readEditorBytes(const std::string& bytes, const std::string& label, EditorDocument& out) {
+    EditorJsonReader r(label);
+    auto json = std::make_unique<rapidjson::Document>();
+    if (!parseEditorJson(bytes, label, *json))
+        return false;
     const JsonValue* format = EditorJsonReader::find(*json, "format");
     if (!format || !format->IsString() || std::string(format->GetString()) != "varnokt-editor") {
         r.refuse("not an editor file (\"format\" is not \"varnokt-editor\")", 0);

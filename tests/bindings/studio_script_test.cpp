@@ -13,6 +13,7 @@
 #include "bindings/manual/studio_extenders.h"
 #include "engine/studio/CSLoader.h"
 #include "engine/studio/ComAttribute.h"
+#include "engine/studio/EditorData.h"
 #include "engine/studio/SceneReader.h"
 #include "function_list.h"
 #include "lua_engine_csloader_auto.h"
@@ -175,7 +176,14 @@ TEST_F(StudioScript, LoaderFormsBuildTreesAndNeverCallTheCallback) {
     EXPECT_EQ(eval("cc.CSLoader:createNode(5)"), "nil");
     EXPECT_THAT(logged(), ::testing::HasSubstr("editor file \"5\": not found"));
     EXPECT_EQ(eval("select('#', cc.CSLoader:createTimeline({}))"), "0");
-    EXPECT_EQ(eval("cc.CSLoader:createTimeline('t.json')"), "nil");
+    EXPECT_EQ(eval("cc.CSLoader:createTimeline(dir .. 'none.json')"), "nil");
+    // The timeline cache reads the file's timeline section, from JSON or from our container.
+    const std::string timeline = R"({"format": "varnokt-editor", "version": 1, "kind": "node", "root": {},
+        "timeline": {"duration": 12}})";
+    setString("timelineFile", write("timeline.json", timeline));
+    EXPECT_EQ(eval("tolua.type(cc.CSLoader:createTimeline(timelineFile))"), "ccs.ActionTimeline");
+    setString("packedTimeline", write("timeline.vnkb", engine::studio::packEditorContainer(timeline)));
+    EXPECT_EQ(eval("tolua.type(cc.CSLoader:createTimeline(packedTimeline))"), "ccs.ActionTimeline");
     ASSERT_EQ(run("loader = cc.CSLoader:getInstance()"), "");
     EXPECT_EQ(eval("loader:setRecordJsonPath(nil) == loader"), "true");
     EXPECT_EQ(eval("loader:isRecordJsonPath()"), "false");
