@@ -1,13 +1,14 @@
 // setBlendFunc of the blending node classes, replacing the generated one:
 // two numbers (source, destination) are handled here, every other form is
 // handed to the generated binding, which takes one {src, dst} table.
-// The particle classes join once their engine classes blend.
 
 #include "bindings/manual/manual_extenders.h"
 #include "bindings/manual/manual_support.h"
+#include "bindings/manual/node_value_forms.h"
 #include "engine/2d/Layer.h"
 #include "engine/drawing/DrawNode.h"
 #include "engine/drawing/MotionStreak.h"
+#include "engine/particles/Particles.h"
 #include "engine/sprites/AtlasNode.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/SpriteBatchNode.h"
@@ -51,6 +52,14 @@ int MotionStreak_setBlendFunc(lua_State* L) {
     return setBlendFunc<engine::MotionStreak>(L, "cc.MotionStreak", "cc.MotionStreak:setBlendFunc",
                                               lua_engine_MotionStreak_setBlendFunc);
 }
+int ParticleSystem_setBlendFunc(lua_State* L) {
+    return setBlendFunc<engine::ParticleSystem>(L, "cc.ParticleSystem", "cc.ParticleSystem:setBlendFunc",
+                                                lua_engine_ParticleSystem_setBlendFunc);
+}
+int ParticleBatchNode_setBlendFunc(lua_State* L) {
+    return setBlendFunc<engine::ParticleBatchNode>(L, "cc.ParticleBatchNode", "cc.ParticleBatchNode:setBlendFunc",
+                                                   lua_engine_ParticleBatchNode_setBlendFunc);
+}
 int Sprite_setBlendFunc(lua_State* L) {
     return setBlendFunc<engine::Sprite>(L, "cc.Sprite", "cc.Sprite:setBlendFunc", lua_engine_Sprite_setBlendFunc);
 }
@@ -63,14 +72,20 @@ int SpriteBatchNode_setBlendFunc(lua_State* L) {
 const luaL_Reg kDrawNodeFunctions[] = {{"setBlendFunc", DrawNode_setBlendFunc}, {nullptr, nullptr}};
 const luaL_Reg kSpriteFunctions[] = {{"setBlendFunc", Sprite_setBlendFunc}, {nullptr, nullptr}};
 const luaL_Reg kLayerColorFunctions[] = {{"setBlendFunc", LayerColor_setBlendFunc}, {nullptr, nullptr}};
-// getDescendants goes before setBlendFunc.
-const luaL_Reg kSpriteBatchNodeFunctions[] = {{"setBlendFunc", SpriteBatchNode_setBlendFunc}, {nullptr, nullptr}};
+const luaL_Reg kSpriteBatchNodeFunctions[] = {
+    {"getDescendants", lua_engine_SpriteBatchNode_getDescendants},
+    {"setBlendFunc", SpriteBatchNode_setBlendFunc},
+    {nullptr, nullptr},
+};
+const luaL_Reg kParticleSystemFunctions[] = {{"setBlendFunc", ParticleSystem_setBlendFunc}, {nullptr, nullptr}};
+const luaL_Reg kParticleBatchNodeFunctions[] = {{"setBlendFunc", ParticleBatchNode_setBlendFunc}, {nullptr, nullptr}};
 const luaL_Reg kMotionStreakFunctions[] = {{"setBlendFunc", MotionStreak_setBlendFunc}, {nullptr, nullptr}};
 const luaL_Reg kAtlasNodeFunctions[] = {{"setBlendFunc", AtlasNode_setBlendFunc}, {nullptr, nullptr}};
 
 } // namespace
 
 int lua_engine_extendClass_DrawNode(lua_State* L) {
+    lua_engine_DrawNode_drawForms(L);
     manual_extend_class(L, "cc.DrawNode", kDrawNodeFunctions);
     return 0;
 }
@@ -92,5 +107,13 @@ int lua_engine_extendClass_MotionStreak(lua_State* L) {
 }
 int lua_engine_extendClass_AtlasNode(lua_State* L) {
     manual_extend_class(L, "cc.AtlasNode", kAtlasNodeFunctions);
+    return 0;
+}
+int lua_engine_extendClass_ParticleSystem(lua_State* L) {
+    manual_extend_class(L, "cc.ParticleSystem", kParticleSystemFunctions);
+    return 0;
+}
+int lua_engine_extendClass_ParticleBatchNode(lua_State* L) {
+    manual_extend_class(L, "cc.ParticleBatchNode", kParticleBatchNodeFunctions);
     return 0;
 }

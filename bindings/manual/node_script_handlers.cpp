@@ -3,6 +3,7 @@
 
 #include "bindings/manual/manual_extenders.h"
 #include "bindings/manual/manual_support.h"
+#include "bindings/manual/node_value_forms.h"
 #include "bindings/manual/physics_manual.h"
 #include "engine/2d/MenuItem.h"
 #include "engine/2d/Node.h"
@@ -78,12 +79,17 @@ int MenuItem_unregisterScriptTapHandler(lua_State* L) {
                              HandlerType::MENU_ITEM_TAP, label);
 }
 
-// The node value forms (getPosition, setContentSize, ...) join this list after these four.
 const luaL_Reg kNodeFunctions[] = {
     {"registerScriptHandler", Node_registerScriptHandler},
     {"unregisterScriptHandler", Node_unregisterScriptHandler},
     {"scheduleUpdateWithPriorityLua", Node_scheduleUpdateWithPriorityLua},
     {"unscheduleUpdate", Node_unscheduleUpdate},
+    {"getPosition", lua_engine_Node_getPosition},
+    {"setContentSize", lua_engine_Node_setContentSize},
+    {"setAnchorPoint", lua_engine_Node_setAnchorPoint},
+    {"enumerateChildren", lua_engine_Node_enumerateChildren},
+    {"setAdditionalTransform", lua_engine_Node_setAdditionalTransform},
+    {"setRotationQuat", lua_engine_Node_setRotationQuat},
     {"setPhysicsBody", lua_engine_Node_setPhysicsBody},
     {"removeFromPhysicsWorld", lua_engine_Node_removeFromPhysicsWorld},
     {"getPhysicsBody", lua_engine_Node_getPhysicsBody},
