@@ -9,8 +9,6 @@ int lua_engine_gl_registerAll(lua_State*) { return 1; }
 int lua_engine_utils_registerAll(lua_State*) { return 1; }
 int lua_engine_math_registerAll(lua_State*) { return 1; }
 int lua_engine_gl_extendClass_GLNode(lua_State*) { return 1; }
-int lua_engine_deprecated_registerAll(lua_State*) { return 1; }
-int lua_engine_deprecated_registerManual(lua_State*) { return 1; }
 
 // Replaced by the builder module.
 int lua_engine_builder_openModule(lua_State*) { return 1; }

@@ -80,6 +80,7 @@ PUSHERS = {
     "color4f":   "color4f_to_luaval(L, {v});",
     "blendfunc": "blendfunc_to_luaval(L, {v});",
     "ttfconfig": "ttfconfig_to_luaval(L, {v});",
+    "fontdefinition": "fontdefinition_to_luaval(L, {v});",
     "value":     "ccvalue_to_luaval(L, {v});",
     "valuemap":  "ccvaluemap_to_luaval(L, {v});",
     "valuemapintkey": "ccvaluemapintkey_to_luaval(L, {v});",
@@ -219,12 +220,14 @@ class Function:
             raise TableError("%s.%s: unknown kind %s" % (cls.short, self.name, self.kind))
         self.method = spec.get("method", self.name)
         self.call = spec.get("call")
-        self.result = spec.get("result", "self")
+        self.result = spec.get("result", cls.void_result)
+        # What a failed conversion does: "raise" (the scheme) or "silent" (skip the call, return nothing).
+        self.invalid_arguments = spec.get("invalid_arguments", cls.invalid_arguments)
         if self.kind == "constructor":
-            self.binding = "%s%s_constructor" % (cls.prefix, cls.short)
-            self.label = "%s:%s" % (cls.script, cls.short)
+            self.binding = "%s%s_constructor" % (cls.binding_prefix, cls.short)
+            self.label = "%s:%s" % (cls.script, spec.get("label", cls.short))
         else:
-            self.binding = "%s%s_%s" % (cls.prefix, cls.short, self.method)
+            self.binding = "%s%s_%s" % (cls.binding_prefix, cls.short, self.method)
             self.label = "%s:%s" % (cls.script, spec.get("label", self.method))
         form_specs = spec.get("forms")
         if form_specs is None:
@@ -243,10 +246,17 @@ class Function:
 
 
 class Klass:
-    def __init__(self, spec, module, namespaces, prefix):
+    def __init__(self, spec, module, namespaces, prefix, binding_prefix=None):
         self.short = spec["class"]
         self.module = module
         self.prefix = prefix  # "lua_engine_" or "lua_engine_<unit>_"
+        self.binding_prefix = binding_prefix or prefix
+        # Class-wide departures from the scheme (the old label classes):
+        # setters returning nothing, failed conversions skipping the call.
+        self.void_result = spec.get("void_result", "self")
+        self.invalid_arguments = spec.get("invalid_arguments", "raise")
+        if self.void_result not in ("self", "none") or self.invalid_arguments not in ("raise", "silent"):
+            raise TableError("%s: unknown void_result or invalid_arguments" % self.short)
         self.script = "%s.%s" % (module, self.short)
         self.namespaces = namespaces
         self.engine = spec.get("engine", namespaces.get(module, "engine::") + self.short)
@@ -362,7 +372,9 @@ def emit_single_form(fn):
     else:
         out += emit_result(fn, form, engine_arguments(fn, form, exprs), 8)
     out.append("    }")
-    if reads:
+    if reads and fn.invalid_arguments == "silent":
+        out.append("    return 0; // a failed conversion skips the call")
+    elif reads:
         out.append("    return binding_invalid_arguments(L, \"%s\");" % fn.binding)
     return out
 
@@ -387,6 +399,8 @@ def emit_overloads(fn):
                 out.append("            if (!%s) break;" % r)
         out += emit_result(fn, form, engine_arguments(fn, form, exprs), 12)
         out.append("        } while (false);")
+        if fn.invalid_arguments == "silent":
+            out.append("        return 0; // a failed conversion skips the call")
         out.append("    }")
     out.append("    return binding_wrong_count(L, %s, \"%s\", argc, %d);"
                % (WRONG_COUNT_KINDS[fn.message], fn.label, fn.expect))
@@ -465,6 +479,8 @@ def load_tables(tables_dir):
     module = module_spec["module"]
     namespaces = dict(module_spec.get("namespaces", {}))
     _, prefix = unit_names(module_spec)
+    # A unit may give its bindings the core names (lua_engine_<Class>_<method>).
+    binding_prefix = "lua_engine_" if module_spec.get("core_binding_names") else prefix
     specs = []
     for name in sorted(os.listdir(tables_dir)):
         if not name.endswith(".json") or name == "module.json":
@@ -477,7 +493,7 @@ def load_tables(tables_dir):
     families = []
     for name, spec in specs:
         try:
-            classes = [Klass(c, module, namespaces, prefix) for c in spec.get("classes", [])]
+            classes = [Klass(c, module, namespaces, prefix, binding_prefix) for c in spec.get("classes", [])]
         except TableError as e:
             raise TableError("%s: %s" % (name, e))
         families.append((name[:-len(".json")], spec.get("includes", []), classes))
