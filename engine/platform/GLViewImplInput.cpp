@@ -1,6 +1,7 @@
 // Window input: the left mouse button is touch 0 through the view's touch
 // entry; every button, movement and wheel turn is also a mouse event, and
-// keys are keyboard events.
+// keys are keyboard events. Typed characters, Backspace and Enter also go to
+// the input that holds the keyboard.
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
@@ -9,6 +10,7 @@
 #include "engine/events/EventKeyboard.h"
 #include "engine/events/EventMouse.h"
 #include "engine/platform/GLViewImpl.h"
+#include "engine/platform/TextInput.h"
 
 namespace engine {
 
@@ -87,8 +89,19 @@ void GLViewImpl::installInputCallbacks() {
             view->onScroll(x, y);
     });
     glfwSetKeyCallback(_window, [](GLFWwindow* window, int key, int, int action, int) {
+        // The input holding the keyboard edits with Backspace (repeating) and Enter.
+        TextInput* input = TextInput::getInstance();
+        if (input->getHolder() && action != GLFW_RELEASE) {
+            if (key == GLFW_KEY_BACKSPACE)
+                input->deleteBackward();
+            else if ((key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER) && action == GLFW_PRESS)
+                input->enter();
+        }
         if (GLViewImpl* view = viewOf(window); view && action != GLFW_REPEAT)
             view->onKey(key, action == GLFW_PRESS);
+    });
+    glfwSetCharCallback(_window, [](GLFWwindow*, unsigned int codePoint) {
+        TextInput::getInstance()->insertCodePoint(codePoint);
     });
 }
 

@@ -2,16 +2,303 @@
 
 #include "engine/base/RefOwnership.h"
 #include "engine/base/ScriptSupport.h"
+#include "engine/label/Label.h"
+#include "engine/ui/WidgetRenderers.h"
 
 namespace engine {
 namespace ui {
 
-EditBox::~EditBox() { unregisterScriptEditBoxHandler(); }
+namespace {
+
+constexpr float kEditBoxPadding = 5.0f;
+
+std::string textOrEmpty(const char* text) { return text ? std::string(text) : std::string(); }
+
+} // namespace
+
+EditBox::EditBox() {
+    setTouchEnabled(true);
+    _label = Label::createWithSystemFont("", _fontName, static_cast<float>(_fontSize));
+    _labelPlaceHolder = Label::createWithSystemFont("", _placeholderFontName, static_cast<float>(_placeholderFontSize));
+    for (Label* label : {_label, _labelPlaceHolder}) {
+        label->setAnchorPoint(Vec2(0.0f, 0.5f));
+        addProtectedChild(label, kWidgetTitleZ);
+    }
+    refreshLabels();
+}
+
+EditBox::~EditBox() {
+    TextInput::getInstance()->forget(this);
+    unregisterScriptEditBoxHandler();
+}
 
 EditBox* EditBox::create() {
     auto* box = new EditBox();
     box->init();
     return autoreleased(box);
+}
+
+EditBox* EditBox::create(const Size& size, const std::string& normalImage, TextureResType texType) {
+    auto* box = new EditBox();
+    if (!box->init() || !box->initWithSizeAndBackgroundSprite(size, normalImage, texType)) {
+        box->release();
+        return nullptr;
+    }
+    return autoreleased(box);
+}
+
+EditBox* EditBox::create(const Size& size, Scale9Sprite* normalSprite, Scale9Sprite* pressedSprite,
+                         Scale9Sprite* disabledSprite) {
+    auto* box = new EditBox();
+    if (!box->init() || !box->initWithSizeAndBackgroundSprite(size, normalSprite, pressedSprite, disabledSprite)) {
+        box->release();
+        return nullptr;
+    }
+    return autoreleased(box);
+}
+
+bool EditBox::initWithSizeAndBackgroundSprite(const Size& size, const std::string& normalImage,
+                                              TextureResType texType) {
+    Scale9Sprite* normal = Scale9Sprite::create();
+    if (!loadScale9Image(normal, normalImage, texType))
+        return false;
+    return initWithSizeAndBackgroundSprite(size, normal, nullptr, nullptr);
+}
+
+bool EditBox::initWithSizeAndBackgroundSprite(const Size& size, Scale9Sprite* normalSprite) {
+    return initWithSizeAndBackgroundSprite(size, normalSprite, nullptr, nullptr);
+}
+
+bool EditBox::initWithSizeAndBackgroundSprite(const Size& size, Scale9Sprite* normalSprite,
+                                              Scale9Sprite* pressedSprite, Scale9Sprite* disabledSprite) {
+    setBackgrounds(normalSprite, pressedSprite, disabledSprite);
+    setContentSize(size);
+    return true;
+}
+
+void EditBox::setBackgrounds(Scale9Sprite* normal, Scale9Sprite* pressed, Scale9Sprite* disabled) {
+    Scale9Sprite** slots[] = {&_backgroundSprite, &_pressedSprite, &_disabledSprite};
+    Scale9Sprite* given[] = {normal, pressed, disabled};
+    for (int i = 0; i < 3; ++i) {
+        Scale9Sprite*& slot = *slots[i];
+        if (slot == given[i])
+            continue;
+        if (slot)
+            removeProtectedChild(slot);
+        slot = given[i];
+        if (slot) {
+            if (slot->getParent())
+                slot->removeFromParent();
+            addProtectedChild(slot, kWidgetRendererZ);
+        }
+    }
+    onPressStateChangedToNormal();
+    onSizeChanged();
+}
+
+void EditBox::onSizeChanged() {
+    Widget::onSizeChanged();
+    for (Scale9Sprite* sprite : {_backgroundSprite, _pressedSprite, _disabledSprite})
+        fitRenderer(sprite, Size::ZERO, _contentSize, false);
+    for (Label* label : {_label, _labelPlaceHolder})
+        if (label)
+            label->setPosition(kEditBoxPadding, _contentSize.height * 0.5f);
+}
+
+void EditBox::onPressStateChangedToNormal() {
+    if (_backgroundSprite)
+        _backgroundSprite->setVisible(true);
+    if (_pressedSprite)
+        _pressedSprite->setVisible(false);
+    if (_disabledSprite)
+        _disabledSprite->setVisible(false);
+}
+
+void EditBox::onPressStateChangedToPressed() {
+    if (!_pressedSprite)
+        return;
+    _pressedSprite->setVisible(true);
+    if (_backgroundSprite)
+        _backgroundSprite->setVisible(false);
+    if (_disabledSprite)
+        _disabledSprite->setVisible(false);
+}
+
+void EditBox::onPressStateChangedToDisabled() {
+    if (!_disabledSprite)
+        return;
+    _disabledSprite->setVisible(true);
+    if (_backgroundSprite)
+        _backgroundSprite->setVisible(false);
+    if (_pressedSprite)
+        _pressedSprite->setVisible(false);
+}
+
+void EditBox::refreshLabels() {
+    if (!_label || !_labelPlaceHolder)
+        return;
+    std::string shown;
+    if (_inputFlag == InputFlag::PASSWORD) {
+        for (int i = utf8::length(_text); i > 0; --i)
+            shown += '*';
+    } else {
+        shown = _text;
+    }
+    _label->setString(shown);
+    _label->setTextColor(_fontColor);
+    _labelPlaceHolder->setString(_placeHolder);
+    _labelPlaceHolder->setTextColor(_placeholderFontColor);
+    _label->setVisible(!_text.empty());
+    _labelPlaceHolder->setVisible(_text.empty());
+}
+
+const std::string& EditBox::getShownText() const {
+    return _text.empty() ? _labelPlaceHolder->getString() : _label->getString();
+}
+
+bool EditBox::isPlaceHolderShown() const { return _text.empty(); }
+
+void EditBox::setText(const char* text) {
+    std::string value = textOrEmpty(text);
+    if (!utf8::isValid(value))
+        value.clear();
+    if (_maxLength > 0 && utf8::length(value) > _maxLength)
+        value = utf8::prefix(value, _maxLength);
+    _text = value;
+    refreshLabels();
+}
+
+void EditBox::setPlaceHolder(const char* text) {
+    _placeHolder = textOrEmpty(text);
+    refreshLabels();
+}
+
+void EditBox::setFont(const char* fontName, int fontSize) {
+    setFontName(fontName);
+    setFontSize(fontSize);
+}
+
+void EditBox::setFontName(const char* fontName) {
+    _fontName = textOrEmpty(fontName);
+    _label->setSystemFontName(_fontName);
+}
+
+void EditBox::setFontSize(int fontSize) {
+    _fontSize = fontSize;
+    _label->setSystemFontSize(static_cast<float>(fontSize));
+}
+
+void EditBox::setFontColor(const Color4B& color) {
+    _fontColor = color;
+    refreshLabels();
+}
+
+void EditBox::setPlaceholderFont(const char* fontName, int fontSize) {
+    setPlaceholderFontName(fontName);
+    setPlaceholderFontSize(fontSize);
+}
+
+void EditBox::setPlaceholderFontName(const char* fontName) {
+    _placeholderFontName = textOrEmpty(fontName);
+    _labelPlaceHolder->setSystemFontName(_placeholderFontName);
+}
+
+void EditBox::setPlaceholderFontSize(int fontSize) {
+    _placeholderFontSize = fontSize;
+    _labelPlaceHolder->setSystemFontSize(static_cast<float>(fontSize));
+}
+
+void EditBox::setPlaceholderFontColor(const Color4B& color) {
+    _placeholderFontColor = color;
+    refreshLabels();
+}
+
+void EditBox::setInputFlag(InputFlag flag) {
+    _inputFlag = flag;
+    refreshLabels();
+}
+
+void EditBox::setMaxLength(int maxLength) {
+    _maxLength = maxLength;
+    if (_maxLength > 0 && utf8::length(_text) > _maxLength) {
+        _text = utf8::prefix(_text, _maxLength);
+        refreshLabels();
+    }
+}
+
+void EditBox::touchDownAction(Ref*, TouchEventType controlEvent) {
+    if (controlEvent == TouchEventType::ENDED)
+        openKeyboard();
+}
+
+void EditBox::releaseUpEvent() {
+    Widget::releaseUpEvent();
+    touchDownAction(this, TouchEventType::ENDED);
+}
+
+bool EditBox::isEditing() const { return TextInput::getInstance()->isAttached(this); }
+
+void EditBox::openKeyboard() {
+    if (isEditing())
+        return;
+    TextInput::getInstance()->attach(this);
+    if (isEditing())
+        sendScriptEvent("began");
+}
+
+void EditBox::closeKeyboard() { TextInput::getInstance()->detach(this); }
+
+bool EditBox::onTouchBegan(Touch* touch, Event* event) {
+    const bool hit = Widget::onTouchBegan(touch, event);
+    // A press elsewhere ends editing.
+    if (!hit && isEditing())
+        closeKeyboard();
+    return hit;
+}
+
+void EditBox::insertText(const std::string& text) {
+    std::string added = text;
+    if (_maxLength > 0) {
+        const int room = _maxLength - utf8::length(_text);
+        if (room <= 0)
+            return;
+        added = utf8::prefix(added, room);
+    }
+    if (added.empty())
+        return;
+    _text += added;
+    refreshLabels();
+    sendScriptEvent("changed");
+}
+
+void EditBox::deleteBackward() {
+    if (_text.empty())
+        return;
+    _text = utf8::dropLast(_text);
+    refreshLabels();
+    sendScriptEvent("changed");
+}
+
+void EditBox::enterPressed() {
+    retain();
+    closeKeyboard();
+    sendScriptEvent("return");
+    release();
+}
+
+void EditBox::didDetachWithTextInput() { sendScriptEvent("ended"); }
+
+void EditBox::sendScriptEvent(const char* name) {
+    if (_scriptEditBoxHandler == 0)
+        return;
+    ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine();
+    if (!engine)
+        return;
+    CommonEventData data(_scriptEditBoxHandler, name, this, "ccui.EditBox");
+    ScriptEvent event(SCRIPT_EVENT_COMMON, &data);
+    retain();
+    engine->sendEvent(&event);
+    release();
 }
 
 void EditBox::registerScriptEditBoxHandler(int handler) {
@@ -22,9 +309,10 @@ void EditBox::registerScriptEditBoxHandler(int handler) {
 void EditBox::unregisterScriptEditBoxHandler() {
     if (_scriptEditBoxHandler == 0)
         return;
-    if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine())
-        engine->removeScriptHandler(_scriptEditBoxHandler);
+    const int handler = _scriptEditBoxHandler;
     _scriptEditBoxHandler = 0;
+    if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine())
+        engine->removeScriptHandler(handler);
 }
 
 Widget* EditBox::createCloneInstance() { return EditBox::create(); }

@@ -73,7 +73,7 @@ enum class ListViewGravity { LEFT, RIGHT, CENTER_HORIZONTAL, TOP, BOTTOM, CENTER
 enum class ListViewEventType { ON_SELECTED_ITEM_START, ON_SELECTED_ITEM_END };
 enum class PageViewEventType { TURNING };
 
-// ---- widgets whose behaviour comes later -------------------------------------
+// ---- check boxes, sliders, text fields ---------------------------------------
 enum class CheckBoxEventType { SELECTED, UNSELECTED };
 enum class SliderEventType { ON_PERCENTAGE_CHANGED };
 enum class TextFieldEventType { ATTACH_WITH_IME, DETACH_WITH_IME, INSERT_TEXT, DELETE_BACKWARD };

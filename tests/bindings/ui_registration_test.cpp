@@ -40,12 +40,6 @@ const std::set<std::string> kAdded = {
     "ccui.PageView.addScrollEventListener",  "ccui.ListView.addScrollViewEventListener",
     "ccui.LayoutParameter.setMargin",        "ccui.LayoutParameter.getMargin",
 };
-// Classes whose every function is built now; the others wait for their widgets.
-const std::set<std::string> kComplete = {
-    "ccui.Widget", "ccui.Helper", "ccui.Layout", "ccui.HBox", "ccui.VBox", "ccui.RelativeBox",
-    "ccui.LayoutParameter", "ccui.LinearLayoutParameter", "ccui.RelativeLayoutParameter",
-    "ccui.LayoutComponent", "ccui.ScrollView", "ccui.ListView", "ccui.PageView",
-};
 
 TEST_F(UiScript, ClassTablesMatchTheCommittedFunctionList) {
     const auto listed = readList();
@@ -75,9 +69,7 @@ TEST_F(UiScript, ClassTablesMatchTheCommittedFunctionList) {
             pending += isPending;
             built += !isPending;
         }
-        if (kComplete.count(name)) {
-            EXPECT_TRUE(pendingNames.empty());
-        }
+        EXPECT_TRUE(pendingNames.empty());
         for (const auto& function : live)
             EXPECT_TRUE(listedNames.count(function) || kAdded.count(name + "." + function))
                 << function << " is registered but not listed";
@@ -85,8 +77,8 @@ TEST_F(UiScript, ClassTablesMatchTheCommittedFunctionList) {
             EXPECT_TRUE(listedNames.count(function)) << function << " is pending but not listed";
     }
     EXPECT_EQ(total, 511u);
-    EXPECT_EQ(built, 261u);
-    EXPECT_EQ(pending, 250u);
+    EXPECT_EQ(built, 511u);
+    EXPECT_EQ(pending, 0u);
     std::printf("module ccui: %zu classes, %zu script functions: %zu built, %zu pending\n", listed.size(), total,
                 built, pending);
 }
@@ -110,8 +102,9 @@ TEST_F(UiScript, EveryClassIsAClassTableWithItsBaseChain) {
     EXPECT_EQ(eval("ccui.ListView.setTouchEnabled == ccui.Widget.setTouchEnabled"), "true");
     EXPECT_EQ(eval("ccui.ListView.addChild == cc.Node.addChild"), "true");
     EXPECT_EQ(eval("ccui.ListView.retain == cc.Ref.retain"), "true");
-    EXPECT_EQ(eval("rawget(debug.getregistry()['ccui.Button'], 'create')"), "nil"); // still pending
-    EXPECT_EQ(eval("ccui.Button.create == ccui.Widget.create"), "true");
+    EXPECT_EQ(eval("type(rawget(debug.getregistry()['ccui.Button'], 'create'))"), "function");
+    EXPECT_EQ(eval("ccui.Button.create == ccui.Widget.create"), "false");
+    EXPECT_EQ(eval("ccui.Scale9Sprite.addChild == cc.Node.addChild"), "true");
     EXPECT_EQ(g_luaType[typeid(engine::ui::ListView).name()], "ccui.ListView");
 }
 
