@@ -1,0 +1,82 @@
+// The real program in a real X window (Xvfb): xdotool clicks an edit box
+// and types into it through the window's character and key callbacks; the
+// box's script handler hears each editing event with the text so far.
+
+#include <cstdlib>
+
+#include "host_process.h"
+
+namespace {
+
+using hosttest::HostProcessTest;
+using hosttest::readFile;
+using hosttest::writeFile;
+
+TEST_F(HostProcessTest, XdotoolTypesIntoAnEditBoxInTheWindow) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    const std::string game = project("game");
+    writeFile(game + "/config.json", R"({"init_cfg": {"width": 400, "height": 300, "name": "UiTyping"}})");
+    // A 200 x 40 box centred at the design point (100, 200): x 0..200, y 180..220.
+    writeFile(game + "/src/ignore_update/main.lua", R"(
+        local scene = cc.Scene:create()
+        local box = ccui.EditBox:create({width = 200, height = 40}, ccui.Scale9Sprite:create())
+        box:setPosition(100, 200)
+        box:registerScriptEditBoxHandler(function(name, sender)
+            release_print('edit ' .. name .. ' [' .. sender:getText() .. '] ' .. tolua.type(sender))
+            if name == 'return' then cc.Director:getInstance():endToLua() end
+        end)
+        scene:addChild(box)
+        scene:registerScriptHandler(function(event)
+            if event == 'enterTransitionFinish' then release_print('ui ready') end
+        end)
+        cc.Director:getInstance():runWithScene(scene)
+    )");
+    // Clicks the box at (100, 100) from the window's top left, types an
+    // accented letter, takes it back, types another and presses Enter.
+    writeFile(root + "/run.sh", R"(
+        export LC_ALL=C.UTF-8
+        "$1" -workdir "$2" > "$3" 2>&1 &
+        pid=$!
+        i=0
+        until grep -q 'ui ready' "$3"; do
+            i=$((i + 1)); [ $i -gt 600 ] && break
+            sleep 0.05
+        done
+        wid=$(xdotool search --name UiTyping | head -n 1)
+        xdotool mousemove --window "$wid" 100 100 click 1
+        sleep 0.3
+        xdotool type --window "$wid" --delay 100 'é'
+        sleep 0.2
+        xdotool key --window "$wid" BackSpace
+        sleep 0.2
+        xdotool type --window "$wid" --delay 100 'a'
+        sleep 0.2
+        xdotool key --window "$wid" Return
+        wait $pid
+    )");
+    const std::string log = root + "/game.log";
+    const std::string command = "VARNOKT_CLIENT_BLOCK=" + block + " VARNOKT_MAX_FRAMES=3000 timeout 60 xvfb-run -a -s '-screen 0 640x480x24' sh " +
+                                root + "/run.sh " + VARNOKT_BINARY_DIR + "/varnokt " + game + " " + log + " > " + root +
+                                "/xvfb.log 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string output = readFile(log);
+    EXPECT_EQ(status, 0) << readFile(root + "/xvfb.log") << output;
+    const char* expected[] = {
+        "[LUA-print] edit began [] ccui.EditBox",
+        "[LUA-print] edit changed [\xC3\xA9] ccui.EditBox",
+        "[LUA-print] edit changed [] ccui.EditBox",
+        "[LUA-print] edit changed [a] ccui.EditBox",
+        "[LUA-print] edit ended [a] ccui.EditBox",
+        "[LUA-print] edit return [a] ccui.EditBox",
+    };
+    std::size_t from = 0;
+    for (const char* line : expected) {
+        const std::size_t at = output.find(line, from);
+        EXPECT_NE(at, std::string::npos) << line << " (in order)\n" << output;
+        if (at != std::string::npos)
+            from = at + 1;
+    }
+}
+
+} // namespace
