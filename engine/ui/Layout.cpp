@@ -3,6 +3,8 @@
 #include "engine/2d/Layer.h"
 #include "engine/base/RefOwnership.h"
 #include "engine/sprites/Sprite.h"
+#include "engine/ui/Scale9Sprite.h"
+#include "engine/ui/WidgetRenderers.h"
 
 namespace engine {
 namespace ui {
@@ -109,8 +111,9 @@ void Layout::updateBackGroundRenderers() {
         _colorRender->setContentSize(_contentSize);
     if (_gradientRender)
         _gradientRender->setContentSize(_contentSize);
+    // A nine-slice image covers the layout; a plain one keeps its own size.
     if (_backGroundImage)
-        _backGroundImage->setPosition(_contentSize.width * 0.5f, _contentSize.height * 0.5f);
+        fitRenderer(_backGroundImage, _backGroundImageTextureSize, _contentSize, !_backGroundScale9Enabled);
 }
 
 void Layout::setBackGroundColorType(BackGroundColorType type) {
@@ -175,14 +178,33 @@ void Layout::setBackGroundImage(const std::string& fileName, TextureResType type
     removeBackGroundImage();
     _backGroundImageFileName = fileName;
     _bgImageTexType = type;
-    _backGroundImage = type == TextureResType::PLIST ? Sprite::createWithSpriteFrameName(fileName)
-                                                     : Sprite::create(fileName);
-    if (!_backGroundImage)
+    auto* image = Scale9Sprite::create();
+    if (!loadScale9Image(image, fileName, type))
         return;
-    _backGroundImageTextureSize = _backGroundImage->getContentSize();
+    _backGroundImage = image;
+    _backGroundImageTextureSize = _backGroundImage->getOriginalSize();
+    _backGroundImage->setScale9Enabled(_backGroundScale9Enabled);
+    if (_backGroundScale9Enabled)
+        _backGroundImage->setCapInsets(_backGroundImageCapInsets);
     _backGroundImage->setColor(_backGroundImageColor);
     _backGroundImage->setOpacity(_backGroundImageOpacity);
     addProtectedChild(_backGroundImage, kImageRendererZ);
+    updateBackGroundRenderers();
+}
+
+void Layout::setBackGroundImageCapInsets(const Rect& capInsets) {
+    _backGroundImageCapInsets = capInsets;
+    if (_backGroundImage && _backGroundScale9Enabled)
+        _backGroundImage->setCapInsets(capInsets);
+}
+
+void Layout::setBackGroundImageScale9Enabled(bool enabled) {
+    _backGroundScale9Enabled = enabled;
+    if (!_backGroundImage)
+        return;
+    _backGroundImage->setScale9Enabled(enabled);
+    if (enabled)
+        _backGroundImage->setCapInsets(_backGroundImageCapInsets);
     updateBackGroundRenderers();
 }
 

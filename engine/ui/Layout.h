@@ -13,6 +13,8 @@ class Sprite;
 
 namespace ui {
 
+class Scale9Sprite;
+
 // A container widget: an optional background (solid colour, gradient or
 // image, each an ordinary node kept as a protected child), optional clipping
 // of its children's touches to its rectangle, and a layout of its child
@@ -39,9 +41,10 @@ public:
     // ---- background ----------------------------------------------------
     void setBackGroundImage(const std::string& fileName, TextureResType type = TextureResType::LOCAL);
     void removeBackGroundImage();
-    void setBackGroundImageCapInsets(const Rect& capInsets) { _backGroundImageCapInsets = capInsets; }
+    void setBackGroundImageCapInsets(const Rect& capInsets);
     const Rect& getBackGroundImageCapInsets() const { return _backGroundImageCapInsets; }
-    void setBackGroundImageScale9Enabled(bool enabled) { _backGroundScale9Enabled = enabled; }
+    // The image stretches in nine slices over the whole layout when on.
+    void setBackGroundImageScale9Enabled(bool enabled);
     bool isBackGroundImageScale9Enabled() const { return _backGroundScale9Enabled; }
     const Size& getBackGroundImageTextureSize() const { return _backGroundImageTextureSize; }
     void setBackGroundImageColor(const Color3B& color);
@@ -49,7 +52,7 @@ public:
     void setBackGroundImageOpacity(uint8_t opacity);
     uint8_t getBackGroundImageOpacity() const { return _backGroundImageOpacity; }
     const std::string& getBackGroundImageFile() const { return _backGroundImageFileName; }
-    Sprite* getBackGroundImageRenderer() const { return _backGroundImage; }
+    Scale9Sprite* getBackGroundImageRenderer() const { return _backGroundImage; }
 
     void setBackGroundColorType(BackGroundColorType type);
     BackGroundColorType getBackGroundColorType() const { return _colorType; }
@@ -112,7 +115,7 @@ protected:
     Vec2 _alongVector = Vec2(0.0f, -1.0f);
     uint8_t _cOpacity = 255;
 
-    Sprite* _backGroundImage = nullptr;
+    Scale9Sprite* _backGroundImage = nullptr;
     std::string _backGroundImageFileName;
     TextureResType _bgImageTexType = TextureResType::LOCAL;
     Rect _backGroundImageCapInsets;

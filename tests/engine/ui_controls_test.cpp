@@ -8,6 +8,7 @@
 #include "engine/sprites/SpriteFrame.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/Scale9Sprite.h"
 #include "ui_fixture.h"
 
@@ -159,6 +160,24 @@ TEST_F(UiControls, ImageViewsTakeTheirImagesSizeUnlessStretched) {
     EXPECT_EQ(view->getImageRenderer()->getSlices().size(), 9u);
     view->setScale9Enabled(false);
     EXPECT_EQ(view->getContentSize(), Size(12, 9));
+}
+
+TEST_F(UiControls, LayoutBackgroundsStretchInNineSlicesWhenAsked) {
+    auto* layout = engine::ui::Layout::create();
+    layout->setContentSize(Size(60, 40));
+    layout->setBackGroundImage("panel.png");
+    Scale9Sprite* image = layout->getBackGroundImageRenderer();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(layout->getBackGroundImageTextureSize(), Size(12, 9));
+    EXPECT_EQ(image->getPreferredSize(), Size(12, 9));
+    EXPECT_EQ(image->getPosition(), Vec2(30, 20));
+    layout->setBackGroundImageScale9Enabled(true);
+    layout->setBackGroundImageCapInsets(Rect(3, 2, 6, 4));
+    EXPECT_EQ(image->getPreferredSize(), Size(60, 40));
+    ASSERT_EQ(image->getSlices().size(), 9u);
+    EXPECT_EQ(image->getSlices()[4].placed, Rect(3, 3, 54, 35));
+    layout->setContentSize(Size(80, 40));
+    EXPECT_EQ(image->getPreferredSize(), Size(80, 40));
 }
 
 // A button of the panel image centred on (100, 100): x 94..106, y 95.5..104.5.
