@@ -91,6 +91,27 @@ TEST_F(UiText, TextSizeFollowsItsLabelUnlessAdaptingIsOff) {
     EXPECT_FALSE(text->getLabelRenderer()->isShadowEnabled());
 }
 
+TEST_F(UiText, CharMapAndBitmapFontTextsSizeByTheirCharacters) {
+    const std::string data = std::string(VARNOKT_SOURCE_DIR) + "/tests/data/ui/";
+    // Cells of 4 x 3 points from '0' on: every character one cell wide.
+    engine::ui::TextAtlas* atlas = engine::ui::TextAtlas::create("01", data + "panel.png", 4, 3, "0");
+    const Size two = atlas->getContentSize();
+    EXPECT_GT(two.width, 0.0f);
+    atlas->setString("0123");
+    EXPECT_FLOAT_EQ(atlas->getContentSize().width, 2 * two.width);
+    EXPECT_EQ(atlas->getStringLength(), 4);
+    EXPECT_EQ(atlas->getLabelRenderer()->getLabelType(), engine::Label::LabelType::CHARMAP);
+
+    engine::ui::TextBMFont* font = engine::ui::TextBMFont::create("AB", data + "font.fnt");
+    EXPECT_EQ(font->getLabelRenderer()->getLabelType(), engine::Label::LabelType::BMFONT);
+    const Size ab = font->getContentSize();
+    EXPECT_GT(ab.width, 0.0f);
+    font->setString("ABAB");
+    EXPECT_GT(font->getContentSize().width, ab.width);
+    EXPECT_EQ(font->getStringLength(), 4);
+    EXPECT_EQ(font->getString(), "ABAB");
+}
+
 class TextFields : public uitest::UiTest {
 protected:
     // A 200 x 30 field centred on (200, 100).
