@@ -51,9 +51,9 @@ Button* Button::create(const std::string& normalImage, const std::string& select
 }
 
 void Button::setupRenderers() {
-    _buttonNormalRenderer = Scale9Sprite::create();
-    _buttonClickedRenderer = Scale9Sprite::create();
-    _buttonDisabledRenderer = Scale9Sprite::create();
+    _buttonNormalRenderer = _renderers.keep(Scale9Sprite::create());
+    _buttonClickedRenderer = _renderers.keep(Scale9Sprite::create());
+    _buttonDisabledRenderer = _renderers.keep(Scale9Sprite::create());
     for (Scale9Sprite* renderer : {_buttonNormalRenderer, _buttonClickedRenderer, _buttonDisabledRenderer}) {
         renderer->setScale9Enabled(false);
         addProtectedChild(renderer, kWidgetRendererZ);
@@ -180,8 +180,8 @@ Node* Button::getVirtualRenderer() {
 void Button::ensureTitle() {
     if (_titleRenderer)
         return;
-    _titleRenderer = Label::createWithSystemFont("", _fontName, _fontSize, Size::ZERO, TextHAlignment::CENTER,
-                                                 TextVAlignment::CENTER);
+    _titleRenderer = _renderers.keep(Label::createWithSystemFont("", _fontName, _fontSize, Size::ZERO, TextHAlignment::CENTER,
+                                                 TextVAlignment::CENTER));
     _titleRenderer->setTextColor(Color4B(_titleColor));
     addProtectedChild(_titleRenderer, kWidgetTitleZ);
 }
@@ -339,11 +339,11 @@ CheckBox* CheckBox::create(const std::string& backGround, const std::string& bac
 }
 
 void CheckBox::setupRenderers() {
-    _backGroundBoxRenderer = Sprite::create();
-    _backGroundSelectedBoxRenderer = Sprite::create();
-    _frontCrossRenderer = Sprite::create();
-    _backGroundBoxDisabledRenderer = Sprite::create();
-    _frontCrossDisabledRenderer = Sprite::create();
+    _backGroundBoxRenderer = _renderers.keep(Sprite::create());
+    _backGroundSelectedBoxRenderer = _renderers.keep(Sprite::create());
+    _frontCrossRenderer = _renderers.keep(Sprite::create());
+    _backGroundBoxDisabledRenderer = _renderers.keep(Sprite::create());
+    _frontCrossDisabledRenderer = _renderers.keep(Sprite::create());
     int z = kWidgetRendererZ;
     for (Sprite* renderer : {_backGroundBoxRenderer, _backGroundSelectedBoxRenderer, _frontCrossRenderer,
                              _backGroundBoxDisabledRenderer, _frontCrossDisabledRenderer}) {
@@ -518,19 +518,19 @@ Slider* Slider::create(const std::string& barTextureName, const std::string& nor
 }
 
 void Slider::setupRenderers() {
-    _barRenderer = Scale9Sprite::create();
-    _progressBarRenderer = Scale9Sprite::create();
+    _barRenderer = _renderers.keep(Scale9Sprite::create());
+    _progressBarRenderer = _renderers.keep(Scale9Sprite::create());
     _barRenderer->setScale9Enabled(false);
     _progressBarRenderer->setScale9Enabled(false);
     _progressBarRenderer->setAnchorPoint(Vec2(0.0f, 0.5f));
     addProtectedChild(_barRenderer, kWidgetRendererZ);
     addProtectedChild(_progressBarRenderer, kWidgetRendererZ);
-    _slidBallNormalRenderer = Sprite::create();
-    _slidBallPressedRenderer = Sprite::create();
-    _slidBallDisabledRenderer = Sprite::create();
+    _slidBallNormalRenderer = _renderers.keep(Sprite::create());
+    _slidBallPressedRenderer = _renderers.keep(Sprite::create());
+    _slidBallDisabledRenderer = _renderers.keep(Sprite::create());
     _slidBallPressedRenderer->setVisible(false);
     _slidBallDisabledRenderer->setVisible(false);
-    _slidBallRenderer = Node::create();
+    _slidBallRenderer = _renderers.keep(Node::create());
     _slidBallRenderer->addChild(_slidBallNormalRenderer);
     _slidBallRenderer->addChild(_slidBallPressedRenderer);
     _slidBallRenderer->addChild(_slidBallDisabledRenderer);
@@ -776,7 +776,7 @@ LoadingBar* LoadingBar::create(const std::string& textureName, TextureResType te
 }
 
 void LoadingBar::setupRenderers() {
-    _barRenderer = Scale9Sprite::create();
+    _barRenderer = _renderers.keep(Scale9Sprite::create());
     _barRenderer->setScale9Enabled(false);
     _barRenderer->setAnchorPoint(Vec2(0.0f, 0.5f));
     addProtectedChild(_barRenderer, kWidgetRendererZ);

@@ -8,6 +8,7 @@
 
 #include "engine/ui/Scale9Sprite.h"
 #include "engine/ui/Widget.h"
+#include "engine/ui/WidgetRenderers.h"
 
 namespace engine {
 
@@ -99,6 +100,7 @@ protected:
     Color3B _titleColor = Color3B::WHITE;
     float _fontSize = 14.0f;
     std::string _fontName = "Thonburi";
+    RendererRefs _renderers;
 };
 
 // A box with a cross: a tap released inside toggles it and then reports
@@ -165,6 +167,7 @@ protected:
     bool _isSelected = false;
     float _zoomScale = 0.1f;
     ccCheckBoxCallback _checkBoxEventCallback;
+    RendererRefs _renderers;
 };
 
 // A bar with a ball: a touch on it sets the percent from where it lies
@@ -247,6 +250,7 @@ protected:
     int _percent = 0;
     float _zoomScale = 0.1f;
     ccSliderCallback _eventCallback;
+    RendererRefs _renderers;
 };
 
 // A bar filled to a percent from its left or right end.
@@ -293,6 +297,7 @@ protected:
     bool _scale9Enabled = false;
     bool _prevIgnoreSize = true;
     Rect _capInsets;
+    RendererRefs _renderers;
 };
 
 } // namespace ui

@@ -1,5 +1,6 @@
 #include "engine/ui/EditBox.h"
 
+#include "engine/base/Log.h"
 #include "engine/base/RefOwnership.h"
 #include "engine/base/ScriptSupport.h"
 #include "engine/label/Label.h"
@@ -18,8 +19,8 @@ std::string textOrEmpty(const char* text) { return text ? std::string(text) : st
 
 EditBox::EditBox() {
     setTouchEnabled(true);
-    _label = Label::createWithSystemFont("", _fontName, static_cast<float>(_fontSize));
-    _labelPlaceHolder = Label::createWithSystemFont("", _placeholderFontName, static_cast<float>(_placeholderFontSize));
+    _label = _renderers.keep(Label::createWithSystemFont("", _fontName, static_cast<float>(_fontSize)));
+    _labelPlaceHolder = _renderers.keep(Label::createWithSystemFont("", _placeholderFontName, static_cast<float>(_placeholderFontSize)));
     for (Label* label : {_label, _labelPlaceHolder}) {
         label->setAnchorPoint(Vec2(0.0f, 0.5f));
         addProtectedChild(label, kWidgetTitleZ);
@@ -30,6 +31,9 @@ EditBox::EditBox() {
 EditBox::~EditBox() {
     TextInput::getInstance()->forget(this);
     unregisterScriptEditBoxHandler();
+    for (Scale9Sprite* sprite : {_backgroundSprite, _pressedSprite, _disabledSprite})
+        if (sprite)
+            sprite->release();
 }
 
 EditBox* EditBox::create() {
@@ -76,18 +80,54 @@ bool EditBox::initWithSizeAndBackgroundSprite(const Size& size, Scale9Sprite* no
     return true;
 }
 
+namespace {
+
+// The box itself or a node above it cannot become one of its backgrounds.
+bool isSelfOrAncestor(const Node* candidate, const Node* box) {
+    for (const Node* node = box; node; node = node->getParent())
+        if (node == candidate)
+            return true;
+    return false;
+}
+
+} // namespace
+
 void EditBox::setBackgrounds(Scale9Sprite* normal, Scale9Sprite* pressed, Scale9Sprite* disabled) {
     Scale9Sprite** slots[] = {&_backgroundSprite, &_pressedSprite, &_disabledSprite};
     Scale9Sprite* given[] = {normal, pressed, disabled};
     for (int i = 0; i < 3; ++i) {
+        if (given[i] && isSelfOrAncestor(given[i], this)) {
+            log("EditBox: a node above the box cannot be its background");
+            given[i] = nullptr;
+        }
+        // One sprite serves one look only.
+        for (int k = 0; k < i; ++k)
+            if (given[i] == given[k])
+                given[i] = nullptr;
+    }
+    for (int i = 0; i < 3; ++i) {
         Scale9Sprite*& slot = *slots[i];
         if (slot == given[i])
             continue;
-        if (slot)
+        if (slot) {
             removeProtectedChild(slot);
+            slot->release();
+        }
         slot = given[i];
         if (slot) {
-            if (slot->getParent())
+            slot->retain();
+            // A sprite that served another look of this box moves over.
+            for (int k = 0; k < 3; ++k) {
+                if (k != i && *slots[k] == slot) {
+                    *slots[k] = nullptr;
+                    slot->release();
+                }
+            }
+            // Taken from wherever it hangs, as a protected child or an ordinary one.
+            auto* holder = dynamic_cast<ProtectedNode*>(slot->getParent());
+            if (holder && holder->getProtectedChildren().contains(slot))
+                holder->removeProtectedChild(slot, false);
+            else if (slot->getParent())
                 slot->removeFromParent();
             addProtectedChild(slot, kWidgetRendererZ);
         }

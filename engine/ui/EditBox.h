@@ -12,6 +12,7 @@
 #include "engine/platform/TextInput.h"
 #include "engine/ui/Scale9Sprite.h"
 #include "engine/ui/Widget.h"
+#include "engine/ui/WidgetRenderers.h"
 
 namespace engine {
 
@@ -149,6 +150,7 @@ protected:
     KeyboardReturnType _returnType = KeyboardReturnType::DEFAULT;
     int _maxLength = -1;
     int _scriptEditBoxHandler = 0;
+    RendererRefs _renderers;
 };
 
 } // namespace ui

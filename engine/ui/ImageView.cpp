@@ -21,7 +21,7 @@ ImageView* ImageView::create(const std::string& imageFileName, TextureResType te
 }
 
 void ImageView::setupRenderers() {
-    _imageRenderer = Scale9Sprite::create();
+    _imageRenderer = _renderers.keep(Scale9Sprite::create());
     _imageRenderer->setScale9Enabled(false);
     addProtectedChild(_imageRenderer, kWidgetRendererZ);
     _ignoreSize = true;

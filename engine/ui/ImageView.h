@@ -6,6 +6,7 @@
 
 #include "engine/ui/Scale9Sprite.h"
 #include "engine/ui/Widget.h"
+#include "engine/ui/WidgetRenderers.h"
 
 namespace engine {
 namespace ui {
@@ -47,6 +48,7 @@ protected:
     Size _imageTextureSize;
     std::string _textureFile;
     TextureResType _imageTexType = TextureResType::LOCAL;
+    RendererRefs _renderers;
 };
 
 } // namespace ui

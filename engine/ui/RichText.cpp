@@ -98,7 +98,7 @@ float richHeightOf(const Node* node) { return node->getContentSize().height * no
 } // namespace
 
 RichText::RichText() {
-    _elementRenderersContainer = Node::create();
+    _elementRenderersContainer = _renderers.keep(Node::create());
     _elementRenderersContainer->setCascadeColorEnabled(true);
     _elementRenderersContainer->setCascadeOpacityEnabled(true);
     addProtectedChild(_elementRenderersContainer, 0);
@@ -253,6 +253,12 @@ void RichText::formatText() {
         }
         case RichElement::Type::CUSTOM:
             node = static_cast<RichElementCustomNode*>(element)->getCustomNode();
+            for (const Node* above = this; node && above; above = above->getParent()) {
+                if (above == node) {
+                    log("RichText: a node above the rich text cannot be one of its elements");
+                    node = nullptr;
+                }
+            }
             if (node && node->getParent())
                 node->removeFromParent();
             break;

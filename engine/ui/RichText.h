@@ -11,6 +11,7 @@
 #include "engine/base/Types.h"
 #include "engine/base/Vector.h"
 #include "engine/ui/Widget.h"
+#include "engine/ui/WidgetRenderers.h"
 
 namespace engine {
 namespace ui {
@@ -118,6 +119,7 @@ protected:
     Node* _elementRenderersContainer = nullptr;
     std::vector<std::vector<Node*>> _lines;
     float _leftSpaceWidth = 0.0f;
+    RendererRefs _renderers;
 };
 
 } // namespace ui

@@ -67,7 +67,7 @@ Text* Text::create(const std::string& textContent, const std::string& fontName, 
 }
 
 void Text::setupRenderers() {
-    _labelRenderer = Label::createWithSystemFont("", _fontName, static_cast<float>(_fontSize));
+    _labelRenderer = _renderers.keep(Label::createWithSystemFont("", _fontName, static_cast<float>(_fontSize)));
     addProtectedChild(_labelRenderer, kWidgetRendererZ);
     _ignoreSize = true;
     labelChanged();
@@ -220,7 +220,7 @@ TextAtlas* TextAtlas::create(const std::string& stringValue, const std::string& 
 }
 
 void TextAtlas::setupRenderers() {
-    _labelAtlasRenderer = Label::create();
+    _labelAtlasRenderer = _renderers.keep(Label::create());
     addProtectedChild(_labelAtlasRenderer, kWidgetRendererZ);
     _ignoreSize = true;
 }
@@ -296,7 +296,7 @@ TextBMFont* TextBMFont::create(const std::string& text, const std::string& filen
 }
 
 void TextBMFont::setupRenderers() {
-    _labelBMFontRenderer = Label::create();
+    _labelBMFontRenderer = _renderers.keep(Label::create());
     addProtectedChild(_labelBMFontRenderer, kWidgetRendererZ);
     _ignoreSize = true;
 }
@@ -368,7 +368,7 @@ TextField* TextField::create(const std::string& placeholder, const std::string& 
 }
 
 void TextField::setupRenderers() {
-    _textFieldRenderer = Label::createWithSystemFont("", _fontName, static_cast<float>(_fontSize));
+    _textFieldRenderer = _renderers.keep(Label::createWithSystemFont("", _fontName, static_cast<float>(_fontSize)));
     addProtectedChild(_textFieldRenderer, kWidgetRendererZ);
     _ignoreSize = true;
     refreshLabel();

@@ -8,6 +8,7 @@
 
 #include "engine/platform/TextInput.h"
 #include "engine/ui/Widget.h"
+#include "engine/ui/WidgetRenderers.h"
 
 namespace engine {
 
@@ -76,6 +77,7 @@ protected:
     Size _textAreaSize;
     bool _touchScaleChangeEnabled = false;
     float _onSelectedScaleOffset = 0.5f;
+    RendererRefs _renderers;
 };
 
 // Text drawn from a character-map image: one cell per character, starting
@@ -110,6 +112,7 @@ protected:
     Label* _labelAtlasRenderer = nullptr;
     std::string _stringValue, _charMapFileName, _startCharMap;
     int _itemWidth = 0, _itemHeight = 0;
+    RendererRefs _renderers;
 };
 
 // Text in a bitmap font (.fnt).
@@ -141,6 +144,7 @@ protected:
     Label* _labelBMFontRenderer = nullptr;
     std::string _fntFileName;
     std::string _stringValue;
+    RendererRefs _renderers;
 };
 
 // An editable line of text. A tap on it (or attachWithIME) takes the
@@ -254,6 +258,7 @@ protected:
     Size _touchSize;
     bool _attachWithIME = false, _detachWithIME = false, _insertText = false, _deleteBackward = false;
     ccTextFieldCallback _eventCallback;
+    RendererRefs _renderers;
 };
 
 } // namespace ui

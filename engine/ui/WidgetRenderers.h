@@ -4,6 +4,7 @@
 // renderer to the widget's size.
 
 #include <string>
+#include <vector>
 
 #include "engine/ui/Scale9Sprite.h"
 #include "engine/ui/UIEnums.h"
@@ -13,6 +14,31 @@ namespace ui {
 
 constexpr int kWidgetRendererZ = -1;
 constexpr int kWidgetTitleZ = 1;
+
+// A widget's own references to its renderers: a script that takes one out
+// of the tree (getVirtualRenderer, getTitleRenderer) leaves it alive for
+// the widget, which keeps using it.
+class RendererRefs {
+public:
+    RendererRefs() = default;
+    RendererRefs(const RendererRefs&) = delete;
+    RendererRefs& operator=(const RendererRefs&) = delete;
+    ~RendererRefs() {
+        for (Ref* held : _held)
+            held->release();
+    }
+    template <class T>
+    T* keep(T* renderer) {
+        if (renderer) {
+            renderer->retain();
+            _held.push_back(renderer);
+        }
+        return renderer;
+    }
+
+private:
+    std::vector<Ref*> _held;
+};
 
 // A file (LOCAL) or a sprite frame name (PLIST); false, logged, and the
 // renderer unchanged when there is no such image.

@@ -240,6 +240,38 @@ TEST_F(UiControlsScript, ArgumentsAndDefaultsReachTheEngine) {
     EXPECT_EQ(global<engine::ui::EditBox>("box")->getPlaceholderFontColor(), engine::Color4B(1, 2, 3, 0));
 }
 
+TEST_F(UiControlsScript, RenderersTakenOutByScriptsAndLoopsThroughAncestorsAreSafe) {
+    // A renderer a script takes out of its widget stays alive for the widget.
+    ASSERT_EQ("", run("t = ccui.Button:create(); t:setTitleText('x'); t:removeProtectedChild(t:getTitleRenderer()); "
+                      "s = ccui.Text:create('a', 'Arial', 12); s:removeProtectedChild(s:getVirtualRenderer()); "
+                      "scene:addChild(t); scene:addChild(s)"));
+    drain();
+    run("collectgarbage()");
+    EXPECT_EQ(eval("t:setTitleText('y'):getTitleText()"), "y");
+    EXPECT_EQ(eval("s:setString('bb'):getString()"), "bb");
+    // A node above a rich text or an edit box cannot become part of it.
+    ASSERT_EQ("", run(R"(
+        rich = ccui.RichText:create()
+        local holder = cc.Node:create()
+        holder:addChild(rich)
+        scene:addChild(holder)
+        rich:pushBackElement(ccui.RichElementCustomNode:create(1, {}, 255, holder))
+        rich:pushBackElement(ccui.RichElementCustomNode:create(2, {}, 255, rich))
+        rich:formatText()
+        e = ccui.Scale9Sprite:create()
+        scene:addChild(e)
+        local inner = ccui.EditBox:create(size, ccui.Scale9Sprite:create())
+        e:addChild(inner)
+        inner:initWithSizeAndBackgroundSprite(size, e)
+        inner:setName('inner')
+    )"));
+    EXPECT_EQ(global<engine::ui::RichText>("rich")->getLines().front().size(), 0u);
+    ASSERT_EQ("", run("t = e:getChildByName('inner')"));
+    EXPECT_EQ(global<engine::ui::EditBox>("t")->getBackgroundSprite(), nullptr);
+    frame();
+    run("rich:getParent():removeFromParent(); e:removeFromParent()");
+}
+
 TEST_F(UiControlsScript, RichElementsAreRemovedByIndexOrByElement) {
     ASSERT_EQ("", run(R"(
         rich = ccui.RichText:create()
