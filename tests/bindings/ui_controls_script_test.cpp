@@ -269,7 +269,8 @@ TEST_F(UiControlsScript, RenderersTakenOutByScriptsAndLoopsThroughAncestorsAreSa
     ASSERT_EQ("", run("t = e:getChildByName('inner')"));
     EXPECT_EQ(global<engine::ui::EditBox>("t")->getBackgroundSprite(), nullptr);
     frame();
-    run("rich:getParent():removeFromParent(); e:removeFromParent()");
+    // The elements hold the holder, which holds the rich text: the script breaks that loop.
+    run("rich:removeElement(1); rich:removeElement(0); rich:getParent():removeFromParent(); e:removeFromParent()");
 }
 
 TEST_F(UiControlsScript, RichElementsAreRemovedByIndexOrByElement) {
