@@ -312,8 +312,10 @@ void ControlButton::setBackgroundSpriteFrameForState(SpriteFrame* frame, State s
 {
     if (!frame)
         return;
-    auto* sprite = ui::Scale9Sprite::create();
-    sprite->setContentSize(frame->getOriginalSize());
+    // The frame's image in nine slices, at the frame's original size.
+    ui::Scale9Sprite* sprite = ui::Scale9Sprite::createWithSpriteFrame(frame);
+    if (!sprite)
+        return;
     setBackgroundSpriteForState(sprite, state);
 }
 
