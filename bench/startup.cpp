@@ -132,9 +132,11 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration)
+            // With --benchmark_repetitions the median comes last and counts.
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type != Run::RT_Iteration && !median)
                 continue;
-            const double perIteration = run.GetAdjustedRealTime();
+            const double perIteration = run.GetAdjustedCPUTime(); // the wall clock also counts waits for a shared CPU
             if (run.benchmark_name().find("BM_StartHostWithEveryModule") == 0)
                 _host = perIteration;
             else if (run.benchmark_name().find("BM_BareRegistration") == 0)

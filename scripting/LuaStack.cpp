@@ -46,6 +46,14 @@ bool LuaStack::init(const LuaModuleList& registrars) {
 
     luaL_openlibs(_state);
     toluafix_open(_state);
+    lua_pushliteral(_state, "__G__ERROR_TRACKBACK__");
+    _errorTrackbackName = luaL_ref(_state, LUA_REGISTRYINDEX);
+    lua_pushliteral(_state, "__G__TRACKBACK__");
+    _trackbackName = luaL_ref(_state, LUA_REGISTRYINDEX);
+    toluafix_push_function_map(_state);
+    _functionMap = luaL_ref(_state, LUA_REGISTRYINDEX);
+    lua_pushcfunction(_state, lua_describe_error);
+    _hostReporter = luaL_ref(_state, LUA_REGISTRYINDEX);
 
     // Leaves the globals table on top: the registrars below register into it.
     const luaL_Reg globalFunctions[] = {
@@ -177,21 +185,25 @@ void LuaStack::pushObject(engine::Ref* object, const char* typeName) {
 }
 
 bool LuaStack::pushFunctionByHandler(int handler) {
-    toluafix_get_function_by_refid(_state, handler);
-    if (!lua_isfunction(_state, -1)) {
+    // toluafix_get_function_by_refid, through the map's ref.
+    lua_rawgeti(_state, LUA_REGISTRYINDEX, _functionMap);
+    lua_rawgeti(_state, -1, handler);
+    lua_remove(_state, -2);
+    if (lua_type(_state, -1) != LUA_TFUNCTION) {
         lua_pop(_state, 1);
         return false;
     }
     return true;
 }
 
-int LuaStack::insertErrorHandler(const char* handlerName, int functionIndex, bool* hostReports) {
-    lua_getglobal(_state, handlerName);
+int LuaStack::insertErrorHandler(int nameRef, int functionIndex, bool* hostReports) {
+    lua_rawgeti(_state, LUA_REGISTRYINDEX, nameRef);
+    lua_gettable(_state, LUA_GLOBALSINDEX);
     *hostReports = !lua_isfunction(_state, -1);
     if (*hostReports) {
         // The game shows nothing of this error: the host writes it.
         lua_pop(_state, 1);
-        lua_pushcfunction(_state, lua_describe_error);
+        lua_rawgeti(_state, LUA_REGISTRYINDEX, _hostReporter);
     }
     lua_insert(_state, functionIndex);
     return functionIndex;
@@ -212,7 +224,7 @@ int LuaStack::executeFunction(int numArgs) {
     }
     int absoluteFunction = lua_gettop(_state) - numArgs;
     bool hostReports = false;
-    int traceback = insertErrorHandler("__G__ERROR_TRACKBACK__", absoluteFunction, &hostReports);
+    int traceback = insertErrorHandler(_errorTrackbackName, absoluteFunction, &hostReports);
 
     ++_callDepth;
     int error = lua_pcall(_state, numArgs, 1, traceback);
@@ -250,7 +262,7 @@ int LuaStack::executeFunctionWithResults(int handler, int numArgs, int numResult
         lua_insert(_state, -(numArgs + 1));
     int absoluteFunction = lua_gettop(_state) - numArgs;
     bool hostReports = false;
-    int traceback = insertErrorHandler("__G__TRACKBACK__", absoluteFunction, &hostReports);
+    int traceback = insertErrorHandler(_trackbackName, absoluteFunction, &hostReports);
 
     ++_callDepth;
     int error = lua_pcall(_state, numArgs, numResults, traceback);

@@ -116,16 +116,26 @@ protected:
     LuaStack();
 
 private:
-    // Puts the global error handler named handlerName below the function at
-    // functionIndex (absolute), or the host's reporter when the game defines
-    // none (then *hostReports is set); returns the handler's absolute index.
-    int insertErrorHandler(const char* handlerName, int functionIndex, bool* hostReports);
+    // Puts the global error handler whose name the registry keeps under
+    // nameRef below the function at functionIndex (absolute), or the host's
+    // reporter when the game defines none (then *hostReports is set); returns
+    // the handler's absolute index.
+    int insertErrorHandler(int nameRef, int functionIndex, bool* hostReports);
     // After a failed call, with the error value on top; stack unchanged.
     void reportCallError(int status, bool hostReports);
     // Deciphered copy of a signed chunk (malloc'ed, caller frees); null when it does not decipher.
     unsigned char* decipher(const unsigned char* data, std::size_t size, std::size_t* plainSize) const;
 
     lua_State* _state = nullptr;
+    // Registry refs of the names "__G__ERROR_TRACKBACK__" and "__G__TRACKBACK__":
+    // scripts may set or replace either at any time, so each call looks its
+    // handler up, but without hashing the name again.
+    int _errorTrackbackName = LUA_NOREF;
+    int _trackbackName = LUA_NOREF;
+    // Registry refs of the handler function map and of the host's error
+    // reporter, both fixed for the state's life.
+    int _functionMap = LUA_NOREF;
+    int _hostReporter = LUA_NOREF;
     int _callDepth = 0;
     bool _xxteaEnabled = false;
     unsigned char* _xxteaKey = nullptr;

@@ -46,7 +46,7 @@ bool LuaStack::executeFunctionReturnArray(int handler, int numArgs, int numResul
         lua_insert(_state, -(numArgs + 1));
     int absoluteFunction = lua_gettop(_state) - numArgs;
     bool hostReports = false;
-    int traceback = insertErrorHandler("__G__TRACKBACK__", absoluteFunction, &hostReports);
+    int traceback = insertErrorHandler(_trackbackName, absoluteFunction, &hostReports);
 
     ++_callDepth;
     int error = lua_pcall(_state, numArgs, numResults, traceback);

@@ -21,7 +21,8 @@ char kPostSolveBoxKey;
 // One box per record class and state, reused for every call: it points at
 // the record while the handler runs and is empty afterwards, so a script
 // that kept it gets the destroyed-object error. Leaves the box on the stack.
-void pushRecordBox(lua_State* L, char* key, const char* recordClass, const void* record) {
+// Pushes the record's box with the record in it; returns the box's slot.
+void** pushRecordBox(lua_State* L, char* key, const char* recordClass, const void* record) {
     lua_pushlightuserdata(L, key);
     lua_rawget(L, LUA_REGISTRYINDEX);
     if (lua_type(L, -1) != LUA_TUSERDATA) {
@@ -32,21 +33,15 @@ void pushRecordBox(lua_State* L, char* key, const char* recordClass, const void*
         if (lua_type(L, -1) != LUA_TUSERDATA) { // the class is not registered
             lua_pop(L, 1);
             lua_pushnil(L);
-            return;
+            return nullptr;
         }
         lua_pushlightuserdata(L, key);
         lua_pushvalue(L, -2);
         lua_rawset(L, LUA_REGISTRYINDEX);
     }
-    *static_cast<void**>(lua_touserdata(L, -1)) = const_cast<void*>(record);
-}
-
-void emptyRecordBox(lua_State* L, char* key) {
-    lua_pushlightuserdata(L, key);
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    if (lua_type(L, -1) == LUA_TUSERDATA)
-        *static_cast<void**>(lua_touserdata(L, -1)) = nullptr;
-    lua_pop(L, 1);
+    auto** slot = static_cast<void**>(lua_touserdata(L, -1));
+    *slot = const_cast<void*>(record);
+    return slot;
 }
 
 // Pushes the contact and the record (if any), calls the handler, empties the
@@ -60,14 +55,17 @@ bool callContactHandler(int handler, engine::PhysicsContact& contact, const void
     if (contact._luaID == 0 || !tolua_push_rooted_box(L, &contact))
         stack->pushObject(&contact, "cc.PhysicsContact");
     int args = 1;
+    void** recordSlot = nullptr;
     if (record) {
-        pushRecordBox(L, recordKey, recordClass, record);
+        recordSlot = pushRecordBox(L, recordKey, recordClass, record);
         ++args;
     }
     const int result = stack->executeFunctionByHandler(handler, args);
     stack->clean();
-    if (record)
-        emptyRecordBox(L, recordKey);
+    // The registry keeps the box (a userdata never moves), so its slot is
+    // emptied without looking the box up again.
+    if (recordSlot)
+        *recordSlot = nullptr;
     return result != 0;
 }
 

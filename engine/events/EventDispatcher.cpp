@@ -307,36 +307,41 @@ std::unordered_map<const Node*, int> EventDispatcher::computeNodeOrder() const {
 }
 
 EventDispatcher::ListenerList EventDispatcher::sortedListeners(const EventListener::ListenerID& listenerID) {
-    ListenerList result;
     auto found = _listeners.find(listenerID);
     if (found == _listeners.end())
-        return result;
+        return ListenerList();
 
-    std::vector<EventListener*> beforeGraph, graph, afterGraph;
+    _beforeGraph.clear();
+    _graph.clear();
+    _afterGraph.clear();
     for (EventListener* listener : found->second) {
         if (!listener->isRegistered())
             continue;
         if (listener->_node)
-            graph.push_back(listener);
+            _graph.push_back(listener);
         else if (listener->_fixedPriority < 0)
-            beforeGraph.push_back(listener);
+            _beforeGraph.push_back(listener);
         else
-            afterGraph.push_back(listener);
+            _afterGraph.push_back(listener);
     }
     auto byPriority = [](const EventListener* a, const EventListener* b) { return a->_fixedPriority < b->_fixedPriority; };
-    std::stable_sort(beforeGraph.begin(), beforeGraph.end(), byPriority);
-    std::stable_sort(afterGraph.begin(), afterGraph.end(), byPriority);
-    if (!graph.empty()) {
+    // stable_sort takes a buffer from the heap even for a single listener.
+    if (_beforeGraph.size() > 1)
+        std::stable_sort(_beforeGraph.begin(), _beforeGraph.end(), byPriority);
+    if (_afterGraph.size() > 1)
+        std::stable_sort(_afterGraph.begin(), _afterGraph.end(), byPriority);
+    if (_graph.size() > 1) {
         // Nodes outside the running scene count as drawn first (0).
         std::unordered_map<const Node*, int> order = computeNodeOrder();
         auto rank = [&order](const EventListener* listener) {
             auto it = order.find(listener->_node);
             return it == order.end() ? 0 : it->second;
         };
-        std::stable_sort(graph.begin(), graph.end(),
+        std::stable_sort(_graph.begin(), _graph.end(),
                          [&rank](const EventListener* a, const EventListener* b) { return rank(a) > rank(b); });
     }
-    for (auto* part : {&beforeGraph, &graph, &afterGraph})
+    ListenerList result(_beforeGraph.size() + _graph.size() + _afterGraph.size());
+    for (auto* part : {&_beforeGraph, &_graph, &_afterGraph})
         for (EventListener* listener : *part)
             result.pushBack(listener);
     return result;
@@ -348,7 +353,8 @@ bool EventDispatcher::canHear(EventListener* listener) {
 
 // ---- dispatching ------------------------------------------------------------------
 
-EventListener::ListenerID EventDispatcher::listenerIDForEvent(Event* event) {
+const EventListener::ListenerID& EventDispatcher::listenerIDForEvent(Event* event) {
+    static const EventListener::ListenerID none;
     switch (event->getType()) {
     case Event::Type::KEYBOARD:
         return EventListenerKeyboard::LISTENER_ID;
@@ -365,7 +371,7 @@ EventListener::ListenerID EventDispatcher::listenerIDForEvent(Event* event) {
     case Event::Type::TOUCH:
         break;
     }
-    return EventListener::ListenerID();
+    return none;
 }
 
 void EventDispatcher::dispatchEvent(Event* event) {

@@ -90,7 +90,7 @@ private:
     void dispatchTouchEvent(EventTouch* event);
     void endDispatch();
 
-    static EventListener::ListenerID listenerIDForEvent(Event* event);
+    static const EventListener::ListenerID& listenerIDForEvent(Event* event);
 
     void associate(EventListener* listener, Node* node);
     void dissociate(EventListener* listener);
@@ -101,6 +101,11 @@ private:
     // Changes asked for during a dispatch, applied when it ends.
     ListenerList _toAdd;
     ListenerList _toRemove;
+    // sortedListeners' working lists, kept to spare allocations per event
+    // (it calls nothing that could sort again while they are in use).
+    std::vector<EventListener*> _beforeGraph;
+    std::vector<EventListener*> _graph;
+    std::vector<EventListener*> _afterGraph;
     int _inDispatch = 0;
     bool _isEnabled = true;
 };

@@ -19,6 +19,8 @@ int toluafix_pushusertype_ccobject(lua_State* L, int id, int* scriptIdSlot, void
 int toluafix_ref_function(lua_State* L, int lo, int def = 0);
 // Pushes the function of handlerId, or nil.
 void toluafix_get_function_by_refid(lua_State* L, int handlerId);
+// Pushes the table of handler functions by id (for a caller that keeps a ref).
+void toluafix_push_function_map(lua_State* L);
 // Forgets the function of handlerId.
 void toluafix_remove_function_by_refid(lua_State* L, int handlerId);
 // Forgets a destroyed engine object and empties its box. Returns 0.
