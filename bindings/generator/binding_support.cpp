@@ -7,6 +7,8 @@ int binding_wrong_count(lua_State* L, WrongCount kind, const char* label, int ar
         return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d \n", label, argc, expected);
     case WrongCount::Static:
         return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d\n ", label, argc, expected);
+    case WrongCount::HandWritten:
+        return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d\n", label, argc, expected);
     case WrongCount::StaticOverloads:
         break;
     }

@@ -14,10 +14,13 @@
 #include "scripting/tolua/type_maps.h"
 #include "scripting/tolua/checked_self.h"
 
-// The three wrong-count messages differ only in their trailing characters.
-enum class WrongCount { Method, Static, StaticOverloads };
+// The wrong-count messages differ only in their trailing characters: those
+// of generated methods, statics and static overload sets, and of the
+// hand-written functions.
+enum class WrongCount { Method, Static, StaticOverloads, HandWritten };
 
-// Raises the wrong-count script error; never returns to the caller.
+// Raises the wrong-count script error; never returns to the caller. The one
+// wrong-count helper of generated and hand-written bindings.
 int binding_wrong_count(lua_State* L, WrongCount kind, const char* label, int argc, int expected);
 
 // Raises "invalid arguments in function '<binding>'"; never returns.
@@ -25,3 +28,20 @@ int binding_invalid_arguments(lua_State* L, const char* binding);
 
 inline void binding_push_string(lua_State* L, const std::string& value) { tolua_pushstring(L, value.c_str()); }
 inline void binding_push_string(lua_State* L, const char* value) { tolua_pushstring(L, value); }
+
+// Script class of each bound engine class, one specialisation per class,
+// written by the generator into lua_engine_<unit>_classes.h.
+template <class T>
+struct BindingScriptClass;
+
+// The object of a bound method, checked as tolua_checkself does, for
+// hand-written bindings that should not restate the script class name:
+//   auto* node = checkSelf<engine::Node>(L, 1);
+// The object is always in slot 1 (index is there to say so at the call). A
+// failed check names the function "<script class>:<name it was called by>"
+// unless functionLabel (a literal) is given.
+template <class T>
+T* checkSelf(lua_State* L, int index, const char* functionLabel = nullptr) {
+    (void)index;
+    return tolua_checkself<T>(L, BindingScriptClass<T>::name, functionLabel);
+}

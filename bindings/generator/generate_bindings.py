@@ -10,8 +10,11 @@ module name is used for files and the functions carry no unit word (module
 `cc`: lua_engine_Node_addChild). For each family file F.json this writes
 <unit>_F.cpp with the binding functions and class registrars of its classes;
 it also writes <unit>_register_all.cpp (the unit registrar),
-<unit>_manifest.cpp (built and pending script names, for the tests) and
-lua_engine_<unit>_auto.h (declarations of everything above).
+<unit>_manifest.cpp (built and pending script names, for the tests),
+lua_engine_<unit>_auto.h (declarations of everything above) and
+lua_engine_<unit>_classes.h (the script class of each engine class, for
+checkSelf<T> in hand-written bindings). Every table is checked before any
+file is written; errors name the file, the class and the function.
 
 The table format is described in bindings/tables/README.md. Output is plain
 C++ meant to be read and stepped through; nobody edits it by hand.
@@ -189,19 +192,19 @@ class Param:
 
 
 class Form:
-    def __init__(self, spec, fn, namespaces):
-        if isinstance(spec, list):
-            spec = {"params": spec}
-        self.params = [Param(p, namespaces) for p in spec.get("params", [])]
-        self.method = spec.get("method", fn.method)
-        self.call = spec.get("call", fn.call)
-        self.result = spec.get("result", fn.result)
+    def __init__(self, row, fn, namespaces):
+        if isinstance(row, list):
+            row = {"params": row}
+        self.params = [Param(p, namespaces) for p in row.get("params", [])]
+        self.method = row.get("method", fn.method)
+        self.call = row.get("call", fn.call)
+        self.result = row.get("result", fn.result)
         seen_default = False
         for p in self.params:
             if p.default is not None:
                 seen_default = True
             elif seen_default:
-                raise TableError("%s: parameter without default after a defaulted one" % fn.binding)
+                raise TableError("parameter without default after a defaulted one")
         self.required = sum(1 for p in self.params if p.default is None)
         self.full = len(self.params)
 
@@ -212,33 +215,37 @@ class Form:
 
 
 class Function:
-    def __init__(self, spec, cls):
+    def __init__(self, row, cls):
         self.cls = cls
-        self.name = spec["name"]
-        self.kind = spec.get("kind", "method")
+        self.name = row["name"]
+        self.kind = row.get("kind", "method")
         if self.kind not in ("method", "static", "constructor"):
-            raise TableError("%s.%s: unknown kind %s" % (cls.short, self.name, self.kind))
-        self.method = spec.get("method", self.name)
-        self.call = spec.get("call")
-        self.result = spec.get("result", cls.void_result)
+            raise TableError("unknown kind %s" % self.kind)
+        self.method = row.get("method", self.name)
+        self.call = row.get("call")
+        self.result = row.get("result", cls.void_result)
         # What a failed conversion does: "raise" (the scheme) or "silent" (skip the call, return nothing).
-        self.invalid_arguments = spec.get("invalid_arguments", cls.invalid_arguments)
+        self.invalid_arguments = row.get("invalid_arguments", cls.invalid_arguments)
         if self.kind == "constructor":
             self.binding = "%s%s_constructor" % (cls.binding_prefix, cls.short)
-            self.label = "%s:%s" % (cls.script, spec.get("label", cls.short))
+            self.label = "%s:%s" % (cls.script, row.get("label", cls.short))
         else:
             self.binding = "%s%s_%s" % (cls.binding_prefix, cls.short, self.method)
-            self.label = "%s:%s" % (cls.script, spec.get("label", self.method))
-        form_specs = spec.get("forms")
-        if form_specs is None:
-            form_specs = [{"params": spec.get("params", [])}]
-        self.forms = [Form(f, self, cls.namespaces) for f in form_specs]
+            self.label = "%s:%s" % (cls.script, row.get("label", self.method))
+        form_rows = row.get("forms")
+        if form_rows is None:
+            form_rows = [{"params": row.get("params", [])}]
+        self.forms = [Form(f, self, cls.namespaces) for f in form_rows]
         # Several forms, or one engine method that reports failures as an overload set does.
-        self.overloaded = len(self.forms) > 1 or spec.get("overloaded", False)
-        if "expect" in spec:
-            self.expect = spec["expect"]
+        self.overloaded = len(self.forms) > 1 or row.get("overloaded", False)
+        if "expect" in row:
+            self.expect = row["expect"]
         else:
             self.expect = (self.forms[-1] if self.overloaded else self.forms[0]).required
+        # A hand-written function that scripts reach in place of this one.
+        self.extended_by = row.get("extended_by")
+        if self.extended_by is not None and (not isinstance(self.extended_by, str) or not self.extended_by):
+            raise TableError("extended_by must name the hand-written function")
         if self.kind == "static":
             self.message = "static_overloads" if self.overloaded else "static"
         else:
@@ -246,28 +253,35 @@ class Function:
 
 
 class Klass:
-    def __init__(self, spec, module, namespaces, prefix, binding_prefix=None):
-        self.short = spec["class"]
+    def __init__(self, row, module, namespaces, prefix, binding_prefix=None):
+        self.short = row["class"]
         self.module = module
         self.prefix = prefix  # "lua_engine_" or "lua_engine_<unit>_"
         self.binding_prefix = binding_prefix or prefix
         # Class-wide departures from the scheme (the old label classes):
         # setters returning nothing, failed conversions skipping the call.
-        self.void_result = spec.get("void_result", "self")
-        self.invalid_arguments = spec.get("invalid_arguments", "raise")
+        self.void_result = row.get("void_result", "self")
+        self.invalid_arguments = row.get("invalid_arguments", "raise")
         if self.void_result not in ("self", "none") or self.invalid_arguments not in ("raise", "silent"):
-            raise TableError("%s: unknown void_result or invalid_arguments" % self.short)
+            raise TableError("%s: unknown void_result or invalid_arguments" % self.script)
         self.script = "%s.%s" % (module, self.short)
         self.namespaces = namespaces
-        self.engine = spec.get("engine", namespaces.get(module, "engine::") + self.short)
-        base = spec.get("base", "")
+        self.engine = row.get("engine", namespaces.get(module, "engine::") + self.short)
+        base = row.get("base", "")
         self.base = "%s.%s" % (module, base) if base and "." not in base else base
-        self.header = spec.get("header")
+        self.header = row.get("header")
         # Not reference counted: `new` hands the script an owned plain box,
         # and the collector deletes the object (running its destructor).
-        self.plain = spec.get("plain", False)
-        self.functions = [Function(f, self) for f in spec.get("functions", [])]
-        self.pending = list(spec.get("pending", []))
+        self.plain = row.get("plain", False)
+        self.functions = []
+        for entry in row.get("functions", []):
+            try:
+                self.functions.append(Function(entry, self))
+            except TableError as e:
+                raise TableError("%s.%s: %s" % (self.script, entry.get("name", "?"), e))
+            except KeyError as e:
+                raise TableError("%s.%s: missing key %s" % (self.script, entry.get("name", "?"), e))
+        self.pending = list(row.get("pending", []))
         names = [f.name for f in self.functions] + self.pending
         dup = {n for n in names if names.count(n) > 1}
         if dup:
@@ -325,7 +339,7 @@ def emit_result(fn, form, call, indent):
         cls = object_cpp_class(res, fn.cls.namespaces)
         out.append(pad + "object_to_luaval<%s>(L, \"%s\", result);" % (cls, script_name_of(res)))
     else:
-        raise TableError("%s: unknown result type '%s'" % (fn.binding, res))
+        raise TableError("unknown result type '%s'" % res)
     out.append(pad + "return 1;")
     return out
 
@@ -408,7 +422,10 @@ def emit_overloads(fn):
 
 
 def emit_function(fn):
-    out = ["int %s(lua_State* L)" % fn.binding, "{"]
+    out = []
+    if fn.extended_by:
+        out.append("// Scripts reach %s (hand-written) in place of this one." % fn.extended_by)
+    out += ["int %s(lua_State* L)" % fn.binding, "{"]
     if fn.kind == "method":
         out.append("    auto* self = tolua_checkself<%s>(L, \"%s\", \"%s\");"
                    % (fn.cls.engine, fn.cls.script, fn.label))
@@ -463,11 +480,11 @@ def write_if_changed(path, text):
         f.write(text)
 
 
-def unit_names(module_spec):
+def unit_names(module_table):
     """(file word, C++ name prefix) of a unit: ("ui", "lua_engine_ui_") or ("cc", "lua_engine_")."""
-    unit = module_spec.get("unit")
+    unit = module_table.get("unit")
     if unit is None:
-        return module_spec["module"], "lua_engine_"
+        return module_table["module"], "lua_engine_"
     if not unit or not unit.replace("_", "").isalnum():
         raise TableError("module.json: unit must be a C identifier, not '%s'" % unit)
     return unit, "lua_engine_%s_" % unit
@@ -475,34 +492,42 @@ def unit_names(module_spec):
 
 def load_tables(tables_dir):
     with open(os.path.join(tables_dir, "module.json"), encoding="utf-8") as f:
-        module_spec = json.load(f)
-    module = module_spec["module"]
-    namespaces = dict(module_spec.get("namespaces", {}))
-    _, prefix = unit_names(module_spec)
+        module_table = json.load(f)
+    module = module_table["module"]
+    namespaces = dict(module_table.get("namespaces", {}))
+    _, prefix = unit_names(module_table)
     # A unit may give its bindings the core names (lua_engine_<Class>_<method>).
-    binding_prefix = "lua_engine_" if module_spec.get("core_binding_names") else prefix
-    specs = []
+    binding_prefix = "lua_engine_" if module_table.get("core_binding_names") else prefix
+    tables = []
     for name in sorted(os.listdir(tables_dir)):
         if not name.endswith(".json") or name == "module.json":
             continue
         with open(os.path.join(tables_dir, name), encoding="utf-8") as f:
-            specs.append((name, json.load(f)))
+            try:
+                tables.append((name, json.load(f)))
+            except ValueError as e:
+                raise TableError("%s: not JSON: %s" % (name, e))
     # Object types of this unit's classes follow the engine class their table names.
-    namespaces["@classes"] = {"%s.%s" % (module, c["class"]): c["engine"]
-                              for _, spec in specs for c in spec.get("classes", []) if "engine" in c}
+    namespaces["@classes"] = {"%s.%s" % (module, row["class"]): row["engine"]
+                              for _, table in tables for row in table.get("classes", [])
+                              if "engine" in row and "class" in row}
     families = []
-    for name, spec in specs:
-        try:
-            classes = [Klass(c, module, namespaces, prefix, binding_prefix) for c in spec.get("classes", [])]
-        except TableError as e:
-            raise TableError("%s: %s" % (name, e))
-        families.append((name[:-len(".json")], spec.get("includes", []), classes))
-    return module_spec, families
+    for name, table in tables:
+        classes = []
+        for row in table.get("classes", []):
+            try:
+                classes.append(Klass(row, module, namespaces, prefix, binding_prefix))
+            except TableError as e:
+                raise TableError("%s: %s" % (name, e))
+            except KeyError as e:
+                raise TableError("%s: class %s: missing key %s" % (name, row.get("class", "?"), e))
+        families.append((name[:-len(".json")], table.get("includes", []), classes))
+    return module_table, families
 
 
-def check_order(module_spec, families):
+def check_order(module_table, families):
     by_short = {c.short: c for _, _, cs in families for c in cs}
-    order = module_spec["order"]
+    order = module_table["order"]
     if sorted(order) != sorted(by_short):
         missing = set(by_short) - set(order)
         extra = set(order) - set(by_short)
@@ -512,7 +537,7 @@ def check_order(module_spec, families):
     for short in order:
         base = by_short[short].base
         # Bases of other units (cc.Node under ccui.Widget) are registered before this unit runs.
-        in_unit = base.startswith(module_spec["module"] + ".") and base.split(".", 1)[1] in by_short
+        in_unit = base.startswith(module_table["module"] + ".") and base.split(".", 1)[1] in by_short
         if in_unit and base.split(".", 1)[1] not in done:
             raise TableError("%s is registered before its base %s" % (short, base))
         done.add(short)
@@ -523,18 +548,61 @@ def check_order(module_spec, families):
     return [by_short[s] for s in order]
 
 
+def emit_family(header_name, includes, classes):
+    src = [HEADER_NOTE, '#include "%s"' % header_name,
+           '#include "bindings/generator/binding_support.h"',
+           '#include "bindings/generator/binding_conversions.h"']
+    heads = list(includes) + [c.header for c in classes if c.header]
+    for inc in dict.fromkeys(heads):
+        src.append('#include "%s"' % inc)
+    src.append("")
+    for c in classes:
+        src.append("// ---- %s ----" % c.script)
+        src.append("")
+        for fn in c.functions:
+            try:
+                src += emit_function(fn)
+            except (TableError, KeyError, ValueError) as e:
+                raise TableError("%s.%s: %s" % (c.script, fn.name, e))
+            src.append("")
+        if c.plain:
+            src += emit_collector(c)
+            src.append("")
+        src += emit_registrar(c)
+        src.append("")
+    return "\n".join(src)
+
+
+def emit_classes_header(unit, families):
+    """The checked-self trait of every class of the unit, with the engine headers it needs."""
+    h = ["#pragma once", HEADER_NOTE.rstrip(), "// The script class of each engine class of this unit, for checkSelf<T>.", "",
+         '#include "bindings/generator/binding_support.h"']
+    heads = [inc for _, includes, classes in families for inc in list(includes) + [c.header for c in classes if c.header]]
+    for inc in dict.fromkeys(heads):
+        h.append('#include "%s"' % inc)
+    h.append("")
+    for fam, _, classes in families:
+        for c in classes:
+            h.append("template <> struct BindingScriptClass<%s> { static constexpr const char* name = \"%s\"; };"
+                     % (c.engine, c.script))
+    h.append("")
+    return "\n".join(h)
+
+
 def main(argv):
     if len(argv) != 3:
         sys.stderr.write(__doc__)
         return 2
     tables_dir, out_dir = argv[1], argv[2]
+    # Every table is read, checked and turned into text before any file is
+    # written: a bad table leaves the previous output as it was.
+    outputs = {}
     try:
-        module_spec, families = load_tables(tables_dir)
-        ordered = check_order(module_spec, families)
-        module = module_spec["module"]
-        unit, prefix = unit_names(module_spec)
+        module_table, families = load_tables(tables_dir)
+        ordered = check_order(module_table, families)
+        module = module_table["module"]
+        unit, prefix = unit_names(module_table)
         header_name = "lua_engine_%s_auto.h" % unit
-        os.makedirs(out_dir, exist_ok=True)
 
         # Declarations of every binding and registrar.
         h = ["#pragma once", HEADER_NOTE.rstrip(), "", "#include <lua.hpp>", "",
@@ -551,28 +619,14 @@ def main(argv):
                 h.append("int %sregisterClass_%s(lua_State* L);" % (prefix, c.short))
         h += ["", "// Registers the classes of this unit into module %s; the globals table on top." % module,
               "int %sregisterAll(lua_State* L);" % prefix, ""]
-        write_if_changed(os.path.join(out_dir, header_name), "\n".join(h))
+        outputs[header_name] = "\n".join(h)
+        outputs["lua_engine_%s_classes.h" % unit] = emit_classes_header(unit, families)
 
         for fam, includes, classes in families:
-            src = [HEADER_NOTE, '#include "%s"' % header_name,
-                   '#include "bindings/generator/binding_support.h"',
-                   '#include "bindings/generator/binding_conversions.h"']
-            heads = list(includes) + [c.header for c in classes if c.header]
-            for inc in dict.fromkeys(heads):
-                src.append('#include "%s"' % inc)
-            src.append("")
-            for c in classes:
-                src.append("// ---- %s ----" % c.script)
-                src.append("")
-                for fn in c.functions:
-                    src += emit_function(fn)
-                    src.append("")
-                if c.plain:
-                    src += emit_collector(c)
-                    src.append("")
-                src += emit_registrar(c)
-                src.append("")
-            write_if_changed(os.path.join(out_dir, "%s_%s.cpp" % (unit, fam)), "\n".join(src))
+            try:
+                outputs["%s_%s.cpp" % (unit, fam)] = emit_family(header_name, includes, classes)
+            except TableError as e:
+                raise TableError("%s.json: %s" % (fam, e))
 
         reg = [HEADER_NOTE, '#include "%s"' % header_name, '#include "scripting/tolua/tolua.h"', "",
                "int %sregisterAll(lua_State* L)" % prefix, "{",
@@ -582,7 +636,7 @@ def main(argv):
         for c in ordered:
             reg.append("    %sregisterClass_%s(L);" % (prefix, c.short))
         reg += ["    tolua_endmodule(L);", "    return 1;", "}", ""]
-        write_if_changed(os.path.join(out_dir, "%s_register_all.cpp" % unit), "\n".join(reg))
+        outputs["%s_register_all.cpp" % unit] = "\n".join(reg)
 
         man = [HEADER_NOTE, '#include "bindings/generator/binding_manifest.h"', "",
                "const std::vector<BindingClassEntry>& lua_engine_%s_manifest()" % unit, "{",
@@ -592,10 +646,13 @@ def main(argv):
             pending = ", ".join('"%s"' % n for n in c.pending)
             man.append("        {\"%s\", \"%s\", {%s}, {%s}}," % (c.script, c.base, built, pending))
         man += ["    };", "    return entries;", "}", ""]
-        write_if_changed(os.path.join(out_dir, "%s_manifest.cpp" % unit), "\n".join(man))
+        outputs["%s_manifest.cpp" % unit] = "\n".join(man)
     except (TableError, KeyError, ValueError) as e:
-        sys.stderr.write("generate_bindings: %s\n" % e)
+        sys.stderr.write("generate_bindings: %s: %s\n" % (tables_dir, e))
         return 1
+    os.makedirs(out_dir, exist_ok=True)
+    for name, text in outputs.items():
+        write_if_changed(os.path.join(out_dir, name), text)
     return 0
 
 

@@ -13,7 +13,4 @@ void manual_extend_class(lua_State* L, const char* scriptClass, const luaL_Reg* 
     lua_pop(L, 1);
 }
 
-int manual_wrong_count(lua_State* L, const char* label, int argc, int expected) {
-    return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d\n", label, argc, expected);
-}
 

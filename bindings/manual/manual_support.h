@@ -1,10 +1,11 @@
 #pragma once
-// What every hand-written binding shares: adding functions to a class that
-// the generated registrars created, the wrong-count message of the
-// hand-written functions, and the pushes of engine objects.
+// What every hand-written binding shares: the generated bindings' support
+// (the wrong-count helper, checkSelf), adding functions to a class that the
+// generated registrars created, and the pushes of engine objects.
 
 #include <lua.hpp>
 
+#include "bindings/generator/binding_support.h"
 #include "scripting/conversions/LuaBasicConversions.h"
 #include "scripting/conversions/LuaObjectConversions.h"
 #include "scripting/tolua/checked_self.h"
@@ -18,7 +19,9 @@
 void manual_extend_class(lua_State* L, const char* scriptClass, const luaL_Reg* functions);
 
 // Raises "<label> has wrong number of arguments: <argc>, was expecting <expected>\n".
-int manual_wrong_count(lua_State* L, const char* label, int argc, int expected);
+inline int manual_wrong_count(lua_State* L, const char* label, int argc, int expected) {
+    return binding_wrong_count(L, WrongCount::HandWritten, label, argc, expected);
+}
 
 // Arguments after the object (or after the class table).
 inline int manual_argc(lua_State* L) { return lua_gettop(L) - 1; }

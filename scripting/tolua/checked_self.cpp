@@ -28,16 +28,30 @@ std::size_t slotOf(const void* metatable, const char* scriptClass) {
     return (a ^ (b * 31) ^ (a >> 9)) % kCacheSize;
 }
 
+// The label of an error message: the caller's, else "<scriptClass>:<name the
+// script called the function by>" (pushed; the error raised next drops it).
+const char* labelOf(lua_State* L, const char* scriptClass, const char* functionLabel) {
+    if (functionLabel)
+        return functionLabel;
+    lua_Debug call;
+    const char* name = "?";
+    if (lua_getstack(L, 0, &call) && lua_getinfo(L, "n", &call) && call.name)
+        name = call.name;
+    return lua_pushfstring(L, "%s:%s", scriptClass, name);
+}
+
 [[noreturn]] void refuse(lua_State* L, const char* scriptClass, const char* functionLabel) {
-    luaL_error(L, "invalid 'self' in function '%s': '%s' expected, got '%s'", functionLabel, scriptClass,
+    const char* label = labelOf(L, scriptClass, functionLabel);
+    luaL_error(L, "invalid 'self' in function '%s': '%s' expected, got '%s'", label, scriptClass,
                tolua_typename(L, 1));
     for (;;) {} // luaL_error does not return
 }
 
-void* aliveOrRefuse(lua_State* L, const char* functionLabel) {
+void* aliveOrRefuse(lua_State* L, const char* scriptClass, const char* functionLabel) {
     void* object = tolua_detail::boxPointer(L, 1);
     if (!object)
-        luaL_error(L, "invalid 'self' in function '%s': the object has been destroyed", functionLabel);
+        luaL_error(L, "invalid 'self' in function '%s': the object has been destroyed",
+                   labelOf(L, scriptClass, functionLabel));
     return object;
 }
 
@@ -63,10 +77,10 @@ void* tolua_checkself(lua_State* L, const char* scriptClass, const char* functio
     lua_pop(L, 1);
     PassedCheck& entry = g_passed[slotOf(metatable, scriptClass)];
     if (entry.metatable == metatable && entry.scriptClass == scriptClass && entry.generation == g_generation)
-        return aliveOrRefuse(L, functionLabel);
+        return aliveOrRefuse(L, scriptClass, functionLabel);
 
     if (!tolua_detail::isBox(L, 1) || !usertype_has_type(L, 1, scriptClass))
         refuse(L, scriptClass, functionLabel);
     entry = PassedCheck{metatable, scriptClass, g_generation};
-    return aliveOrRefuse(L, functionLabel);
+    return aliveOrRefuse(L, scriptClass, functionLabel);
 }

@@ -7,6 +7,9 @@
 // scriptClass and functionLabel must be string literals (or live as long as
 // the process): the check remembers passed classes by the name's address.
 //
+// A null functionLabel stands for "<scriptClass>:<name the script called the
+// function by>", worked out only when the check fails.
+//
 // Returns the native object boxed in slot 1 when it is of scriptClass (or a
 // class derived from it) and still alive. A table standing for an object
 // (".c_instance") is replaced in slot 1 by its box. Otherwise raises

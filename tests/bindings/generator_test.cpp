@@ -131,6 +131,30 @@ TEST_F(GeneratorTest, AUnitNamesItsFunctionsFilesAndRegistrarsAndUsesBasesOfOthe
     EXPECT_THAT(generated("lua_engine_ui_auto.h"), HasSubstr("const std::vector<BindingClassEntry>& lua_engine_ui_manifest();"));
 }
 
+TEST_F(GeneratorTest, ARowReplacedByAHandWrittenFunctionSaysSoAndTheClassGetsItsCheckedSelfTrait)
+{
+    writeModule("\"Sprite\"");
+    writeTable("sprites.json", R"({"classes": [{"class": "Sprite", "base": "", "functions": [
+        {"name": "setBlendFunc", "params": ["int"], "extended_by": "setBlendFunc<engine::Sprite>"}]}]})");
+    ASSERT_EQ(generate(), 0) << output;
+    EXPECT_THAT(generated("cc_sprites.cpp"),
+                HasSubstr("// Scripts reach setBlendFunc<engine::Sprite> (hand-written) in place of this one.\n"
+                          "int lua_engine_Sprite_setBlendFunc(lua_State* L)"));
+    EXPECT_THAT(generated("lua_engine_cc_classes.h"),
+                HasSubstr("template <> struct BindingScriptClass<engine::Sprite> { static constexpr const char* name = "
+                          "\"cc.Sprite\"; };"));
+}
+
+TEST_F(GeneratorTest, ErrorsNameTheFileTheClassAndTheFunction)
+{
+    writeModule("\"Base\"");
+    writeTable("ok.json", R"({"classes": []})");
+    writeTable("bad.json", R"({"classes": [{"class": "Base", "functions": [{"name": "f", "result": "widget"}]}]})");
+    EXPECT_NE(generate(), 0);
+    EXPECT_THAT(output, HasSubstr("bad.json: cc.Base.f: unknown result type 'widget'"));
+    EXPECT_FALSE(fs::exists(dir / "out" / "cc_ok.cpp"));
+}
+
 struct BadTable {
     const char* order;
     const char* table;
@@ -145,6 +169,8 @@ TEST_P(GeneratorRefuses, BadTables)
     writeTable("bad.json", GetParam().table);
     EXPECT_NE(generate(), 0);
     EXPECT_THAT(output, HasSubstr(GetParam().message));
+    // Every table is checked before anything is written.
+    EXPECT_FALSE(fs::exists(dir / "out"));
 }
 
 const BadTable kBadTables[] = {
