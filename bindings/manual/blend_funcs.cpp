@@ -1,6 +1,9 @@
 // setBlendFunc of the blending node classes, replacing the generated one:
 // two numbers (source, destination) are handled here, every other form is
-// handed to the generated binding, which takes one {src, dst} table.
+// handed to the generated binding, which takes one {src, dst} table. One
+// template serves every class; its script name comes from the class trait.
+
+#include <string>
 
 #include "bindings/manual/manual_extenders.h"
 #include "bindings/manual/manual_support.h"
@@ -13,74 +16,61 @@
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/SpriteBatchNode.h"
 #include "lua_engine_cc_auto.h"
+#include "lua_engine_cc_classes.h"
 
 namespace {
 
-// Sets {source, destination} read from slots 2 and 3; nothing when either
-// does not convert. Returns no results (not the object).
-template <class T>
-int setBlendFuncFromNumbers(lua_State* L, const char* scriptClass, const char* label) {
-    auto* object = tolua_checkself<T>(L, scriptClass, label);
+// setBlendFunc of class T: two numbers (source, destination) are read here
+// and set; a failed conversion sets nothing. Returns no results (not the
+// object). Every other form goes to the generated binding.
+template <class T, lua_CFunction Generated>
+int setBlendFunc(lua_State* L) {
+    if (manual_argc(L) != 2)
+        return Generated(L);
+    static const std::string label = std::string(BindingScriptClass<T>::name) + ":setBlendFunc";
+    auto* object = checkSelf<T>(L, 1, label.c_str());
     int source = 0;
     int destination = 0;
-    if (luaval_to_int32(L, 2, &source, label) && luaval_to_int32(L, 3, &destination, label))
+    if (luaval_to_int32(L, 2, &source, label.c_str()) && luaval_to_int32(L, 3, &destination, label.c_str()))
         object->setBlendFunc(
             engine::BlendFunc{static_cast<unsigned int>(source), static_cast<unsigned int>(destination)});
     return 0;
 }
 
-template <class T>
-int setBlendFunc(lua_State* L, const char* scriptClass, const char* label, lua_CFunction generated) {
-    if (manual_argc(L) == 2)
-        return setBlendFuncFromNumbers<T>(L, scriptClass, label);
-    return generated(L);
-}
-
-int AtlasNode_setBlendFunc(lua_State* L) {
-    return setBlendFunc<engine::AtlasNode>(L, "cc.AtlasNode", "cc.AtlasNode:setBlendFunc",
-                                           lua_engine_AtlasNode_setBlendFunc);
-}
-int DrawNode_setBlendFunc(lua_State* L) {
-    return setBlendFunc<engine::DrawNode>(L, "cc.DrawNode", "cc.DrawNode:setBlendFunc",
-                                          lua_engine_DrawNode_setBlendFunc);
-}
-int LayerColor_setBlendFunc(lua_State* L) {
-    return setBlendFunc<engine::LayerColor>(L, "cc.LayerColor", "cc.LayerColor:setBlendFunc",
-                                            lua_engine_LayerColor_setBlendFunc);
-}
-int MotionStreak_setBlendFunc(lua_State* L) {
-    return setBlendFunc<engine::MotionStreak>(L, "cc.MotionStreak", "cc.MotionStreak:setBlendFunc",
-                                              lua_engine_MotionStreak_setBlendFunc);
-}
-int ParticleSystem_setBlendFunc(lua_State* L) {
-    return setBlendFunc<engine::ParticleSystem>(L, "cc.ParticleSystem", "cc.ParticleSystem:setBlendFunc",
-                                                lua_engine_ParticleSystem_setBlendFunc);
-}
-int ParticleBatchNode_setBlendFunc(lua_State* L) {
-    return setBlendFunc<engine::ParticleBatchNode>(L, "cc.ParticleBatchNode", "cc.ParticleBatchNode:setBlendFunc",
-                                                   lua_engine_ParticleBatchNode_setBlendFunc);
-}
-int Sprite_setBlendFunc(lua_State* L) {
-    return setBlendFunc<engine::Sprite>(L, "cc.Sprite", "cc.Sprite:setBlendFunc", lua_engine_Sprite_setBlendFunc);
-}
-int SpriteBatchNode_setBlendFunc(lua_State* L) {
-    return setBlendFunc<engine::SpriteBatchNode>(L, "cc.SpriteBatchNode", "cc.SpriteBatchNode:setBlendFunc",
-                                                 lua_engine_SpriteBatchNode_setBlendFunc);
-}
-
 // The draw node's point-list forms (drawPolygon ... drawPoints) go before setBlendFunc.
-const luaL_Reg kDrawNodeFunctions[] = {{"setBlendFunc", DrawNode_setBlendFunc}, {nullptr, nullptr}};
-const luaL_Reg kSpriteFunctions[] = {{"setBlendFunc", Sprite_setBlendFunc}, {nullptr, nullptr}};
-const luaL_Reg kLayerColorFunctions[] = {{"setBlendFunc", LayerColor_setBlendFunc}, {nullptr, nullptr}};
-const luaL_Reg kSpriteBatchNodeFunctions[] = {
-    {"getDescendants", lua_engine_SpriteBatchNode_getDescendants},
-    {"setBlendFunc", SpriteBatchNode_setBlendFunc},
+const luaL_Reg kDrawNodeFunctions[] = {
+    {"setBlendFunc", setBlendFunc<engine::DrawNode, lua_engine_DrawNode_setBlendFunc>},
     {nullptr, nullptr},
 };
-const luaL_Reg kParticleSystemFunctions[] = {{"setBlendFunc", ParticleSystem_setBlendFunc}, {nullptr, nullptr}};
-const luaL_Reg kParticleBatchNodeFunctions[] = {{"setBlendFunc", ParticleBatchNode_setBlendFunc}, {nullptr, nullptr}};
-const luaL_Reg kMotionStreakFunctions[] = {{"setBlendFunc", MotionStreak_setBlendFunc}, {nullptr, nullptr}};
-const luaL_Reg kAtlasNodeFunctions[] = {{"setBlendFunc", AtlasNode_setBlendFunc}, {nullptr, nullptr}};
+const luaL_Reg kSpriteFunctions[] = {
+    {"setBlendFunc", setBlendFunc<engine::Sprite, lua_engine_Sprite_setBlendFunc>},
+    {nullptr, nullptr},
+};
+const luaL_Reg kLayerColorFunctions[] = {
+    {"setBlendFunc", setBlendFunc<engine::LayerColor, lua_engine_LayerColor_setBlendFunc>},
+    {nullptr, nullptr},
+};
+const luaL_Reg kSpriteBatchNodeFunctions[] = {
+    {"getDescendants", lua_engine_SpriteBatchNode_getDescendants},
+    {"setBlendFunc", setBlendFunc<engine::SpriteBatchNode, lua_engine_SpriteBatchNode_setBlendFunc>},
+    {nullptr, nullptr},
+};
+const luaL_Reg kParticleSystemFunctions[] = {
+    {"setBlendFunc", setBlendFunc<engine::ParticleSystem, lua_engine_ParticleSystem_setBlendFunc>},
+    {nullptr, nullptr},
+};
+const luaL_Reg kParticleBatchNodeFunctions[] = {
+    {"setBlendFunc", setBlendFunc<engine::ParticleBatchNode, lua_engine_ParticleBatchNode_setBlendFunc>},
+    {nullptr, nullptr},
+};
+const luaL_Reg kMotionStreakFunctions[] = {
+    {"setBlendFunc", setBlendFunc<engine::MotionStreak, lua_engine_MotionStreak_setBlendFunc>},
+    {nullptr, nullptr},
+};
+const luaL_Reg kAtlasNodeFunctions[] = {
+    {"setBlendFunc", setBlendFunc<engine::AtlasNode, lua_engine_AtlasNode_setBlendFunc>},
+    {nullptr, nullptr},
+};
 
 } // namespace
 
