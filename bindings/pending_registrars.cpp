@@ -14,4 +14,3 @@ int lua_engine_gl_extendClass_GLNode(lua_State*) { return 1; }
 int lua_engine_builder_openModule(lua_State*) { return 1; }
 
 // Replaced by the native extras (declared in extras/ExtrasRegistrars.h).
-int lua_engine_extension_filter_registerAll(lua_State*) { return 1; }

@@ -145,8 +145,10 @@ Image* RenderTexture::newImage(bool flipImage) {
         std::memcpy(&rows[static_cast<std::size_t>(y) * stride], &_pixels[static_cast<std::size_t>(from) * stride],
                     stride);
     }
+    // The framebuffer holds premultiplied colour: a texture made from the
+    // image must not premultiply it again.
     auto* image = new Image();
-    if (!image->initWithRawData(rows.data(), rows.size(), _width, _height, 8)) {
+    if (!image->initWithRawData(rows.data(), rows.size(), _width, _height, 8, true)) {
         image->release();
         return nullptr;
     }

@@ -127,6 +127,31 @@ void Renderer::render() {
     clean();
 }
 
+void Renderer::renderNow(int id) {
+    if (!_rendering && GL::isContextAvailable() && queueFor(id)) {
+        _rendering = true;
+        setupBuffers();
+        renderQueue(id);
+        flush();
+        _rendering = false;
+    }
+    emptyQueue(id);
+}
+
+void Renderer::emptyQueue(int id) {
+    std::vector<Entry>* queue = queueFor(id);
+    if (!queue)
+        return;
+    std::vector<Entry> entries;
+    entries.swap(*queue);
+    for (Entry& entry : entries) {
+        if (entry.state)
+            entry.state->release();
+        if (entry.kind == Kind::GROUP && entry.queue != id)
+            emptyQueue(entry.queue);
+    }
+}
+
 void Renderer::renderQueue(int id) {
     std::vector<Entry>* queue = queueFor(id);
     if (!queue)

@@ -39,6 +39,10 @@ public:
     void releaseRenderQueue(int renderQueueID);
 
     void render();
+    // Draws one queue (with the groups in it) at once, apart from the frame,
+    // then empties it: for pictures that are read back straight away. Does
+    // nothing but empty it while a frame is being drawn.
+    void renderNow(int renderQueue);
     // Drops everything queued without drawing it.
     void clean();
     // Clears colour and depth with the clear colour.
@@ -73,6 +77,7 @@ private:
 
     std::vector<Entry>* queueFor(int renderQueue);
     void renderQueue(int renderQueue);
+    void emptyQueue(int renderQueue);
     void flush();
     void setupBuffers();
     void ensureIndices(std::size_t quadCount);

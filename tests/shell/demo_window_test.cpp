@@ -105,6 +105,12 @@ TEST(DemoWindow, ScreenshotShowsTheTableAndAClickOnTheButtonIsHeard) {
     auto isOutline = [](int r, int g, int b) { return r > 200 && g > 170 && b < 110; };
     EXPECT_GT(dealt.count(200, 250, 214, 350, isOutline), 300);
     EXPECT_EQ(dealt.count(320, 250, 334, 350, isOutline), 0);
+    // The unplayable card at (850, 140) from the bottom: its blue back drawn grey.
+    auto isGrey = [](int r, int g, int b) {
+        return r > 30 && r < 200 && std::abs(r - g) < 10 && std::abs(g - b) < 10;
+    };
+    EXPECT_GT(dealt.count(830, 480, 870, 520, isGrey), 800);
+    EXPECT_EQ(dealt.count(830, 480, 870, 520, isCardBack), 0);
     // The title: light text over the felt around (480, 60) from the top.
     EXPECT_GT(dealt.count(300, 35, 660, 85, [](int r, int g, int b) { return r > 200 && g > 190 && b < 210; }), 200);
     EXPECT_EQ(dealt.count(300, 35, 660, 85, isCardFace), 0);

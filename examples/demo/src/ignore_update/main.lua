@@ -89,6 +89,14 @@ local function buildTable()
         card:runAction(cc.EaseOut:create(cc.MoveTo:create(0.3 + 0.12 * i, {x = 260 + (i - 1) * 120, y = 340}), 2.0))
     end
 
+    -- An unplayable card lies apart, drawn grey through a filter.
+    if cc.FilteredSpriteWithOne and cc.GrayFilter then
+        local unplayable = cc.FilteredSpriteWithOne:create("card_back.png")
+        unplayable:setFilter(cc.GrayFilter:create())
+        unplayable:setPosition(850, 140)
+        felt:addChild(unplayable, 1)
+    end
+
     -- Turning a card: it narrows to nothing, shows its other side, widens again.
     local function turn(card, showFace)
         card.sprite:runAction(cc.ScaleTo:create(0.15, 0, 1))
