@@ -13,7 +13,7 @@ namespace engine {
 namespace studio {
 
 namespace {
-ArmatureDataManager* g_manager = nullptr;
+ArmatureDataManager* g_armatureDataManager = nullptr;
 
 std::string folderOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
@@ -100,17 +100,17 @@ AnimationData* makeAnimationData(const AnimationRecord& record) {
 } // namespace
 
 ArmatureDataManager* ArmatureDataManager::getInstance() {
-    if (!g_manager) {
-        g_manager = new ArmatureDataManager();
-        g_manager->init();
+    if (!g_armatureDataManager) {
+        g_armatureDataManager = new ArmatureDataManager();
+        g_armatureDataManager->init();
     }
-    return g_manager;
+    return g_armatureDataManager;
 }
 
 void ArmatureDataManager::destroyInstance() {
-    if (g_manager) {
-        g_manager->release();
-        g_manager = nullptr;
+    if (g_armatureDataManager) {
+        g_armatureDataManager->release();
+        g_armatureDataManager = nullptr;
     }
 }
 
