@@ -7,6 +7,9 @@
 #include <limits>
 #include <string>
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include "engine/platform/FileUtils.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramCache.h"
@@ -145,7 +148,10 @@ protected:
         FilterPrograms::SetUp();
         if (IsSkipped())
             return;
-        folder = ::testing::TempDir();
+        // A folder of this test's own: tests run in parallel processes.
+        char dir[] = "/tmp/varnokt-filters-XXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        folder = std::string(dir) + "/";
         write("tint.fsh", R"(
             varying vec2 v_texCoord;
             uniform float u_amount;
@@ -159,6 +165,7 @@ protected:
     void TearDown() override {
         for (const char* name : {"tint.fsh", "broken.fsh"})
             std::remove((folder + name).c_str());
+        rmdir(folder.c_str());
         FilterPrograms::TearDown();
     }
     void write(const std::string& name, const std::string& text) { std::ofstream(folder + name) << text; }
