@@ -3,6 +3,7 @@
 
 #include "engine/studio/EditorBuilder.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -93,8 +94,9 @@ void applyEditorWidget(ui::Widget* widget, const EditorNode& e) {
         if (p.selected.set)
             box->setSelected(p.selected.value);
     } else if (auto* slider = dynamic_cast<ui::Slider*>(widget)) {
+        // Clamped before the conversion: a float beyond int's range has no int value.
         if (p.percent.set)
-            slider->setPercent(static_cast<int>(p.percent.value));
+            slider->setPercent(static_cast<int>(std::min(100.0f, std::max(0.0f, p.percent.value))));
     } else if (auto* bar = dynamic_cast<ui::LoadingBar*>(widget)) {
         if (p.percent.set)
             bar->setPercent(p.percent.value);

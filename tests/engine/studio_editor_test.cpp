@@ -21,7 +21,9 @@
 #include "engine/studio/ComRender.h"
 #include "engine/studio/EditorData.h"
 #include "engine/studio/GUIReader.h"
+#include "engine/studio/ObjectFactory.h"
 #include "engine/studio/SceneReader.h"
+#include "engine/studio/WidgetCallBackHandlerProtocol.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/TextWidgets.h"
@@ -162,6 +164,11 @@ TEST_F(EditorFiles, CsLoaderBuildsNodesFromFilesAndContentAndLooksUpResourcesUnd
     EXPECT_EQ(loader->loadNodeWithContent(R"({"format":"varnokt-editor","version":1,"kind":"scene","root":{}})"),
               nullptr);
     EXPECT_NE(logged().find("kind \"scene\" holds no node tree"), std::string::npos);
+    // A percent far out of range stays in range (and never overflows an int).
+    Node* slider = loader->loadNodeWithContent(R"({"format": "varnokt-editor", "version": 1, "kind": "widget",
+        "root": {"class": "Slider", "props": {"percent": 1e30}}})");
+    ASSERT_NE(dynamic_cast<engine::ui::Slider*>(slider), nullptr);
+    EXPECT_EQ(static_cast<engine::ui::Slider*>(slider)->getPercent(), 100);
     int seen = 0;
     EXPECT_NE(engine::CSLoader::createNode(file, [&seen](engine::Ref*) { ++seen; }), nullptr);
     EXPECT_EQ(seen, 2);
@@ -323,6 +330,78 @@ TEST_F(EditorFiles, AttributeStoresConvertAndParseAttributeFiles) {
     EXPECT_FLOAT_EQ(attributes->getFloat("f"), 2.75f); // kept
     EXPECT_FALSE(attributes->parse(write("scene.json", kScene)));
     EXPECT_FALSE(attributes->parse(root + "none.json"));
+    drain();
+}
+
+// A widget that can be tapped from the test, and a root that hands out
+// callbacks by name.
+class TapWidget : public engine::ui::Widget {
+public:
+    static TapWidget* create() {
+        auto* widget = new TapWidget();
+        widget->init();
+        widget->autorelease();
+        return widget;
+    }
+    void tap() {
+        pushDownEvent();
+        releaseUpEvent();
+    }
+};
+
+class CallbackRoot : public Node, public engine::studio::WidgetCallBackHandlerProtocol {
+public:
+    static CallbackRoot* create() {
+        auto* node = new CallbackRoot();
+        node->init();
+        node->autorelease();
+        return node;
+    }
+    engine::ui::Widget::ccWidgetTouchCallback onLocateTouchCallback(const std::string& name) override {
+        if (name != "onPress")
+            return {};
+        return [this](engine::Ref*, engine::ui::Widget::TouchEventType type) {
+            calls.push_back("touch " + std::to_string(static_cast<int>(type)));
+        };
+    }
+    engine::ui::Widget::ccWidgetClickCallback onLocateClickCallback(const std::string& name) override {
+        if (name != "onOk")
+            return {};
+        return [this](engine::Ref*) { calls.push_back("click"); };
+    }
+    std::vector<std::string> calls;
+};
+
+TEST_F(EditorFiles, WidgetCallbacksAreWiredOnlyFromHandlersThatHandThemOut) {
+    auto* factory = engine::ObjectFactory::getInstance();
+    factory->registerType(engine::ObjectFactory::TInfo("TapWidget", [] { return static_cast<engine::Ref*>(TapWidget::create()); }, this));
+    factory->registerType(engine::ObjectFactory::TInfo("CallbackRoot", [] { return static_cast<engine::Ref*>(CallbackRoot::create()); }, this));
+    Node* loaded = engine::CSLoader::getInstance()->loadNodeWithContent(R"({"format": "varnokt-editor", "version": 1,
+        "kind": "node", "root": {"class": "CallbackRoot", "children": [
+          {"class": "TapWidget", "name": "ok", "props": {"callbackName": "onOk", "callbackType": "Click"}},
+          {"class": "TapWidget", "name": "press", "props": {"callbackName": "onPress", "callbackType": "Touch"}},
+          {"class": "TapWidget", "name": "none", "props": {"callbackName": "onNothing", "callbackType": "Click"}}]}})");
+    auto* root = dynamic_cast<CallbackRoot*>(loaded);
+    ASSERT_NE(root, nullptr);
+    static_cast<TapWidget*>(root->getChildByName("ok"))->tap();
+    static_cast<TapWidget*>(root->getChildByName("press"))->tap();
+    static_cast<TapWidget*>(root->getChildByName("none"))->tap();
+    EXPECT_EQ(root->calls, (std::vector<std::string>{"click", "touch 0", "touch 2"}));
+    EXPECT_NE(logged().find("no Click callback \"onNothing\""), std::string::npos) << logged();
+
+    // By hand: a handler without the interface wires nothing.
+    TapWidget* sender = TapWidget::create();
+    engine::CSLoader* loader = engine::CSLoader::getInstance();
+    EXPECT_FALSE(loader->bindCallback("onOk", "Click", sender, Node::create()));
+    EXPECT_FALSE(loader->bindCallback("onOk", "Click", nullptr, root));
+    EXPECT_FALSE(loader->bindCallback("onOk", "Event", sender, root));
+    EXPECT_TRUE(loader->bindCallback("onOk", "Click", sender, root));
+    sender->tap();
+    EXPECT_EQ(root->calls.back(), "click");
+    factory->removeType("TapWidget", this);
+    factory->removeType("CallbackRoot", this);
+    EXPECT_FALSE(factory->hasType("TapWidget"));
+    engine::CSLoader::destroyInstance();
     drain();
 }
 
