@@ -7,10 +7,6 @@
 // Node, drawing and sprite value forms.
 int lua_engine_extendClass_Label(lua_State*) { return 0; }
 
-// GL program bindings.
-int lua_engine_extendClass_GLProgram(lua_State*) { return 0; }
-int lua_engine_extendClass_GLProgramState(lua_State*) { return 0; }
-
 // Files, caches, tile maps, console and camera.
 int lua_engine_extendClass_TMXTiledMap(lua_State*) { return 0; }
 int lua_engine_extendClass_Console(lua_State*) { return 0; }

@@ -222,8 +222,23 @@ void GLProgramState::setVertexAttribPointer(const std::string& name, int size, u
     value.normalized = normalized;
     value.stride = stride;
     value.pointer = pointer;
+    value.data.reset();
     value.enabled = true;
     _vertexAttribsFlags |= 1u << value.attribute.index;
+}
+
+void GLProgramState::setVertexAttribPointer(const std::string& name, int size, unsigned int type, bool normalized,
+                                            int stride, std::vector<float> data) {
+    auto owned = std::make_shared<const std::vector<float>>(std::move(data));
+    setVertexAttribPointer(name, size, type, normalized, stride, owned->data());
+    auto found = _attributes.find(name);
+    if (found != _attributes.end())
+        found->second.data = std::move(owned);
+}
+
+const VertexAttribValue* GLProgramState::getVertexAttribValue(const std::string& name) const {
+    auto found = _attributes.find(name);
+    return found == _attributes.end() ? nullptr : &found->second;
 }
 
 UniformValue* GLProgramState::valueFor(const std::string& uniformName) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -57,6 +58,8 @@ struct VertexAttribValue {
     int stride = 0;
     const void* pointer = nullptr;
     bool enabled = false;
+    // Vertex data the state owns (given by value); used in place of pointer.
+    std::shared_ptr<const std::vector<float>> data;
 };
 
 // A program together with the uniform values and vertex attribute pointers
@@ -89,6 +92,10 @@ public:
     uint32_t getVertexAttribsFlags() const { return _vertexAttribsFlags; }
     void setVertexAttribPointer(const std::string& name, int size, unsigned int type, bool normalized, int stride,
                                 const void* pointer);
+    // The state keeps the floats for as long as this attribute uses them.
+    void setVertexAttribPointer(const std::string& name, int size, unsigned int type, bool normalized, int stride,
+                                std::vector<float> data);
+    const VertexAttribValue* getVertexAttribValue(const std::string& name) const;
 
     ssize_t getUniformCount() const { return static_cast<ssize_t>(_uniforms.size()); }
     void setUniformInt(const std::string& uniformName, int value);
