@@ -64,7 +64,6 @@ GL_VOID(copyTexSubImage2D, "nnnnnnnn", "glCopyTexSubImage2D",
 GL_NUMBER(_createProgram, "", "glCreateProgram", glCreateProgram())
 GL_NUMBER(_createShader, "n", "glCreateShader", glCreateShader(U(1)))
 GL_VOID(cullFace, "n", "glCullFace", glCullFace(U(1)))
-GL_VOID(_deleteProgram, "n", "glDeleteProgram", glDeleteProgram(U(1)))
 GL_VOID(_deleteShader, "n", "glDeleteShader", glDeleteShader(U(1)))
 GL_VOID(depthFunc, "n", "glDepthFunc", glDepthFunc(U(1)))
 GL_VOID(depthMask, "n", "glDepthMask", glDepthMask(toGLboolean(L, 1)))
@@ -211,9 +210,16 @@ GL_DELETE(_deleteBuffer, "glDeleteBuffers", glDeleteBuffers)
 GL_DELETE(_deleteFramebuffer, "glDeleteFramebuffers", glDeleteFramebuffers)
 GL_DELETE(_deleteRenderbuffer, "glDeleteRenderbuffers", glDeleteRenderbuffers)
 
+// Deleted through the engine's cache, which forgets them.
+int gl__deleteProgram(lua_State* L) {
+    checkArguments(L, "n", "glDeleteProgram");
+    engine::GL::deleteProgram(U(1));
+    return 0;
+}
+
 int gl__deleteTexture(lua_State* L) {
     checkArguments(L, "n", "glDeleteTextures");
-    engine::GL::deleteTexture(U(1)); // also forgets it in the engine's cache
+    engine::GL::deleteTexture(U(1));
     return 0;
 }
 
