@@ -32,6 +32,14 @@ Label* makeInnerLabel(Node* owner) {
     return label;
 }
 
+// Font definitions hold whole sizes; a script's NaN or huge number must not
+// make the conversion undefined.
+int wholeFontSize(float size) {
+    if (!(size > 0.0f))
+        return 0;
+    return size >= 2147483520.0f ? 2147483520 : static_cast<int>(size);
+}
+
 void fitToLabel(Node* owner, Label* label) {
     const Size size = label->getContentSize();
     owner->setContentSize(size);
@@ -166,7 +174,7 @@ bool LabelTTF::initWithString(const std::string& text, const std::string& fontNa
                               const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
     FontDefinition definition = _definition;
     definition._fontName = fontName;
-    definition._fontSize = static_cast<int>(fontSize);
+    definition._fontSize = wholeFontSize(fontSize);
     definition._dimensions = dimensions;
     definition._alignment = hAlignment;
     definition._vertAlignment = vAlignment;
@@ -228,7 +236,7 @@ void LabelTTF::setFontName(const std::string& fontName) {
 }
 
 void LabelTTF::setFontSize(float fontSize) {
-    _definition._fontSize = static_cast<int>(fontSize);
+    _definition._fontSize = wholeFontSize(fontSize);
     applyDefinition();
 }
 

@@ -78,8 +78,9 @@ void TMXLayer::setTileSet(TMXTilesetInfo* tileset) {
 long TMXLayer::tileIndex(const Vec2& tileCoordinate) const {
     const long width = static_cast<long>(_layerSize.width);
     const long height = static_cast<long>(_layerSize.height);
-    if (tileCoordinate.x < 0.0f || tileCoordinate.y < 0.0f || tileCoordinate.x >= static_cast<float>(width) ||
-        tileCoordinate.y >= static_cast<float>(height))
+    // Written so that a NaN coordinate is outside too.
+    if (!(tileCoordinate.x >= 0.0f && tileCoordinate.y >= 0.0f && tileCoordinate.x < static_cast<float>(width) &&
+          tileCoordinate.y < static_cast<float>(height)))
         return -1;
     const long index = static_cast<long>(tileCoordinate.x) + static_cast<long>(tileCoordinate.y) * width;
     return index < static_cast<long>(_tiles.size()) ? index : -1;

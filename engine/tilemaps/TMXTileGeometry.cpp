@@ -32,12 +32,13 @@ Vec2 tmxTileCorner(int orientation, const Size& mapTileSize, const Size& layerSi
     case TMX_ISOMETRIC:
         return Vec2(tw / 2.0f * (w + x - y - 1.0f), th / 2.0f * ((h * 2.0f - x - y) - 2.0f));
     case TMX_HEXAGONAL: {
-        // Flat-topped hexagons in columns; odd columns sit half a tile lower.
-        const float shift = static_cast<long>(x) % 2 != 0 ? -th / 2.0f : 0.0f;
+        // Flat-topped hexagons in columns; odd columns sit half a tile lower
+        // (fmod: any script number, however large, is safe to test).
+        const float shift = std::fmod(x, 2.0f) != 0.0f ? -th / 2.0f : 0.0f;
         return Vec2(x * tw * 3.0f / 4.0f, (h - y - 1.0f) * th + shift);
     }
     case TMX_STAGGERED: {
-        const float shift = static_cast<long>(y) % 2 != 0 ? tw / 2.0f : 0.0f;
+        const float shift = std::fmod(y, 2.0f) != 0.0f ? tw / 2.0f : 0.0f;
         return Vec2(x * tw + shift, (h - y - 1.0f) * th / 2.0f);
     }
     default:

@@ -250,6 +250,8 @@ TEST_F(DeprecatedLayer, OldLabelsKeepTheirDefaultsAndQuietFailures)
         {"l:setString(123)", "l:getString()", "123"},
         {"", "select('#', l:setFontSize('big')) .. ' ' .. l:getFontSize()", "0 20"},
         {"", "select('#', l:setFontSize(24)) .. ' ' .. l:getFontSize()", "0 24"},
+        {"l:setFontSize(0 / 0)", "l:getFontSize()", "0"},
+        {"l:setFontSize(1e300); l:setFontSize(24)", "l:getFontSize()", "24"},
         {"", "select('#', l:setDimensions(5)) .. ' ' .. l:getDimensions().width", "0 0"},
         {"l:setBlendFunc({src = 1, dst = 0})", "l:getBlendFunc().src .. ',' .. l:getBlendFunc().dst", "1,0"},
         {"l:enableStroke({r = 255, g = 0, b = 0}, 2); l:enableShadow({width = 2, height = -2}, 0.5, 1)",

@@ -75,6 +75,7 @@ TEST_F(ExperimentalTileMaps, ScriptsReadAndEditMaps)
         {"", "table.concat({layer:getTileGIDAt({x = 2, y = 0})}, ' ')", "3 0"},
         {"", "table.concat({layer:getTileGIDAt({x = 2, y = 0}, 0)}, ' ')", "3 -2147483648"},
         {"", "table.concat({layer:getTileGIDAt({x = 1, y = 1}, 7)}, ' ')", "5 1073741824"},
+        {"", "table.concat({layer:getTileGIDAt({x = 0 / 0, y = 0})}, ' ')", "0 0"}, // NaN is outside
         {"", "select('#', layer:getTileGIDAt('here'))", "0"},
         {"", "select('#', layer:getTileGIDAt({x = 0, y = 0}, 'flags'))", "0"},
         {"", "select(2, pcall(layer.getTileGIDAt, layer))",

@@ -187,6 +187,8 @@ const BadTable kBadTables[] = {
      "parameter without default after a defaulted one"},
     {"\"Base\"", R"({"classes": [{"class": "Base", "functions": [{"name": "f", "result": "widget"}]}]})",
      "unknown result type 'widget'"},
+    {"\"Base\"", R"({"classes": [{"class": "Base", "invalid_arguments": "ignore", "functions": []}]})",
+     "unknown void_result or invalid_arguments"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Generator, GeneratorRefuses, ::testing::ValuesIn(kBadTables),
