@@ -54,6 +54,10 @@ public:
     void onCursorMoved(double x, double y);
     void onScroll(double x, double y);
     void onKey(int glfwKey, bool pressed);
+    // Typing for the input that holds the keyboard: a character, and the
+    // editing keys (Backspace pressed or repeating, Enter pressed).
+    void onCharacter(unsigned int codePoint);
+    void onEditingKey(int glfwKey, int glfwAction);
 
 private:
     double _cursorX = 0.0;

@@ -89,20 +89,29 @@ void GLViewImpl::installInputCallbacks() {
             view->onScroll(x, y);
     });
     glfwSetKeyCallback(_window, [](GLFWwindow* window, int key, int, int action, int) {
-        // The input holding the keyboard edits with Backspace (repeating) and Enter.
-        TextInput* input = TextInput::getInstance();
-        if (input->getHolder() && action != GLFW_RELEASE) {
-            if (key == GLFW_KEY_BACKSPACE)
-                input->deleteBackward();
-            else if ((key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER) && action == GLFW_PRESS)
-                input->enter();
-        }
-        if (GLViewImpl* view = viewOf(window); view && action != GLFW_REPEAT)
+        GLViewImpl* view = viewOf(window);
+        if (!view)
+            return;
+        view->onEditingKey(key, action);
+        if (action != GLFW_REPEAT)
             view->onKey(key, action == GLFW_PRESS);
     });
-    glfwSetCharCallback(_window, [](GLFWwindow*, unsigned int codePoint) {
-        TextInput::getInstance()->insertCodePoint(codePoint);
+    glfwSetCharCallback(_window, [](GLFWwindow* window, unsigned int codePoint) {
+        if (GLViewImpl* view = viewOf(window))
+            view->onCharacter(codePoint);
     });
+}
+
+void GLViewImpl::onCharacter(unsigned int codePoint) { TextInput::getInstance()->insertCodePoint(codePoint); }
+
+void GLViewImpl::onEditingKey(int glfwKey, int glfwAction) {
+    TextInput* input = TextInput::getInstance();
+    if (!input->getHolder() || glfwAction == GLFW_RELEASE)
+        return;
+    if (glfwKey == GLFW_KEY_BACKSPACE)
+        input->deleteBackward();
+    else if ((glfwKey == GLFW_KEY_ENTER || glfwKey == GLFW_KEY_KP_ENTER) && glfwAction == GLFW_PRESS)
+        input->enter();
 }
 
 void GLViewImpl::onMouseButton(int button, bool pressed) {

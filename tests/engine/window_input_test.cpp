@@ -13,6 +13,7 @@
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/events/EventMouse.h"
 #include "engine/events/Touch.h"
+#include "engine/platform/TextInput.h"
 #include "support/gl_frame.h"
 
 namespace {
@@ -72,6 +73,37 @@ TEST_F(WindowInput, KeysReachKeyboardListeners) {
     const int c = static_cast<int>(engine::EventKeyboard::KeyCode::KEY_A) + 2;
     EXPECT_EQ(seen, (std::vector<std::string>{"+6", "-6", "+" + std::to_string(c)}));
     engine::EventDispatcher::forDirector(d)->removeAllEventListeners();
+}
+
+// Records what the window types into the input that holds the keyboard.
+class TypedInto : public engine::TextInputDelegate {
+public:
+    void insertText(const std::string& text) override { seen.push_back("text " + text); }
+    void deleteBackward() override { seen.push_back("backspace"); }
+    void enterPressed() override { seen.push_back("enter"); }
+    void didDetachWithTextInput() override { seen.push_back("detached"); }
+    std::vector<std::string> seen;
+};
+
+TEST_F(WindowInput, CharactersBackspaceAndEnterGoToTheKeyboardHolder) {
+    director(32, 32);
+    TypedInto field;
+    view()->onCharacter('x'); // nobody holds the keyboard
+    view()->onEditingKey(GLFW_KEY_BACKSPACE, GLFW_PRESS);
+    engine::TextInput::getInstance()->attach(&field);
+    view()->onCharacter(0xE9);     // é
+    view()->onCharacter(0x1F0A1);  // a playing card, four bytes
+    view()->onCharacter(0xD800);   // a lone surrogate is no character
+    view()->onCharacter(0x110000); // past Unicode
+    view()->onEditingKey(GLFW_KEY_BACKSPACE, GLFW_PRESS);
+    view()->onEditingKey(GLFW_KEY_BACKSPACE, GLFW_REPEAT);
+    view()->onEditingKey(GLFW_KEY_BACKSPACE, GLFW_RELEASE);
+    view()->onEditingKey(GLFW_KEY_ENTER, GLFW_REPEAT);
+    view()->onEditingKey(GLFW_KEY_KP_ENTER, GLFW_PRESS);
+    view()->onEditingKey(GLFW_KEY_A, GLFW_PRESS);
+    engine::TextInput::getInstance()->detach(&field);
+    EXPECT_EQ(field.seen, (std::vector<std::string>{"text \xC3\xA9", "text \xF0\x9F\x82\xA1", "backspace", "backspace",
+                                                    "enter", "detached"}));
 }
 
 } // namespace
