@@ -58,6 +58,13 @@ TEST_F(UiText, TextSizeFollowsItsLabelUnlessAdaptingIsOff) {
     EXPECT_GT(text->getContentSize().height, five.height);
     EXPECT_EQ(text->getFontSize(), 40);
     EXPECT_EQ(text->getType(), Text::Type::SYSTEM);
+    // A font file that exists makes a TTF text; a missing one falls back to a system font.
+    Text* ttf = Text::create("Hello", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 20);
+    EXPECT_EQ(ttf->getType(), Text::Type::TTF);
+    EXPECT_EQ(ttf->getLabelRenderer()->getTTFConfig().fontSize, 20);
+    ttf->setFontSize(30);
+    EXPECT_EQ(ttf->getLabelRenderer()->getTTFConfig().fontSize, 30);
+    EXPECT_EQ(Text::create("Hello", "missing.ttf", 20)->getType(), Text::Type::SYSTEM);
     // Lengths are characters.
     text->setString("h\xC3\xA9llo");
     EXPECT_EQ(text->getStringLength(), 5);
