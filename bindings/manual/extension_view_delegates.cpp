@@ -293,8 +293,11 @@ int lua_engine_extension_registerManual(lua_State* L)
     if (!L)
         return 0;
     lua_engine_extension_extendClass_Control(L);
+    lua_engine_extension_extendClass_AssetsAndParticles(L, 2);
     lua_engine_extension_extendClass_ScrollView(L);
     lua_engine_extension_extendClass_TableView(L);
+    for (int step = 5; step <= 8; ++step)
+        lua_engine_extension_extendClass_AssetsAndParticles(L, step);
     return 0;
 }
 

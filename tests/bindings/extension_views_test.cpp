@@ -242,12 +242,10 @@ TEST_F(ExtensionViews, ClassesAndTypeMapsAfterStartUp)
 {
     int classes = 0, functions = 0, live = 0;
     bindings_test::expectClassesMatchList(L, VARNOKT_SOURCE_DIR "/tests/bindings/data/extension_functions.txt",
-                                          &classes, &functions, &lua_engine_extension_manifest(), &live,
-                                          {"cc.ParticleSystem3D:getParticlePool", "cc.AssetsManager:setDelegate",
-                                           "cc.EventListenerAssetsManagerEx:create"});
+                                          &classes, &functions, &lua_engine_extension_manifest(), &live);
     EXPECT_EQ(classes, 19);
     EXPECT_EQ(functions, 301 + 13);
-    EXPECT_EQ(live, 52 + 153 + 8 + 2); // views and controls, generated and hand-written
+    EXPECT_EQ(live, 301 + 13); // the whole module, generated and hand-written
     EXPECT_EQ(g_typeCast["ScrollView"], "cc.ScrollView");
 }
 
