@@ -122,8 +122,14 @@ void Timeline::apply(unsigned int frameIndex, bool stepping) {
         for (auto i = static_cast<std::size_t>(_currentKeyFrameIndex + 1); i < index; ++i)
             enterKeyFrame(i, static_cast<int>(frameIndex));
     }
-    if (static_cast<int>(index) != _currentKeyFrameIndex || !stepping)
+    Frame* keyFrame = _frames.at(index);
+    if (!stepping && keyFrame->isEnterWhenPassed() && keyFrame->getFrameIndex() != frameIndex) {
+        // A jump lands past an event frame: the event was not reached.
+        _currentKeyFrame = keyFrame;
+        _currentKeyFrameIndex = static_cast<int>(index);
+    } else if (static_cast<int>(index) != _currentKeyFrameIndex || !stepping) {
         enterKeyFrame(index, static_cast<int>(frameIndex));
+    }
     Frame* frame = _frames.at(index);
     if (frame->isTween() && index + 1 < _frames.size()) {
         const unsigned int from = frame->getFrameIndex();
