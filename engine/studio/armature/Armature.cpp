@@ -13,7 +13,7 @@ namespace engine {
 namespace studio {
 
 namespace {
-Armature* finish(Armature* armature, bool ok) {
+Armature* finishArmature(Armature* armature, bool ok) {
     if (!ok) {
         delete armature;
         return nullptr;
@@ -25,17 +25,17 @@ Armature* finish(Armature* armature, bool ok) {
 
 Armature* Armature::create() {
     auto* armature = new Armature();
-    return finish(armature, armature->init());
+    return finishArmature(armature, armature->init());
 }
 
 Armature* Armature::create(const std::string& name) {
     auto* armature = new Armature();
-    return finish(armature, armature->init(name));
+    return finishArmature(armature, armature->init(name));
 }
 
 Armature* Armature::create(const std::string& name, Bone* parentBone) {
     auto* armature = new Armature();
-    return finish(armature, armature->init(name, parentBone));
+    return finishArmature(armature, armature->init(name, parentBone));
 }
 
 Armature::Armature() {

@@ -9,19 +9,19 @@ namespace studio {
 
 namespace {
 template <typename T>
-T* autoreleased() {
+T* autoreleasedData() {
     auto* object = new T();
     object->autorelease();
     return object;
 }
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kArmaturePi = 3.14159265358979f;
 
 float shortestTurn(float angle) {
-    while (angle > kPi)
-        angle -= 2.0f * kPi;
-    while (angle <= -kPi)
-        angle += 2.0f * kPi;
+    while (angle > kArmaturePi)
+        angle -= 2.0f * kArmaturePi;
+    while (angle <= -kArmaturePi)
+        angle += 2.0f * kArmaturePi;
     return angle;
 }
 } // namespace
@@ -51,7 +51,7 @@ float tweenEase(int tweenType, float t) {
     }
 }
 
-BaseData* BaseData::create() { return autoreleased<BaseData>(); }
+BaseData* BaseData::create() { return autoreleasedData<BaseData>(); }
 
 void BaseData::copy(const BaseData* other) {
     if (!other || other == this)
@@ -95,8 +95,8 @@ void BaseData::subtract(BaseData* from, BaseData* to, bool limit) {
         isUseColorInfo = false;
     }
     if (to->tweenRotate != 0.0f) {
-        skewX += to->tweenRotate * 2.0f * kPi;
-        skewY += to->tweenRotate * 2.0f * kPi;
+        skewX += to->tweenRotate * 2.0f * kArmaturePi;
+        skewY += to->tweenRotate * 2.0f * kArmaturePi;
     }
 }
 
@@ -112,7 +112,7 @@ Color4B BaseData::getColor() const {
                    static_cast<uint8_t>(a));
 }
 
-FrameData* FrameData::create() { return autoreleased<FrameData>(); }
+FrameData* FrameData::create() { return autoreleasedData<FrameData>(); }
 
 void FrameData::copy(const BaseData* other) {
     BaseData::copy(other);
@@ -128,7 +128,7 @@ void FrameData::copy(const BaseData* other) {
     }
 }
 
-DisplayData* DisplayData::create() { return autoreleased<DisplayData>(); }
+DisplayData* DisplayData::create() { return autoreleasedData<DisplayData>(); }
 
 std::string DisplayData::changeDisplayToTexture(const std::string& displayName) {
     const auto slash = displayName.find_last_of('/');
@@ -142,7 +142,7 @@ void DisplayData::copy(DisplayData* displayData) {
     displayType = displayData->displayType;
 }
 
-SpriteDisplayData* SpriteDisplayData::create() { return autoreleased<SpriteDisplayData>(); }
+SpriteDisplayData* SpriteDisplayData::create() { return autoreleasedData<SpriteDisplayData>(); }
 
 void SpriteDisplayData::copy(DisplayData* displayData) {
     DisplayData::copy(displayData);
@@ -150,10 +150,10 @@ void SpriteDisplayData::copy(DisplayData* displayData) {
         skinData.copy(&sprite->skinData);
 }
 
-ArmatureDisplayData* ArmatureDisplayData::create() { return autoreleased<ArmatureDisplayData>(); }
-ParticleDisplayData* ParticleDisplayData::create() { return autoreleased<ParticleDisplayData>(); }
+ArmatureDisplayData* ArmatureDisplayData::create() { return autoreleasedData<ArmatureDisplayData>(); }
+ParticleDisplayData* ParticleDisplayData::create() { return autoreleasedData<ParticleDisplayData>(); }
 
-BoneData* BoneData::create() { return autoreleased<BoneData>(); }
+BoneData* BoneData::create() { return autoreleasedData<BoneData>(); }
 
 void BoneData::addDisplayData(DisplayData* displayData) {
     if (displayData)
@@ -166,7 +166,7 @@ DisplayData* BoneData::getDisplayData(int index) const {
     return displayDataList.at(static_cast<std::size_t>(index));
 }
 
-ArmatureData* ArmatureData::create() { return autoreleased<ArmatureData>(); }
+ArmatureData* ArmatureData::create() { return autoreleasedData<ArmatureData>(); }
 
 void ArmatureData::addBoneData(BoneData* boneData) {
     if (!boneData)
@@ -178,7 +178,7 @@ void ArmatureData::addBoneData(BoneData* boneData) {
 
 BoneData* ArmatureData::getBoneData(const std::string& boneName) const { return boneDataDic.at(boneName); }
 
-MovementBoneData* MovementBoneData::create() { return autoreleased<MovementBoneData>(); }
+MovementBoneData* MovementBoneData::create() { return autoreleasedData<MovementBoneData>(); }
 
 void MovementBoneData::addFrameData(FrameData* frameData) {
     if (frameData)
@@ -191,7 +191,7 @@ FrameData* MovementBoneData::getFrameData(int index) const {
     return frameList.at(static_cast<std::size_t>(index));
 }
 
-MovementData* MovementData::create() { return autoreleased<MovementData>(); }
+MovementData* MovementData::create() { return autoreleasedData<MovementData>(); }
 
 void MovementData::addMovementBoneData(MovementBoneData* movBoneData) {
     if (movBoneData)
@@ -202,7 +202,7 @@ MovementBoneData* MovementData::getMovementBoneData(const std::string& boneName)
     return movBoneDataDic.at(boneName);
 }
 
-AnimationData* AnimationData::create() { return autoreleased<AnimationData>(); }
+AnimationData* AnimationData::create() { return autoreleasedData<AnimationData>(); }
 
 void AnimationData::addMovement(MovementData* movData) {
     if (!movData)
@@ -216,9 +216,9 @@ MovementData* AnimationData::getMovement(const std::string& movementName) const 
     return movementDataDic.at(movementName);
 }
 
-ContourData* ContourData::create() { return autoreleased<ContourData>(); }
+ContourData* ContourData::create() { return autoreleasedData<ContourData>(); }
 
-TextureData* TextureData::create() { return autoreleased<TextureData>(); }
+TextureData* TextureData::create() { return autoreleasedData<TextureData>(); }
 
 void TextureData::addContourData(ContourData* contourData) {
     if (contourData)

@@ -15,12 +15,12 @@ namespace studio {
 namespace {
 ArmatureDataManager* g_armatureDataManager = nullptr;
 
-std::string folderOf(const std::string& path) {
+std::string armatureFolderOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-void copyPose(const PoseRecord& pose, BaseData* data) {
+void copyPoseRecord(const PoseRecord& pose, BaseData* data) {
     data->x = pose.x;
     data->y = pose.y;
     data->skewX = pose.skewX;
@@ -37,7 +37,7 @@ ArmatureData* makeArmatureData(const ArmatureRecord& record) {
         BoneData* bone = BoneData::create();
         bone->name = b.name;
         bone->parentName = b.parent;
-        copyPose(b.bind, bone);
+        copyPoseRecord(b.bind, bone);
         for (const auto& d : b.displays) {
             DisplayData* display = nullptr;
             if (d.type == CS_DISPLAY_ARMATURE) {
@@ -46,7 +46,7 @@ ArmatureData* makeArmatureData(const ArmatureRecord& record) {
                 display = ParticleDisplayData::create();
             } else {
                 auto* sprite = SpriteDisplayData::create();
-                copyPose(d.skin, &sprite->skinData);
+                copyPoseRecord(d.skin, &sprite->skinData);
                 display = sprite;
             }
             display->displayName = d.name;
@@ -79,7 +79,7 @@ AnimationData* makeAnimationData(const AnimationRecord& record) {
                 FrameData* frame = FrameData::create();
                 frame->frameID = f.frame;
                 frame->duration = i + 1 < b.frames.size() ? b.frames[i + 1].frame - f.frame : m.duration - f.frame;
-                copyPose(f.pose, frame);
+                copyPoseRecord(f.pose, frame);
                 frame->isTween = f.tween;
                 frame->tweenEasing = f.easing;
                 frame->displayIndex = f.display;
@@ -182,7 +182,7 @@ void ArmatureDataManager::loadFile(const std::string& configFilePath, const std:
     if (!readArmatureFile(doc, configFilePath, record))
         return;
     _relativeDatas[key]; // the file is known from now on
-    const std::string folder = folderOf(configFilePath);
+    const std::string folder = armatureFolderOf(configFilePath);
     for (const auto& t : record.textures) {
         TextureData* texture = TextureData::create();
         texture->name = t.name;

@@ -11,11 +11,11 @@ namespace studio {
 
 namespace {
 using JsonValue = rapidjson::Value;
-constexpr float kDegrees = 3.14159265358979f / 180.0f;
+constexpr float kRadiansPerDegree = 3.14159265358979f / 180.0f;
 
-class Reader {
+class ArmatureJsonReader {
 public:
-    explicit Reader(const std::string& label) : _label(label) {}
+    explicit ArmatureJsonReader(const std::string& label) : _label(label) {}
 
     static const JsonValue* find(const JsonValue& object, const char* key) {
         auto it = object.FindMember(key);
@@ -98,17 +98,17 @@ public:
         float degrees = 0.0f;
         if (find(o, "rotation")) {
             number(o, "rotation", path, degrees);
-            out.skewX = out.skewY = degrees * kDegrees;
+            out.skewX = out.skewY = degrees * kRadiansPerDegree;
         }
         if (find(o, "skewX")) {
-            degrees = out.skewX / kDegrees;
+            degrees = out.skewX / kRadiansPerDegree;
             number(o, "skewX", path, degrees);
-            out.skewX = degrees * kDegrees;
+            out.skewX = degrees * kRadiansPerDegree;
         }
         if (find(o, "skewY")) {
-            degrees = out.skewY / kDegrees;
+            degrees = out.skewY / kRadiansPerDegree;
             number(o, "skewY", path, degrees);
-            out.skewY = degrees * kDegrees;
+            out.skewY = degrees * kRadiansPerDegree;
         }
         number(o, "scaleX", path, out.scaleX);
         number(o, "scaleY", path, out.scaleY);
@@ -119,7 +119,7 @@ private:
     std::string _label;
 };
 
-int displayType(const Reader& r, const JsonValue& d, const std::string& path) {
+int displayType(const ArmatureJsonReader& r, const JsonValue& d, const std::string& path) {
     std::string type = "sprite";
     r.text(d, "type", path, type);
     if (type == "sprite")
@@ -132,14 +132,14 @@ int displayType(const Reader& r, const JsonValue& d, const std::string& path) {
     return 0;
 }
 
-void readKeyFrame(const Reader& r, const JsonValue& f, const std::string& path, KeyFrameRecord& out) {
+void readKeyFrame(const ArmatureJsonReader& r, const JsonValue& f, const std::string& path, KeyFrameRecord& out) {
     r.integer(f, "frame", path, out.frame, 0);
     r.pose(f, path, out.pose);
     r.boolean(f, "tween", path, out.tween);
     r.integer(f, "easing", path, out.easing, -2, 1000);
     r.integer(f, "display", path, out.display, -1);
     r.text(f, "event", path, out.event);
-    if (const JsonValue* color = Reader::find(f, "color")) {
+    if (const JsonValue* color = ArmatureJsonReader::find(f, "color")) {
         if (!color->IsObject()) {
             r.wrongKind(path + ".color", "an object");
         } else {
@@ -158,7 +158,7 @@ bool readArmatureFile(const rapidjson::Value& doc, const std::string& label, Arm
         log("%s: armature: the file is not a JSON object", label.c_str());
         return false;
     }
-    Reader r(label);
+    ArmatureJsonReader r(label);
     r.objects(doc, "textures", "", [&](const JsonValue& t, const std::string& path) {
         TextureRecord texture;
         r.text(t, "name", path, texture.name);
@@ -166,7 +166,7 @@ bool readArmatureFile(const rapidjson::Value& doc, const std::string& label, Arm
         r.number(t, "height", path, texture.height);
         r.number(t, "pivotX", path, texture.pivotX);
         r.number(t, "pivotY", path, texture.pivotY);
-        if (const JsonValue* contours = Reader::find(t, "contours")) {
+        if (const JsonValue* contours = ArmatureJsonReader::find(t, "contours")) {
             if (!contours->IsArray()) {
                 r.wrongKind(path + ".contours", "an array");
             } else {

@@ -10,7 +10,7 @@ namespace studio {
 
 namespace {
 template <typename T>
-void hold(T*& slot, T* value) {
+void holdBoneRef(T*& slot, T* value) {
     if (value == slot)
         return;
     if (value)
@@ -46,12 +46,12 @@ Bone::~Bone() {
     for (Bone* child : _childBones)
         if (child->_parentBone == this)
             child->_parentBone = nullptr;
-    hold(_boneData, static_cast<BoneData*>(nullptr));
-    hold(_childArmature, static_cast<Armature*>(nullptr));
-    hold(_displayManager, static_cast<DisplayManager*>(nullptr));
-    hold(_tween, static_cast<Tween*>(nullptr));
-    hold(_tweenData, static_cast<FrameData*>(nullptr));
-    hold(_worldInfo, static_cast<BaseData*>(nullptr));
+    holdBoneRef(_boneData, static_cast<BoneData*>(nullptr));
+    holdBoneRef(_childArmature, static_cast<Armature*>(nullptr));
+    holdBoneRef(_displayManager, static_cast<DisplayManager*>(nullptr));
+    holdBoneRef(_tween, static_cast<Tween*>(nullptr));
+    holdBoneRef(_tweenData, static_cast<FrameData*>(nullptr));
+    holdBoneRef(_worldInfo, static_cast<BaseData*>(nullptr));
 }
 
 bool Bone::init() { return init(""); }
@@ -60,18 +60,18 @@ bool Bone::init(const std::string& name) {
     Node::init();
     setName(name);
     if (!_tweenData)
-        hold(_tweenData, FrameData::create());
+        holdBoneRef(_tweenData, FrameData::create());
     if (!_worldInfo)
-        hold(_worldInfo, BaseData::create());
+        holdBoneRef(_worldInfo, BaseData::create());
     if (!_tween)
-        hold(_tween, Tween::create(this));
+        holdBoneRef(_tween, Tween::create(this));
     if (!_displayManager)
-        hold(_displayManager, DisplayManager::create(this));
+        holdBoneRef(_displayManager, DisplayManager::create(this));
     return true;
 }
 
 void Bone::setBoneData(BoneData* boneData) {
-    hold(_boneData, boneData);
+    holdBoneRef(_boneData, boneData);
     if (!boneData)
         return;
     if (getName().empty())
@@ -93,7 +93,7 @@ void Bone::setChildArmature(Armature* childArmature) {
         childArmature->setParentBone(this);
     if (_childArmature && _childArmature->getParentBone() == this)
         _childArmature->setParentBone(nullptr);
-    hold(_childArmature, childArmature);
+    holdBoneRef(_childArmature, childArmature);
 }
 
 void Bone::addChildBone(Bone* child) {

@@ -11,22 +11,22 @@ namespace engine {
 namespace studio {
 
 namespace {
-float lerp(float from, float to, float t) { return from + (to - from) * t; }
+float tweenLerp(float from, float to, float t) { return from + (to - from) * t; }
 
 // Key frame values are offsets from the bind pose: position and skew add,
 // scale multiplies, colour replaces.
-void mix(const FrameData& from, const FrameData& to, float t, FrameData* out) {
-    out->x = lerp(from.x, to.x, t);
-    out->y = lerp(from.y, to.y, t);
-    out->skewX = lerp(from.skewX, to.skewX, t);
-    out->skewY = lerp(from.skewY, to.skewY, t);
-    out->scaleX = lerp(from.scaleX, to.scaleX, t);
-    out->scaleY = lerp(from.scaleY, to.scaleY, t);
+void tweenMix(const FrameData& from, const FrameData& to, float t, FrameData* out) {
+    out->x = tweenLerp(from.x, to.x, t);
+    out->y = tweenLerp(from.y, to.y, t);
+    out->skewX = tweenLerp(from.skewX, to.skewX, t);
+    out->skewY = tweenLerp(from.skewY, to.skewY, t);
+    out->scaleX = tweenLerp(from.scaleX, to.scaleX, t);
+    out->scaleY = tweenLerp(from.scaleY, to.scaleY, t);
     out->isUseColorInfo = from.isUseColorInfo || to.isUseColorInfo;
-    out->a = static_cast<int>(lerp(static_cast<float>(from.a), static_cast<float>(to.a), t) + 0.5f);
-    out->r = static_cast<int>(lerp(static_cast<float>(from.r), static_cast<float>(to.r), t) + 0.5f);
-    out->g = static_cast<int>(lerp(static_cast<float>(from.g), static_cast<float>(to.g), t) + 0.5f);
-    out->b = static_cast<int>(lerp(static_cast<float>(from.b), static_cast<float>(to.b), t) + 0.5f);
+    out->a = static_cast<int>(tweenLerp(static_cast<float>(from.a), static_cast<float>(to.a), t) + 0.5f);
+    out->r = static_cast<int>(tweenLerp(static_cast<float>(from.r), static_cast<float>(to.r), t) + 0.5f);
+    out->g = static_cast<int>(tweenLerp(static_cast<float>(from.g), static_cast<float>(to.g), t) + 0.5f);
+    out->b = static_cast<int>(tweenLerp(static_cast<float>(from.b), static_cast<float>(to.b), t) + 0.5f);
 }
 } // namespace
 
@@ -123,7 +123,7 @@ void Tween::poseAt(float frame, FrameData* out, int* keyIndex) const {
         return;
     const int easing = _tweenEasing == TWEEN_EASING_NEXT || _tweenEasing == LINEAR ? key->tweenEasing : _tweenEasing;
     const float t = tweenEase(easing, (frame - static_cast<float>(key->frameID)) / span);
-    mix(*key, *next, t, out);
+    tweenMix(*key, *next, t, out);
 }
 
 void Tween::applyKeyFrame(int keyIndex) {
@@ -149,7 +149,7 @@ void Tween::setFrame(float frame, float blend) {
         return; // the movement does not move this bone
     if (blend < 1.0f) {
         FrameData blended;
-        mix(_from, target, std::max(0.0f, blend), &blended);
+        tweenMix(_from, target, std::max(0.0f, blend), &blended);
         blended.zOrder = target.zOrder;
         target.copy(&blended);
     }

@@ -10,7 +10,7 @@ namespace studio {
 namespace timeline {
 
 namespace {
-ActionTimelineCache* g_cache = nullptr;
+ActionTimelineCache* g_timelineCache = nullptr;
 
 ActionTimeline* actionFromDocument(const rapidjson::Document& doc, const std::string& label) {
     const rapidjson::Value* section = nullptr;
@@ -31,16 +31,16 @@ ActionTimeline* actionFromDocument(const rapidjson::Document& doc, const std::st
 } // namespace
 
 ActionTimelineCache* ActionTimelineCache::getInstance() {
-    if (!g_cache) {
-        g_cache = new ActionTimelineCache();
-        g_cache->init();
+    if (!g_timelineCache) {
+        g_timelineCache = new ActionTimelineCache();
+        g_timelineCache->init();
     }
-    return g_cache;
+    return g_timelineCache;
 }
 
 void ActionTimelineCache::destroyInstance() {
-    delete g_cache;
-    g_cache = nullptr;
+    delete g_timelineCache;
+    g_timelineCache = nullptr;
 }
 
 ActionTimeline* ActionTimelineCache::createAction(const std::string& fileName) {

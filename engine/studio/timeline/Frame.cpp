@@ -12,7 +12,7 @@ namespace timeline {
 
 namespace {
 template <typename T>
-T* made() {
+T* madeFrame() {
     auto* frame = new T();
     frame->autorelease();
     return frame;
@@ -57,7 +57,7 @@ void Frame::cloneProperty(Frame* frame) {
 }
 
 // ---- VisibleFrame ----------------------------------------------------------
-VisibleFrame* VisibleFrame::create() { return made<VisibleFrame>(); }
+VisibleFrame* VisibleFrame::create() { return madeFrame<VisibleFrame>(); }
 
 void VisibleFrame::onEnter(Frame*, int) {
     if (_node)
@@ -72,7 +72,7 @@ Frame* VisibleFrame::clone() {
 }
 
 // ---- TextureFrame ----------------------------------------------------------
-TextureFrame* TextureFrame::create() { return made<TextureFrame>(); }
+TextureFrame* TextureFrame::create() { return madeFrame<TextureFrame>(); }
 
 void TextureFrame::onEnter(Frame*, int) {
     auto* sprite = dynamic_cast<Sprite*>(_node);
@@ -92,7 +92,7 @@ Frame* TextureFrame::clone() {
 }
 
 // ---- RotationFrame ---------------------------------------------------------
-RotationFrame* RotationFrame::create() { return made<RotationFrame>(); }
+RotationFrame* RotationFrame::create() { return madeFrame<RotationFrame>(); }
 
 void RotationFrame::onEnter(Frame* nextFrame, int) {
     if (!_node)
@@ -117,7 +117,7 @@ Frame* RotationFrame::clone() {
 }
 
 // ---- SkewFrame -------------------------------------------------------------
-SkewFrame* SkewFrame::create() { return made<SkewFrame>(); }
+SkewFrame* SkewFrame::create() { return madeFrame<SkewFrame>(); }
 
 void SkewFrame::onEnter(Frame* nextFrame, int) {
     if (!_node)
@@ -145,7 +145,7 @@ Frame* SkewFrame::clone() {
 }
 
 // ---- RotationSkewFrame -----------------------------------------------------
-RotationSkewFrame* RotationSkewFrame::create() { return made<RotationSkewFrame>(); }
+RotationSkewFrame* RotationSkewFrame::create() { return madeFrame<RotationSkewFrame>(); }
 
 void RotationSkewFrame::onEnter(Frame* nextFrame, int) {
     if (!_node)
@@ -173,7 +173,7 @@ Frame* RotationSkewFrame::clone() {
 }
 
 // ---- PositionFrame ---------------------------------------------------------
-PositionFrame* PositionFrame::create() { return made<PositionFrame>(); }
+PositionFrame* PositionFrame::create() { return madeFrame<PositionFrame>(); }
 
 void PositionFrame::onEnter(Frame* nextFrame, int) {
     if (!_node)
@@ -198,7 +198,7 @@ Frame* PositionFrame::clone() {
 }
 
 // ---- ScaleFrame ------------------------------------------------------------
-ScaleFrame* ScaleFrame::create() { return made<ScaleFrame>(); }
+ScaleFrame* ScaleFrame::create() { return madeFrame<ScaleFrame>(); }
 
 void ScaleFrame::onEnter(Frame* nextFrame, int) {
     if (!_node)
@@ -226,7 +226,7 @@ Frame* ScaleFrame::clone() {
 }
 
 // ---- AnchorPointFrame ------------------------------------------------------
-AnchorPointFrame* AnchorPointFrame::create() { return made<AnchorPointFrame>(); }
+AnchorPointFrame* AnchorPointFrame::create() { return madeFrame<AnchorPointFrame>(); }
 
 void AnchorPointFrame::onEnter(Frame* nextFrame, int) {
     if (!_node)
@@ -249,7 +249,7 @@ Frame* AnchorPointFrame::clone() {
 }
 
 // ---- InnerActionFrame ------------------------------------------------------
-InnerActionFrame* InnerActionFrame::create() { return made<InnerActionFrame>(); }
+InnerActionFrame* InnerActionFrame::create() { return madeFrame<InnerActionFrame>(); }
 
 InnerActionFrame::InnerActionFrame() { _tween = false; }
 
@@ -285,7 +285,7 @@ Frame* InnerActionFrame::clone() {
 }
 
 // ---- ColorFrame ------------------------------------------------------------
-ColorFrame* ColorFrame::create() { return made<ColorFrame>(); }
+ColorFrame* ColorFrame::create() { return madeFrame<ColorFrame>(); }
 
 void ColorFrame::onEnter(Frame* nextFrame, int) {
     if (!_node)
@@ -315,7 +315,7 @@ Frame* ColorFrame::clone() {
 }
 
 // ---- AlphaFrame ------------------------------------------------------------
-AlphaFrame* AlphaFrame::create() { return made<AlphaFrame>(); }
+AlphaFrame* AlphaFrame::create() { return madeFrame<AlphaFrame>(); }
 
 void AlphaFrame::onEnter(Frame* nextFrame, int) {
     if (!_node)
@@ -339,7 +339,7 @@ Frame* AlphaFrame::clone() {
 }
 
 // ---- EventFrame ------------------------------------------------------------
-EventFrame* EventFrame::create() { return made<EventFrame>(); }
+EventFrame* EventFrame::create() { return madeFrame<EventFrame>(); }
 
 EventFrame::EventFrame() {
     _tween = false;
@@ -359,7 +359,7 @@ Frame* EventFrame::clone() {
 }
 
 // ---- ZOrderFrame -----------------------------------------------------------
-ZOrderFrame* ZOrderFrame::create() { return made<ZOrderFrame>(); }
+ZOrderFrame* ZOrderFrame::create() { return madeFrame<ZOrderFrame>(); }
 
 void ZOrderFrame::onEnter(Frame*, int) {
     if (_node)
