@@ -281,13 +281,13 @@ void ArmatureAnimation::dispatchEvents() {
     for (auto& event : events) {
         if (event.movement) {
             // A copy: the callback may replace itself.
-            MovementCallback callback = _movementCallback;
+            std::shared_ptr<const MovementCallback> callback = _movementCallback;
             if (callback && armature)
-                callback(armature, event.type, event.name);
+                (*callback)(armature, event.type, event.name);
         } else {
-            FrameCallback callback = _frameCallback;
+            std::shared_ptr<const FrameCallback> callback = _frameCallback;
             if (callback)
-                callback(event.bone, event.name, event.originFrame, event.currentFrame);
+                (*callback)(event.bone, event.name, event.originFrame, event.currentFrame);
             event.bone->release();
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,8 +55,14 @@ public:
     MovementData* getCurrentMovementData() const { return _movementData; }
     Armature* getArmature() const { return _armature; }
 
-    void setMovementEventCallFunc(const MovementCallback& callback) { _movementCallback = callback; }
-    void setFrameEventCallFunc(const FrameCallback& callback) { _frameCallback = callback; }
+    // Replacing a callback drops the old one (and what it holds) at once,
+    // or after its call when it replaces itself.
+    void setMovementEventCallFunc(MovementCallback callback) {
+        _movementCallback = callback ? std::make_shared<const MovementCallback>(std::move(callback)) : nullptr;
+    }
+    void setFrameEventCallFunc(FrameCallback callback) {
+        _frameCallback = callback ? std::make_shared<const FrameCallback>(std::move(callback)) : nullptr;
+    }
 
     // Clears the armature pointer when the armature goes (it does not hold it).
     void detachArmature() { _armature = nullptr; }
@@ -91,8 +98,8 @@ private:
     std::size_t _movementIndex = 0;
     bool _onMovementList = false;
     std::vector<PendingEvent> _events;
-    MovementCallback _movementCallback;
-    FrameCallback _frameCallback;
+    std::shared_ptr<const MovementCallback> _movementCallback;
+    std::shared_ptr<const FrameCallback> _frameCallback;
 };
 
 } // namespace studio

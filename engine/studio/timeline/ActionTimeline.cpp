@@ -144,9 +144,9 @@ AnimationInfo ActionTimeline::getAnimationInfo(const std::string& animationName)
 }
 
 void ActionTimeline::emitFrameEvent(Frame* frame) {
-    FrameEventCallback listener = _frameEventListener; // it may replace itself
+    std::shared_ptr<const FrameEventCallback> listener = _frameEventListener; // it may replace itself
     if (listener && frame)
-        listener(frame);
+        (*listener)(frame);
 }
 
 ActionTimeline* ActionTimeline::clone() const {
@@ -154,8 +154,10 @@ ActionTimeline* ActionTimeline::clone() const {
     action->setDuration(_duration);
     action->setTimeSpeed(_timeSpeed);
     action->_animationInfos = _animationInfos;
-    action->_frameEventListener = _frameEventListener;
-    action->_lastFrameListener = _lastFrameListener;
+    if (_frameEventListener)
+        action->setFrameEventCallFunc(*_frameEventListener);
+    if (_lastFrameListener)
+        action->setLastFrameCallFunc(*_lastFrameListener);
     for (Timeline* timeline : _timelines)
         action->addTimeline(timeline->clone());
     return action;
@@ -205,9 +207,9 @@ void ActionTimeline::advanceOneFrame() {
     stepToFrame(_currentFrame);
     if (_currentFrame < _endFrame)
         return;
-    LastFrameCallback listener = _lastFrameListener; // it may replace itself
+    std::shared_ptr<const LastFrameCallback> listener = _lastFrameListener; // it may replace itself
     if (listener)
-        listener();
+        (*listener)();
     if (!_playing)
         return; // the callback stopped it
     if (_loop) {

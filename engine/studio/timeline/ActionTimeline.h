@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "engine/actions/Action.h"
@@ -86,9 +87,15 @@ public:
     virtual AnimationInfo getAnimationInfo(const std::string& animationName) const;
     const std::map<std::string, AnimationInfo>& getAnimationInfos() const { return _animationInfos; }
 
-    void setFrameEventCallFunc(const FrameEventCallback& listener) { _frameEventListener = listener; }
+    // Replacing or clearing drops the old callback (after its call when it
+    // replaces itself); a clone gets copies of the callbacks.
+    void setFrameEventCallFunc(FrameEventCallback listener) {
+        _frameEventListener = listener ? std::make_shared<const FrameEventCallback>(std::move(listener)) : nullptr;
+    }
     void clearFrameEventCallFunc() { _frameEventListener = nullptr; }
-    void setLastFrameCallFunc(const LastFrameCallback& listener) { _lastFrameListener = listener; }
+    void setLastFrameCallFunc(LastFrameCallback listener) {
+        _lastFrameListener = listener ? std::make_shared<const LastFrameCallback>(std::move(listener)) : nullptr;
+    }
     void clearLastFrameCallFunc() { _lastFrameListener = nullptr; }
     // Called by event frames.
     void emitFrameEvent(Frame* frame);
@@ -116,8 +123,8 @@ private:
     int _currentFrame = 0;
     bool _playing = false;
     bool _loop = false;
-    FrameEventCallback _frameEventListener;
-    LastFrameCallback _lastFrameListener;
+    std::shared_ptr<const FrameEventCallback> _frameEventListener;
+    std::shared_ptr<const LastFrameCallback> _lastFrameListener;
 };
 
 } // namespace timeline
