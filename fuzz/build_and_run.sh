@@ -34,7 +34,9 @@ build model_json_fuzz engine/3d/ModelJsonLoader.cpp engine/3d/AABB.cpp engine/3d
   engine/math/Vec3.cpp engine/math/Quaternion.cpp engine/base/Log.cpp
 build skeleton_parse_fuzz engine/skeleton/SkeletonReader.cpp engine/base/Log.cpp
 build fnt_parse_fuzz engine/label/FNTParser.cpp engine/math/Geometry.cpp engine/math/Vec2.cpp
-build editor_file_fuzz engine/studio/EditorReader.cpp engine/studio/EditorContainer.cpp engine/base/Log.cpp -lz
+build editor_file_fuzz engine/studio/EditorReader.cpp engine/studio/EditorContainer.cpp engine/base/Log.cpp \
+  engine/studio/armature/ArmatureFileReader.cpp engine/studio/timeline/TimelineReader.cpp \
+  engine/studio/action/UIActionReader.cpp -lz
 
 # A few seeds per target so that each run starts from real formats.
 seed() {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
-#include "engine/studio/action/ActionManagerEx.h"
+#include "engine/studio/action/ActionFrame.h"
 
 namespace engine {
 namespace studio {
@@ -116,50 +116,6 @@ void readUIFrame(const UIActionJsonReader& r, const JsonValue& f, const std::str
     }
 }
 
-ActionFrame* makeUIFrame(const UIActionFrameRecord& f) {
-    ActionFrame* frame = nullptr;
-    switch (f.type) {
-    case kKeyframeMove: {
-        auto* move = new ActionMoveFrame();
-        move->setPosition(Vec2(f.x, f.y));
-        frame = move;
-        break;
-    }
-    case kKeyframeScale: {
-        auto* scale = new ActionScaleFrame();
-        scale->setScaleX(f.scaleX);
-        scale->setScaleY(f.scaleY);
-        frame = scale;
-        break;
-    }
-    case kKeyframeRotate: {
-        auto* rotation = new ActionRotationFrame();
-        rotation->setRotation(f.rotation);
-        frame = rotation;
-        break;
-    }
-    case kKeyframeFade: {
-        auto* fade = new ActionFadeFrame();
-        fade->setOpacity(f.opacity);
-        frame = fade;
-        break;
-    }
-    case kKeyframeTint: {
-        auto* tint = new ActionTintFrame();
-        tint->setColor(Color3B(static_cast<uint8_t>(f.color[0]), static_cast<uint8_t>(f.color[1]),
-                               static_cast<uint8_t>(f.color[2])));
-        frame = tint;
-        break;
-    }
-    default: return nullptr;
-    }
-    frame->autorelease();
-    frame->setFrameIndex(f.frame);
-    frame->setEasingType(f.easing);
-    std::vector<float> params = f.easingParams;
-    frame->setEasingParameter(params);
-    return frame;
-}
 } // namespace
 
 bool readUIActionSection(const rapidjson::Value& section, const std::string& label,
@@ -220,36 +176,6 @@ bool readUIActionSection(const rapidjson::Value& section, const std::string& lab
         out.push_back(std::move(action));
     }
     return true;
-}
-
-void loadUIActions(const std::string& fileName, const rapidjson::Value& document, Node* root) {
-    if (!document.IsObject())
-        return;
-    auto it = document.FindMember("actions");
-    if (it == document.MemberEnd())
-        return;
-    std::vector<UIActionRecord> records;
-    if (!readUIActionSection(it->value, fileName, records))
-        return;
-    ActionManagerEx* manager = ActionManagerEx::getInstance();
-    for (const auto& a : records) {
-        auto* action = new ActionObject();
-        action->autorelease();
-        action->setName(a.name.c_str());
-        action->setLoop(a.loop);
-        action->setUnitTime(a.unitTime);
-        for (const auto& n : a.nodes) {
-            auto* node = new ActionNode();
-            node->autorelease();
-            node->setActionTag(n.actionTag);
-            node->setRoot(root);
-            for (const auto& f : n.frames)
-                if (ActionFrame* frame = makeUIFrame(f))
-                    node->addFrame(frame);
-            action->addActionNode(node);
-        }
-        manager->addActionObject(fileName, action);
-    }
 }
 
 } // namespace studio
