@@ -60,6 +60,12 @@ READERS = {
     "valuemapintkey": ("engine::ValueMapIntKey", "luaval_to_ccvaluemapintkey(L, {idx}, &{var}, \"{label}\")", "{var}"),
     "valuevector": ("engine::ValueVector", "luaval_to_ccvaluevector(L, {idx}, &{var}, \"{label}\")", "{var}"),
     "strings":   ("std::vector<std::string>", "luaval_to_std_vector_string(L, {idx}, &{var}, \"{label}\")", "{var}"),
+    "ints":      ("std::vector<int>", "luaval_to_std_vector_int(L, {idx}, &{var}, \"{label}\")", "{var}"),
+    # Elements that are not numbers are skipped.
+    "floats":    ("std::vector<float>", "luaval_to_std_vector_float(L, {idx}, &{var}, \"{label}\")", "{var}"),
+    # A timeline's named frame range, as a table {name, startIndex, endIndex}.
+    "animationinfo": ("engine::studio::timeline::AnimationInfo",
+                      "luaval_to_animationinfo(L, {idx}, &{var}, \"{label}\")", "{var}"),
     # A material given by the script starts from zero, not from the default.
     "material":  ("engine::PhysicsMaterial",
                   "(({var} = engine::PhysicsMaterial()), luaval_to_physics_material(L, {idx}, &{var}, \"{label}\"))",
@@ -89,6 +95,7 @@ PUSHERS = {
     "valuemapintkey": "ccvaluemapintkey_to_luaval(L, {v});",
     "valuevector": "ccvaluevector_to_luaval(L, {v});",
     "strings":   "std_vector_string_to_luaval(L, {v});",
+    "animationinfo": "animationinfo_to_luaval(L, {v});",
     "meshvertexattrib": "mesh_vertex_attrib_to_luaval(L, {v});",
     "material":  "physics_material_to_luaval(L, {v});",
     # A null record (no such data) reads nil.
@@ -137,7 +144,9 @@ class Param:
         self.cast = None
         if ">" in text:
             text, self.cast = text.split(">", 1)
-        self.type = text
+        # An object that must be given: nil fails the conversion.
+        self.required_object = text.endswith("!")
+        self.type = text[:-1] if self.required_object else text
         self.namespaces = namespaces
         if not (self.type in READERS or self.type == "callable" or self.type.startswith("never:")
                 or is_object_type(self.type)
@@ -177,7 +186,8 @@ class Param:
         if self.type.startswith("["):
             return "luaval_to_ccvector(L, %d, &%s, \"%s\")" % (idx, var, label)
         cls = object_cpp_class(self.type, self.namespaces)
-        return "luaval_to_object<%s>(L, %d, \"%s\", &%s)" % (cls, idx, script_name_of(self.type), var)
+        read = "luaval_to_object<%s>(L, %d, \"%s\", &%s)" % (cls, idx, script_name_of(self.type), var)
+        return "(%s && %s != nullptr)" % (read, var) if self.required_object else read
 
     def argument(self, var):
         if self.is_callable:
@@ -335,6 +345,8 @@ def emit_result(fn, form, call, indent):
         out.append(pad + PUSHERS[res].format(v="result"))
     elif res.startswith("[") and res.endswith("]"):
         out.append(pad + "ccvector_to_luaval(L, result);")
+    elif res.startswith("{") and res.endswith("}"):
+        out.append(pad + "ccmap_string_key_to_luaval(L, result);")
     elif is_object_type(res):
         cls = object_cpp_class(res, fn.cls.namespaces)
         out.append(pad + "object_to_luaval<%s>(L, \"%s\", result);" % (cls, script_name_of(res)))

@@ -7,3 +7,4 @@
 
 void lua_engine_csloader_destroyLoader(lua_State* L);
 void lua_engine_studio_destroySceneReader(lua_State* L);
+void lua_engine_studio_destroyTimelineCache(lua_State* L);

@@ -14,6 +14,7 @@
 #include "engine/sprites/Sprite.h"
 #include "engine/studio/GUIReader.h"
 #include "engine/studio/ObjectFactory.h"
+#include "engine/studio/timeline/ActionTimeline.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/TextWidgets.h"
@@ -136,6 +137,9 @@ void applyEditorProperties(Node* node, const EditorNode& e, const EditorBuild& b
     if (auto* widget = dynamic_cast<ui::Widget*>(node)) {
         applyEditorWidget(widget, e);
         GUIReader::getInstance()->parseCustomProperties(e.cls, widget, e.custom);
+    } else if (e.actionTag.set && !node->getUserObject()) {
+        // Timelines find plain nodes by the action tag kept as their user object.
+        node->setUserObject(timeline::ActionTimelineData::create(e.actionTag.value));
     }
 }
 

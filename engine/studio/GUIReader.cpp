@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/studio/EditorBuilder.h"
 #include "engine/studio/EditorFile.h"
+#include "engine/studio/action/UIActionReader.h"
 #include "engine/ui/Widget.h"
 
 namespace engine {
@@ -81,6 +82,8 @@ ui::Widget* GUIReader::widgetFromFile(const char* fileName) {
     auto* widget = dynamic_cast<ui::Widget*>(root);
     if (root && !widget)
         log("editor file \"%s\": the root \"%s\" is not a widget (offset 0)", file.c_str(), doc.root->cls.c_str());
+    if (widget && doc.json)
+        loadUIActions(file, *doc.json, widget);
     return widget;
 }
 

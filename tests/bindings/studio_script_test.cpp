@@ -39,13 +39,26 @@ TEST_F(StudioScript, ClassTablesMatchTheCommittedFunctionList) {
     for (const auto& entry : lua_engine_studio_manifest())
         manifest[entry.scriptClass] = &entry;
     ASSERT_EQ(manifest.size(), 54u);
-    std::size_t total = 0, built = 0;
+    // Added by hand after the generated registration, outside the list.
+    const std::map<std::string, std::set<std::string>> handWritten = {
+        {"ccs.ArmatureAnimation", {"setMovementEventCallFunc", "setFrameEventCallFunc"}},
+        {"ccs.ArmatureDataManager", {"addArmatureFileInfoAsync"}},
+        {"ccs.Bone", {"setIgnoreMovementBoneData", "getIgnoreMovementBoneData"}},
+        {"ccs.ActionTimelineCache", {"getInstance"}},
+        {"ccs.ActionTimeline", {"setFrameEventCallFunc", "setLastFrameCallFunc"}}};
+    std::size_t total = 0, built = 0, manual = 0;
     for (const auto& [name, cls] : listed) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(manifest.count(name));
         const BindingClassEntry& entry = *manifest[name];
         EXPECT_EQ(entry.base, cls.base);
-        const std::set<std::string> live = ownFunctions(L, name);
+        std::set<std::string> live = ownFunctions(L, name);
+        if (handWritten.count(name)) {
+            for (const auto& function : handWritten.at(name)) {
+                EXPECT_TRUE(live.count(function)) << function << " is not added by hand";
+                manual += live.erase(function);
+            }
+        }
         const std::set<std::string> pending(entry.pending.begin(), entry.pending.end());
         const std::set<std::string> names(cls.functions.begin(), cls.functions.end());
         for (const auto& function : cls.functions) {
@@ -59,9 +72,10 @@ TEST_F(StudioScript, ClassTablesMatchTheCommittedFunctionList) {
             EXPECT_TRUE(names.count(function)) << function << " is pending but not listed";
     }
     EXPECT_EQ(total, 442u);
-    EXPECT_EQ(built, 60u);
-    std::printf("module ccs: %zu classes, %zu script functions: %zu built, %zu pending\n", listed.size(), total,
-                built, total - built);
+    EXPECT_EQ(built, 442u);
+    EXPECT_EQ(manual, 8u);
+    std::printf("module ccs: %zu classes, %zu script functions: %zu built, %zu pending; %zu hand-written\n",
+                listed.size(), total, built, total - built, manual);
     // cc.CSLoader: 16 generated and one hand-written; ccs.CustomGUIReader: create.
     EXPECT_EQ(ownFunctions(L, "cc.CSLoader").size(), 17u);
     EXPECT_TRUE(ownFunctions(L, "cc.CSLoader").count("createTimeline"));
@@ -83,7 +97,8 @@ TEST_F(StudioScript, ClassTreeAndTypeMaps) {
     EXPECT_EQ(eval("ccs.Tween.retain"), "nil"); // its base is never registered
     EXPECT_EQ(eval("ccs.ProcessBase"), "nil");
     EXPECT_EQ(eval("ccs.Frame.new"), "nil");
-    EXPECT_EQ(eval("rawget(debug.getregistry()['ccs.ActionTimelineCache'], 'getInstance') ~= nil"), "false");
+    // Not in the generated table; the hand-written extender adds it.
+    EXPECT_EQ(eval("rawget(debug.getregistry()['ccs.ActionTimelineCache'], 'getInstance') ~= nil"), "true");
     EXPECT_EQ(g_luaType[typeid(engine::studio::ComAttribute).name()], "ccs.ComAttribute");
     EXPECT_EQ(g_luaType[typeid(engine::CSLoader).name()], "cc.CSLoader");
     EXPECT_EQ(g_typeCast["CSLoader"], "cc.CSLoader");

@@ -181,8 +181,9 @@ TEST_F(StudioTimeline, TheCacheHandsOutIndependentClones) {
     auto* cache = ActionTimelineCache::getInstance();
     EXPECT_EQ(cache->loadAnimationActionWithFile(kTimelineFile), cache->loadAnimationActionWithFile(kTimelineFile));
     EXPECT_EQ(ActionTimelineCache::createAction("no/such/file.json"), nullptr);
-    EXPECT_EQ(cache->loadAnimationActionWithContent("inline.json", "{\"timeline\": {\"duration\": 7}}")->getDuration(),
-              7);
+    const char* inline_ = R"({"format": "varnokt-editor", "version": 1, "kind": "node", "root": {"class": "Node"},
+                              "timeline": {"duration": 7}})";
+    EXPECT_EQ(cache->loadAnimationActionWithContent("inline.json", inline_)->getDuration(), 7);
     EXPECT_EQ(cache->loadAnimationActionWithContent("broken.json", "{\"timeline\": "), nullptr);
 }
 

@@ -8,7 +8,7 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Scheduler.h"
-#include "engine/studio/EditorSections.h"
+#include "engine/studio/EditorData.h"
 #include "engine/studio/action/ActionManagerEx.h"
 #include "engine/studio/action/UIActionReader.h"
 #include "engine/ui/Widget.h"
@@ -18,7 +18,7 @@ namespace {
 
 using engine::studio::ActionManagerEx;
 
-const char* const kWidgetFile = R"({"format": "varnokt-editor", "version": 1, "kind": "widget",
+const char* const kWidgetFile = R"({"format": "varnokt-editor", "version": 1, "kind": "widget", "root": {"class": "Layout"},
  "actions": [
   {"name": "show", "unitTime": 0.1, "nodes": [{"actionTag": 5, "frames": [
     {"type": "move", "frame": 0, "x": 0, "y": 0}, {"type": "move", "frame": 10, "x": 100, "y": 20},
@@ -41,9 +41,9 @@ protected:
         root->addChild(engine::Node::create());
         root->getChildren().at(0)->addChild(widget);
         root->onEnter();
-        rapidjson::Document doc;
-        ASSERT_TRUE(engine::studio::parseEditorJson(kWidgetFile, "ui/panel.json", doc));
-        engine::studio::loadUIActions("ui/panel.json", doc, root);
+        engine::studio::EditorDocument doc;
+        ASSERT_TRUE(engine::studio::readEditorBytes(kWidgetFile, "ui/panel.json", doc));
+        engine::studio::loadUIActions("ui/panel.json", *doc.json, root);
     }
     void TearDown() override {
         ActionManagerEx::destroyInstance();

@@ -6,7 +6,8 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/sprites/SpriteFrameCache.h"
-#include "engine/studio/EditorSections.h"
+#include "engine/studio/EditorData.h"
+#include "engine/studio/EditorFile.h"
 #include "engine/studio/armature/ArmatureFileReader.h"
 
 namespace engine {
@@ -175,11 +176,15 @@ void ArmatureDataManager::loadFile(const std::string& configFilePath, const std:
     const std::string key = fullPath.empty() ? configFilePath : fullPath;
     if (_relativeDatas.count(key))
         return; // read already (under either path form)
-    rapidjson::Document doc;
-    if (!loadEditorJson(configFilePath, doc))
+    EditorDocument doc;
+    if (!loadEditorFile(configFilePath, doc) || !doc.json)
         return;
+    if (doc.kind != "armature") {
+        log("editor file \"%s\": kind \"%s\" holds no armatures (offset 0)", configFilePath.c_str(), doc.kind.c_str());
+        return;
+    }
     ArmatureFileRecord record;
-    if (!readArmatureFile(doc, configFilePath, record))
+    if (!readArmatureFile(*doc.json, configFilePath, record))
         return;
     _relativeDatas[key]; // the file is known from now on
     const std::string folder = armatureFolderOf(configFilePath);

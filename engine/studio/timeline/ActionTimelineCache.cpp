@@ -2,7 +2,8 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/studio/EditorSections.h"
+#include "engine/studio/EditorData.h"
+#include "engine/studio/EditorFile.h"
 #include "engine/studio/timeline/TimelineReader.h"
 
 namespace engine {
@@ -12,11 +13,11 @@ namespace timeline {
 namespace {
 ActionTimelineCache* g_timelineCache = nullptr;
 
-ActionTimeline* actionFromDocument(const rapidjson::Document& doc, const std::string& label) {
+ActionTimeline* actionFromDocument(const EditorDocument& doc, const std::string& label) {
     const rapidjson::Value* section = nullptr;
-    if (doc.IsObject()) {
-        auto it = doc.FindMember("timeline");
-        if (it != doc.MemberEnd())
+    if (doc.json && doc.json->IsObject()) {
+        auto it = doc.json->FindMember("timeline");
+        if (it != doc.json->MemberEnd())
             section = &it->value;
     }
     if (!section) {
@@ -77,8 +78,8 @@ ActionTimeline* ActionTimelineCache::loadAnimationActionWithFile(const std::stri
     const std::string key = FileUtils::getInstance()->fullPathForFilename(fileName);
     if (ActionTimeline* cached = _animationActions.at(key.empty() ? fileName : key))
         return cached;
-    rapidjson::Document doc;
-    if (!loadEditorJson(fileName, doc))
+    EditorDocument doc;
+    if (!loadEditorFile(fileName, doc))
         return nullptr;
     ActionTimeline* action = actionFromDocument(doc, fileName);
     if (action)
@@ -91,8 +92,8 @@ ActionTimeline* ActionTimelineCache::loadAnimationActionWithContent(const std::s
     const std::string key = FileUtils::getInstance()->fullPathForFilename(fileName);
     if (ActionTimeline* cached = _animationActions.at(key.empty() ? fileName : key))
         return cached;
-    rapidjson::Document doc;
-    if (!parseEditorJson(content, fileName, doc))
+    EditorDocument doc;
+    if (!readEditorBytes(content, fileName, doc))
         return nullptr;
     ActionTimeline* action = actionFromDocument(doc, fileName);
     if (action)
