@@ -215,3 +215,74 @@ TEST_F(StudioArmature, AsyncLoadingReportsProgressAtLaterTicks) {
 }
 
 } // namespace
+
+namespace {
+
+class StudioArmatureData : public enginetest::EngineTest {};
+
+// Armature data made by hand: an outer armature whose bone shows an inner
+// armature, and a key frame that switches displays.
+TEST_F(StudioArmatureData, NestedArmaturesAndDisplaySwitchesFollowTheData) {
+    using namespace engine::studio;
+    auto* manager = ArmatureDataManager::getInstance();
+    auto makeArmature = [manager](const std::string& name, const std::vector<DisplayData*>& displays) {
+        auto* data = ArmatureData::create();
+        data->name = name;
+        auto* bone = BoneData::create();
+        bone->name = "b";
+        for (DisplayData* display : displays)
+            bone->addDisplayData(display);
+        data->addBoneData(bone);
+        manager->addArmatureData(name, data);
+    };
+    makeArmature("inner", {SpriteDisplayData::create()});
+    auto* nested = ArmatureDisplayData::create();
+    nested->displayName = "inner";
+    makeArmature("outer", {nested, SpriteDisplayData::create()});
+    auto* animation = AnimationData::create();
+    auto* movement = MovementData::create();
+    movement->name = "swap";
+    movement->duration = 4;
+    movement->loop = false;
+    auto* frames = MovementBoneData::create();
+    frames->name = "b";
+    for (int i = 0; i < 2; ++i) {
+        auto* frame = FrameData::create();
+        frame->frameID = i * 2;
+        frame->displayIndex = i; // the nested armature first, then the sprite
+        frames->addFrameData(frame);
+    }
+    movement->addMovementBoneData(frames);
+    animation->addMovement(movement);
+    manager->addAnimationData("outer", animation);
+
+    Armature* outer = Armature::create("outer");
+    ASSERT_NE(outer, nullptr);
+    outer->retain();
+    outer->onEnter();
+    Bone* bone = outer->getBone("b");
+    ASSERT_NE(bone->getChildArmature(), nullptr);
+    EXPECT_EQ(bone->getChildArmature()->getName(), "inner");
+    EXPECT_EQ(bone->getChildArmature()->getParentBone(), bone);
+    EXPECT_EQ(bone->getDisplayRenderNode(), bone->getChildArmature());
+    EXPECT_EQ(bone->getDisplayRenderNodeType(), CS_DISPLAY_ARMATURE);
+    outer->getAnimation()->play("swap");
+    for (int i = 0; i < 3; ++i)
+        engine::Director::getInstance()->getScheduler()->update(1.0f / 60.0f);
+    EXPECT_EQ(bone->getDisplayManager()->getCurrentDisplayIndex(), 1);
+    EXPECT_EQ(bone->getDisplayRenderNodeType(), CS_DISPLAY_SPRITE);
+    EXPECT_EQ(bone->getChildArmature(), nullptr);
+    // A display chosen with force is kept against the key frames.
+    bone->changeDisplayWithIndex(0, true);
+    outer->getAnimation()->play("swap");
+    for (int i = 0; i < 3; ++i)
+        engine::Director::getInstance()->getScheduler()->update(1.0f / 60.0f);
+    EXPECT_EQ(bone->getDisplayManager()->getCurrentDisplayIndex(), 0);
+    outer->onExit();
+    outer->cleanup();
+    outer->release();
+    ArmatureDataManager::destroyInstance();
+    engine::PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+} // namespace
