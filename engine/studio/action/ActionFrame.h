@@ -12,7 +12,7 @@
 namespace engine {
 namespace studio {
 
-enum FrameType {
+enum FrameType : int {
     kKeyframeMove = 0,
     kKeyframeScale,
     kKeyframeRotate,

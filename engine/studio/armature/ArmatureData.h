@@ -16,11 +16,11 @@
 namespace engine {
 namespace studio {
 
-enum DisplayType { CS_DISPLAY_SPRITE = 0, CS_DISPLAY_ARMATURE = 1, CS_DISPLAY_PARTICLE = 2, CS_DISPLAY_MAX = 3 };
+enum DisplayType : int { CS_DISPLAY_SPRITE = 0, CS_DISPLAY_ARMATURE = 1, CS_DISPLAY_PARTICLE = 2, CS_DISPLAY_MAX = 3 };
 
 // Easing of a key frame toward the next one. TWEEN_EASING_NEXT (the
 // default of a movement) means: take the key frame's own easing.
-enum TweenType {
+enum TweenType : int {
     TWEEN_EASING_NEXT = -2,
     LINEAR = 0,
     SINE_EASEIN,

@@ -179,7 +179,7 @@ protected:
     Vec2 _betweenAnchorPoint;
 };
 
-enum InnerActionType { LoopAction = 0, NoLoopAction = 1, SingleFrame = 2 };
+enum InnerActionType : int { LoopAction = 0, NoLoopAction = 1, SingleFrame = 2 };
 
 // Drives the timeline of a nested timeline node.
 class InnerActionFrame : public Frame {
