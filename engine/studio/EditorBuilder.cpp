@@ -16,6 +16,7 @@
 #include "engine/studio/ObjectFactory.h"
 #include "engine/studio/timeline/ActionTimeline.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/TextWidgets.h"
 #include "engine/ui/Widget.h"
@@ -78,6 +79,40 @@ void applyEditorText(Node* node, const EditorProps& p) {
         bmFont->setString(p.text.value);
 }
 
+// Font sizes are clamped before they become integers.
+int editorFontSize(float size) { return static_cast<int>(std::min(4096.0f, std::max(0.0f, size))); }
+
+void applyEditorTextures(ui::Widget* widget, const EditorProps& p, const EditorBuild& build) {
+    if (auto* button = dynamic_cast<ui::Button*>(widget)) {
+        if (p.texture.set)
+            button->loadTextureNormal(editorResource(build, p.texture.value));
+        if (p.pressed.set)
+            button->loadTexturePressed(editorResource(build, p.pressed.value));
+        if (p.disabled.set)
+            button->loadTextureDisabled(editorResource(build, p.disabled.value));
+        if (p.text.set)
+            button->setTitleText(p.text.value);
+    } else if (auto* image = dynamic_cast<ui::ImageView*>(widget)) {
+        if (p.texture.set)
+            image->loadTexture(editorResource(build, p.texture.value));
+    } else if (auto* bar = dynamic_cast<ui::LoadingBar*>(widget)) {
+        if (p.texture.set)
+            bar->loadTexture(editorResource(build, p.texture.value));
+    } else if (auto* text = dynamic_cast<ui::Text*>(widget)) {
+        if (p.fontName.set)
+            text->setFontName(p.fontName.value);
+        if (p.fontSize.set)
+            text->setFontSize(editorFontSize(p.fontSize.value));
+    } else if (auto* field = dynamic_cast<ui::TextField*>(widget)) {
+        if (p.placeHolder.set)
+            field->setPlaceHolder(p.placeHolder.value);
+        if (p.fontName.set)
+            field->setFontName(p.fontName.value);
+        if (p.fontSize.set)
+            field->setFontSize(editorFontSize(p.fontSize.value));
+    }
+}
+
 void applyEditorWidget(ui::Widget* widget, const EditorNode& e) {
     const EditorProps& p = e.props;
     if (e.actionTag.set)
@@ -136,6 +171,7 @@ void applyEditorProperties(Node* node, const EditorNode& e, const EditorBuild& b
     }
     if (auto* widget = dynamic_cast<ui::Widget*>(node)) {
         applyEditorWidget(widget, e);
+        applyEditorTextures(widget, e.props, build);
         GUIReader::getInstance()->parseCustomProperties(e.cls, widget, e.custom);
     } else if (e.actionTag.set && !node->getUserObject()) {
         // Timelines find plain nodes by the action tag kept as their user object.

@@ -37,10 +37,11 @@ const char* kPanel = R"({"format": "varnokt-editor", "version": 1, "kind": "widg
  "root": {"class": "Layout", "name": "panel", "tag": 1, "size": [200, 100],
   "props": {"backgroundColor": [0, 64, 0], "clipping": true},
   "children": [
-   {"class": "Text", "name": "title", "tag": 2, "position": [100, 80], "props": {"text": "Hello"}},
+   {"class": "Text", "name": "title", "tag": 2, "position": [100, 80],
+    "props": {"text": "Hello", "fontName": "Serif", "fontSize": 1e30}},
    {"class": "Button", "name": "ok", "tag": 3, "actionTag": 7, "position": [100, 20], "scale": [2, 0.5],
     "rotation": 30, "visible": false, "opacity": 128, "color": [255, 0, 0],
-    "props": {"touchEnabled": true, "callbackName": "onOk", "callbackType": "Click"},
+    "props": {"touchEnabled": true, "callbackName": "onOk", "callbackType": "Click", "text": "OK"},
     "children": [{"class": "Node", "name": "inner", "tag": 4, "zOrder": 3}]},
    {"class": "NoSuchWidget", "name": "lost", "children": [{"name": "lostChild"}]},
    {"class": "Text", "name": "odd", "tag": "five", "position": [1], "props": {"text": 9}},
@@ -114,9 +115,12 @@ TEST_F(EditorFiles, AWidgetTreeReadsBackTheSameFromJsonAndFromTheContainer) {
         auto* title = dynamic_cast<engine::ui::Text*>(panel->getChildByName("title"));
         ASSERT_NE(title, nullptr);
         EXPECT_EQ(title->getString(), "Hello");
+        EXPECT_EQ(title->getFontName(), "Serif");
+        EXPECT_EQ(title->getFontSize(), 4096); // clamped before it became an integer
         auto* ok = dynamic_cast<engine::ui::Button*>(panel->getChildByName("ok"));
         ASSERT_NE(ok, nullptr);
         EXPECT_EQ(ok->getActionTag(), 7);
+        EXPECT_EQ(ok->getTitleText(), "OK");
         EXPECT_FLOAT_EQ(ok->getScaleX(), 2.0f);
         EXPECT_FLOAT_EQ(ok->getScaleY(), 0.5f);
         EXPECT_FLOAT_EQ(ok->getRotation(), 30.0f);
