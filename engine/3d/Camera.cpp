@@ -171,6 +171,35 @@ Vec2 Camera::project(const Vec3& src) const {
     return Vec2((ndcX + 1.0f) * 0.5f * viewport.width, (1.0f - (ndcY + 1.0f) * 0.5f) * viewport.height);
 }
 
+Vec3 Camera::unproject(const Vec3& src) const {
+    Vec3 dst;
+    unproject(Director::getInstance()->getWinSize(), &src, &dst);
+    return dst;
+}
+
+void Camera::unproject(const Size& viewport, const Vec3* src, Vec3* dst) const {
+    if (!src || !dst)
+        return;
+    if (viewport.width == 0.0f || viewport.height == 0.0f) {
+        *dst = Vec3::ZERO;
+        return;
+    }
+    const Vec4 ndc(src->x / viewport.width * 2.0f - 1.0f, 1.0f - src->y / viewport.height * 2.0f, src->z, 1.0f);
+    Vec4 world;
+    getViewProjectionMatrix().getInversed().transformVector(ndc, &world);
+    if (world.w == 0.0f) {
+        *dst = Vec3::ZERO;
+        return;
+    }
+    *dst = Vec3(world.x / world.w, world.y / world.w, world.z / world.w);
+}
+
+float Camera::projectDepth(const Vec3& src) const {
+    Vec4 clip;
+    getViewProjectionMatrix().transformVector(Vec4(src.x, src.y, src.z, 1.0f), &clip);
+    return clip.w == 0.0f ? 0.0f : clip.z / clip.w;
+}
+
 float Camera::getDepthInView(const Mat4& transform) const {
     const Mat4& view = getViewMatrix();
     return -(view.m[2] * transform.m[12] + view.m[6] * transform.m[13] + view.m[10] * transform.m[14] + view.m[14]);

@@ -42,6 +42,13 @@ public:
     const Mat4& getViewProjectionMatrix() const;
     // Where a world point shows in the window, in UI coordinates (y down).
     Vec2 project(const Vec3& src) const;
+    // The world point under a window point (UI coordinates, y down) at the
+    // depth src.z (-1 near plane, 1 far plane); the window is the director's.
+    Vec3 unproject(const Vec3& src) const;
+    // The same for a viewport of the given size; dst receives the result.
+    void unproject(const Size& viewport, const Vec3* src, Vec3* dst) const;
+    // The depth (as unproject takes it) at which a world point shows.
+    float projectDepth(const Vec3& src) const;
     // How far in front of the camera the origin of a world transform is.
     float getDepthInView(const Mat4& transform) const;
     // Whether any of the box (world space) can be inside the view; false for no box.

@@ -1,6 +1,8 @@
 #include "engine/base/Console.h"
 
 #include <arpa/inet.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -140,10 +142,51 @@ void Console::closeClient(std::size_t index) {
     _pending.erase(_pending.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
+void Console::addCommand(const Command& command) {
+    if (command.name.empty() || command.name.find_first_of(" \t\r\n") != std::string::npos) {
+        engine::log("Console::addCommand: refused the command name '%s'", command.name.c_str());
+        return;
+    }
+    for (Command& existing : _commands)
+        if (existing.name == command.name) {
+            existing = command;
+            return;
+        }
+    _commands.push_back(command);
+}
+
+bool Console::send(int fd, const std::string& bytes) {
+    for (int client : _clients)
+        if (client == fd) {
+            sendText(fd, bytes);
+            return true;
+        }
+    engine::log("Console::send: %d is not a client of this console", fd);
+    return false;
+}
+
 void Console::answer(int fd, const std::string& line) {
+    const std::size_t nameEnd = line.find(' ');
+    const std::string name = line.substr(0, nameEnd);
+    for (const Command& command : _commands) {
+        if (command.name != name)
+            continue;
+        std::string args = nameEnd == std::string::npos ? std::string() : line.substr(nameEnd + 1);
+        // A copy: the callback may replace commands or stop the console.
+        auto callback = command.callback;
+        if (callback)
+            callback(fd, args);
+        // Only to a client still connected: a closed descriptor's number may be reused.
+        if (std::find(_clients.begin(), _clients.end(), fd) != _clients.end())
+            sendText(fd, kPrompt);
+        return;
+    }
     if (line == "help") {
-        sendText(fd, "Available commands:\n\thelp\tThis help\n\tversion\tThe engine version\n"
-                     "\texit\tClose the connection\n");
+        std::string text = "Available commands:\n\thelp\tThis help\n\tversion\tThe engine version\n"
+                           "\texit\tClose the connection\n";
+        for (const Command& command : _commands)
+            text += "\t" + command.name + "\t" + command.help + "\n";
+        sendText(fd, text);
     } else if (line == "version") {
         sendText(fd, "varnokt engine\n");
     } else if (!line.empty()) {
@@ -155,6 +198,12 @@ void Console::answer(int fd, const std::string& line) {
 void Console::poll() {
     if (_listenFd < 0)
         return;
+    // A command's callback may drop the last other reference to the console.
+    struct Hold {
+        Ref* ref;
+        ~Hold() { ref->release(); }
+    } hold{this};
+    retain();
     for (;;) {
         const int client = ::accept(_listenFd, nullptr, nullptr);
         if (client < 0)
@@ -184,7 +233,11 @@ void Console::poll() {
                     closeClient(i);
                     closed = true;
                 } else {
-                    answer(_clients[i], line);
+                    const int fd = _clients[i];
+                    answer(fd, line);
+                    // A command may have closed clients or stopped the console.
+                    if (i >= _clients.size() || _clients[i] != fd)
+                        closed = true;
                 }
             }
         }

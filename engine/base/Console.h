@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,21 @@ class Scheduler;
 // polled on the main thread by the scheduler, one poll per frame.
 class Console : public Ref {
 public:
+    // A command of its own: the line "name args..." calls back with the
+    // client's descriptor and the text after the name. help lists it.
+    struct Command {
+        std::string name;
+        std::string help;
+        std::function<void(int fd, const std::string& args)> callback;
+    };
+
     static Console* create();
+    // A command of the same name is replaced; empty names are refused.
+    void addCommand(const Command& command);
+    const std::vector<Command>& getCommands() const { return _commands; }
+    // Writes the bytes to a connected client of this console; any other
+    // descriptor gets nothing (false, with a log line).
+    bool send(int fd, const std::string& bytes);
     Console() = default;
     ~Console() override;
 
@@ -51,6 +66,7 @@ private:
     std::vector<int> _clients;
     std::vector<std::string> _pending; // partial input per client
     std::vector<std::string> _logLines;
+    std::vector<Command> _commands;
     Scheduler* _pollScheduler = nullptr; // held while polling
 };
 

@@ -174,6 +174,13 @@ void Director::drawScene() {
         _notificationNode->visit(_renderer, Mat4::IDENTITY, 0);
         _renderer->render();
     }
+    if (!_afterDraw.empty()) {
+        // Taken first: a call may ask for the frame after this one.
+        auto calls = std::move(_afterDraw);
+        _afterDraw.clear();
+        for (auto& call : calls)
+            call();
+    }
     if (_openGLView)
         _openGLView->swapBuffers();
     ++_totalFrames;

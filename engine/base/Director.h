@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -138,6 +139,9 @@ public:
     TextureCache* getTextureCache();
 
     Node* getNotificationNode() const { return _notificationNode; }
+    // Called once, after the next frame is drawn and before it is shown (the
+    // frame can still be read back). Dropped uncalled when the director goes.
+    void runAfterNextDraw(std::function<void()> call) { _afterDraw.push_back(std::move(call)); }
     void setNotificationNode(Node* node);
 
     ~Director() override;
@@ -163,6 +167,7 @@ private:
     EventDispatcher* _eventDispatcher = nullptr;
     GLView* _openGLView = nullptr;
     Node* _notificationNode = nullptr;
+    std::vector<std::function<void()>> _afterDraw;
     Color4F _clearColor{0.0f, 0.0f, 0.0f, 1.0f};
     Console* _console = nullptr;
     TextureCache* _textureCache = nullptr;

@@ -50,6 +50,31 @@ Label* Label::createWithSystemFont(const std::string& text, const std::string& f
     return finish(label, true);
 }
 
+Label* Label::createWithTTF(const std::string& text, const std::string& fontFilePath, float fontSize,
+                            const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
+    auto* label = new Label();
+    TTFConfig config(fontFilePath, static_cast<int>(fontSize));
+    const bool ok = label->initWithTexture(nullptr, DEFAULT_CAPACITY) && label->setTTFConfig(config);
+    if (ok) {
+        label->setDimensions(dimensions.width, dimensions.height);
+        label->setAlignment(hAlignment, vAlignment);
+        label->setString(text);
+    }
+    return finish(label, ok);
+}
+
+Label* Label::createWithTTF(const TTFConfig& ttfConfig, const std::string& text, TextHAlignment hAlignment,
+                            int maxLineWidth) {
+    auto* label = new Label();
+    const bool ok = label->initWithTexture(nullptr, DEFAULT_CAPACITY) && label->setTTFConfig(ttfConfig);
+    if (ok) {
+        label->setMaxLineWidth(static_cast<float>(maxLineWidth));
+        label->setAlignment(hAlignment, label->_vAlignment);
+        label->setString(text);
+    }
+    return finish(label, ok);
+}
+
 Label* Label::createWithBMFont(const std::string& bmfontPath, const std::string& text, TextHAlignment hAlignment,
                                int maxLineWidth, const Vec2& imageOffset) {
     auto* label = new Label();

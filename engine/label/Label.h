@@ -40,6 +40,12 @@ public:
                                        const Size& dimensions = Size::ZERO,
                                        TextHAlignment hAlignment = TextHAlignment::LEFT,
                                        TextVAlignment vAlignment = TextVAlignment::TOP);
+    // Null (with a log line) when the font file cannot be found.
+    static Label* createWithTTF(const std::string& text, const std::string& fontFilePath, float fontSize,
+                                const Size& dimensions = Size::ZERO, TextHAlignment hAlignment = TextHAlignment::LEFT,
+                                TextVAlignment vAlignment = TextVAlignment::TOP);
+    static Label* createWithTTF(const TTFConfig& ttfConfig, const std::string& text,
+                                TextHAlignment hAlignment = TextHAlignment::LEFT, int maxLineWidth = 0);
     static Label* createWithBMFont(const std::string& bmfontPath, const std::string& text,
                                    TextHAlignment hAlignment = TextHAlignment::LEFT, int maxLineWidth = 0,
                                    const Vec2& imageOffset = Vec2::ZERO);

@@ -14,7 +14,10 @@ TextureCache* TextureCache::create() {
     return cache;
 }
 
-TextureCache::~TextureCache() { removeAllTextures(); }
+TextureCache::~TextureCache() {
+    waitForQuit();
+    removeAllTextures();
+}
 
 std::string TextureCache::keyFor(const std::string& path) const {
     return FileUtils::getInstance()->fullPathForFilename(path);

@@ -195,6 +195,9 @@ public:
     const ValueMap& getProperties() const { return _properties; }
     void setProperties(const ValueMap& properties) { _properties = properties; }
     const std::vector<uint32_t>& getTiles() const { return _tiles; }
+    // Replaces every GID (row by row from the top left); false, nothing
+    // changed, unless there is exactly one per tile of the layer.
+    bool setTiles(const std::vector<uint32_t>& tiles);
 
     // The tiles without a kept sprite, from the tileset texture, in one
     // command; kept sprites draw themselves as children.
@@ -240,6 +243,8 @@ public:
     const ValueMap& getProperties() const { return _properties; }
     void setProperties(const ValueMap& properties) { _properties = properties; }
     const ValueMapIntKey& getTileProperties() const { return _tileProperties; }
+    // The properties of a tile (a map); a null value when it has none.
+    Value getPropertiesForGID(int gid) const;
     int getMapOrientation() const { return _mapOrientation; }
     void setMapOrientation(int orientation) { _mapOrientation = orientation; }
     const Size& getMapSize() const { return _mapSize; }

@@ -6,6 +6,11 @@
 
 namespace engine {
 
+Value TMXTiledMap::getPropertiesForGID(int gid) const {
+    auto found = _tileProperties.find(gid);
+    return found == _tileProperties.end() ? Value() : found->second;
+}
+
 TMXTiledMap* TMXTiledMap::create(const std::string& tmxFile) {
     auto* map = new TMXTiledMap();
     if (!map->initWithTMXFile(tmxFile)) {
