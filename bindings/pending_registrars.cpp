@@ -4,10 +4,6 @@
 
 #include "bindings/ModuleRegistrars.h"
 
-// Replaced by the hand-written core and OpenGL bindings.
-int lua_engine_utils_registerAll(lua_State*) { return 1; }
-int lua_engine_math_registerAll(lua_State*) { return 1; }
-
 // Replaced by the builder module.
 int lua_engine_builder_openModule(lua_State*) { return 1; }
 
