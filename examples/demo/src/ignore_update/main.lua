@@ -145,36 +145,43 @@ local function buildTable()
         end
     end
 
-    local button = cc.Sprite:create("button.png")
-    button:setPosition(size.width / 2, 150)
-    felt:addChild(button, 2)
-    local caption = cc.Label:createWithSystemFont("Turn cards", "Arial", 26)
-    centre(caption, 100, 32)
-    caption:setTextColor({r = 60, g = 30, b = 0, a = 255})
-    button:addChild(caption)
-
-    local clicks = 0
-    local listener = cc.EventListenerTouchOneByOne:create()
-    listener:registerScriptHandler(function(touch)
+    -- The button is a menu item; a listener ahead of the scene's ones notes
+    -- where each touch lands (and selects cards) without claiming the rest.
+    local lastTouch = {x = 0, y = 0}
+    local tracker = cc.EventListenerTouchOneByOne:create()
+    tracker:registerScriptHandler(function(touch)
         local at = touch:getLocation()
+        lastTouch = at
         local card = cardAt(at)
         if card then
             selected = card
             return true
         end
-        local box = button:getBoundingBox()
-        if at.x < box.x or at.x > box.x + box.width or at.y < box.y or at.y > box.y + box.height then
-            return false
-        end
+        return false
+    end, 40) -- the touch-began handler kind
+    felt:getEventDispatcher():addEventListenerWithFixedPriority(tracker, -1)
+
+    local normal = cc.Sprite:create("button.png")
+    local pressed = cc.Sprite:create("button.png")
+    pressed:setColor({r = 255, g = 220, b = 160})
+    local button = cc.MenuItemSprite:create(normal, pressed)
+    button:setPosition(size.width / 2, 150)
+    local caption = cc.Label:createWithSystemFont("Turn cards", "Arial", 26)
+    centre(caption, 100, 32)
+    caption:setTextColor({r = 60, g = 30, b = 0, a = 255})
+    button:addChild(caption, 1)
+    local menu = cc.Menu:create(button)
+    menu:setPosition(0, 0)
+    felt:addChild(menu, 2)
+
+    local clicks = 0
+    button:registerScriptTapHandler(function()
         clicks = clicks + 1
-        button:setColor({r = 255, g = 220, b = 160})
         status:setString(string.format("Button clicked %d time%s", clicks, clicks == 1 and "" or "s"))
         centre(status, size.width / 2, 60)
-        release_print(string.format("demo: button clicked at (%d, %d)", at.x, at.y))
+        release_print(string.format("demo: button clicked at (%d, %d)", lastTouch.x, lastTouch.y))
         turnAll()
-        return true
-    end, 40) -- the touch-began handler kind
-    felt:getEventDispatcher():addEventListenerWithSceneGraphPriority(listener, felt)
+    end)
 
     if director:getRunningScene() then
         director:replaceScene(scene)
