@@ -52,7 +52,8 @@ TEST_F(ExperimentalTileMaps, ClassesAndTypeMapsAfterStartUp)
     EXPECT_EQ(g_typeCast["TMXLayer"], "ccexp.TMXLayer");
     EXPECT_EQ(g_typeCast["TMXTiledMap"], "ccexp.TMXTiledMap");
     EXPECT_EQ(eval("ccexp.TMXLayer ~= cc.TMXLayer and ccexp.TMXTiledMap ~= cc.TMXTiledMap"), "true");
-    EXPECT_EQ(eval("cc.TMXLayer.getTileGIDAt"), "nil");
+    // The core layer has its own hand-written getTileGIDAt, not the experimental one.
+    EXPECT_EQ(eval("type(cc.TMXLayer.getTileGIDAt) == 'function' and cc.TMXLayer.getTileGIDAt ~= ccexp.TMXLayer.getTileGIDAt"), "true");
 }
 
 TEST_F(ExperimentalTileMaps, ScriptsReadAndEditMaps)
