@@ -75,9 +75,13 @@ declare -A max_len=([pack_unpack_fuzz]=4096 [tga_read_fuzz]=4096 [tmx_parse_fuzz
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(pack_unpack_fuzz tmx_parse_fuzz tga_read_fuzz model_json_fuzz skeleton_parse_fuzz
   cipher_chunk_fuzz zip_chunks_fuzz plist_fuzz config_json_fuzz command_line_fuzz fnt_parse_fuzz editor_file_fuzz)
+# Readers of whole files that players are handed get at least a minute.
+declare -A min_seconds=([editor_file_fuzz]=60)
 for target in "${targets[@]}"; do
-  echo "== $target for ${seconds}s"
+  run_for=$seconds
+  [ "${min_seconds[$target]:-0}" -gt "$run_for" ] && run_for=${min_seconds[$target]}
+  echo "== $target for ${run_for}s"
   # The readers' log lines go to the closed stderr; libFuzzer keeps its own reports.
-  "$out/$target" -max_total_time="$seconds" -max_len="${max_len[$target]:-65536}" -rss_limit_mb=1024 \
+  "$out/$target" -max_total_time="$run_for" -max_len="${max_len[$target]:-65536}" -rss_limit_mb=1024 \
     -close_fd_mask=2 -print_final_stats=1 "$out/corpus/$target"
 done

@@ -17,8 +17,8 @@ retry=(--repeat until-pass:2)
 configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DVARNOKT_SANITIZE=address,undefined -DVARNOKT_BUILD_BENCH=OFF
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j "$jobs" "${retry[@]}")
 
-# The fuzz targets of outside input (clang, libFuzzer + ASan), 20 s each here;
-# longer by hand with a larger argument.
+# The fuzz targets of outside input (clang, libFuzzer + ASan), 20 s each here
+# (the editor-file reader a minute); longer by hand with a larger argument.
 fuzz/build_and_run.sh 20
 
 # The tests of code with threads of its own under ThreadSanitizer: request
