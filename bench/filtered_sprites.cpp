@@ -19,27 +19,13 @@
 #include "engine/textures/Texture2D.h"
 #include "extras/filters/ColourFilters.h"
 #include "extras/filters/FilteredSprite.h"
+#include "offscreen_bench.h"
 
 namespace {
 
 constexpr int kCount = 1000;
-bool g_haveGL = false;
-
-engine::Director* director() {
-    static engine::GLViewImpl* view = [] {
-        setenv("VARNOKT_HEADLESS", "1", 1);
-        engine::GLViewImpl* made = engine::GLViewImpl::createWithRect("bench", engine::Rect(0, 0, 480, 320), 1.0f);
-        made->retain();
-        g_haveGL = made->getBackend() == engine::GLViewImpl::Backend::Offscreen;
-        return made;
-    }();
-    engine::Director* d = engine::Director::getInstance();
-    if (d->getOpenGLView() != view) {
-        d->setOpenGLView(view);
-        view->setDesignResolutionSize(480, 320, engine::ResolutionPolicy::EXACT_FIT);
-    }
-    return d;
-}
+using offscreen_bench::director;
+using offscreen_bench::g_haveGL;
 
 engine::Texture2D* cardTexture() {
     std::vector<unsigned char> rgba(16 * 24 * 4, 180);
@@ -90,31 +76,10 @@ BENCHMARK(BM_SpritesSharingABrightnessFilter)->Unit(benchmark::kMicrosecond);
 void BM_PlainSprites(benchmark::State& state) { run(state, false); }
 BENCHMARK(BM_PlainSprites)->Unit(benchmark::kMicrosecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                _times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        auto a = _times.find("BM_SpritesSharingABrightnessFilter"), b = _times.find("BM_PlainSprites");
-        if (a != _times.end() && b != _times.end() && b->second > 0)
-            std::printf("ratio filtered sprites / plain sprites (goal <= 1.5x): %.2fx\n", a->second / b->second);
-    }
-
-private:
-    std::map<std::string, double> _times;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return offscreen_bench::runWithRatios(argc, argv,
+                                          {{"filtered sprites / plain sprites (goal <= 1.5x)",
+                                            "BM_SpritesSharingABrightnessFilter", "BM_PlainSprites"}});
 }

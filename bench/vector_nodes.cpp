@@ -21,6 +21,7 @@
 #include "engine/textures/Image.h"
 #include "engine/textures/Texture2D.h"
 #include "extras/vector/NVGNode.h"
+#include "offscreen_bench.h"
 
 namespace {
 
@@ -31,24 +32,8 @@ using engine::extension::NVGDrawNode;
 constexpr int kCount = 300;
 constexpr int kSide = 20; // each shape and sprite covers 20 x 20 units
 
-bool g_haveGL = false;
-
-// Each benchmark gets a fresh director on the one offscreen view.
-engine::Director* director() {
-    static engine::GLViewImpl* view = [] {
-        setenv("VARNOKT_HEADLESS", "1", 1);
-        engine::GLViewImpl* made = engine::GLViewImpl::createWithRect("bench", engine::Rect(0, 0, 480, 320), 1.0f);
-        made->retain();
-        g_haveGL = made->getBackend() == engine::GLViewImpl::Backend::Offscreen;
-        return made;
-    }();
-    engine::Director* d = engine::Director::getInstance();
-    if (d->getOpenGLView() != view) {
-        d->setOpenGLView(view);
-        view->setDesignResolutionSize(480, 320, engine::ResolutionPolicy::EXACT_FIT);
-    }
-    return d;
-}
+using offscreen_bench::director;
+using offscreen_bench::g_haveGL;
 
 Vec2 place(int i) { return Vec2(static_cast<float>(10 + (i % 20) * 23), static_cast<float>(10 + (i / 20) * 20)); }
 
@@ -139,39 +124,15 @@ BENCHMARK(BM_SpritesSharingATexture)->Unit(benchmark::kMicrosecond);
 void BM_SpritesWithATextureEach(benchmark::State& state) { spriteScene(state, true); }
 BENCHMARK(BM_SpritesWithATextureEach)->Unit(benchmark::kMicrosecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                _times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        ratio("unchanged vector nodes / sprites sharing one texture (goal <= 1.5x)", "BM_VectorNodesUnchanged",
-              "BM_SpritesSharingATexture");
-        ratio("unchanged vector nodes / sprites with a texture each", "BM_VectorNodesUnchanged",
-              "BM_SpritesWithATextureEach");
-        ratio("vector nodes changing every frame / sprites with a texture each", "BM_VectorNodesChangingEveryFrame",
-              "BM_SpritesWithATextureEach");
-    }
-
-private:
-    void ratio(const char* label, const std::string& a, const std::string& b) {
-        auto x = _times.find(a), y = _times.find(b);
-        if (x != _times.end() && y != _times.end() && y->second > 0)
-            std::printf("ratio %s: %.2fx\n", label, x->second / y->second);
-    }
-    std::map<std::string, double> _times;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return offscreen_bench::runWithRatios(
+        argc, argv,
+        {{"unchanged vector nodes / sprites sharing one texture (goal <= 1.5x)", "BM_VectorNodesUnchanged",
+          "BM_SpritesSharingATexture"},
+         {"unchanged vector nodes / sprites with a texture each", "BM_VectorNodesUnchanged",
+          "BM_SpritesWithATextureEach"},
+         {"vector nodes changing every frame / sprites with a texture each", "BM_VectorNodesChangingEveryFrame",
+          "BM_SpritesWithATextureEach"}});
 }
