@@ -13,16 +13,10 @@ namespace engine {
 namespace extension {
 
 namespace {
-template <class T>
-T* made(T* filter) {
-    if (filter)
-        filter->autorelease();
-    return filter;
-}
 
 template <class T>
 T* madeWithRadius(float radius) {
-    T* filter = made(new (std::nothrow) T());
+    T* filter = newAutoreleased<T>();
     if (filter)
         filter->setParameter(radius);
     return filter;
@@ -40,12 +34,12 @@ void BlurBaseFilter::setUniforms(GLProgram*) {
 }
 
 HBlurFilter::HBlurFilter() { _shaderName = "ccFilterShader_hblur"; }
-HBlurFilter* HBlurFilter::create() { return made(new (std::nothrow) HBlurFilter()); }
+HBlurFilter* HBlurFilter::create() { return newAutoreleased<HBlurFilter>(); }
 HBlurFilter* HBlurFilter::create(float radius) { return madeWithRadius<HBlurFilter>(radius); }
 GLProgram* HBlurFilter::loadShader() { return GLProgram::createWithByteArrays(shaders::hBlurVert, shaders::blurFrag); }
 
 VBlurFilter::VBlurFilter() { _shaderName = "ccFilterShader_vblur"; }
-VBlurFilter* VBlurFilter::create() { return made(new (std::nothrow) VBlurFilter()); }
+VBlurFilter* VBlurFilter::create() { return newAutoreleased<VBlurFilter>(); }
 VBlurFilter* VBlurFilter::create(float radius) { return madeWithRadius<VBlurFilter>(radius); }
 GLProgram* VBlurFilter::loadShader() { return GLProgram::createWithByteArrays(shaders::vBlurVert, shaders::blurFrag); }
 
@@ -61,14 +55,14 @@ void GaussianBlurFilter::setUniforms(GLProgram* program) {
 }
 
 GaussianHBlurFilter::GaussianHBlurFilter() { _shaderName = "ccFilterShader_gaussian_hblur"; }
-GaussianHBlurFilter* GaussianHBlurFilter::create() { return made(new (std::nothrow) GaussianHBlurFilter()); }
+GaussianHBlurFilter* GaussianHBlurFilter::create() { return newAutoreleased<GaussianHBlurFilter>(); }
 GaussianHBlurFilter* GaussianHBlurFilter::create(float radius) { return madeWithRadius<GaussianHBlurFilter>(radius); }
 GLProgram* GaussianHBlurFilter::loadShader() {
     return GLProgram::createWithByteArrays(ccPositionTextureColor_noMVP_vert, shaders::gaussianHBlurFrag);
 }
 
 GaussianVBlurFilter::GaussianVBlurFilter() { _shaderName = "ccFilterShader_gaussian_vblur"; }
-GaussianVBlurFilter* GaussianVBlurFilter::create() { return made(new (std::nothrow) GaussianVBlurFilter()); }
+GaussianVBlurFilter* GaussianVBlurFilter::create() { return newAutoreleased<GaussianVBlurFilter>(); }
 GaussianVBlurFilter* GaussianVBlurFilter::create(float radius) { return madeWithRadius<GaussianVBlurFilter>(radius); }
 GLProgram* GaussianVBlurFilter::loadShader() {
     return GLProgram::createWithByteArrays(ccPositionTextureColor_noMVP_vert, shaders::gaussianVBlurFrag);
@@ -78,7 +72,7 @@ GLProgram* GaussianVBlurFilter::loadShader() {
 
 ZoomBlurFilter::ZoomBlurFilter() { _shaderName = "ccFilterShader_zoom_blur"; }
 
-ZoomBlurFilter* ZoomBlurFilter::create() { return made(new (std::nothrow) ZoomBlurFilter()); }
+ZoomBlurFilter* ZoomBlurFilter::create() { return newAutoreleased<ZoomBlurFilter>(); }
 
 ZoomBlurFilter* ZoomBlurFilter::create(float blurSize, float centerX, float centerY) {
     ZoomBlurFilter* filter = create();
@@ -108,7 +102,7 @@ void ZoomBlurFilter::setUniforms(GLProgram*) {
 
 MotionBlurFilter::MotionBlurFilter() { _shaderName = "ccFilterShader_motion_blur"; }
 
-MotionBlurFilter* MotionBlurFilter::create() { return made(new (std::nothrow) MotionBlurFilter()); }
+MotionBlurFilter* MotionBlurFilter::create() { return newAutoreleased<MotionBlurFilter>(); }
 
 MotionBlurFilter* MotionBlurFilter::create(float blurSize, float degrees) {
     MotionBlurFilter* filter = create();

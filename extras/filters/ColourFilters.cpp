@@ -16,13 +16,6 @@ namespace {
 GLProgram* noMVPProgram(const char* fragment) {
     return GLProgram::createWithByteArrays(ccPositionTextureColor_noMVP_vert, fragment);
 }
-
-template <class T>
-T* made(T* filter) {
-    if (filter)
-        filter->autorelease();
-    return filter;
-}
 } // namespace
 
 // ---- single parameter ------------------------------------------------------
@@ -45,7 +38,7 @@ void ClampedParamFilter::setUniforms(GLProgram*) {
 
 #define VARNOKT_DEFINE_SINGLE_PARAM_FILTER(Class, key, fragment, uniform, initial, low, high)               \
     Class::Class() : ClampedParamFilter(key, shaders::fragment, uniform, initial, low, high) {}              \
-    Class* Class::create() { return made(new (std::nothrow) Class()); }                                      \
+    Class* Class::create() { return newAutoreleased<Class>(); }                                      \
     Class* Class::create(float value) {                                                                      \
         Class* filter = create();                                                                            \
         if (filter)                                                                                          \
@@ -66,7 +59,7 @@ VARNOKT_DEFINE_SINGLE_PARAM_FILTER(SaturationFilter, "ccFilterShader_saturation"
 
 HueFilter::HueFilter() : ClampedParamFilter("ccFilterShader_hue", shaders::hueFrag, "u_hueAdjust", 0.0f, 0.0f, 0.0f) {}
 
-HueFilter* HueFilter::create() { return made(new (std::nothrow) HueFilter()); }
+HueFilter* HueFilter::create() { return newAutoreleased<HueFilter>(); }
 
 HueFilter* HueFilter::create(float degrees) {
     HueFilter* filter = create();
@@ -85,7 +78,7 @@ void HueFilter::setParameter(float degrees) {
 GrayFilter::GrayFilter() { _shaderName = "ccFilterShader_gray"; }
 
 GrayFilter* GrayFilter::create() {
-    GrayFilter* filter = made(new (std::nothrow) GrayFilter());
+    GrayFilter* filter = newAutoreleased<GrayFilter>();
     if (filter)
         filter->initProgram();
     return filter;
@@ -118,7 +111,7 @@ void GrayFilter::setUniforms(GLProgram*) {
 
 SepiaFilter::SepiaFilter() { _shaderName = "ccFilterShader_sepia"; }
 
-SepiaFilter* SepiaFilter::create() { return made(new (std::nothrow) SepiaFilter()); }
+SepiaFilter* SepiaFilter::create() { return newAutoreleased<SepiaFilter>(); }
 
 SepiaFilter* SepiaFilter::create(float) {
     SepiaFilter* filter = create();
@@ -137,7 +130,7 @@ GLProgram* SepiaFilter::loadShader() {
 
 RGBFilter::RGBFilter() { _shaderName = "ccFilterShader_rgb"; }
 
-RGBFilter* RGBFilter::create() { return made(new (std::nothrow) RGBFilter()); }
+RGBFilter* RGBFilter::create() { return newAutoreleased<RGBFilter>(); }
 
 RGBFilter* RGBFilter::create(float red, float green, float blue) {
     RGBFilter* filter = create();
@@ -167,7 +160,7 @@ void RGBFilter::setUniforms(GLProgram*) {
 
 HazeFilter::HazeFilter() { _shaderName = "ccFilterShader_haze"; }
 
-HazeFilter* HazeFilter::create() { return made(new (std::nothrow) HazeFilter()); }
+HazeFilter* HazeFilter::create() { return newAutoreleased<HazeFilter>(); }
 
 HazeFilter* HazeFilter::create(float distance, float slope) {
     HazeFilter* filter = create();

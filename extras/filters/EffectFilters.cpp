@@ -22,20 +22,11 @@
 namespace engine {
 namespace extension {
 
-namespace {
-template <class T>
-T* made(T* filter) {
-    if (filter)
-        filter->autorelease();
-    return filter;
-}
-} // namespace
-
 // ---- sharpen ---------------------------------------------------------------
 
 SharpenFilter::SharpenFilter() { _shaderName = "ccFilterShader_sharpen"; }
 
-SharpenFilter* SharpenFilter::create() { return made(new (std::nothrow) SharpenFilter()); }
+SharpenFilter* SharpenFilter::create() { return newAutoreleased<SharpenFilter>(); }
 
 SharpenFilter* SharpenFilter::create(float sharpness, float widthFactor, float heightFactor) {
     SharpenFilter* filter = create();
@@ -90,7 +81,7 @@ void SharpenFilter::setUniforms(GLProgram*) {
 
 DropShadowFilter::DropShadowFilter() { _shaderName = "ccFilterShader_drop_shadow"; }
 
-DropShadowFilter* DropShadowFilter::create() { return made(new (std::nothrow) DropShadowFilter()); }
+DropShadowFilter* DropShadowFilter::create() { return newAutoreleased<DropShadowFilter>(); }
 
 DropShadowFilter* DropShadowFilter::create(float) { return create(); }
 
@@ -113,7 +104,7 @@ void DropShadowFilter::setUniforms(GLProgram*) {
 
 TestFilter::TestFilter() { _shaderName = "ccFilterShader_test"; }
 
-TestFilter* TestFilter::create() { return made(new (std::nothrow) TestFilter()); }
+TestFilter* TestFilter::create() { return newAutoreleased<TestFilter>(); }
 
 TestFilter* TestFilter::create(float) { return create(); }
 
@@ -158,7 +149,7 @@ void TestFilter::setUniforms(GLProgram* program) {
 
 // ---- mask ------------------------------------------------------------------
 
-MaskFilter* MaskFilter::create() { return made(new (std::nothrow) MaskFilter()); }
+MaskFilter* MaskFilter::create() { return newAutoreleased<MaskFilter>(); }
 
 MaskFilter* MaskFilter::create(const std::string& maskName) {
     MaskFilter* filter = create();

@@ -4,6 +4,8 @@
 // uniform values it writes into that state. Filters draw nothing
 // themselves: a filtered sprite draws with the filter's program state.
 
+#include <new>
+
 #include "engine/base/Ref.h"
 
 namespace engine {
@@ -50,6 +52,15 @@ public:
 protected:
     float _param = 0.0f;
 };
+
+// A new object of class T, autoreleased; null when memory runs out.
+template <class T>
+T* newAutoreleased() {
+    T* object = new (std::nothrow) T();
+    if (object)
+        object->autorelease();
+    return object;
+}
 
 // Clamps to [low, high]; not-a-number becomes high.
 float clampParameter(float value, float low, float high);
