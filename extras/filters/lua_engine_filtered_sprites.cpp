@@ -247,7 +247,7 @@ int lua_engine_extension_filter_FilteredSpriteWithMulti_getTSRect(lua_State* L) 
 #define VARNOKT_FN(Class, name) {#name, lua_engine_extension_filter_##Class##_##name}
 
 int lua_engine_extension_filter_registerClass_FilteredSprite(lua_State* L) {
-    registerClass<FilteredSprite>(L, "FilteredSprite", "cc.FilteredSprite", "cc.Sprite",
+    registerScriptClass<FilteredSprite>(L, "FilteredSprite", "cc.FilteredSprite", "cc.Sprite",
                                   {VARNOKT_FN(FilteredSprite, getFilters), VARNOKT_FN(FilteredSprite, setFilters),
                                    VARNOKT_FN(FilteredSprite, getFilter), VARNOKT_FN(FilteredSprite, clearFilter),
                                    VARNOKT_FN(FilteredSprite, setFilter)});
@@ -255,7 +255,7 @@ int lua_engine_extension_filter_registerClass_FilteredSprite(lua_State* L) {
 }
 
 int lua_engine_extension_filter_registerClass_FilteredSpriteWithOne(lua_State* L) {
-    registerClass<FilteredSpriteWithOne>(
+    registerScriptClass<FilteredSpriteWithOne>(
         L, "FilteredSpriteWithOne", "cc.FilteredSpriteWithOne", "cc.FilteredSprite",
         {VARNOKT_FN(FilteredSpriteWithOne, setFilters), VARNOKT_FN(FilteredSpriteWithOne, getFilter),
          VARNOKT_FN(FilteredSpriteWithOne, clearFilter), VARNOKT_FN(FilteredSpriteWithOne, setFilter),
@@ -266,7 +266,7 @@ int lua_engine_extension_filter_registerClass_FilteredSpriteWithOne(lua_State* L
 }
 
 int lua_engine_extension_filter_registerClass_FilteredSpriteWithMulti(lua_State* L) {
-    registerClass<FilteredSpriteWithMulti>(
+    registerScriptClass<FilteredSpriteWithMulti>(
         L, "FilteredSpriteWithMulti", kMulti, "cc.FilteredSprite",
         {VARNOKT_FN(FilteredSpriteWithMulti, new), VARNOKT_FN(FilteredSpriteWithMulti, setTSFrame),
          VARNOKT_FN(FilteredSpriteWithMulti, setTSTexture), VARNOKT_FN(FilteredSpriteWithMulti, setTSRect),

@@ -428,7 +428,7 @@ int lua_engine_extension_filter_CustomFilter_create(lua_State* L) {
 #define VARNOKT_FN(Class, name) {#name, lua_engine_extension_filter_##Class##_##name}
 
 int lua_engine_extension_filter_registerClass_Filter(lua_State* L) {
-    registerClass<Filter>(L, "Filter", "cc.Filter", "cc.Ref",
+    registerScriptClass<Filter>(L, "Filter", "cc.Filter", "cc.Ref",
                           {VARNOKT_FN(Filter, new), VARNOKT_FN(Filter, getGLProgramState), VARNOKT_FN(Filter, draw),
                            VARNOKT_FN(Filter, initSprite), VARNOKT_FN(Filter, getProgram)});
     return 1;
@@ -436,7 +436,7 @@ int lua_engine_extension_filter_registerClass_Filter(lua_State* L) {
 
 #define VARNOKT_REGISTER(Class, base, ...)                                                                   \
     int lua_engine_extension_filter_registerClass_##Class(lua_State* L) {                                    \
-        registerClass<Class>(L, #Class, "cc." #Class, base, {__VA_ARGS__});                                  \
+        registerScriptClass<Class>(L, #Class, "cc." #Class, base, {__VA_ARGS__});                                  \
         return 1;                                                                                            \
     }
 

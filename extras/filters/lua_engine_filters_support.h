@@ -10,6 +10,7 @@
 #include <typeinfo>
 
 #include "engine/base/Log.h"
+#include "extras/register_script_class.h"
 #include "scripting/conversions/LuaBasicConversions.h"
 #include "scripting/conversions/LuaObjectConversions.h"
 #include "scripting/tolua/checked_self.h"
@@ -74,19 +75,6 @@ int newObject(lua_State* L, const char* type) {
     if (object)
         object->autorelease();
     return pushObject<T>(L, type, object);
-}
-
-template <class T>
-void registerClass(lua_State* L, const char* shortName, const char* scriptName, const char* base,
-                   std::initializer_list<luaL_Reg> functions) {
-    tolua_usertype(L, scriptName);
-    tolua_cclass(L, shortName, scriptName, base, nullptr);
-    tolua_beginmodule(L, shortName);
-    for (const luaL_Reg& entry : functions)
-        tolua_function(L, entry.name, entry.func);
-    tolua_endmodule(L);
-    g_luaType[typeid(T).name()] = scriptName;
-    g_typeCast[shortName] = scriptName;
 }
 
 } // namespace filter_bindings

@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "extras/ExtrasRegistrars.h"
+#include "extras/register_script_class.h"
 #include "extras/vector/NVGNode.h"
 #include "scripting/conversions/LuaBasicConversions.h"
 #include "scripting/conversions/LuaObjectConversions.h"
@@ -316,28 +317,15 @@ int lua_engine_extension_nanovg_NVGDrawNode_create(lua_State* L) {
     return 1;
 }
 
-template <class T>
-void registerClass(lua_State* L, const char* shortName, const char* scriptName, const char* base,
-                   std::initializer_list<luaL_Reg> functions) {
-    tolua_usertype(L, scriptName);
-    tolua_cclass(L, shortName, scriptName, base, nullptr);
-    tolua_beginmodule(L, shortName);
-    for (const luaL_Reg& entry : functions)
-        tolua_function(L, entry.name, entry.func);
-    tolua_endmodule(L);
-    g_luaType[typeid(T).name()] = scriptName;
-    g_typeCast[shortName] = scriptName;
-}
-
 } // namespace
 
 int lua_engine_extension_nanovg_registerClass_NVGNode(lua_State* L) {
-    registerClass<NVGNode>(L, "NVGNode", "cc.NVGNode", "cc.Node", {});
+    registerScriptClass<NVGNode>(L, "NVGNode", "cc.NVGNode", "cc.Node", {});
     return 1;
 }
 
 int lua_engine_extension_nanovg_registerClass_NVGDrawNode(lua_State* L) {
-    registerClass<NVGDrawNode>(L, "NVGDrawNode", kClass, "cc.NVGNode",
+    registerScriptClass<NVGDrawNode>(L, "NVGDrawNode", kClass, "cc.NVGNode",
                                {{"drawArc", lua_engine_extension_nanovg_NVGDrawNode_drawArc},
                                 {"drawLine", lua_engine_extension_nanovg_NVGDrawNode_drawLine},
                                 {"drawRect", lua_engine_extension_nanovg_NVGDrawNode_drawRect},
