@@ -1,13 +1,16 @@
+#include "engine/tilemaps/TMXTiledMapCommon.h"
+
 #include <algorithm>
 
 #include "engine/tilemaps/ExperimentalTMX.h"
+#include "engine/tilemaps/TMX.h"
 #include "engine/tilemaps/TMXTileGeometry.h"
 
 namespace engine {
-namespace experimental {
 
-TMXTiledMap* TMXTiledMap::create(const std::string& tmxFile) {
-    auto* map = new TMXTiledMap();
+template <class Map, class Layer>
+Map* TMXTiledMapCommon<Map, Layer>::create(const std::string& tmxFile) {
+    auto* map = new Map();
     if (!map->initWithTMXFile(tmxFile)) {
         delete map;
         return nullptr;
@@ -16,8 +19,9 @@ TMXTiledMap* TMXTiledMap::create(const std::string& tmxFile) {
     return map;
 }
 
-TMXTiledMap* TMXTiledMap::createWithXML(const std::string& tmxString, const std::string& resourcePath) {
-    auto* map = new TMXTiledMap();
+template <class Map, class Layer>
+Map* TMXTiledMapCommon<Map, Layer>::createWithXML(const std::string& tmxString, const std::string& resourcePath) {
+    auto* map = new Map();
     if (!map->initWithXML(tmxString, resourcePath)) {
         delete map;
         return nullptr;
@@ -26,21 +30,24 @@ TMXTiledMap* TMXTiledMap::createWithXML(const std::string& tmxString, const std:
     return map;
 }
 
-bool TMXTiledMap::initWithTMXFile(const std::string& tmxFile) {
+template <class Map, class Layer>
+bool TMXTiledMapCommon<Map, Layer>::initWithTMXFile(const std::string& tmxFile) {
     if (tmxFile.empty() || !Node::init())
         return false;
     TMXMapInfo* info = TMXMapInfo::create(tmxFile);
     return info && buildWithMapInfo(info);
 }
 
-bool TMXTiledMap::initWithXML(const std::string& tmxString, const std::string& resourcePath) {
+template <class Map, class Layer>
+bool TMXTiledMapCommon<Map, Layer>::initWithXML(const std::string& tmxString, const std::string& resourcePath) {
     if (!Node::init())
         return false;
     TMXMapInfo* info = TMXMapInfo::createWithXML(tmxString, resourcePath);
     return info && buildWithMapInfo(info);
 }
 
-bool TMXTiledMap::buildWithMapInfo(TMXMapInfo* info) {
+template <class Map, class Layer>
+bool TMXTiledMapCommon<Map, Layer>::buildWithMapInfo(TMXMapInfo* info) {
     removeAllChildrenWithCleanup(true);
     _mapSize = info->getMapSize();
     _tileSize = info->getTileSize();
@@ -51,7 +58,7 @@ bool TMXTiledMap::buildWithMapInfo(TMXMapInfo* info) {
     int index = 0;
     Size content;
     for (TMXLayerInfo* layerInfo : info->getLayers()) {
-        TMXLayer* layer = TMXLayer::create(tmxTilesetForLayer(layerInfo, info), layerInfo, info);
+        Layer* layer = Layer::create(tmxTilesetForLayer(layerInfo, info), layerInfo, info);
         if (!layer)
             continue;
         addChild(layer, index, index);
@@ -64,29 +71,35 @@ bool TMXTiledMap::buildWithMapInfo(TMXMapInfo* info) {
     return true;
 }
 
-TMXLayer* TMXTiledMap::getLayer(const std::string& layerName) const {
+template <class Map, class Layer>
+Layer* TMXTiledMapCommon<Map, Layer>::getLayer(const std::string& layerName) const {
     for (Node* child : _children)
-        if (auto* layer = dynamic_cast<TMXLayer*>(child); layer && layer->getLayerName() == layerName)
+        if (auto* layer = dynamic_cast<Layer*>(child); layer && layer->getLayerName() == layerName)
             return layer;
     return nullptr;
 }
 
-TMXObjectGroup* TMXTiledMap::getObjectGroup(const std::string& groupName) const {
+template <class Map, class Layer>
+TMXObjectGroup* TMXTiledMapCommon<Map, Layer>::getObjectGroup(const std::string& groupName) const {
     for (TMXObjectGroup* group : _objectGroups)
         if (group && group->getGroupName() == groupName)
             return group;
     return nullptr;
 }
 
-Value TMXTiledMap::getProperty(const std::string& name) const {
+template <class Map, class Layer>
+Value TMXTiledMapCommon<Map, Layer>::getProperty(const std::string& name) const {
     auto it = _properties.find(name);
     return it == _properties.end() ? Value() : it->second;
 }
 
-Value TMXTiledMap::getPropertiesForGID(int gid) const {
+template <class Map, class Layer>
+Value TMXTiledMapCommon<Map, Layer>::getPropertiesForGID(int gid) const {
     auto it = _tileProperties.find(gid);
     return it == _tileProperties.end() ? Value() : it->second;
 }
 
-} // namespace experimental
+template class TMXTiledMapCommon<TMXTiledMap, TMXLayer>;
+template class TMXTiledMapCommon<experimental::TMXTiledMap, experimental::TMXLayer>;
+
 } // namespace engine
