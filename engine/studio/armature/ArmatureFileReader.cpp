@@ -1,10 +1,9 @@
 #include "engine/studio/armature/ArmatureFileReader.h"
 
 #include <algorithm>
-#include <climits>
-#include <cmath>
 
 #include "engine/base/Log.h"
+#include "engine/studio/JsonSectionReader.h"
 
 namespace engine {
 namespace studio {
@@ -13,113 +12,30 @@ namespace {
 using JsonValue = rapidjson::Value;
 constexpr float kRadiansPerDegree = 3.14159265358979f / 180.0f;
 
-class ArmatureJsonReader {
-public:
-    explicit ArmatureJsonReader(const std::string& label) : _label(label) {}
-
-    static const JsonValue* find(const JsonValue& object, const char* key) {
-        auto it = object.FindMember(key);
-        return it == object.MemberEnd() ? nullptr : &it->value;
+void readPose(const JsonSectionReader& r, const JsonValue& o, const std::string& path, PoseRecord& out) {
+    r.number(o, "x", path, out.x);
+    r.number(o, "y", path, out.y);
+    float degrees = 0.0f;
+    if (r.find(o, "rotation")) {
+        r.number(o, "rotation", path, degrees);
+        out.skewX = out.skewY = degrees * kRadiansPerDegree;
     }
-
-    void wrongKind(const std::string& path, const char* expected) const {
-        log("%s: armature: %s is not %s; ignored", _label.c_str(), path.c_str(), expected);
+    if (r.find(o, "skewX")) {
+        degrees = out.skewX / kRadiansPerDegree;
+        r.number(o, "skewX", path, degrees);
+        out.skewX = degrees * kRadiansPerDegree;
     }
-
-    void integer(const JsonValue& o, const char* key, const std::string& path, int& out, int low = INT_MIN,
-                 int high = INT_MAX) const {
-        const JsonValue* v = find(o, key);
-        if (!v)
-            return;
-        if (!v->IsNumber() || !std::isfinite(v->GetDouble()) || v->GetDouble() < low || v->GetDouble() > high) {
-            wrongKind(path + "." + key, "a number in range");
-            return;
-        }
-        out = static_cast<int>(v->GetDouble());
+    if (r.find(o, "skewY")) {
+        degrees = out.skewY / kRadiansPerDegree;
+        r.number(o, "skewY", path, degrees);
+        out.skewY = degrees * kRadiansPerDegree;
     }
+    r.number(o, "scaleX", path, out.scaleX);
+    r.number(o, "scaleY", path, out.scaleY);
+    r.integer(o, "z", path, out.z, -1000000, 1000000);
+}
 
-    void number(const JsonValue& o, const char* key, const std::string& path, float& out) const {
-        const JsonValue* v = find(o, key);
-        if (!v)
-            return;
-        if (!v->IsNumber() || !std::isfinite(v->GetDouble()) || std::fabs(v->GetDouble()) > 1e30) {
-            wrongKind(path + "." + key, "a finite number");
-            return;
-        }
-        out = static_cast<float>(v->GetDouble());
-    }
-
-    void boolean(const JsonValue& o, const char* key, const std::string& path, bool& out) const {
-        const JsonValue* v = find(o, key);
-        if (!v)
-            return;
-        if (!v->IsBool()) {
-            wrongKind(path + "." + key, "a boolean");
-            return;
-        }
-        out = v->GetBool();
-    }
-
-    void text(const JsonValue& o, const char* key, const std::string& path, std::string& out) const {
-        const JsonValue* v = find(o, key);
-        if (!v)
-            return;
-        if (!v->IsString()) {
-            wrongKind(path + "." + key, "a string");
-            return;
-        }
-        out.assign(v->GetString(), v->GetStringLength());
-    }
-
-    // Calls each(entry, path) for the objects of an array member.
-    template <typename F>
-    void objects(const JsonValue& o, const char* key, const std::string& path, F each) const {
-        const JsonValue* v = find(o, key);
-        if (!v)
-            return;
-        const std::string here = path.empty() ? key : path + "." + key;
-        if (!v->IsArray()) {
-            wrongKind(here, "an array");
-            return;
-        }
-        for (rapidjson::SizeType i = 0; i < v->Size(); ++i) {
-            const std::string item = here + "[" + std::to_string(i) + "]";
-            if (!(*v)[i].IsObject()) {
-                wrongKind(item, "an object");
-                continue;
-            }
-            each((*v)[i], item);
-        }
-    }
-
-    void pose(const JsonValue& o, const std::string& path, PoseRecord& out) const {
-        number(o, "x", path, out.x);
-        number(o, "y", path, out.y);
-        float degrees = 0.0f;
-        if (find(o, "rotation")) {
-            number(o, "rotation", path, degrees);
-            out.skewX = out.skewY = degrees * kRadiansPerDegree;
-        }
-        if (find(o, "skewX")) {
-            degrees = out.skewX / kRadiansPerDegree;
-            number(o, "skewX", path, degrees);
-            out.skewX = degrees * kRadiansPerDegree;
-        }
-        if (find(o, "skewY")) {
-            degrees = out.skewY / kRadiansPerDegree;
-            number(o, "skewY", path, degrees);
-            out.skewY = degrees * kRadiansPerDegree;
-        }
-        number(o, "scaleX", path, out.scaleX);
-        number(o, "scaleY", path, out.scaleY);
-        integer(o, "z", path, out.z, -1000000, 1000000);
-    }
-
-private:
-    std::string _label;
-};
-
-int displayType(const ArmatureJsonReader& r, const JsonValue& d, const std::string& path) {
+int displayType(const JsonSectionReader& r, const JsonValue& d, const std::string& path) {
     std::string type = "sprite";
     r.text(d, "type", path, type);
     if (type == "sprite")
@@ -132,14 +48,14 @@ int displayType(const ArmatureJsonReader& r, const JsonValue& d, const std::stri
     return 0;
 }
 
-void readKeyFrame(const ArmatureJsonReader& r, const JsonValue& f, const std::string& path, KeyFrameRecord& out) {
+void readKeyFrame(const JsonSectionReader& r, const JsonValue& f, const std::string& path, KeyFrameRecord& out) {
     r.integer(f, "frame", path, out.frame, 0);
-    r.pose(f, path, out.pose);
+    readPose(r, f, path, out.pose);
     r.boolean(f, "tween", path, out.tween);
     r.integer(f, "easing", path, out.easing, -2, 1000);
     r.integer(f, "display", path, out.display, -1);
     r.text(f, "event", path, out.event);
-    if (const JsonValue* color = ArmatureJsonReader::find(f, "color")) {
+    if (const JsonValue* color = JsonSectionReader::find(f, "color")) {
         if (!color->IsObject()) {
             r.wrongKind(path + ".color", "an object");
         } else {
@@ -158,7 +74,7 @@ bool readArmatureFile(const rapidjson::Value& doc, const std::string& label, Arm
         log("%s: armature: the file is not a JSON object", label.c_str());
         return false;
     }
-    ArmatureJsonReader r(label);
+    JsonSectionReader r(label, "armature");
     r.objects(doc, "textures", "", [&](const JsonValue& t, const std::string& path) {
         TextureRecord texture;
         r.text(t, "name", path, texture.name);
@@ -166,7 +82,7 @@ bool readArmatureFile(const rapidjson::Value& doc, const std::string& label, Arm
         r.number(t, "height", path, texture.height);
         r.number(t, "pivotX", path, texture.pivotX);
         r.number(t, "pivotY", path, texture.pivotY);
-        if (const JsonValue* contours = ArmatureJsonReader::find(t, "contours")) {
+        if (const JsonValue* contours = JsonSectionReader::find(t, "contours")) {
             if (!contours->IsArray()) {
                 r.wrongKind(path + ".contours", "an array");
             } else {
@@ -178,17 +94,12 @@ bool readArmatureFile(const rapidjson::Value& doc, const std::string& label, Arm
                         continue;
                     }
                     std::vector<std::pair<float, float>> vertices;
-                    for (rapidjson::SizeType k = 0; k < c.Size(); ++k) {
-                        const std::string vpath = cpath + "[" + std::to_string(k) + "]";
-                        if (!c[k].IsObject()) {
-                            r.wrongKind(vpath, "an object");
-                            continue;
-                        }
+                    r.eachObject(c, cpath, [&](const JsonValue& vertex, const std::string& vpath) {
                         float x = 0.0f, y = 0.0f;
-                        r.number(c[k], "x", vpath, x);
-                        r.number(c[k], "y", vpath, y);
+                        r.number(vertex, "x", vpath, x);
+                        r.number(vertex, "y", vpath, y);
                         vertices.emplace_back(x, y);
-                    }
+                    });
                     texture.contours.push_back(std::move(vertices));
                 }
             }
@@ -211,12 +122,12 @@ bool readArmatureFile(const rapidjson::Value& doc, const std::string& label, Arm
             BoneRecord bone;
             r.text(b, "name", bpath, bone.name);
             r.text(b, "parent", bpath, bone.parent);
-            r.pose(b, bpath, bone.bind);
+            readPose(r, b, bpath, bone.bind);
             r.objects(b, "displays", bpath, [&](const JsonValue& d, const std::string& dpath) {
                 DisplayRecord display;
                 display.type = displayType(r, d, dpath);
                 r.text(d, "name", dpath, display.name);
-                r.pose(d, dpath, display.skin);
+                readPose(r, d, dpath, display.skin);
                 bone.displays.push_back(std::move(display));
             });
             if (bone.name.empty())
