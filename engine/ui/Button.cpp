@@ -6,7 +6,6 @@
 #include "engine/events/Touch.h"
 #include "engine/label/Label.h"
 #include "engine/sprites/Sprite.h"
-#include "engine/textures/Texture2D.h"
 #include "engine/ui/WidgetRenderers.h"
 
 namespace engine {
@@ -75,11 +74,9 @@ void Button::loadTextureNormal(const std::string& normal, TextureResType texType
         return;
     _normalFileName = normal;
     _normalTexType = texType;
-    _normalTextureLoaded = loadScale9Image(_buttonNormalRenderer, normal, texType);
+    _normalTextureLoaded =
+        loadWidgetImage(_buttonNormalRenderer, normal, texType, _scale9Enabled, _capInsetsNormal);
     _normalTextureSize = _buttonNormalRenderer->getOriginalSize();
-    _buttonNormalRenderer->setScale9Enabled(_scale9Enabled);
-    if (_scale9Enabled)
-        _buttonNormalRenderer->setCapInsets(_capInsetsNormal);
     applyContentSize(_ignoreSize ? getVirtualRendererSize() : _customSize);
     onSizeChanged();
 }
@@ -89,11 +86,9 @@ void Button::loadTexturePressed(const std::string& selected, TextureResType texT
         return;
     _clickedFileName = selected;
     _pressedTexType = texType;
-    _pressedTextureLoaded = loadScale9Image(_buttonClickedRenderer, selected, texType);
+    _pressedTextureLoaded =
+        loadWidgetImage(_buttonClickedRenderer, selected, texType, _scale9Enabled, _capInsetsPressed);
     _pressedTextureSize = _buttonClickedRenderer->getOriginalSize();
-    _buttonClickedRenderer->setScale9Enabled(_scale9Enabled);
-    if (_scale9Enabled)
-        _buttonClickedRenderer->setCapInsets(_capInsetsPressed);
     adaptRenderers();
 }
 
@@ -102,11 +97,9 @@ void Button::loadTextureDisabled(const std::string& disabled, TextureResType tex
         return;
     _disabledFileName = disabled;
     _disabledTexType = texType;
-    _disabledTextureLoaded = loadScale9Image(_buttonDisabledRenderer, disabled, texType);
+    _disabledTextureLoaded =
+        loadWidgetImage(_buttonDisabledRenderer, disabled, texType, _scale9Enabled, _capInsetsDisabled);
     _disabledTextureSize = _buttonDisabledRenderer->getOriginalSize();
-    _buttonDisabledRenderer->setScale9Enabled(_scale9Enabled);
-    if (_scale9Enabled)
-        _buttonDisabledRenderer->setCapInsets(_capInsetsDisabled);
     adaptRenderers();
 }
 
@@ -374,12 +367,7 @@ void CheckBox::loadInto(Sprite* renderer, std::string& slot, const std::string& 
         return;
     slot = file;
     _texType = texType;
-    if (texType == TextureResType::PLIST)
-        renderer->setSpriteFrame(file);
-    else
-        renderer->setTexture(file);
-    if (Texture2D* texture = renderer->getTexture(); texture && texType == TextureResType::LOCAL)
-        renderer->setTextureRect(Rect(Vec2::ZERO, texture->getContentSize()));
+    loadSpriteImage(renderer, file, texType);
     onSizeChanged();
 }
 
@@ -540,29 +528,12 @@ void Slider::setupRenderers() {
     _ignoreSize = true;
 }
 
-namespace {
-
-void loadBallSprite(Sprite* sprite, const std::string& file, WidgetTextureResType texType) {
-    if (texType == WidgetTextureResType::PLIST) {
-        sprite->setSpriteFrame(file);
-    } else {
-        sprite->setTexture(file);
-        if (Texture2D* texture = sprite->getTexture())
-            sprite->setTextureRect(Rect(Vec2::ZERO, texture->getContentSize()));
-    }
-}
-
-} // namespace
-
 void Slider::loadBarTexture(const std::string& fileName, TextureResType texType) {
     if (fileName.empty())
         return;
     _textureFile = fileName;
     _barTexType = texType;
-    loadScale9Image(_barRenderer, fileName, texType);
-    _barRenderer->setScale9Enabled(_scale9Enabled);
-    if (_scale9Enabled)
-        _barRenderer->setCapInsets(_capInsetsBarRenderer);
+    loadWidgetImage(_barRenderer, fileName, texType, _scale9Enabled, _capInsetsBarRenderer);
     _barTextureSize = _barRenderer->getOriginalSize();
     applyContentSize(_ignoreSize ? _barTextureSize : _customSize);
     onSizeChanged();
@@ -573,10 +544,7 @@ void Slider::loadProgressBarTexture(const std::string& fileName, TextureResType 
         return;
     _progressBarTextureFile = fileName;
     _progressBarTexType = texType;
-    loadScale9Image(_progressBarRenderer, fileName, texType);
-    _progressBarRenderer->setScale9Enabled(_scale9Enabled);
-    if (_scale9Enabled)
-        _progressBarRenderer->setCapInsets(_capInsetsProgressBarRenderer);
+    loadWidgetImage(_progressBarRenderer, fileName, texType, _scale9Enabled, _capInsetsProgressBarRenderer);
     _progressBarTextureSize = _progressBarRenderer->getOriginalSize();
     onSizeChanged();
 }
@@ -593,7 +561,7 @@ void Slider::loadSlidBallTextureNormal(const std::string& normal, TextureResType
         return;
     _slidBallNormalTextureFile = normal;
     _ballNTexType = texType;
-    loadBallSprite(_slidBallNormalRenderer, normal, texType);
+    loadSpriteImage(_slidBallNormalRenderer, normal, texType);
 }
 
 void Slider::loadSlidBallTexturePressed(const std::string& pressed, TextureResType texType) {
@@ -601,7 +569,7 @@ void Slider::loadSlidBallTexturePressed(const std::string& pressed, TextureResTy
         return;
     _slidBallPressedTextureFile = pressed;
     _ballPTexType = texType;
-    loadBallSprite(_slidBallPressedRenderer, pressed, texType);
+    loadSpriteImage(_slidBallPressedRenderer, pressed, texType);
     _isSliderBallPressedTextureLoaded = _slidBallPressedRenderer->getTexture() != nullptr;
 }
 
@@ -610,7 +578,7 @@ void Slider::loadSlidBallTextureDisabled(const std::string& disabled, TextureRes
         return;
     _slidBallDisabledTextureFile = disabled;
     _ballDTexType = texType;
-    loadBallSprite(_slidBallDisabledRenderer, disabled, texType);
+    loadSpriteImage(_slidBallDisabledRenderer, disabled, texType);
     _isSliderBallDisabledTexturedLoaded = _slidBallDisabledRenderer->getTexture() != nullptr;
 }
 
@@ -788,10 +756,7 @@ void LoadingBar::loadTexture(const std::string& texture, TextureResType texType)
         return;
     _textureFile = texture;
     _renderBarTexType = texType;
-    loadScale9Image(_barRenderer, texture, texType);
-    _barRenderer->setScale9Enabled(_scale9Enabled);
-    if (_scale9Enabled)
-        _barRenderer->setCapInsets(_capInsets);
+    loadWidgetImage(_barRenderer, texture, texType, _scale9Enabled, _capInsets);
     _barRendererTextureSize = _barRenderer->getOriginalSize();
     applyContentSize(_ignoreSize ? _barRendererTextureSize : _customSize);
     onSizeChanged();

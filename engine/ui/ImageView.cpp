@@ -32,9 +32,10 @@ void ImageView::loadTexture(const std::string& fileName, TextureResType texType)
         return;
     _textureFile = fileName;
     _imageTexType = texType;
-    loadScale9Image(_imageRenderer, fileName, texType);
-    _imageRenderer->setScale9Enabled(_scale9Enabled);
-    _imageRenderer->setCapInsets(_capInsets);
+    loadWidgetImage(_imageRenderer, fileName, texType, _scale9Enabled, _capInsets);
+    // The renderer keeps the insets even while the image is not nine-sliced.
+    if (!_scale9Enabled)
+        _imageRenderer->setCapInsets(_capInsets);
     _imageTextureSize = _imageRenderer->getOriginalSize();
     applyContentSize(_ignoreSize ? _imageTextureSize : _customSize);
     onSizeChanged();

@@ -179,13 +179,10 @@ void Layout::setBackGroundImage(const std::string& fileName, TextureResType type
     _backGroundImageFileName = fileName;
     _bgImageTexType = type;
     auto* image = Scale9Sprite::create();
-    if (!loadScale9Image(image, fileName, type))
+    if (!loadWidgetImage(image, fileName, type, _backGroundScale9Enabled, _backGroundImageCapInsets))
         return;
     _backGroundImage = image;
     _backGroundImageTextureSize = _backGroundImage->getOriginalSize();
-    _backGroundImage->setScale9Enabled(_backGroundScale9Enabled);
-    if (_backGroundScale9Enabled)
-        _backGroundImage->setCapInsets(_backGroundImageCapInsets);
     _backGroundImage->setColor(_backGroundImageColor);
     _backGroundImage->setOpacity(_backGroundImageOpacity);
     addProtectedChild(_backGroundImage, kImageRendererZ);

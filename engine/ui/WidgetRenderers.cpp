@@ -4,6 +4,7 @@
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/SpriteFrame.h"
 #include "engine/sprites/SpriteFrameCache.h"
+#include "engine/textures/Texture2D.h"
 
 namespace engine {
 namespace ui {
@@ -28,6 +29,25 @@ bool loadScale9Image(Scale9Sprite* renderer, const std::string& fileName, Widget
         return false;
     }
     return renderer->updateWithSprite(sprite, sprite->getTextureRect(), false, capInsets);
+}
+
+bool loadWidgetImage(Scale9Sprite* renderer, const std::string& fileName, WidgetTextureResType texType,
+                     bool scale9Enabled, const Rect& capInsets) {
+    const bool loaded = loadScale9Image(renderer, fileName, texType);
+    renderer->setScale9Enabled(scale9Enabled);
+    if (scale9Enabled)
+        renderer->setCapInsets(capInsets);
+    return loaded;
+}
+
+void loadSpriteImage(Sprite* renderer, const std::string& fileName, WidgetTextureResType texType) {
+    if (texType == WidgetTextureResType::PLIST) {
+        renderer->setSpriteFrame(fileName);
+        return;
+    }
+    renderer->setTexture(fileName);
+    if (Texture2D* texture = renderer->getTexture())
+        renderer->setTextureRect(Rect(Vec2::ZERO, texture->getContentSize()));
 }
 
 void fitRenderer(Scale9Sprite* renderer, const Size& imageSize, const Size& widgetSize, bool followImage) {
