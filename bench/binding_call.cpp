@@ -14,6 +14,7 @@
 
 #include <lua.hpp>
 
+#include "bench_times.h"
 #include "engine/2d/Layer.h"
 #include "engine/2d/Node.h"
 #include "engine/base/AutoreleasePool.h"
@@ -102,30 +103,16 @@ BENCHMARK(BM_DerivedClassCall)->Repetitions(15)->MinTime(0.05)->ComputeStatistic
 BENCHMARK(BM_BaseClassCall)->Repetitions(15)->MinTime(0.05)->ComputeStatistics("min", fastest)->ReportAggregatesOnly(true);
 BENCHMARK(BM_BareFunctionCall)->Repetitions(15)->MinTime(0.05)->ComputeStatistics("min", fastest)->ReportAggregatesOnly(true);
 
-// Keeps each benchmark's fastest time per iteration so the ratios can be printed.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Aggregate || run.aggregate_name == "min")
-                times[run.run_name.function_name] = run.GetAdjustedCPUTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double derived = reporter.times["BM_DerivedClassCall"];
-    const double base = reporter.times["BM_BaseClassCall"];
-    const double bare = reporter.times["BM_BareFunctionCall"];
+    // The fastest of the repetitions stands for each benchmark.
+    bench_times::TimesReporter reporter("min");
+    bench_times::runBenchmarks(argc, argv, reporter);
+    const double derived = reporter.of("BM_DerivedClassCall").cpu;
+    const double base = reporter.of("BM_BaseClassCall").cpu;
+    const double bare = reporter.of("BM_BareFunctionCall").cpu;
     if (base > 0 && bare > 0) {
         std::printf("derived/base = %.2f (goal <= 1.3)\n", derived / base);
         std::printf("derived/bare = %.2f (goal <= 2.0)\n", derived / bare);

@@ -12,6 +12,7 @@
 
 #include <lua.hpp>
 
+#include "bench_times.h"
 #include "bindings/ModuleRegistrars.h"
 #include "engine/2d/Layer.h"
 #include "engine/2d/Scene.h"
@@ -122,8 +123,6 @@ Table& table() {
     return t;
 }
 
-double g_framesPerSecond[2] = {0, 0};
-double g_cpuPerFrame[2] = {0, 0}; // milliseconds of this thread (GL rasterises on its own threads)
 long g_drawCalls = 0;
 
 void runFrames(benchmark::State& state, bool scripted) {
@@ -143,39 +142,23 @@ void BM_FramesMovedNatively(benchmark::State& state) { runFrames(state, false); 
 BENCHMARK(BM_FramesWithScriptHandlers)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FramesMovedNatively)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration)
-                continue;
-            const double seconds = run.GetAdjustedRealTime() / 1000.0; // milliseconds per frame
-            const bool scripted = run.benchmark_name().find("BM_FramesWithScriptHandlers") == 0;
-            g_framesPerSecond[scripted ? 0 : 1] = seconds > 0 ? 1.0 / seconds : 0;
-            g_cpuPerFrame[scripted ? 0 : 1] = run.GetAdjustedCPUTime();
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        if (g_framesPerSecond[0] > 0 && g_framesPerSecond[1] > 0)
-            std::printf("frames per second: %.1f with script handlers, %.1f moved natively; ratio %.2f; "
-                        "%ld draw calls per frame\n",
-                        g_framesPerSecond[0], g_framesPerSecond[1], g_framesPerSecond[0] / g_framesPerSecond[1],
-                        g_drawCalls);
-        if (g_cpuPerFrame[0] > 0 && g_cpuPerFrame[1] > 0)
-            std::printf("main-thread time per frame: %.2f ms with script handlers, %.2f ms moved natively; "
-                        "ratio %.2f\n",
-                        g_cpuPerFrame[0], g_cpuPerFrame[1], g_cpuPerFrame[1] / g_cpuPerFrame[0]);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    bench_times::TimesReporter reporter;
+    bench_times::runBenchmarks(argc, argv, reporter);
+    const bench_times::Times scripted = reporter.of("BM_FramesWithScriptHandlers");
+    const bench_times::Times native = reporter.of("BM_FramesMovedNatively");
+    // Milliseconds per frame; the main thread's CPU time leaves out GL's own threads.
+    const double scriptedFps = scripted.real > 0 ? 1000.0 / scripted.real : 0;
+    const double nativeFps = native.real > 0 ? 1000.0 / native.real : 0;
+    if (scriptedFps > 0 && nativeFps > 0)
+        std::printf("frames per second: %.1f with script handlers, %.1f moved natively; ratio %.2f; "
+                    "%ld draw calls per frame\n",
+                    scriptedFps, nativeFps, scriptedFps / nativeFps, g_drawCalls);
+    if (scripted.cpu > 0 && native.cpu > 0)
+        std::printf("main-thread time per frame: %.2f ms with script handlers, %.2f ms moved natively; "
+                    "ratio %.2f\n",
+                    scripted.cpu, native.cpu, native.cpu / scripted.cpu);
     return 0;
 }

@@ -3,13 +3,12 @@
 // context: the one view with a fresh director per benchmark, and a reporter
 // that prints ratios of the benchmarks' wall-clock times (GL work happens on
 // the driver's threads, so CPU time would miss it).
-#include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <map>
-#include <string>
+#include <utility>
 #include <vector>
+
+#include "bench_times.h"
 
 #include "engine/base/Director.h"
 #include "engine/platform/GLViewImpl.h"
@@ -41,36 +40,28 @@ struct Ratio {
     const char* denominator;
 };
 
-class RatioReporter : public benchmark::ConsoleReporter {
+// Prints "ratio <label>: <x>x" of the wall-clock times after the table.
+class RatioReporter : public bench_times::TimesReporter {
 public:
     explicit RatioReporter(std::vector<Ratio> ratios) : _ratios(std::move(ratios)) {}
 
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                _times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
     void Finalize() override {
-        ConsoleReporter::Finalize();
+        TimesReporter::Finalize();
         for (const Ratio& r : _ratios) {
-            auto a = _times.find(r.numerator), b = _times.find(r.denominator);
-            if (a != _times.end() && b != _times.end() && b->second > 0)
-                std::printf("ratio %s: %.2fx\n", r.label, a->second / b->second);
+            const double denominator = of(r.denominator).real;
+            if (ran(r.numerator) && denominator > 0)
+                std::printf("ratio %s: %.2fx\n", r.label, of(r.numerator).real / denominator);
         }
     }
 
 private:
     std::vector<Ratio> _ratios;
-    std::map<std::string, double> _times;
 };
 
 // The benchmark program's main: runs what was asked, then prints the ratios.
 inline int runWithRatios(int argc, char** argv, std::vector<Ratio> ratios) {
-    benchmark::Initialize(&argc, argv);
     RatioReporter reporter(std::move(ratios));
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    bench_times::runBenchmarks(argc, argv, reporter);
     return 0;
 }
 

@@ -13,6 +13,7 @@
 
 #include <lua.hpp>
 
+#include "bench_times.h"
 #include "engine/base/AutoreleasePool.h"
 #include "scripting/LuaStack.h"
 #include "shell/ScriptModules.h"
@@ -126,40 +127,16 @@ void BM_BareRegistration(benchmark::State& state) {
 }
 BENCHMARK(BM_BareRegistration)->Unit(benchmark::kMillisecond);
 
-// Collects the per-iteration times to print the ratio after the run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            // With --benchmark_repetitions the median comes last and counts.
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.run_type != Run::RT_Iteration && !median)
-                continue;
-            const double perIteration = run.GetAdjustedCPUTime(); // the wall clock also counts waits for a shared CPU
-            if (run.benchmark_name().find("BM_StartHostWithEveryModule") == 0)
-                _host = perIteration;
-            else if (run.benchmark_name().find("BM_BareRegistration") == 0)
-                _bare = perIteration;
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        if (_host > 0 && _bare > 0)
-            std::printf("ratio start-up with every module / bare registration: %.2fx\n", _host / _bare);
-    }
-
-private:
-    double _host = 0;
-    double _bare = 0;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    // With --benchmark_repetitions the median counts; CPU time, as the wall
+    // clock also counts waits for a shared CPU.
+    bench_times::TimesReporter reporter("median");
+    bench_times::runBenchmarks(argc, argv, reporter);
+    const double host = reporter.of("BM_StartHostWithEveryModule").cpu;
+    const double bare = reporter.of("BM_BareRegistration").cpu;
+    if (host > 0 && bare > 0)
+        std::printf("ratio start-up with every module / bare registration: %.2fx\n", host / bare);
     return 0;
 }

@@ -12,6 +12,7 @@
 
 #include <lua.hpp>
 
+#include "bench_times.h"
 #include "bindings/ModuleRegistrars.h"
 #include "bindings/manual/lua_engine_extension.h"
 #include "engine/base/AutoreleasePool.h"
@@ -202,36 +203,17 @@ void BM_SameHandlerCallsAlone(benchmark::State& state)
 BENCHMARK(BM_TableScrolledEndToEnd)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SameHandlerCallsAlone)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.aggregate_name == "median")
-                nsPerIteration[run.run_name.function_name] = run.GetAdjustedCPUTime();
-    }
-    std::map<std::string, double> nsPerIteration;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& t = reporter.nsPerIteration;
+    bench_times::TimesReporter reporter("median");
+    bench_times::runBenchmarks(argc, argv, reporter, true);
     const Calls n = callsPerScroll();
     std::printf("handler calls per scroll: %ld (count %ld, size %ld, cell %ld, recycle %ld, scroll %ld)\n", n.total(),
                 n.count, n.size, n.cell, n.recycle, n.scroll);
-    if (t.count("BM_TableScrolledEndToEnd") && t.count("BM_SameHandlerCallsAlone"))
+    if (reporter.ran("BM_TableScrolledEndToEnd") && reporter.ran("BM_SameHandlerCallsAlone"))
         std::printf("10,000-cell table scrolled end to end / the same handler calls alone: %.2fx (goal <= 1.5x)\n",
-                    t["BM_TableScrolledEndToEnd"] / t["BM_SameHandlerCallsAlone"]);
-    benchmark::Shutdown();
+                    reporter.of("BM_TableScrolledEndToEnd").cpu / reporter.of("BM_SameHandlerCallsAlone").cpu);
     return 0;
 }

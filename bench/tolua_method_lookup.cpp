@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_times.h"
 #include "engine/base/Ref.h"
 #include "scripting/tolua/checked_self.h"
 #include "scripting/tolua/tolua.h"
@@ -121,38 +122,20 @@ BENCHMARK(BM_BareCFunction)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_MethodOnOwnClass)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_MethodThreeClassesUp)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Keeps each benchmark's median CPU time (steadier than wall time on a busy
-// machine) so the ratios can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.aggregate_name == "median")
-                nsPerIteration[run.run_name.function_name] = run.GetAdjustedCPUTime();
-    }
-    std::map<std::string, double> nsPerIteration;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
-    // Interleave the repetitions of the three cases so that a change in machine
-    // load during the run hits all of them alike.
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& t = reporter.nsPerIteration;
-    if (t.count("BM_BareCFunction") && t.count("BM_MethodOnOwnClass") && t.count("BM_MethodThreeClassesUp")) {
+    // Median CPU times (steadier than wall time on a busy machine), the three
+    // cases interleaved.
+    bench_times::TimesReporter reporter("median");
+    bench_times::runBenchmarks(argc, argv, reporter, true);
+    const auto cpu = [&](const char* name) { return reporter.of(name).cpu; };
+    if (reporter.ran("BM_BareCFunction") && reporter.ran("BM_MethodOnOwnClass") &&
+        reporter.ran("BM_MethodThreeClassesUp")) {
         std::printf("three classes up / own class: %.2fx (goal <= 1.3x)\n",
-                    t["BM_MethodThreeClassesUp"] / t["BM_MethodOnOwnClass"]);
+                    cpu("BM_MethodThreeClassesUp") / cpu("BM_MethodOnOwnClass"));
         std::printf("three classes up / bare lua_CFunction: %.2fx (goal <= 2.0x)\n",
-                    t["BM_MethodThreeClassesUp"] / t["BM_BareCFunction"]);
+                    cpu("BM_MethodThreeClassesUp") / cpu("BM_BareCFunction"));
     }
-    benchmark::Shutdown();
     return 0;
 }

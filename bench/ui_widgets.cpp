@@ -15,6 +15,7 @@
 
 #include <lua.hpp>
 
+#include "bench_times.h"
 #include "engine/2d/Scene.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
@@ -137,35 +138,18 @@ BENCHMARK(BM_SetPositionOnNode)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ListOfThousandItems)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ThousandItemsPlacedByHand)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Median CPU times, kept for the ratios printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.aggregate_name == "median")
-                nsPerIteration[run.run_name.function_name] = run.GetAdjustedCPUTime();
-    }
-    std::map<std::string, double> nsPerIteration;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& t = reporter.nsPerIteration;
-    if (t.count("BM_SetPositionOnListView") && t.count("BM_SetPositionOnNode"))
+    // Median CPU times, the cases interleaved.
+    bench_times::TimesReporter reporter("median");
+    bench_times::runBenchmarks(argc, argv, reporter, true);
+    const auto cpu = [&](const char* name) { return reporter.of(name).cpu; };
+    if (reporter.ran("BM_SetPositionOnListView") && reporter.ran("BM_SetPositionOnNode"))
         std::printf("setPosition on ccui.ListView / on cc.Node: %.2fx (goal <= 1.3x)\n",
-                    t["BM_SetPositionOnListView"] / t["BM_SetPositionOnNode"]);
-    if (t.count("BM_ListOfThousandItems") && t.count("BM_ThousandItemsPlacedByHand"))
+                    cpu("BM_SetPositionOnListView") / cpu("BM_SetPositionOnNode"));
+    if (reporter.ran("BM_ListOfThousandItems") && reporter.ran("BM_ThousandItemsPlacedByHand"))
         std::printf("1,000 items pushed into a list + frame / placed by hand + frame: %.2fx (goal <= 2x)\n",
-                    t["BM_ListOfThousandItems"] / t["BM_ThousandItemsPlacedByHand"]);
-    benchmark::Shutdown();
+                    cpu("BM_ListOfThousandItems") / cpu("BM_ThousandItemsPlacedByHand"));
     return 0;
 }

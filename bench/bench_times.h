@@ -1,0 +1,61 @@
+#pragma once
+// Shared by the benchmark programs that print ratios after their table: a
+// console reporter that also keeps each benchmark's time per iteration (wall
+// clock and this thread's CPU, in the benchmark's own unit), and a main that
+// runs what was asked with it.
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace bench_times {
+
+struct Times {
+    double real = 0; // 0: the benchmark did not run, or failed
+    double cpu = 0;
+};
+
+// Keyed by the benchmark's function name. With repetitions, the statistic
+// named (such as "median" or "min") stands for the benchmark.
+class TimesReporter : public benchmark::ConsoleReporter {
+public:
+    explicit TimesReporter(std::string statistic = "median") : _statistic(std::move(statistic)) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                continue;
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == _statistic)
+                _times[run.run_name.function_name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+        }
+    }
+
+    Times of(const std::string& name) const {
+        auto found = _times.find(name);
+        return found == _times.end() ? Times{} : found->second;
+    }
+    bool ran(const std::string& name) const { return _times.count(name) != 0; }
+
+private:
+    std::string _statistic;
+    std::map<std::string, Times> _times;
+};
+
+// Runs the benchmarks asked for on the command line through the reporter.
+// interleave: the repetitions of all benchmarks in random turns, so a change
+// in the machine's load during the run hits each of them alike.
+inline void runBenchmarks(int argc, char** argv, TimesReporter& reporter, bool interleave = false) {
+    std::vector<char*> args(argv, argv + argc);
+    char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    if (interleave)
+        args.insert(args.begin() + 1, interleaving);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+}
+
+} // namespace bench_times
