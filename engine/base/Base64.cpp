@@ -2,9 +2,7 @@
 
 namespace engine {
 
-namespace {
-
-int sextet(unsigned char c) {
+int base64Sextet(unsigned char c) {
     if (c >= 'A' && c <= 'Z')
         return c - 'A';
     if (c >= 'a' && c <= 'z')
@@ -17,6 +15,8 @@ int sextet(unsigned char c) {
         return 63;
     return -1;
 }
+
+namespace {
 
 bool isSpace(unsigned char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
@@ -35,7 +35,7 @@ bool base64Decode(const std::string& text, std::vector<unsigned char>& out) {
             ++padding;
             ++count;
         } else {
-            const int value = sextet(c);
+            const int value = base64Sextet(c);
             if (value < 0 || padding > 0)
                 return false;
             bits = (bits << 6) | static_cast<unsigned int>(value);

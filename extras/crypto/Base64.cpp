@@ -2,26 +2,14 @@
 
 #include <cstdint>
 
+#include "engine/base/Base64.h"
+
 namespace engine {
 namespace extra {
 
 namespace {
 
 const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-int sextetOf(char c) {
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 26;
-    if (c >= '0' && c <= '9')
-        return c - '0' + 52;
-    if (c == '+')
-        return 62;
-    if (c == '/')
-        return 63;
-    return -1;
-}
 
 } // namespace
 
@@ -58,7 +46,7 @@ std::string decodeBase64(const char* text, std::size_t length) {
     std::uint32_t group = 0;
     int pending = 0;
     for (std::size_t i = 0; i < length; ++i) {
-        int sextet = sextetOf(text[i]);
+        int sextet = base64Sextet(static_cast<unsigned char>(text[i]));
         if (sextet < 0)
             break;
         group = (group << 6) | static_cast<std::uint32_t>(sextet);
