@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "engine/2d/NodeDestroyNotice.h"
+#include "engine/base/RefOwnership.h"
 #include "engine/events/EventDispatcher.h"
 
 namespace {
@@ -57,11 +58,7 @@ void dropStaleEntry(engine::Layer* layer) {
 } // namespace
 
 void HeldListener::reset(engine::EventListener* listener) {
-    if (listener)
-        listener->retain();
-    if (_listener)
-        _listener->release();
-    _listener = listener;
+    engine::assignRetained(_listener, listener);
 }
 
 LayerInputState* findLayerInputState(engine::Layer* layer) {

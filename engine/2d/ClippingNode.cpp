@@ -1,4 +1,5 @@
 #include "engine/2d/ClippingNode.h"
+#include "engine/base/RefOwnership.h"
 
 namespace engine {
 
@@ -43,11 +44,7 @@ void ClippingNode::setStencil(Node* stencil) {
         _stencil->onExitTransitionDidStart();
         _stencil->onExit();
     }
-    if (stencil)
-        stencil->retain();
-    if (_stencil)
-        _stencil->release();
-    _stencil = stencil;
+    assignRetained(_stencil, stencil);
     if (_stencil && _running) {
         _stencil->onEnter();
         if (_isTransitionFinished)

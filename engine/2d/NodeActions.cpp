@@ -4,6 +4,7 @@
 #include "engine/2d/Node.h"
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
+#include "engine/base/RefOwnership.h"
 
 namespace engine {
 
@@ -11,11 +12,7 @@ void Node::setActionManager(ActionManager* actionManager) {
     if (actionManager == _actionManager)
         return;
     stopAllActions();
-    if (actionManager)
-        actionManager->retain();
-    if (_actionManager)
-        _actionManager->release();
-    _actionManager = actionManager;
+    assignRetained(_actionManager, actionManager);
 }
 
 Action* Node::runAction(Action* action) {

@@ -1,6 +1,7 @@
 #include "engine/3d/Mesh.h"
 
 #include "engine/base/Director.h"
+#include "engine/base/RefOwnership.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/TextureCache.h"
 
@@ -35,13 +36,7 @@ MeshVertexAttrib Mesh::getMeshVertexAttribute(int index) const
 
 void Mesh::setTexture(Texture2D* texture)
 {
-    if (texture == _texture)
-        return;
-    if (texture)
-        texture->retain();
-    if (_texture)
-        _texture->release();
-    _texture = texture;
+    assignRetained(_texture, texture);
 }
 
 void Mesh::setTexture(const std::string& file)

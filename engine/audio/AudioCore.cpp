@@ -10,6 +10,7 @@
 #include "engine/audio/AudioLevels.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefOwnership.h"
 #include "engine/base/Scheduler.h"
 #include "engine/platform/FileUtils.h"
 
@@ -183,11 +184,7 @@ void AudioCore::uncacheAll(AudioClient client) {
 void AudioCore::useSchedulerLocked(Scheduler* scheduler) {
     if (scheduler == _scheduler)
         return;
-    if (scheduler)
-        scheduler->retain();
-    if (_scheduler)
-        _scheduler->release();
-    _scheduler = scheduler;
+    assignRetained(_scheduler, scheduler);
     // Ends already posted to the old scheduler may never be delivered there.
     for (auto& entry : _instances)
         entry.second->renewEndNotice();

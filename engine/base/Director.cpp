@@ -1,5 +1,6 @@
 #include "engine/base/Director.h"
 
+#include "engine/base/RefOwnership.h"
 #include "engine/events/EventDispatcher.h"
 
 #include "engine/actions/ActionManager.h"
@@ -57,13 +58,7 @@ Director::~Director() {
 }
 
 void Director::setScheduler(Scheduler* scheduler) {
-    if (scheduler == _scheduler)
-        return;
-    if (scheduler)
-        scheduler->retain();
-    if (_scheduler)
-        _scheduler->release();
-    _scheduler = scheduler;
+    assignRetained(_scheduler, scheduler);
 }
 
 void Director::setOpenGLView(GLView* view) {
@@ -251,11 +246,7 @@ void Director::retainScene(Scene* scene) { scene->retain(); }
 void Director::releaseScene(Scene* scene) { scene->release(); }
 
 void Director::setNotificationNode(Node* node) {
-    if (node)
-        node->retain();
-    if (_notificationNode)
-        _notificationNode->release();
-    _notificationNode = node;
+    assignRetained(_notificationNode, node);
 }
 
 void Director::runWithScene(Scene* scene) {

@@ -2,10 +2,16 @@
 
 namespace engine {
 
-// Points an owning slot at another object: the new one is retained before the old
-// one is released, so handing a slot what it already holds never frees it.
 template <class T>
-void assignRetained(T*& slot, T* value) {
+struct RefSlotOf {
+    using type = T;
+};
+
+// Points an owning slot at another object: the new one is retained before the old
+// one is released, so handing a slot what it already holds never frees it. The
+// slot alone names the type, so nullptr and derived objects go in as they are.
+template <class T>
+void assignRetained(T*& slot, typename RefSlotOf<T>::type* value) {
     if (slot == value)
         return;
     if (value)

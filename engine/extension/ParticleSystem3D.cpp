@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
+#include "engine/base/RefOwnership.h"
 #include "engine/math/Quaternion.h"
 
 namespace engine {
@@ -94,24 +95,14 @@ int ParticleSystem3D::getAliveParticleCount() const
     return static_cast<int>(_particlePool.getActiveDataList().size());
 }
 
-template <class T>
-static void particleReplaceRetained(T*& slot, T* value)
-{
-    if (value)
-        value->retain();
-    if (slot)
-        slot->release();
-    slot = value;
-}
-
 void ParticleSystem3D::setEmitter(Particle3DEmitter* emitter)
 {
-    particleReplaceRetained(_emitter, emitter);
+    assignRetained(_emitter, emitter);
 }
 
 void ParticleSystem3D::setRender(Particle3DRender* render)
 {
-    particleReplaceRetained(_render, render);
+    assignRetained(_render, render);
 }
 
 void ParticleSystem3D::addAffector(Particle3DAffector* affector)

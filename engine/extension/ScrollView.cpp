@@ -8,6 +8,7 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/base/Director.h"
+#include "engine/base/RefOwnership.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/events/Touch.h"
@@ -117,11 +118,7 @@ void ScrollView::addChild(Node* child, int localZOrder, const std::string& name)
 
 void ScrollView::setDelegate(ScrollViewDelegate* delegate, Ref* keepAlive)
 {
-    if (keepAlive)
-        keepAlive->retain();
-    if (_delegateKeepAlive)
-        _delegateKeepAlive->release();
-    _delegateKeepAlive = keepAlive;
+    assignRetained(_delegateKeepAlive, keepAlive);
     _delegate = delegate;
 }
 

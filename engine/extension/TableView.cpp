@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/RefOwnership.h"
 #include "engine/events/Touch.h"
 
 namespace engine {
@@ -49,26 +50,15 @@ bool TableView::initWithViewSize(const Size& size, Node* container)
     return true;
 }
 
-namespace {
-void keep(Ref*& slot, Ref* next)
-{
-    if (next)
-        next->retain();
-    if (slot)
-        slot->release();
-    slot = next;
-}
-} // namespace
-
 void TableView::setDataSource(TableViewDataSource* source, Ref* keepAlive)
 {
-    keep(_dataSourceKeepAlive, keepAlive);
+    assignRetained(_dataSourceKeepAlive, keepAlive);
     _dataSource = source;
 }
 
 void TableView::setDelegate(TableViewDelegate* delegate, Ref* keepAlive)
 {
-    keep(_delegateKeepAlive, keepAlive);
+    assignRetained(_delegateKeepAlive, keepAlive);
     _tableDelegate = delegate;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefOwnership.h"
 #include "engine/particles/Particles.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/TextureAtlas.h"
@@ -51,11 +52,7 @@ ParticleBatchNode::~ParticleBatchNode() {
 void ParticleBatchNode::setTexture(Texture2D* texture) {
     if (texture == _texture)
         return;
-    if (texture)
-        texture->retain();
-    if (_texture)
-        _texture->release();
-    _texture = texture;
+    assignRetained(_texture, texture);
     if (_texture && !_texture->hasPremultipliedAlpha() && _blendFunc == BlendFunc::ALPHA_PREMULTIPLIED)
         _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
 }

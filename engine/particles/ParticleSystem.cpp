@@ -3,6 +3,7 @@
 #include <random>
 
 #include "engine/base/Log.h"
+#include "engine/base/RefOwnership.h"
 #include "engine/particles/Particles.h"
 #include "engine/textures/Texture2D.h"
 
@@ -262,13 +263,7 @@ void ParticleSystem::setBlendAdditive(bool additive) {
 }
 
 void ParticleSystem::setTexture(Texture2D* texture) {
-    if (texture == _texture)
-        return;
-    if (texture)
-        texture->retain();
-    if (_texture)
-        _texture->release();
-    _texture = texture;
+    assignRetained(_texture, texture);
 }
 
 void ParticleSystem::setBatchNode(ParticleBatchNode* batchNode) { _batchNode = batchNode; }

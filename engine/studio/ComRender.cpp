@@ -1,6 +1,7 @@
 #include "engine/studio/ComRender.h"
 
 #include "engine/2d/Node.h"
+#include "engine/base/RefOwnership.h"
 
 namespace engine {
 namespace studio {
@@ -47,11 +48,7 @@ void ComRender::setNode(Node* node) {
         return;
     if (_owner && _render && _render->getParent() == _owner)
         _owner->removeChild(_render, true);
-    if (node)
-        node->retain();
-    if (_render)
-        _render->release();
-    _render = node;
+    assignRetained(_render, node);
     if (_owner && _render && !_render->getParent())
         _owner->addChild(_render);
 }

@@ -4,6 +4,7 @@
 
 #include "engine/2d/Node.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefOwnership.h"
 #include "engine/studio/ComAttribute.h"
 #include "engine/studio/ComAudio.h"
 #include "engine/studio/ComRender.h"
@@ -69,11 +70,7 @@ SceneReader::~SceneReader() {
 const char* SceneReader::sceneReaderVersion() { return "1.0.0.0"; }
 
 void SceneReader::setLastScene(Node* node) {
-    if (node)
-        node->retain();
-    if (_node)
-        _node->release();
-    _node = node;
+    assignRetained(_node, node);
 }
 
 Node* SceneReader::placeObject(const EditorNode& entry, Node* made, const EditorBuild& build) {

@@ -6,7 +6,7 @@
 namespace engine {
 namespace experimental {
 
-TMXLayer::~TMXLayer() { assignRetained(_texture, static_cast<Texture2D*>(nullptr)); }
+TMXLayer::~TMXLayer() { assignRetained(_texture, nullptr); }
 
 bool TMXLayer::initLayerNode(Texture2D* texture, std::size_t) {
     if (!Node::init())

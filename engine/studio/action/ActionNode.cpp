@@ -3,22 +3,13 @@
 #include <algorithm>
 
 #include "engine/actions/ActionInterval.h"
+#include "engine/base/RefOwnership.h"
 #include "engine/studio/timeline/ActionTimeline.h"
 
 namespace engine {
 namespace studio {
 
 namespace {
-void holdNode(Node*& slot, Node* node) {
-    if (node == slot)
-        return;
-    if (node)
-        node->retain();
-    if (slot)
-        slot->release();
-    slot = node;
-}
-
 Node* findByActionTag(Node* root, int tag) {
     std::vector<Node*> pending{root};
     while (!pending.empty()) {
@@ -37,17 +28,17 @@ Node* findByActionTag(Node* root, int tag) {
 
 ActionNode::~ActionNode() {
     stopAction();
-    holdNode(_root, nullptr);
-    holdNode(_node, nullptr);
+    assignRetained(_root, nullptr);
+    assignRetained(_node, nullptr);
 }
 
-void ActionNode::setRoot(Node* root) { holdNode(_root, root); }
+void ActionNode::setRoot(Node* root) { assignRetained(_root, root); }
 
-void ActionNode::setActionNode(Node* node) { holdNode(_node, node); }
+void ActionNode::setActionNode(Node* node) { assignRetained(_node, node); }
 
 Node* ActionNode::getActionNode() {
     if (!_node && _root)
-        holdNode(_node, findByActionTag(_root, _actionTag));
+        assignRetained(_node, findByActionTag(_root, _actionTag));
     return _node;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/Director.h"
+#include "engine/base/RefOwnership.h"
 #include "engine/base/Scheduler.h"
 
 namespace engine {
@@ -49,11 +50,7 @@ void ActionObject::play() { play(nullptr); }
 
 void ActionObject::play(CallFunc* func) {
     stop();
-    if (func)
-        func->retain();
-    if (_callback)
-        _callback->release();
-    _callback = func;
+    assignRetained(_callback, func);
     _currentTime = 0.0f;
     _pause = false;
     _playing = true;

@@ -1,5 +1,6 @@
 #include "engine/studio/timeline/Frame.h"
 
+#include "engine/base/RefOwnership.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/studio/timeline/ActionTimeline.h"
@@ -31,13 +32,7 @@ Frame::~Frame() {
 }
 
 void Frame::setNode(Node* node) {
-    if (node == _node)
-        return;
-    if (node)
-        node->retain();
-    if (_node)
-        _node->release();
-    _node = node;
+    assignRetained(_node, node);
 }
 
 void Frame::onEnter(Frame* nextFrame, int currentFrameIndex) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/RefOwnership.h"
 #include "engine/studio/timeline/ActionTimeline.h"
 
 namespace engine {
@@ -65,11 +66,7 @@ void Timeline::removeFrame(Frame* frame) {
 }
 
 void Timeline::setNode(Node* node) {
-    if (node)
-        node->retain();
-    if (_node)
-        _node->release();
-    _node = node;
+    assignRetained(_node, node);
     for (Frame* frame : _frames)
         frame->setNode(node);
 }
