@@ -125,22 +125,24 @@ bool LuaEngine::parseConfig(int configType, const std::string& text) {
     return _stack->executeFunction(2) != 0;
 }
 
+int LuaEngine::callHandler(int handler, int numArgs) {
+    int result = _stack->executeFunctionByHandler(handler, numArgs);
+    _stack->clean();
+    return result;
+}
+
 int LuaEngine::executeSchedule(int handler, float elapse, Ref*) {
     if (handler == 0)
         return 0;
     _stack->pushFloat(elapse);
-    int result = _stack->executeFunctionByHandler(handler, 1);
-    _stack->clean();
-    return result;
+    return callHandler(handler, 1);
 }
 
 int LuaEngine::executeEvent(int handler, const char* eventName, Ref* source, const char* sourceClassName) {
     _stack->pushString(eventName);
     if (source)
         _stack->pushObject(source, sourceClassName ? sourceClassName : "cc.Ref");
-    int result = _stack->executeFunctionByHandler(handler, source ? 2 : 1);
-    _stack->clean();
-    return result;
+    return callHandler(handler, source ? 2 : 1);
 }
 
 // ---- sendEvent --------------------------------------------------------------
@@ -172,9 +174,7 @@ int LuaEngine::handleNodeEvent(void* data) {
     if (!handler || !action)
         return 0;
     _stack->pushString(action);
-    int result = _stack->executeFunctionByHandler(handler, 1);
-    _stack->clean();
-    return result;
+    return callHandler(handler, 1);
 }
 
 int LuaEngine::handleMenuClickedEvent(void* data) {
@@ -187,9 +187,7 @@ int LuaEngine::handleMenuClickedEvent(void* data) {
     auto* item = static_cast<engine::Node*>(asRef(record->nativeObject));
     _stack->pushInt(item->getTag());
     _stack->pushObject(item, "cc.MenuItem");
-    int result = _stack->executeFunctionByHandler(handler, 2);
-    _stack->clean();
-    return result;
+    return callHandler(handler, 2);
 }
 
 int LuaEngine::handleCallFuncActionEvent(void* data) {
@@ -202,9 +200,7 @@ int LuaEngine::handleCallFuncActionEvent(void* data) {
     Ref* target = asRef(record->value);
     if (target)
         _stack->pushObject(target, "cc.Node");
-    int result = _stack->executeFunctionByHandler(handler, target ? 1 : 0);
-    _stack->clean();
-    return result;
+    return callHandler(handler, target ? 1 : 0);
 }
 
 int LuaEngine::handleScheduler(void* data) {
@@ -242,9 +238,7 @@ int LuaEngine::handleTouchEvent(void* data) {
     _stack->pushString(phase);
     _stack->pushFloat(location.x);
     _stack->pushFloat(location.y);
-    int result = _stack->executeFunctionByHandler(handler, 3);
-    _stack->clean();
-    return result;
+    return callHandler(handler, 3);
 }
 
 int LuaEngine::handleTouchesEvent(void* data) {
@@ -270,9 +264,7 @@ int LuaEngine::handleTouchesEvent(void* data) {
         lua_pushinteger(L, touch->getID());
         lua_rawseti(L, -2, index++);
     }
-    int result = _stack->executeFunctionByHandler(handler, 2);
-    _stack->clean();
-    return result;
+    return callHandler(handler, 2);
 }
 
 int LuaEngine::handleKeypadEvent(void* data) {
@@ -287,9 +279,7 @@ int LuaEngine::handleKeypadEvent(void* data) {
     if (!keyName)
         return 0;
     _stack->pushString(keyName);
-    int result = _stack->executeFunctionByHandler(handler, 1);
-    _stack->clean();
-    return result;
+    return callHandler(handler, 1);
 }
 
 int LuaEngine::handleAccelerometerEvent(void* data) {
@@ -304,9 +294,7 @@ int LuaEngine::handleAccelerometerEvent(void* data) {
     _stack->pushFloat(static_cast<float>(sample->y));
     _stack->pushFloat(static_cast<float>(sample->z));
     _stack->pushFloat(static_cast<float>(sample->timestamp));
-    int result = _stack->executeFunctionByHandler(handler, 4);
-    _stack->clean();
-    return result;
+    return callHandler(handler, 4);
 }
 
 int LuaEngine::handleControlEvent(void* data) {
@@ -324,8 +312,7 @@ int LuaEngine::handleControlEvent(void* data) {
             continue;
         _stack->pushObject(asRef(record->nativeObject), "cc.Ref");
         _stack->pushInt(mask);
-        result = _stack->executeFunctionByHandler(handler, 2);
-        _stack->clean();
+        result = callHandler(handler, 2);
     }
     return result;
 }
@@ -390,9 +377,7 @@ int LuaEngine::handleTableViewEvent(HandlerType kind, void* data) {
         return 0;
     _stack->pushObject(view, "cc.TableView");
     _stack->pushObject(cell, "cc.TableViewCell");
-    int result = _stack->executeFunctionByHandler(handler, 2);
-    _stack->clean();
-    return result;
+    return callHandler(handler, 2);
 }
 
 int LuaEngine::handleAssetsManagerEvent(HandlerType kind, void* data) {
@@ -458,9 +443,7 @@ int LuaEngine::handleEventAcc(void* data) {
     lua_pushnumber(L, sample->acceleration.y);
     lua_pushnumber(L, sample->acceleration.z);
     lua_pushnumber(L, sample->acceleration.timestamp);
-    int result = _stack->executeFunctionByHandler(handler, 5);
-    _stack->clean();
-    return result;
+    return callHandler(handler, 5);
 }
 
 int LuaEngine::handleEventCustom(void* data) {
@@ -471,9 +454,7 @@ int LuaEngine::handleEventCustom(void* data) {
     if (!handler)
         return 0;
     _stack->pushObject(asRef(record->value), "cc.EventCustom");
-    int result = _stack->executeFunctionByHandler(handler, 1);
-    _stack->clean();
-    return result;
+    return callHandler(handler, 1);
 }
 
 int LuaEngine::handleEventKeyboard(HandlerType kind, void* data) {
@@ -486,9 +467,7 @@ int LuaEngine::handleEventKeyboard(HandlerType kind, void* data) {
     auto* key = static_cast<ListenerKeyboardData*>(record->value);
     _stack->pushInt(key->keyCode);
     _stack->pushObject(asEventRef(key->event), "cc.Event");
-    int result = _stack->executeFunctionByHandler(handler, 2);
-    _stack->clean();
-    return result;
+    return callHandler(handler, 2);
 }
 
 int LuaEngine::handleEventTouch(HandlerType kind, void* data) {
@@ -503,9 +482,7 @@ int LuaEngine::handleEventTouch(HandlerType kind, void* data) {
         return 0;
     _stack->pushObject(touchData->touch, "cc.Touch");
     _stack->pushObject(asEventRef(touchData->event), "cc.Event");
-    int result = _stack->executeFunctionByHandler(handler, 2);
-    _stack->clean();
-    return result;
+    return callHandler(handler, 2);
 }
 
 int LuaEngine::handleEventTouches(HandlerType kind, void* data) {
@@ -528,9 +505,7 @@ int LuaEngine::handleEventTouches(HandlerType kind, void* data) {
         lua_rawseti(L, -2, index++);
     }
     _stack->pushObject(asEventRef(touchesData->event), "cc.Event");
-    int result = _stack->executeFunctionByHandler(handler, 2);
-    _stack->clean();
-    return result;
+    return callHandler(handler, 2);
 }
 
 int LuaEngine::handleEventMouse(HandlerType kind, void* data) {
@@ -544,9 +519,7 @@ int LuaEngine::handleEventMouse(HandlerType kind, void* data) {
     if (!handler)
         return 0;
     _stack->pushObject(asEventRef(event), "cc.Event");
-    int result = _stack->executeFunctionByHandler(handler, 1);
-    _stack->clean();
-    return result;
+    return callHandler(handler, 1);
 }
 
 // ---- handleEventWithResults ------------------------------------------------

@@ -60,6 +60,8 @@ public:
 private:
     LuaEngine() = default;
     bool init();
+    // Calls the handler with the numArgs values pushed, then empties the stack.
+    int callHandler(int handler, int numArgs);
 
     int handleNodeEvent(void* data);
     int handleMenuClickedEvent(void* data);
