@@ -134,25 +134,18 @@ void Button::setScale9Enabled(bool enabled) {
     _buttonNormalRenderer->setScale9Enabled(enabled);
     _buttonClickedRenderer->setScale9Enabled(enabled);
     _buttonDisabledRenderer->setScale9Enabled(enabled);
+    keepSizeWhileSliced(enabled, _prevIgnoreSize);
     if (enabled) {
-        const bool ignoreBefore = _ignoreSize;
-        ignoreContentAdaptWithSize(false);
-        _prevIgnoreSize = ignoreBefore;
         setCapInsetsNormalRenderer(_capInsetsNormal);
         setCapInsetsPressedRenderer(_capInsetsPressed);
         setCapInsetsDisabledRenderer(_capInsetsDisabled);
-    } else {
-        ignoreContentAdaptWithSize(_prevIgnoreSize);
     }
     setBright(_bright);
 }
 
 void Button::ignoreContentAdaptWithSize(bool ignore) {
     // A nine-slice button keeps the size it was given.
-    if (!_scale9Enabled || !ignore) {
-        Widget::ignoreContentAdaptWithSize(ignore);
-        _prevIgnoreSize = ignore;
-    }
+    ignoreContentAdaptUnlessSliced(ignore, _scale9Enabled, _prevIgnoreSize);
 }
 
 Size Button::getVirtualRendererSize() const {
@@ -588,22 +581,13 @@ void Slider::setScale9Enabled(bool enabled) {
     _scale9Enabled = enabled;
     _barRenderer->setScale9Enabled(enabled);
     _progressBarRenderer->setScale9Enabled(enabled);
-    if (enabled) {
-        const bool ignoreBefore = _ignoreSize;
-        ignoreContentAdaptWithSize(false);
-        _prevIgnoreSize = ignoreBefore;
-    } else {
-        ignoreContentAdaptWithSize(_prevIgnoreSize);
-    }
+    keepSizeWhileSliced(enabled, _prevIgnoreSize);
     setCapInsetsBarRenderer(_capInsetsBarRenderer);
     setCapInsetProgressBarRebderer(_capInsetsProgressBarRenderer);
 }
 
 void Slider::ignoreContentAdaptWithSize(bool ignore) {
-    if (!_scale9Enabled || !ignore) {
-        Widget::ignoreContentAdaptWithSize(ignore);
-        _prevIgnoreSize = ignore;
-    }
+    ignoreContentAdaptUnlessSliced(ignore, _scale9Enabled, _prevIgnoreSize);
 }
 
 void Slider::setCapInsets(const Rect& capInsets) {
@@ -778,21 +762,12 @@ void LoadingBar::setScale9Enabled(bool enabled) {
         return;
     _scale9Enabled = enabled;
     _barRenderer->setScale9Enabled(enabled);
-    if (enabled) {
-        const bool ignoreBefore = _ignoreSize;
-        ignoreContentAdaptWithSize(false);
-        _prevIgnoreSize = ignoreBefore;
-    } else {
-        ignoreContentAdaptWithSize(_prevIgnoreSize);
-    }
+    keepSizeWhileSliced(enabled, _prevIgnoreSize);
     setCapInsets(_capInsets);
 }
 
 void LoadingBar::ignoreContentAdaptWithSize(bool ignore) {
-    if (!_scale9Enabled || !ignore) {
-        Widget::ignoreContentAdaptWithSize(ignore);
-        _prevIgnoreSize = ignore;
-    }
+    ignoreContentAdaptUnlessSliced(ignore, _scale9Enabled, _prevIgnoreSize);
 }
 
 void LoadingBar::setCapInsets(const Rect& capInsets) {

@@ -55,22 +55,13 @@ void ImageView::setScale9Enabled(bool enabled) {
         return;
     _scale9Enabled = enabled;
     _imageRenderer->setScale9Enabled(enabled);
-    if (enabled) {
-        const bool ignoreBefore = _ignoreSize;
-        ignoreContentAdaptWithSize(false);
-        _prevIgnoreSize = ignoreBefore;
-    } else {
-        ignoreContentAdaptWithSize(_prevIgnoreSize);
-    }
+    keepSizeWhileSliced(enabled, _prevIgnoreSize);
     setCapInsets(_capInsets);
 }
 
 void ImageView::ignoreContentAdaptWithSize(bool ignore) {
     // A stretched image keeps the size it was given.
-    if (!_scale9Enabled || !ignore) {
-        Widget::ignoreContentAdaptWithSize(ignore);
-        _prevIgnoreSize = ignore;
-    }
+    ignoreContentAdaptUnlessSliced(ignore, _scale9Enabled, _prevIgnoreSize);
 }
 
 void ImageView::setCapInsets(const Rect& capInsets) {

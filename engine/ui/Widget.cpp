@@ -160,6 +160,23 @@ void Widget::ignoreContentAdaptWithSize(bool ignore) {
     onSizeChanged();
 }
 
+void Widget::ignoreContentAdaptUnlessSliced(bool ignore, bool sliced, bool& ignoreBeforeSlicing) {
+    if (sliced && ignore)
+        return;
+    Widget::ignoreContentAdaptWithSize(ignore);
+    ignoreBeforeSlicing = ignore;
+}
+
+void Widget::keepSizeWhileSliced(bool sliced, bool& ignoreBeforeSlicing) {
+    if (!sliced) {
+        ignoreContentAdaptWithSize(ignoreBeforeSlicing);
+        return;
+    }
+    const bool ignoreBefore = _ignoreSize;
+    ignoreContentAdaptWithSize(false);
+    ignoreBeforeSlicing = ignoreBefore;
+}
+
 void Widget::onSizeChanged() {
     for (Node* child : Vector<Node*>(_children))
         if (auto* widget = dynamic_cast<Widget*>(child))

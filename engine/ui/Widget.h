@@ -179,6 +179,11 @@ protected:
     // Focus moves from lose to get; the focus event goes out.
     void dispatchFocusEvent(Widget* lose, Widget* get);
     void applyContentSize(const Size& size);
+    // For widgets that nine-slice their image: while slicing they keep the
+    // size they were given (a call to follow the image is then ignored), and
+    // slicing turned off brings back what they followed before.
+    void ignoreContentAdaptUnlessSliced(bool ignore, bool sliced, bool& ignoreBeforeSlicing);
+    void keepSizeWhileSliced(bool sliced, bool& ignoreBeforeSlicing);
 
     bool _enabled = true;
     bool _bright = true;
