@@ -10,23 +10,14 @@
 #include "engine/drawing/ProgressTimer.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/transitions/Transition.h"
+#include "engine/transitions/TransitionMaking.h"
 
 namespace engine {
 
 namespace {
 
-template <class T>
-T* createTransition(float t, Scene* scene) {
-    auto* transition = new T();
-    if (!transition->initWithDuration(t, scene)) {
-        delete transition;
-        return nullptr;
-    }
-    transition->autorelease();
-    return transition;
-}
-
-Size winSize() { return Director::getInstance()->getWinSize(); }
+using transition_making::createTransition;
+using transition_making::winSize;
 
 // Tiles of about 12 rows across the window's aspect.
 Size tileGridSize() {

@@ -5,34 +5,14 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Director.h"
 #include "engine/transitions/Transition.h"
+#include "engine/transitions/TransitionMaking.h"
 
 namespace engine {
 
 namespace {
 
-template <class T>
-T* createTransition(float t, Scene* scene) {
-    auto* transition = new T();
-    if (!transition->initWithDuration(t, scene)) {
-        delete transition;
-        return nullptr;
-    }
-    transition->autorelease();
-    return transition;
-}
-
-template <class T>
-T* createOriented(float t, Scene* scene, TransitionScene::Orientation orientation) {
-    auto* transition = new T();
-    if (!transition->initWithDuration(t, scene, orientation)) {
-        delete transition;
-        return nullptr;
-    }
-    transition->autorelease();
-    return transition;
-}
-
-Size winSize() { return Director::getInstance()->getWinSize(); }
+using transition_making::createTransition;
+using transition_making::winSize;
 
 FiniteTimeAction* sequence(std::initializer_list<FiniteTimeAction*> actions) {
     Vector<FiniteTimeAction*> list;
@@ -177,7 +157,7 @@ void TransitionFlipBase::startFlip(Axis axis, bool zoom) {
 
 #define ENGINE_DEFINE_FLIP(Name, axis, zoom)                                                                \
     Name* Name::create(float t, Scene* scene, Orientation orientation) {                                \
-        return createOriented<Name>(t, scene, orientation);                                             \
+        return createTransition<Name>(t, scene, orientation);                                           \
     }                                                                                                   \
     Name* Name::create(float t, Scene* scene) { return create(t, scene, Orientation::RIGHT_OVER); }     \
     void Name::startActions() { startFlip(axis, zoom); }
