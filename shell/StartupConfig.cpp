@@ -26,15 +26,9 @@ struct Problems {
             return;
         va_list args;
         va_start(args, format);
-        va_list copy;
-        va_copy(copy, args);
-        int length = std::vsnprintf(nullptr, 0, format, copy);
-        va_end(copy);
-        std::vector<char> text(length > 0 ? static_cast<std::size_t>(length) + 1 : 1, '\0');
-        if (length > 0)
-            std::vsnprintf(text.data(), text.size(), format, args);
+        const std::string text = engine::formatText(format, args);
         va_end(args);
-        engine::log("%s: %s", source.c_str(), text.data());
+        engine::log("%s: %s", source.c_str(), text.c_str());
     }
 };
 

@@ -15,19 +15,24 @@ std::map<int, LogSink>& sinks() {
 int g_nextSinkId = 0;
 } // namespace
 
-void log(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
+std::string formatText(const char* format, va_list args) {
     va_list copy;
     va_copy(copy, args);
     int length = std::vsnprintf(nullptr, 0, format, copy);
     va_end(copy);
-    std::string line;
+    std::string text;
     if (length > 0) {
         std::vector<char> buffer(static_cast<size_t>(length) + 1);
         std::vsnprintf(buffer.data(), buffer.size(), format, args);
-        line.assign(buffer.data(), static_cast<size_t>(length));
+        text.assign(buffer.data(), static_cast<size_t>(length));
     }
+    return text;
+}
+
+void log(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const std::string line = formatText(format, args);
     va_end(args);
     logLine(line);
 }

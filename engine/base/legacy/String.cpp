@@ -1,5 +1,6 @@
 #include "engine/base/legacy/String.h"
 
+#include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
 #include <cstdarg>
@@ -28,16 +29,7 @@ __String* __String::createWithContentsOfFile(const std::string& fileName) {
 __String* __String::createWithFormat(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    const int needed = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string text;
-    if (needed > 0) {
-        std::vector<char> buffer(static_cast<std::size_t>(needed) + 1);
-        std::vsnprintf(buffer.data(), buffer.size(), format, args);
-        text.assign(buffer.data(), static_cast<std::size_t>(needed));
-    }
+    const std::string text = formatText(format, args);
     va_end(args);
     return create(text);
 }
