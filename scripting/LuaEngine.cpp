@@ -15,6 +15,13 @@ namespace {
 
 LuaEngine* g_luaEngine = nullptr;
 
+// What a call on the stack gave, once the stack is emptied after it.
+template <class R>
+R afterCleaning(LuaStack* stack, R result) {
+    stack->clean();
+    return result;
+}
+
 LuaModuleList& startupRegistrars() {
     static LuaModuleList registrars;
     return registrars;
@@ -84,33 +91,23 @@ void LuaEngine::removeScriptObjectByObject(Ref* object) {
 void LuaEngine::removeScriptHandler(int handler) { _stack->removeScriptHandler(handler); }
 
 int LuaEngine::reallocateScriptHandler(int handler) {
-    int newHandler = _stack->reallocateScriptHandler(handler);
-    _stack->clean();
-    return newHandler;
+    return afterCleaning(_stack, _stack->reallocateScriptHandler(handler));
 }
 
 int LuaEngine::executeString(const char* codes) {
-    int result = _stack->executeString(codes);
-    _stack->clean();
-    return result;
+    return afterCleaning(_stack, _stack->executeString(codes));
 }
 
 int LuaEngine::executeScriptFile(const char* filename) {
-    int result = _stack->executeScriptFile(filename);
-    _stack->clean();
-    return result;
+    return afterCleaning(_stack, _stack->executeScriptFile(filename));
 }
 
 int LuaEngine::executeGlobalFunction(const char* functionName) {
-    int result = _stack->executeGlobalFunction(functionName);
-    _stack->clean();
-    return result;
+    return afterCleaning(_stack, _stack->executeGlobalFunction(functionName));
 }
 
 bool LuaEngine::handleAssert(const char* message) {
-    bool handled = _stack->handleAssert(message);
-    _stack->clean();
-    return handled;
+    return afterCleaning(_stack, _stack->handleAssert(message));
 }
 
 bool LuaEngine::parseConfig(int configType, const std::string& text) {
@@ -126,9 +123,7 @@ bool LuaEngine::parseConfig(int configType, const std::string& text) {
 }
 
 int LuaEngine::callHandler(int handler, int numArgs) {
-    int result = _stack->executeFunctionByHandler(handler, numArgs);
-    _stack->clean();
-    return result;
+    return afterCleaning(_stack, _stack->executeFunctionByHandler(handler, numArgs));
 }
 
 int LuaEngine::executeSchedule(int handler, float elapse, Ref*) {
