@@ -216,24 +216,29 @@ void LuaStack::reportCallError(int status, bool hostReports) {
         lua_report_error(_state, -1);
 }
 
+int LuaStack::callUnderErrorHandler(int nameRef, int numArgs, int numResults, int* traceback) {
+    int absoluteFunction = lua_gettop(_state) - numArgs;
+    bool hostReports = false;
+    *traceback = insertErrorHandler(nameRef, absoluteFunction, &hostReports);
+
+    ++_callDepth;
+    int error = lua_pcall(_state, numArgs, numResults, *traceback);
+    --_callDepth;
+
+    if (error)
+        reportCallError(error, hostReports);
+    return error;
+}
+
 int LuaStack::executeFunction(int numArgs) {
     int functionIndex = -(numArgs + 1);
     if (!lua_isfunction(_state, functionIndex)) {
         lua_pop(_state, numArgs + 1);
         return 0;
     }
-    int absoluteFunction = lua_gettop(_state) - numArgs;
-    bool hostReports = false;
-    int traceback = insertErrorHandler(_errorTrackbackName, absoluteFunction, &hostReports);
-
-    ++_callDepth;
-    int error = lua_pcall(_state, numArgs, 1, traceback);
-    --_callDepth;
-
+    int traceback = 0;
     int result = 0;
-    if (error) {
-        reportCallError(error, hostReports);
-    } else {
+    if (callUnderErrorHandler(_errorTrackbackName, numArgs, 1, &traceback) == 0) {
         if (lua_isnumber(_state, -1))
             result = static_cast<int>(lua_tointeger(_state, -1));
         else if (lua_isboolean(_state, -1))
@@ -260,16 +265,8 @@ int LuaStack::executeFunctionWithResults(int handler, int numArgs, int numResult
         return 1;
     if (numArgs > 0)
         lua_insert(_state, -(numArgs + 1));
-    int absoluteFunction = lua_gettop(_state) - numArgs;
-    bool hostReports = false;
-    int traceback = insertErrorHandler(_trackbackName, absoluteFunction, &hostReports);
-
-    ++_callDepth;
-    int error = lua_pcall(_state, numArgs, numResults, traceback);
-    --_callDepth;
-
-    if (error) {
-        reportCallError(error, hostReports);
+    int traceback = 0;
+    if (callUnderErrorHandler(_trackbackName, numArgs, numResults, &traceback) != 0) {
         lua_pop(_state, 2);
         return 0;
     }

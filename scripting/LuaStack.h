@@ -123,6 +123,11 @@ private:
     int insertErrorHandler(int nameRef, int functionIndex, bool* hostReports);
     // After a failed call, with the error value on top; stack unchanged.
     void reportCallError(int status, bool hostReports);
+    // Calls the function below the numArgs arguments on top under the error
+    // handler of nameRef (put below the function), reporting a failure.
+    // Returns lua_pcall's status; *traceback is the handler's absolute index,
+    // the results or the error value sit above it.
+    int callUnderErrorHandler(int nameRef, int numArgs, int numResults, int* traceback);
     // Deciphered copy of a signed chunk (malloc'ed, caller frees); null when it does not decipher.
     unsigned char* decipher(const unsigned char* data, std::size_t size, std::size_t* plainSize) const;
 

@@ -44,18 +44,11 @@ bool LuaStack::executeFunctionReturnArray(int handler, int numArgs, int numResul
     }
     if (numArgs > 0)
         lua_insert(_state, -(numArgs + 1));
-    int absoluteFunction = lua_gettop(_state) - numArgs;
-    bool hostReports = false;
-    int traceback = insertErrorHandler(_trackbackName, absoluteFunction, &hostReports);
-
-    ++_callDepth;
-    int error = lua_pcall(_state, numArgs, numResults, traceback);
-    --_callDepth;
+    int traceback = 0;
+    const int error = callUnderErrorHandler(_trackbackName, numArgs, numResults, &traceback);
 
     // The call consumed the arguments: the stack goes back to below them.
     int base = top - numArgs;
-    if (error)
-        reportCallError(error, hostReports);
     if (error || numResults <= 0) {
         lua_settop(_state, base);
         return false;
