@@ -1,14 +1,13 @@
 #pragma once
 
 #include "engine/events/Event.h"
-#include "engine/math/Vec2.h"
+#include "engine/events/PointerPoints.h"
 
 namespace engine {
 
-// A mouse button, movement or wheel event. The cursor is kept as the window
-// gives it (origin at the top left); the location getters give GL
-// coordinates (origin at the bottom left).
-class EventMouse : public Event {
+// A mouse button, movement or wheel event; the cursor is kept as the window
+// gives it.
+class EventMouse : public Event, public PointerPoints {
 public:
     enum class MouseEventType {
         MOUSE_NONE,
@@ -30,30 +29,18 @@ public:
     float getScrollY() const { return _scrollY; }
 
     // The cursor as the window reports it; the first one is also the start.
-    void setCursorPosition(float x, float y);
+    void setCursorPosition(float x, float y) { movePointTo(x, y); }
     float getCursorX() const { return _point.x; }
     float getCursorY() const { return _point.y; }
 
     void setMouseButton(int button) { _mouseButton = button; }
     int getMouseButton() const { return _mouseButton; }
 
-    Vec2 getLocation() const;
-    Vec2 getPreviousLocation() const;
-    Vec2 getStartLocation() const;
-    Vec2 getDelta() const { return getLocation() - getPreviousLocation(); }
-    Vec2 getLocationInView() const { return _point; }
-    Vec2 getPreviousLocationInView() const { return _prevPoint; }
-    Vec2 getStartLocationInView() const { return _startPoint; }
-
 private:
     MouseEventType _mouseEventType;
     int _mouseButton = -1;
     float _scrollX = 0.0f;
     float _scrollY = 0.0f;
-    bool _startPointCaptured = false;
-    Vec2 _point;
-    Vec2 _prevPoint;
-    Vec2 _startPoint;
 };
 
 } // namespace engine

@@ -14,19 +14,7 @@ Vec2 convertViewToGL(const Vec2& viewPoint) {
 
 void Touch::setTouchInfo(int id, float x, float y) {
     _id = id;
-    _prevPoint = _point;
-    _point.set(x, y);
-    if (!_startPointCaptured) {
-        _startPoint = _point;
-        _prevPoint = _point;
-        _startPointCaptured = true;
-    }
+    movePointTo(x, y);
 }
-
-Vec2 Touch::getLocation() const { return convertViewToGL(_point); }
-
-Vec2 Touch::getPreviousLocation() const { return convertViewToGL(_prevPoint); }
-
-Vec2 Touch::getStartLocation() const { return convertViewToGL(_startPoint); }
 
 } // namespace engine
