@@ -7,6 +7,7 @@
 
 #include "engine/base/Director.h"
 #include "engine/base/RefOwnership.h"
+#include "engine/base/StringMatch.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/renderer/GLStateCache.h"
 #include "engine/textures/ImageJpeg.h"
@@ -18,15 +19,6 @@ namespace engine {
 namespace {
 unsigned char unitToByte(float component) {
     return static_cast<unsigned char>(std::clamp(component, 0.0f, 1.0f) * 255.0f + 0.5f);
-}
-
-bool endsWithNoCase(const std::string& text, const std::string& suffix) {
-    if (text.size() < suffix.size())
-        return false;
-    for (std::size_t i = 0; i < suffix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[text.size() - suffix.size() + i])) != suffix[i])
-            return false;
-    return true;
 }
 } // namespace
 
@@ -157,9 +149,9 @@ Image* RenderTexture::newImage(bool flipImage) {
 
 bool RenderTexture::saveToFile(const std::string& filename, bool isRGBA,
                                std::function<void(RenderTexture*, const std::string&)> callback) {
-    if (endsWithNoCase(filename, ".png"))
+    if (endsWithIgnoringCase(filename, ".png"))
         return saveToFile(filename, Image::Format::PNG, isRGBA, callback);
-    if (endsWithNoCase(filename, ".jpg") || endsWithNoCase(filename, ".jpeg"))
+    if (endsWithIgnoringCase(filename, ".jpg") || endsWithIgnoringCase(filename, ".jpeg"))
         return saveToFile(filename, Image::Format::JPG, isRGBA, callback);
     return false;
 }

@@ -12,6 +12,7 @@
 #include <map>
 
 #include "engine/base/Log.h"
+#include "engine/base/StringMatch.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/textures/Texture2D.h"
 
@@ -44,16 +45,6 @@ std::map<std::string, FontFreeType*>& cache() {
 std::map<std::string, std::vector<unsigned char>>& fontFiles() {
     static auto* files = new std::map<std::string, std::vector<unsigned char>>();
     return *files;
-}
-
-bool endsWithIgnoringCase(const std::string& text, const char* suffix) {
-    const std::size_t n = std::strlen(suffix);
-    if (text.size() < n)
-        return false;
-    for (std::size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(text[text.size() - n + i])) != suffix[i])
-            return false;
-    return true;
 }
 
 bool isFontFileName(const std::string& name) {

@@ -6,6 +6,7 @@
 #include <png.h>
 
 #include "engine/base/Log.h"
+#include "engine/base/StringMatch.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/textures/ImageJpeg.h"
 
@@ -19,15 +20,6 @@ bool hasPngSignature(const unsigned char* data, std::size_t size) {
     return size >= 8 && std::memcmp(data, kSignature, 8) == 0;
 }
 
-bool endsWith(const std::string& text, const char* suffix) {
-    const std::size_t n = std::strlen(suffix);
-    if (text.size() < n)
-        return false;
-    for (std::size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(text[text.size() - n + i])) != suffix[i])
-            return false;
-    return true;
-}
 } // namespace
 
 void Image::setPVRImagesHavePremultipliedAlpha(bool haveAlphaPremultiplied) {
@@ -111,9 +103,9 @@ bool Image::initWithRawData(const unsigned char* data, std::size_t size, int wid
 }
 
 bool Image::saveToFile(const std::string& filename, bool isToRGB) {
-    if (!_data.empty() && (endsWith(filename, ".jpg") || endsWith(filename, ".jpeg")))
+    if (!_data.empty() && (endsWithIgnoringCase(filename, ".jpg") || endsWithIgnoringCase(filename, ".jpeg")))
         return encodeJpeg(filename, _data.data(), _width, _height, _hasAlpha ? 4 : 3);
-    if (_data.empty() || !endsWith(filename, ".png"))
+    if (_data.empty() || !endsWithIgnoringCase(filename, ".png"))
         return false;
     png_image image;
     std::memset(&image, 0, sizeof image);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/RefOwnership.h"
+#include "engine/base/StringMatch.h"
 #include "engine/events/Touch.h"
 #include "engine/label/Label.h"
 #include "engine/sprites/Sprite.h"
@@ -21,12 +22,7 @@ T* createdButtonLike(T* object) {
 
 // True for a name that reads as a font file rather than a system font.
 bool isFontFileName(const std::string& name) {
-    const auto dot = name.rfind('.');
-    if (dot == std::string::npos)
-        return false;
-    std::string ext = name.substr(dot);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext == ".ttf" || ext == ".otf";
+    return endsWithIgnoringCase(name, ".ttf") || endsWithIgnoringCase(name, ".otf");
 }
 
 const std::string kNoTitle;

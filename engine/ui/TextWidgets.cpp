@@ -4,6 +4,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/RefOwnership.h"
+#include "engine/base/StringMatch.h"
 #include "engine/events/Touch.h"
 #include "engine/label/Label.h"
 #include "engine/platform/FileUtils.h"
@@ -21,12 +22,8 @@ T* createdTextWidget(T* object) {
 }
 
 bool namesFontFile(const std::string& name) {
-    const auto dot = name.rfind('.');
-    if (dot == std::string::npos)
-        return false;
-    std::string ext = name.substr(dot);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return (ext == ".ttf" || ext == ".otf") && FileUtils::getInstance()->isFileExist(name);
+    return (endsWithIgnoringCase(name, ".ttf") || endsWithIgnoringCase(name, ".otf")) &&
+           FileUtils::getInstance()->isFileExist(name);
 }
 
 // Sets a label's font by name: a font file when one exists, else a system font.
