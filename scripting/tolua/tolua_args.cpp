@@ -53,13 +53,7 @@ int tolua_isusertable(lua_State* L, int lo, const char* type, int def, tolua_Err
     if (def && isAbsent(L, lo))
         return 1;
     lua_pushvalue(L, lo);
-    if (lua_istable(L, -1)) {
-        rawGetField(L, -1, kIsClass);
-        const bool isClass = !lua_isnil(L, -1);
-        lua_pop(L, 1);
-        if (isClass && lua_getmetatable(L, -1))
-            lua_remove(L, -2);
-    }
+    classTableToMetatable(L);
     lua_rawget(L, LUA_REGISTRYINDEX);
     bool match = false;
     if (lua_type(L, -1) == LUA_TSTRING) {

@@ -57,6 +57,17 @@ inline void rawSetField(lua_State* L, int index, const char* key) {
     lua_rawset(L, index);
 }
 
+// A class table on top stands for its metatable: replaces it by that.
+inline void classTableToMetatable(lua_State* L) {
+    if (!lua_istable(L, -1))
+        return;
+    rawGetField(L, -1, kIsClass);
+    const bool isClass = !lua_isnil(L, -1);
+    lua_pop(L, 1);
+    if (isClass && lua_getmetatable(L, -1))
+        lua_remove(L, -2);
+}
+
 // True when the value at index is a full userdata the size of a box.
 inline bool isBox(lua_State* L, int index) {
     return lua_type(L, index) == LUA_TUSERDATA && lua_objlen(L, index) == sizeof(void*);

@@ -91,13 +91,7 @@ void tolua_beginmodule(lua_State* L, const char* name) {
         return;
     }
     rawGetField(L, -1, name);
-    if (lua_istable(L, -1)) {
-        rawGetField(L, -1, kIsClass);
-        const bool isClass = !lua_isnil(L, -1);
-        lua_pop(L, 1);
-        if (isClass && lua_getmetatable(L, -1))
-            lua_remove(L, -2);
-    }
+    classTableToMetatable(L);
 }
 
 void tolua_endmodule(lua_State* L) { lua_pop(L, 1); }
