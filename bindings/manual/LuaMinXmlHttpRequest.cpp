@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "bindings/manual/network_support.h"
 #include "engine/base/Log.h"
 #include "engine/base/ScriptSupport.h"
 #include "scripting/ScriptHandlerMgr.h"
@@ -170,14 +171,5 @@ std::string LuaMinXmlHttpRequest::getResponseHeader(const std::string& name) con
 }
 
 void LuaMinXmlHttpRequest::sendScriptEvent() {
-    int handler = ScriptHandlerMgr::getInstance()->getObjectHandler(
-        this, ScriptHandlerMgr::HandlerType::XHR_READY_STATE_CHANGE);
-    if (handler == 0)
-        return;
-    engine::ScriptEngineProtocol* scriptEngine = engine::ScriptEngineManager::getInstance()->getScriptEngine();
-    if (!scriptEngine)
-        return;
-    engine::CommonEventData data(handler, "");
-    engine::ScriptEvent event(engine::SCRIPT_EVENT_COMMON, &data);
-    scriptEngine->sendEvent(&event);
+    network_support::sendEmptyCommonEvent(this, ScriptHandlerMgr::HandlerType::XHR_READY_STATE_CHANGE);
 }

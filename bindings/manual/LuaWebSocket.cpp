@@ -14,37 +14,24 @@ int handlerOf(LuaWebSocket* socket, HandlerType kind) {
     return ScriptHandlerMgr::getInstance()->getObjectHandler(socket, kind);
 }
 
-// The handler of kind, called with the empty string through the common-event road.
-void sendCommonEvent(LuaWebSocket* socket, HandlerType kind) {
-    int handler = handlerOf(socket, kind);
-    if (handler == 0)
-        return;
-    engine::ScriptEngineProtocol* scriptEngine = engine::ScriptEngineManager::getInstance()->getScriptEngine();
-    if (!scriptEngine)
-        return;
-    engine::CommonEventData data(handler, "");
-    engine::ScriptEvent event(engine::SCRIPT_EVENT_COMMON, &data);
-    scriptEngine->sendEvent(&event);
-}
-
 } // namespace
 
 LuaWebSocket::~LuaWebSocket() { ScriptHandlerMgr::getInstance()->removeObjectAllHandlers(this); }
 
 void LuaWebSocket::onOpen(engine::network::WebSocket* ws) {
     if (auto* socket = dynamic_cast<LuaWebSocket*>(ws))
-        sendCommonEvent(socket, HandlerType::WEBSOCKET_OPEN);
+        network_support::sendEmptyCommonEvent(socket, HandlerType::WEBSOCKET_OPEN);
 }
 
 void LuaWebSocket::onClose(engine::network::WebSocket* ws) {
     if (auto* socket = dynamic_cast<LuaWebSocket*>(ws))
-        sendCommonEvent(socket, HandlerType::WEBSOCKET_CLOSE);
+        network_support::sendEmptyCommonEvent(socket, HandlerType::WEBSOCKET_CLOSE);
 }
 
 // A connection that could not be made: the error handler hears of it once, before close.
 void LuaWebSocket::onError(engine::network::WebSocket* ws, const engine::network::WebSocket::ErrorCode&) {
     if (auto* socket = dynamic_cast<LuaWebSocket*>(ws))
-        sendCommonEvent(socket, HandlerType::WEBSOCKET_ERROR);
+        network_support::sendEmptyCommonEvent(socket, HandlerType::WEBSOCKET_ERROR);
 }
 
 void LuaWebSocket::onMessage(engine::network::WebSocket* ws, const engine::network::WebSocket::Data& data) {

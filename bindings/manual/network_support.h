@@ -1,5 +1,5 @@
 #pragma once
-// Readers and pushers shared by the network bindings.
+// Readers, pushers and the event road shared by the network bindings.
 
 #include <cmath>
 #include <cstddef>
@@ -8,6 +8,9 @@
 #include <string>
 
 #include <lua.hpp>
+
+#include "engine/base/ScriptSupport.h"
+#include "scripting/ScriptHandlerMgr.h"
 
 namespace network_support {
 
@@ -42,6 +45,20 @@ inline void pushByteTable(lua_State* L, const char* bytes, std::size_t length) {
         lua_pushinteger(L, static_cast<unsigned char>(bytes[i]));
         lua_rawseti(L, -2, static_cast<int>(i + 1));
     }
+}
+
+// Calls the object's handler of that kind, when it has one, with one empty
+// string, through the script engine's common-event road.
+inline void sendEmptyCommonEvent(void* object, ScriptHandlerMgr::HandlerType kind) {
+    const int handler = ScriptHandlerMgr::getInstance()->getObjectHandler(object, kind);
+    if (handler == 0)
+        return;
+    engine::ScriptEngineProtocol* scriptEngine = engine::ScriptEngineManager::getInstance()->getScriptEngine();
+    if (!scriptEngine)
+        return;
+    engine::CommonEventData data(handler, "");
+    engine::ScriptEvent event(engine::SCRIPT_EVENT_COMMON, &data);
+    scriptEngine->sendEvent(&event);
 }
 
 } // namespace network_support
