@@ -3,19 +3,8 @@
 // context. Prints the ratio (goal <= 1.5x) and the draw calls per frame.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <map>
-#include <string>
-#include <vector>
-
 #include "engine/2d/Scene.h"
-#include "engine/base/AutoreleasePool.h"
-#include "engine/base/Director.h"
-#include "engine/platform/GLViewImpl.h"
-#include "engine/renderer/Renderer.h"
 #include "engine/sprites/Sprite.h"
-#include "engine/textures/Image.h"
 #include "engine/textures/Texture2D.h"
 #include "extras/filters/ColourFilters.h"
 #include "extras/filters/FilteredSprite.h"
@@ -27,25 +16,14 @@ constexpr int kCount = 1000;
 using offscreen_bench::director;
 using offscreen_bench::g_haveGL;
 
-engine::Texture2D* cardTexture() {
-    std::vector<unsigned char> rgba(16 * 24 * 4, 180);
-    auto* image = new engine::Image();
-    image->initWithRawData(rgba.data(), rgba.size(), 16, 24, 8);
-    auto* texture = new engine::Texture2D();
-    texture->initWithImage(image);
-    image->release();
-    texture->autorelease();
-    return texture;
-}
-
 void run(benchmark::State& state, bool filtered) {
-    engine::Director* d = director();
+    director();
     if (!g_haveGL) {
         state.SkipWithError("no offscreen GL");
         return;
     }
     engine::Scene* scene = engine::Scene::create();
-    engine::Texture2D* texture = cardTexture();
+    engine::Texture2D* texture = offscreen_bench::greyTexture(16, 24, 180);
     engine::extension::BrightnessFilter* filter = engine::extension::BrightnessFilter::create(0.2f);
     for (int i = 0; i < kCount; ++i) {
         engine::Sprite* sprite = nullptr;
@@ -59,15 +37,7 @@ void run(benchmark::State& state, bool filtered) {
         sprite->setPosition(static_cast<float>(10 + (i % 40) * 11), static_cast<float>(10 + (i / 40) * 12));
         scene->addChild(sprite);
     }
-    d->runWithScene(scene);
-    d->mainLoop(0.0f);
-    for (auto _ : state)
-        d->mainLoop(0.0f);
-    state.counters["draw calls"] = static_cast<double>(d->getRenderer()->getDrawnBatches());
-    d->popToRootScene();
-    d->mainLoop(0.0f);
-    engine::Director::destroyInstance();
-    engine::PoolManager::getInstance()->getCurrentPool()->clear();
+    offscreen_bench::runFrames(state, scene);
 }
 
 void BM_SpritesSharingABrightnessFilter(benchmark::State& state) { run(state, true); }

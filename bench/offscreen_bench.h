@@ -1,7 +1,7 @@
 #pragma once
 // Shared by the benchmarks that draw whole frames on the offscreen GL
-// context: the one view with a fresh director per benchmark, and a reporter
-// that prints ratios of the benchmarks' wall-clock times (GL work happens on
+// context: the one view with a fresh director per benchmark, a frame loop,
+// plain textures, and a reporter that prints ratios of the benchmarks' wall-clock times (GL work happens on
 // the driver's threads, so CPU time would miss it).
 #include <cstdio>
 #include <cstdlib>
@@ -10,8 +10,13 @@
 
 #include "bench_times.h"
 
+#include "engine/2d/Scene.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/platform/GLViewImpl.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/textures/Image.h"
+#include "engine/textures/Texture2D.h"
 
 namespace offscreen_bench {
 
@@ -32,6 +37,45 @@ inline engine::Director* director() {
         view->setDesignResolutionSize(480, 320, engine::ResolutionPolicy::EXACT_FIT);
     }
     return d;
+}
+
+// A texture of one grey level, autoreleased.
+inline engine::Texture2D* greyTexture(int width, int height, unsigned char level) {
+    std::vector<unsigned char> rgba(static_cast<std::size_t>(width) * height * 4, level);
+    auto* image = new engine::Image();
+    image->initWithRawData(rgba.data(), rgba.size(), width, height, 8);
+    auto* texture = new engine::Texture2D();
+    texture->initWithImage(image);
+    image->release();
+    texture->autorelease();
+    return texture;
+}
+
+// Runs the scene frame after frame; change(frame) edits it before each.
+// Counts the draw calls of a frame; the director goes afterwards.
+template <class Change>
+void runFrames(benchmark::State& state, engine::Scene* scene, Change change) {
+    engine::Director* d = director();
+    if (!g_haveGL) {
+        state.SkipWithError("no offscreen GL");
+        return;
+    }
+    d->runWithScene(scene);
+    d->mainLoop(0.0f);
+    int frame = 0;
+    for (auto _ : state) {
+        change(++frame);
+        d->mainLoop(0.0f);
+    }
+    state.counters["draw calls"] = static_cast<double>(d->getRenderer()->getDrawnBatches());
+    d->popToRootScene();
+    d->mainLoop(0.0f);
+    engine::Director::destroyInstance();
+    engine::PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+inline void runFrames(benchmark::State& state, engine::Scene* scene) {
+    runFrames(state, scene, [](int) {});
 }
 
 struct Ratio {

@@ -6,19 +6,10 @@
 // and of vector nodes whose shape changes every frame (no goal).
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <map>
-#include <string>
 #include <vector>
 
 #include "engine/2d/Scene.h"
-#include "engine/base/AutoreleasePool.h"
-#include "engine/base/Director.h"
-#include "engine/platform/GLViewImpl.h"
-#include "engine/renderer/Renderer.h"
 #include "engine/sprites/Sprite.h"
-#include "engine/textures/Image.h"
 #include "engine/textures/Texture2D.h"
 #include "extras/vector/NVGNode.h"
 #include "offscreen_bench.h"
@@ -33,42 +24,11 @@ constexpr int kCount = 300;
 constexpr int kSide = 20; // each shape and sprite covers 20 x 20 units
 
 using offscreen_bench::director;
-using offscreen_bench::g_haveGL;
+using offscreen_bench::runFrames;
 
 Vec2 place(int i) { return Vec2(static_cast<float>(10 + (i % 20) * 23), static_cast<float>(10 + (i / 20) * 20)); }
 
-engine::Texture2D* solidTexture() {
-    std::vector<unsigned char> rgba(kSide * kSide * 4, 200);
-    auto* image = new engine::Image();
-    image->initWithRawData(rgba.data(), rgba.size(), kSide, kSide, 8);
-    auto* texture = new engine::Texture2D();
-    texture->initWithImage(image);
-    image->release();
-    texture->autorelease();
-    return texture;
-}
-
-// Runs the scene frame after frame; change (when given) edits it before each.
-template <class Change>
-void runFrames(benchmark::State& state, engine::Scene* scene, Change change) {
-    engine::Director* d = director();
-    if (!g_haveGL) {
-        state.SkipWithError("no offscreen GL");
-        return;
-    }
-    d->runWithScene(scene);
-    d->mainLoop(0.0f);
-    int frame = 0;
-    for (auto _ : state) {
-        change(++frame);
-        d->mainLoop(0.0f);
-    }
-    state.counters["draw calls"] = static_cast<double>(d->getRenderer()->getDrawnBatches());
-    d->popToRootScene();
-    d->mainLoop(0.0f);
-    engine::Director::destroyInstance();
-    engine::PoolManager::getInstance()->getCurrentPool()->clear();
-}
+engine::Texture2D* solidTexture() { return offscreen_bench::greyTexture(kSide, kSide, 200); }
 
 std::vector<NVGDrawNode*> vectorScene(engine::Scene* scene) {
     std::vector<NVGDrawNode*> nodes;
@@ -86,7 +46,7 @@ void BM_VectorNodesUnchanged(benchmark::State& state) {
     director();
     engine::Scene* scene = engine::Scene::create();
     vectorScene(scene);
-    runFrames(state, scene, [](int) {});
+    runFrames(state, scene);
 }
 BENCHMARK(BM_VectorNodesUnchanged)->Unit(benchmark::kMicrosecond);
 
@@ -115,7 +75,7 @@ void spriteScene(benchmark::State& state, bool textureEach) {
         sprite->setPosition(place(i));
         scene->addChild(sprite);
     }
-    runFrames(state, scene, [](int) {});
+    runFrames(state, scene);
 }
 
 void BM_SpritesSharingATexture(benchmark::State& state) { spriteScene(state, false); }
