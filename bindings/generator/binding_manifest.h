@@ -1,7 +1,7 @@
 #pragma once
-// What the generated registrars of a module bind, class by class: the script
-// names built now and those whose bindings are still to come. Tests compare
-// it with the committed list of script functions and with the live classes.
+// What the generated registrars of a module bind, class by class. Tests
+// compare it with the committed list of script functions, which also names
+// what no registrar binds yet, and with the live classes.
 
 #include <vector>
 
@@ -9,7 +9,6 @@ struct BindingClassEntry {
     const char* scriptClass;            // "cc.Node"
     const char* base;                   // "cc.Ref", or "" for none
     std::vector<const char*> built;     // registered by the class registrar
-    std::vector<const char*> pending;   // named by the class, not bound yet
 };
 
 const std::vector<BindingClassEntry>& lua_engine_cc_manifest();

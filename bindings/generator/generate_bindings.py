@@ -10,7 +10,7 @@ module name is used for files and the functions carry no unit word (module
 `cc`: lua_engine_Node_addChild). For each family file F.json this writes
 <unit>_F.cpp with the binding functions and class registrars of its classes;
 it also writes <unit>_register_all.cpp (the unit registrar),
-<unit>_manifest.cpp (built and pending script names, for the tests),
+<unit>_manifest.cpp (the script names it binds, for the tests),
 lua_engine_<unit>_auto.h (declarations of everything above) and
 lua_engine_<unit>_classes.h (the script class of each engine class, for
 checkSelf<T> in hand-written bindings). Every table is checked before any
@@ -291,8 +291,12 @@ class Klass:
                 raise TableError("%s.%s: %s" % (self.script, entry.get("name", "?"), e))
             except KeyError as e:
                 raise TableError("%s.%s: missing key %s" % (self.script, entry.get("name", "?"), e))
-        self.pending = list(row.get("pending", []))
-        names = [f.name for f in self.functions] + self.pending
+        # What a module still lacks follows from its committed function list;
+        # tables name only what is bound.
+        if "pending" in row:
+            raise TableError("%s: 'pending' is not a table key: the committed function list gives what is not bound"
+                             % self.script)
+        names = [f.name for f in self.functions]
         dup = {n for n in names if names.count(n) > 1}
         if dup:
             raise TableError("%s: script names given twice: %s" % (self.script, ", ".join(sorted(dup))))
@@ -619,7 +623,7 @@ def main(argv):
         # Declarations of every binding and registrar.
         h = ["#pragma once", HEADER_NOTE.rstrip(), "", "#include <lua.hpp>", "",
              '#include "bindings/generator/binding_manifest.h"', "",
-             "// Built and pending script names of this unit, class by class.",
+             "// The script names this unit binds, class by class.",
              "const std::vector<BindingClassEntry>& lua_engine_%s_manifest();" % unit, ""]
         for fam, _, classes in families:
             h.append("// %s" % fam)
@@ -655,8 +659,7 @@ def main(argv):
                "    static const std::vector<BindingClassEntry> entries = {"]
         for c in ordered:
             built = ", ".join('"%s"' % fn.name for fn in c.functions)
-            pending = ", ".join('"%s"' % n for n in c.pending)
-            man.append("        {\"%s\", \"%s\", {%s}, {%s}}," % (c.script, c.base, built, pending))
+            man.append("        {\"%s\", \"%s\", {%s}}," % (c.script, c.base, built))
         man += ["    };", "    return entries;", "}", ""]
         outputs["%s_manifest.cpp" % unit] = "\n".join(man)
     except (TableError, KeyError, ValueError) as e:

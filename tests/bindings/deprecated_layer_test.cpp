@@ -41,11 +41,8 @@ protected:
 
 TEST_F(DeprecatedLayer, ClassesAndTypeMapsAfterStartUp)
 {
-    int classes = 0, functions = 0;
-    bindings_test::expectClassesMatchList(L, VARNOKT_SOURCE_DIR "/tests/bindings/data/deprecated_functions.txt",
-                                          &classes, &functions);
-    EXPECT_EQ(classes, 7);
-    EXPECT_EQ(functions, 3 * 2 + 28 + 12 + 15 + 28);
+    bindings_test::expectModuleMatchesList(L, VARNOKT_SOURCE_DIR "/tests/bindings/data/deprecated_functions.txt",
+                                           {/*classes*/ 7, /*functions*/ 3 * 2 + 28 + 12 + 15 + 28, /*pending*/ 0});
     EXPECT_EQ(g_typeCast["LabelTTF"], "cc.LabelTTF");
     EXPECT_EQ(g_typeCast["LabelBMFont"], "cc.LabelBMFont");
     EXPECT_EQ(g_typeCast.count("CCArray") + g_typeCast.count("CCString") + g_typeCast.count("CCPoint"), 0u);

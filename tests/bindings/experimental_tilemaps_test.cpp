@@ -43,12 +43,9 @@ struct Case {
 
 TEST_F(ExperimentalTileMaps, ClassesAndTypeMapsAfterStartUp)
 {
-    int classes = 0, functions = 0, live = 0;
-    bindings_test::expectClassesMatchList(L, VARNOKT_SOURCE_DIR "/tests/bindings/data/ccexp_functions.txt",
-                                          &classes, &functions, &lua_engine_experimental_manifest(), &live);
-    EXPECT_EQ(classes, 2);
-    EXPECT_EQ(functions, 38);
-    EXPECT_EQ(live, 38);
+    bindings_test::expectModuleMatchesList(L, VARNOKT_SOURCE_DIR "/tests/bindings/data/ccexp_functions.txt",
+                                           {/*classes*/ 2, /*functions*/ 38, /*pending*/ 0},
+                                           &lua_engine_experimental_manifest());
     EXPECT_EQ(g_typeCast["TMXLayer"], "ccexp.TMXLayer");
     EXPECT_EQ(g_typeCast["TMXTiledMap"], "ccexp.TMXTiledMap");
     EXPECT_EQ(eval("ccexp.TMXLayer ~= cc.TMXLayer and ccexp.TMXTiledMap ~= cc.TMXTiledMap"), "true");

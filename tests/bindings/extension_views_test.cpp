@@ -240,12 +240,10 @@ INSTANTIATE_TEST_SUITE_P(Extension, ExtensionScriptCases, ::testing::ValuesIn(kC
 
 TEST_F(ExtensionViews, ClassesAndTypeMapsAfterStartUp)
 {
-    int classes = 0, functions = 0, live = 0;
-    bindings_test::expectClassesMatchList(L, VARNOKT_SOURCE_DIR "/tests/bindings/data/extension_functions.txt",
-                                          &classes, &functions, &lua_engine_extension_manifest(), &live);
-    EXPECT_EQ(classes, 19);
-    EXPECT_EQ(functions, 301 + 13);
-    EXPECT_EQ(live, 301 + 13); // the whole module, generated and hand-written
+    // The whole module, generated and hand-written, is registered.
+    bindings_test::expectModuleMatchesList(L, VARNOKT_SOURCE_DIR "/tests/bindings/data/extension_functions.txt",
+                                           {/*classes*/ 19, /*functions*/ 301 + 13, /*pending*/ 0},
+                                           &lua_engine_extension_manifest());
     EXPECT_EQ(g_typeCast["ScrollView"], "cc.ScrollView");
 }
 

@@ -2,6 +2,8 @@
 // The committed lists of script functions (one line per class: class, base
 // or "-", then its functions) and the functions a live class really has.
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <map>
 #include <set>
@@ -18,9 +20,12 @@ struct ListedClass {
     std::vector<std::string> functions;
 };
 
+// A class on two lines, or a function twice on its line, fails the test
+// that reads the list: each name is counted once in the module's totals.
 inline std::map<std::string, ListedClass> readFunctionList(const std::string& path)
 {
     std::ifstream in(path);
+    EXPECT_TRUE(in.good()) << path << " cannot be read";
     std::map<std::string, ListedClass> classes;
     std::string line;
     while (std::getline(in, line)) {
@@ -29,10 +34,15 @@ inline std::map<std::string, ListedClass> readFunctionList(const std::string& pa
         std::istringstream words(line);
         std::string name, base, function;
         words >> name >> base;
+        EXPECT_FALSE(classes.count(name)) << path << ": class " << name << " is listed twice";
         ListedClass& entry = classes[name];
         entry.base = base == "-" ? "" : base;
-        while (words >> function)
+        entry.functions.clear();
+        std::set<std::string> seen;
+        while (words >> function) {
+            EXPECT_TRUE(seen.insert(function).second) << path << ": " << name << "." << function << " is listed twice";
             entry.functions.push_back(function);
+        }
     }
     return classes;
 }

@@ -1,9 +1,13 @@
 #pragma once
 // Checks the live class tables of a module against its committed list of
-// script functions (one line per class: class, base or "-", functions).
+// script functions (one line per class: class, base or "-", functions). The
+// list is the one source of what the module binds: what is pending is worked
+// out as the listed functions that no registrar (generated or hand-written)
+// has set.
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,23 +19,31 @@
 
 namespace bindings_test {
 
-// Every listed class is registered under the listed base, and each listed
-// function is either one of its own C functions or, when a manifest is given,
-// still pending there (never both); nothing else is registered. The totals
-// are returned, and how many of the listed functions are live. Hand-written
-// functions not built yet are named "class:function" in handWrittenToCome.
-inline void expectClassesMatchList(lua_State* L, const std::string& listFile, int* classes, int* functions,
-                                   const std::vector<BindingClassEntry>* manifest = nullptr, int* liveCount = nullptr,
-                                   const std::set<std::string>& handWrittenToCome = {})
+struct ListTotals {
+    int classes = 0;
+    int functions = 0; // listed
+    int pending = 0;   // listed, not registered
+};
+
+// Every listed class is registered under the listed base; every function a
+// class holds itself is listed, or named "class.function" in addedByHand
+// (hand-written functions outside the list, each of which must be there);
+// the listed, the pending and the classes are counted and must match
+// expected. With a manifest, every generated class is listed under its
+// base and every generated function is listed and registered.
+inline void expectModuleMatchesList(lua_State* L, const std::string& listFile, const ListTotals& expected,
+                                    const std::vector<BindingClassEntry>* manifest = nullptr,
+                                    const std::set<std::string>& addedByHand = {})
 {
     const auto listedClasses = function_list::readFunctionList(listFile);
     ASSERT_FALSE(listedClasses.empty()) << listFile;
-    *classes = *functions = 0;
+    ListTotals found;
+    int added = 0;
     for (const auto& [name, entry] : listedClasses) {
         SCOPED_TRACE(name);
-        ++*classes;
+        ++found.classes;
         const std::set<std::string> listed(entry.functions.begin(), entry.functions.end());
-        *functions += static_cast<int>(entry.functions.size());
+        found.functions += static_cast<int>(entry.functions.size());
         luaL_getmetatable(L, name.c_str());
         const bool registered = lua_istable(L, -1);
         // The class's base is the metatable of its metatable.
@@ -45,23 +57,34 @@ inline void expectClassesMatchList(lua_State* L, const std::string& listFile, in
         ASSERT_TRUE(registered) << "not registered";
         EXPECT_TRUE(baseOk) << "base " << entry.base;
         const std::set<std::string> live = function_list::ownFunctions(L, name);
-        std::set<std::string> pending;
-        for (size_t i = 0; manifest && i < manifest->size(); ++i)
-            if (name == (*manifest)[i].scriptClass)
-                pending.insert((*manifest)[i].pending.begin(), (*manifest)[i].pending.end());
-        for (const auto& f : listed) {
-            if (!manifest) {
-                EXPECT_TRUE(live.count(f)) << f << " is not registered";
-            } else if (!live.count(f) && !pending.count(f) && !handWrittenToCome.count(name + ":" + f)) {
-                ADD_FAILURE() << f << " is neither registered nor pending";
-            }
-            EXPECT_FALSE(live.count(f) && pending.count(f)) << f << " is both registered and pending";
-            if (liveCount && live.count(f))
-                ++*liveCount;
+        for (const auto& f : listed)
+            found.pending += live.count(f) == 0;
+        for (const auto& f : live) {
+            const bool byHand = addedByHand.count(name + "." + f) > 0;
+            EXPECT_TRUE(listed.count(f) || byHand) << f << " is registered but not listed";
+            added += byHand;
         }
-        for (const auto& f : live)
-            EXPECT_TRUE(listed.count(f)) << f << " is registered but not listed";
     }
+    EXPECT_EQ(added, static_cast<int>(addedByHand.size())) << "a function named in addedByHand is not registered";
+    for (size_t i = 0; manifest && i < manifest->size(); ++i) {
+        const BindingClassEntry& generated = (*manifest)[i];
+        SCOPED_TRACE(generated.scriptClass);
+        const auto listed = listedClasses.find(generated.scriptClass);
+        ASSERT_NE(listed, listedClasses.end()) << "generated but not listed";
+        EXPECT_EQ(listed->second.base, generated.base);
+        const std::set<std::string> names(listed->second.functions.begin(), listed->second.functions.end());
+        const std::set<std::string> live = function_list::ownFunctions(L, generated.scriptClass);
+        for (const char* f : generated.built) {
+            EXPECT_TRUE(names.count(f)) << f << " is generated but not listed";
+            EXPECT_TRUE(live.count(f)) << f << " is generated but not registered";
+        }
+    }
+    EXPECT_EQ(found.classes, expected.classes) << listFile;
+    EXPECT_EQ(found.functions, expected.functions) << listFile;
+    EXPECT_EQ(found.pending, expected.pending) << listFile;
+    std::printf("%s: %d classes, %d script functions: %d registered, %d pending\n",
+                listFile.substr(listFile.find_last_of('/') + 1).c_str(), found.classes, found.functions,
+                found.functions - found.pending, found.pending);
 }
 
 } // namespace bindings_test

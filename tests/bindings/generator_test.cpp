@@ -63,7 +63,7 @@ TEST_F(GeneratorTest, EmitsTheQuirksOfTheScheme)
 {
     writeModule("\"Ref\", \"Thing\"");
     writeTable("things.json", R"({"classes": [
-      {"class": "Ref", "base": "", "functions": [], "pending": ["retain"]},
+      {"class": "Ref", "base": "", "functions": []},
       {"class": "Thing", "base": "Ref", "functions": [
         {"name": "endToLua", "method": "end"},
         {"name": "setReverseDirection", "params": ["bool"], "label": "setReverseProgress", "overloaded": true},
@@ -75,7 +75,7 @@ TEST_F(GeneratorTest, EmitsTheQuirksOfTheScheme)
         {"name": "setCode", "params": ["int>engine::Thing::Code"]},
         {"name": "getItems", "result": "[cc.Thing]"},
         {"name": "getVisiting", "kind": "static", "call": "{class}::_visiting", "result": "cc.Thing"}
-      ], "pending": ["later"]}
+      ]}
     ]})");
     ASSERT_EQ(generate(), 0) << output;
     const std::string code = generated("cc_things.cpp");
@@ -100,10 +100,9 @@ TEST_F(GeneratorTest, EmitsTheQuirksOfTheScheme)
     EXPECT_LT(code.find("// form 1: (vec3)"), code.find("// form 2: (vec2)"));
     EXPECT_THAT(code, HasSubstr("ccvector_to_luaval(L, result);"));
     EXPECT_THAT(code, HasSubstr("auto&& result = engine::Thing::_visiting;"));
-    // pending names are not registered, but the manifest lists them
-    EXPECT_THAT(code, Not(HasSubstr("\"later\"")));
+    // the manifest holds each class's base and the names it binds
+    EXPECT_THAT(generated("cc_manifest.cpp"), HasSubstr("{\"cc.Ref\", \"\", {}},"));
     EXPECT_THAT(generated("cc_manifest.cpp"), HasSubstr("{\"cc.Thing\", \"cc.Ref\", {\"endToLua\""));
-    EXPECT_THAT(generated("cc_manifest.cpp"), HasSubstr("{\"later\"}"));
 }
 
 TEST_F(GeneratorTest, AUnitNamesItsFunctionsFilesAndRegistrarsAndUsesBasesOfOtherUnits)
@@ -181,8 +180,10 @@ const BadTable kBadTables[] = {
      "registration order and class tables differ"},
     {"\"Base\"", R"({"classes": [{"class": "Base", "functions": [{"name": "f", "params": ["widget"]}]}]})",
      "unknown parameter type 'widget'"},
-    {"\"Base\"", R"({"classes": [{"class": "Base", "functions": [{"name": "f"}], "pending": ["f"]}]})",
+    {"\"Base\"", R"({"classes": [{"class": "Base", "functions": [{"name": "f"}, {"name": "f", "params": ["int"]}]}]})",
      "script names given twice: f"},
+    {"\"Base\"", R"({"classes": [{"class": "Base", "functions": [{"name": "f"}], "pending": ["g"]}]})",
+     "cc.Base: 'pending' is not a table key"},
     {"\"Base\"", R"({"classes": [{"class": "Base", "functions": [{"name": "f", "params": ["int=1", "int"]}]}]})",
      "parameter without default after a defaulted one"},
     {"\"Base\"", R"({"classes": [{"class": "Base", "functions": [{"name": "f", "result": "widget"}]}]})",

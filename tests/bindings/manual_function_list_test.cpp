@@ -106,8 +106,6 @@ TEST(ManualFunctionList, EachExtenderSetsItsLineInOrder) {
         for (const std::string& name : line.functions)
             current[{line.scriptClass, name}] = ownFunction(L, line.scriptClass, name);
 
-    // The GL program functions come with the GL bindings; every other one is here.
-    const std::set<std::string> glClasses = {"cc.GLProgram", "cc.GLProgramState"};
     int live = 0;
     for (std::size_t step = 0; step < lines.size(); ++step) {
         const Line& line = lines[step];
@@ -128,14 +126,12 @@ TEST(ManualFunctionList, EachExtenderSetsItsLineInOrder) {
         }
         for (const std::string& name : line.functions) {
             const bool set = changed.count({line.scriptClass, name}) > 0;
-            if (!glClasses.count(line.scriptClass)) {
-                EXPECT_TRUE(set) << name << " was not set";
-            }
+            EXPECT_TRUE(set) << name << " was not set";
             live += set;
         }
     }
     lua_close(L);
-    EXPECT_GE(live, 100);
+    EXPECT_EQ(registrations, live);
     std::printf("hand-written core of module cc: %d of %d registrations live\n", live, registrations);
 }
 

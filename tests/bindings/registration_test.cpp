@@ -1,6 +1,5 @@
 // Module cc after lua_engine_registerAll: every class of the committed list
-// exists with its base, and every script function of the list is either
-// registered or still pending in the class tables.
+// exists with its base, and every script function of the list is registered.
 
 #include <map>
 #include <set>
@@ -8,13 +7,12 @@
 
 #include "bindings/generator/binding_manifest.h"
 #include "function_list.h"
+#include "function_list_check.h"
 #include "bindings_fixture.h"
 #include "scripting/tolua/type_maps.h"
 
 namespace bindings_test {
 namespace {
-
-using function_list::ownFunctions;
 
 std::map<std::string, function_list::ListedClass> readFunctionList()
 {
@@ -25,41 +23,10 @@ std::map<std::string, function_list::ListedClass> readFunctionList()
 
 TEST_F(BindingsTest, ClassTablesMatchTheCommittedFunctionList)
 {
-    const auto listed = readFunctionList();
-    ASSERT_EQ(listed.size(), 250u);
-
-    std::map<std::string, const BindingClassEntry*> manifest;
-    for (const auto& entry : lua_engine_cc_manifest())
-        manifest[entry.scriptClass] = &entry;
-    ASSERT_EQ(manifest.size(), 250u);
-
-    size_t total = 0, built = 0, pending = 0;
-    for (const auto& [name, cls] : listed) {
-        SCOPED_TRACE(name);
-        ASSERT_TRUE(manifest.count(name)) << "no class table";
-        const BindingClassEntry& entry = *manifest[name];
-        EXPECT_EQ(entry.base, cls.base);
-
-        const std::set<std::string> live = ownFunctions(L, name);
-        const std::set<std::string> pendingNames(entry.pending.begin(), entry.pending.end());
-        const std::set<std::string> listedNames(cls.functions.begin(), cls.functions.end());
-        for (const auto& function : cls.functions) {
-            ++total;
-            const bool isLive = live.count(function) > 0;
-            const bool isPending = pendingNames.count(function) > 0;
-            EXPECT_NE(isLive, isPending) << function << (isLive ? " is both registered and pending"
-                                                                 : " is neither registered nor pending");
-            built += isLive;
-            pending += isPending;
-        }
-        for (const auto& function : live)
-            EXPECT_TRUE(listedNames.count(function)) << function << " is registered but not in the list";
-        for (const auto& function : pendingNames)
-            EXPECT_TRUE(listedNames.count(function)) << function << " is pending but not in the list";
-    }
-    EXPECT_EQ(total, 1380u);
-    std::printf("module cc: %zu classes, %zu script functions: %zu built, %zu pending\n",
-                listed.size(), total, built, pending);
+    // Every listed class is generated: the manifest and the list hold the same classes.
+    EXPECT_EQ(lua_engine_cc_manifest().size(), 250u);
+    expectModuleMatchesList(L, VARNOKT_SOURCE_DIR "/tests/bindings/data/cc_functions.txt",
+                            {/*classes*/ 250, /*functions*/ 1380, /*pending*/ 0}, &lua_engine_cc_manifest());
 }
 
 TEST_F(BindingsTest, EveryClassIsAClassTableWithItsBaseChain)

@@ -145,11 +145,8 @@ INSTANTIATE_TEST_SUITE_P(Spine, SpineScriptCases, ::testing::ValuesIn(kCases),
 
 TEST_F(SpineBindings, ClassesMatchTheCommittedFunctionList)
 {
-    int classes = 0, functions = 0;
-    bindings_test::expectClassesMatchList(L, VARNOKT_SOURCE_DIR "/tests/bindings/data/sp_functions.txt", &classes,
-                                          &functions);
-    EXPECT_EQ(classes, 2);
-    EXPECT_EQ(functions, 27 + 6);
+    bindings_test::expectModuleMatchesList(L, VARNOKT_SOURCE_DIR "/tests/bindings/data/sp_functions.txt",
+                                           {/*classes*/ 2, /*functions*/ 27 + 6, /*pending*/ 0});
 }
 
 } // namespace

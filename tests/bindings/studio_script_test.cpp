@@ -16,6 +16,7 @@
 #include "engine/studio/EditorData.h"
 #include "engine/studio/SceneReader.h"
 #include "function_list.h"
+#include "function_list_check.h"
 #include "lua_engine_csloader_auto.h"
 #include "lua_engine_studio_auto.h"
 #include "scripting/tolua/type_maps.h"
@@ -33,49 +34,17 @@ const char* kPanel = R"({"format": "varnokt-editor", "version": 1, "kind": "widg
                {"class": "MyBadge", "name": "plain", "tag": 5}]}})";
 
 TEST_F(StudioScript, ClassTablesMatchTheCommittedFunctionList) {
-    const auto listed = function_list::readFunctionList(VARNOKT_SOURCE_DIR "/tests/bindings/data/ccs_functions.txt");
-    ASSERT_EQ(listed.size(), 54u);
-    std::map<std::string, const BindingClassEntry*> manifest;
-    for (const auto& entry : lua_engine_studio_manifest())
-        manifest[entry.scriptClass] = &entry;
-    ASSERT_EQ(manifest.size(), 54u);
+    // Every listed class is generated: the manifest and the list hold the same classes.
+    EXPECT_EQ(lua_engine_studio_manifest().size(), 54u);
     // Added by hand after the generated registration, outside the list.
-    const std::map<std::string, std::set<std::string>> handWritten = {
-        {"ccs.ArmatureAnimation", {"setMovementEventCallFunc", "setFrameEventCallFunc"}},
-        {"ccs.ArmatureDataManager", {"addArmatureFileInfoAsync"}},
-        {"ccs.Bone", {"setIgnoreMovementBoneData", "getIgnoreMovementBoneData"}},
-        {"ccs.ActionTimelineCache", {"getInstance"}},
-        {"ccs.ActionTimeline", {"setFrameEventCallFunc", "setLastFrameCallFunc"}}};
-    std::size_t total = 0, built = 0, manual = 0;
-    for (const auto& [name, cls] : listed) {
-        SCOPED_TRACE(name);
-        ASSERT_TRUE(manifest.count(name));
-        const BindingClassEntry& entry = *manifest[name];
-        EXPECT_EQ(entry.base, cls.base);
-        std::set<std::string> live = ownFunctions(L, name);
-        if (handWritten.count(name)) {
-            for (const auto& function : handWritten.at(name)) {
-                EXPECT_TRUE(live.count(function)) << function << " is not added by hand";
-                manual += live.erase(function);
-            }
-        }
-        const std::set<std::string> pending(entry.pending.begin(), entry.pending.end());
-        const std::set<std::string> names(cls.functions.begin(), cls.functions.end());
-        for (const auto& function : cls.functions) {
-            ++total;
-            EXPECT_NE(live.count(function) > 0, pending.count(function) > 0) << function;
-            built += live.count(function);
-        }
-        for (const auto& function : live)
-            EXPECT_TRUE(names.count(function)) << function << " is registered but not listed";
-        for (const auto& function : pending)
-            EXPECT_TRUE(names.count(function)) << function << " is pending but not listed";
-    }
-    EXPECT_EQ(total, 442u);
-    EXPECT_EQ(built, 442u);
-    EXPECT_EQ(manual, 8u);
-    std::printf("module ccs: %zu classes, %zu script functions: %zu built, %zu pending; %zu hand-written\n",
-                listed.size(), total, built, total - built, manual);
+    const std::set<std::string> handWritten = {
+        "ccs.ArmatureAnimation.setMovementEventCallFunc", "ccs.ArmatureAnimation.setFrameEventCallFunc",
+        "ccs.ArmatureDataManager.addArmatureFileInfoAsync", "ccs.Bone.setIgnoreMovementBoneData",
+        "ccs.Bone.getIgnoreMovementBoneData",             "ccs.ActionTimelineCache.getInstance",
+        "ccs.ActionTimeline.setFrameEventCallFunc",        "ccs.ActionTimeline.setLastFrameCallFunc"};
+    bindings_test::expectModuleMatchesList(L, VARNOKT_SOURCE_DIR "/tests/bindings/data/ccs_functions.txt",
+                                           {/*classes*/ 54, /*functions*/ 442, /*pending*/ 0},
+                                           &lua_engine_studio_manifest(), handWritten);
     // cc.CSLoader: 16 generated and one hand-written; ccs.CustomGUIReader: create.
     EXPECT_EQ(ownFunctions(L, "cc.CSLoader").size(), 17u);
     EXPECT_TRUE(ownFunctions(L, "cc.CSLoader").count("createTimeline"));

@@ -133,11 +133,8 @@ INSTANTIATE_TEST_SUITE_P(ThreeD, ThreeDScriptCases, ::testing::ValuesIn(kCases),
 
 TEST_F(ThreeDBindings, ClassesMatchTheCommittedFunctionList)
 {
-    int classes = 0, functions = 0;
-    bindings_test::expectClassesMatchList(L, VARNOKT_SOURCE_DIR "/tests/bindings/data/3d_functions.txt", &classes,
-                                          &functions);
-    EXPECT_EQ(classes, 12);
-    EXPECT_EQ(functions, 56 + 20 + 2);
+    bindings_test::expectModuleMatchesList(L, VARNOKT_SOURCE_DIR "/tests/bindings/data/3d_functions.txt",
+                                           {/*classes*/ 12, /*functions*/ 56 + 20 + 2, /*pending*/ 0});
     EXPECT_EQ(g_typeCast["Sprite3D"], "cc.Sprite3D");
     EXPECT_EQ(g_typeCast["Bone3D"], "cc.Bone3D");
 }

@@ -1,6 +1,6 @@
 // Module ccui after its opener: every class of the committed list with its
-// base chain, every listed function either registered or still pending in
-// the class tables, and the hand-written functions in place.
+// base chain, every listed function registered, and the hand-written
+// functions in place.
 
 #include <fstream>
 #include <map>
@@ -10,6 +10,7 @@
 
 #include "bindings/generator/binding_manifest.h"
 #include "function_list.h"
+#include "function_list_check.h"
 #include "bindings/manual/ui_extenders.h"
 #include "engine/ui/ListView.h"
 #include "lua_engine_ui_auto.h"
@@ -19,22 +20,12 @@
 namespace manual_test {
 namespace {
 
-using function_list::ownFunctions;
-
 std::map<std::string, function_list::ListedClass> readList()
 {
     return function_list::readFunctionList(VARNOKT_SOURCE_DIR "/tests/bindings/data/ccui_functions.txt");
 }
 
-
-// What the hand-written additions set: names the generated tables also
-// list (replacements, live even where the generated form is still pending),
-// and names of their own.
-const std::set<std::string> kReplaced = {
-    "ccui.CheckBox.addEventListener", "ccui.Slider.addEventListener",   "ccui.TextField.addEventListener",
-    "ccui.PageView.addEventListener", "ccui.ScrollView.addEventListener", "ccui.ListView.addEventListener",
-    "ccui.EditBox.registerScriptEditBoxHandler", "ccui.EditBox.unregisterScriptEditBoxHandler",
-};
+// Hand-written functions of names the list does not hold.
 const std::set<std::string> kAdded = {
     "ccui.Widget.addTouchEventListener",     "ccui.Widget.addClickEventListener",
     "ccui.PageView.addScrollEventListener",  "ccui.ListView.addScrollViewEventListener",
@@ -42,45 +33,11 @@ const std::set<std::string> kAdded = {
 };
 
 TEST_F(UiScript, ClassTablesMatchTheCommittedFunctionList) {
-    const auto listed = readList();
-    ASSERT_EQ(listed.size(), 29u);
-    std::map<std::string, const BindingClassEntry*> manifest;
-    for (const auto& entry : lua_engine_ui_manifest())
-        manifest[entry.scriptClass] = &entry;
-    ASSERT_EQ(manifest.size(), 29u);
-
-    std::size_t total = 0, built = 0, pending = 0;
-    for (const auto& [name, cls] : listed) {
-        SCOPED_TRACE(name);
-        ASSERT_TRUE(manifest.count(name));
-        const BindingClassEntry& entry = *manifest[name];
-        EXPECT_EQ(entry.base, cls.base);
-        const std::set<std::string> live = ownFunctions(L, name);
-        const std::set<std::string> pendingNames(entry.pending.begin(), entry.pending.end());
-        const std::set<std::string> listedNames(cls.functions.begin(), cls.functions.end());
-        for (const auto& function : cls.functions) {
-            ++total;
-            const bool isPending = pendingNames.count(function) > 0;
-            const bool isLive = live.count(function) > 0;
-            if (kReplaced.count(name + "." + function))
-                EXPECT_TRUE(isLive) << function;
-            else
-                EXPECT_NE(isLive, isPending) << function;
-            pending += isPending;
-            built += !isPending;
-        }
-        EXPECT_TRUE(pendingNames.empty());
-        for (const auto& function : live)
-            EXPECT_TRUE(listedNames.count(function) || kAdded.count(name + "." + function))
-                << function << " is registered but not listed";
-        for (const auto& function : pendingNames)
-            EXPECT_TRUE(listedNames.count(function)) << function << " is pending but not listed";
-    }
-    EXPECT_EQ(total, 511u);
-    EXPECT_EQ(built, 511u);
-    EXPECT_EQ(pending, 0u);
-    std::printf("module ccui: %zu classes, %zu script functions: %zu built, %zu pending\n", listed.size(), total,
-                built, pending);
+    // Every listed class is generated: the manifest and the list hold the same classes.
+    EXPECT_EQ(lua_engine_ui_manifest().size(), 29u);
+    bindings_test::expectModuleMatchesList(L, VARNOKT_SOURCE_DIR "/tests/bindings/data/ccui_functions.txt",
+                                           {/*classes*/ 29, /*functions*/ 511, /*pending*/ 0},
+                                           &lua_engine_ui_manifest(), kAdded);
 }
 
 TEST_F(UiScript, EveryClassIsAClassTableWithItsBaseChain) {

@@ -80,11 +80,8 @@ std::string scriptError(const std::string& result) {
 }
 
 TEST_F(FilterBindings, RegisterTheListedClassesAndFunctionsInOrder) {
-    int classes = 0, functions = 0;
-    bindings_test::expectClassesMatchList(L, VARNOKT_SOURCE_DIR "/tests/extras/data/filter_functions.txt", &classes,
-                                          &functions);
-    EXPECT_EQ(classes, 27);
-    EXPECT_EQ(functions, 103);
+    bindings_test::expectModuleMatchesList(L, VARNOKT_SOURCE_DIR "/tests/extras/data/filter_functions.txt",
+                                           {/*classes*/ 27, /*functions*/ 103, /*pending*/ 0});
     EXPECT_EQ(g_typeCast["HueFilter"], "cc.HueFilter");
     EXPECT_EQ(g_luaType[typeid(FilteredSpriteWithOne).name()], "cc.FilteredSpriteWithOne");
     // Inherited, not listed again: the blur base's setter, the filter's initSprite.

@@ -100,11 +100,8 @@ TEST_F(VectorBindings, CreateGivesTheThreeClassChainAndTheListedFunctions) {
                rawget(reg["cc.NVGNode"], "create"), type(n.setName)
     )"),
               "true,true,true,nil,function");
-    int classes = 0, functions = 0;
-    bindings_test::expectClassesMatchList(L, VARNOKT_SOURCE_DIR "/tests/extras/data/nanovg_functions.txt", &classes,
-                                          &functions);
-    EXPECT_EQ(classes, 2);
-    EXPECT_EQ(functions, 24);
+    bindings_test::expectModuleMatchesList(L, VARNOKT_SOURCE_DIR "/tests/extras/data/nanovg_functions.txt",
+                                           {/*classes*/ 2, /*functions*/ 24, /*pending*/ 0});
     EXPECT_EQ(lua_gettop(L), 0);
 }
 
