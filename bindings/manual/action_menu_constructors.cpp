@@ -13,6 +13,7 @@
 #include "engine/2d/MenuItem.h"
 #include "engine/actions/ActionGrid.h"
 #include "engine/actions/ActionInterval.h"
+#include "lua_engine_cc_classes.h"
 
 namespace {
 
@@ -125,20 +126,20 @@ int BezierBy_create(lua_State* L) { return createBezier<engine::BezierBy>(L, "cc
 int BezierTo_create(lua_State* L) { return createBezier<engine::BezierTo>(L, "cc.BezierTo:create", "cc.BezierTo"); }
 
 template <class T>
-int reverseAction(lua_State* L, const char* scriptClass, const char* label) {
-    auto* action = tolua_checkself<T>(L, scriptClass, label);
+int reverseAction(lua_State* L, const char* label) {
+    auto* action = checkSelf<T>(L, 1, label);
     const int argc = manual_argc(L);
     if (argc != 0)
         return binding_wrong_count(L, WrongCount::Method, label, argc, 0);
-    manual_push_object(L, action->reverse(), scriptClass);
+    manual_push_object(L, action->reverse(), BindingScriptClass<T>::name);
     return 1;
 }
 
 int ActionCamera_reverse(lua_State* L) {
-    return reverseAction<engine::ActionCamera>(L, "cc.ActionCamera", "cc.ActionCamera:reverse");
+    return reverseAction<engine::ActionCamera>(L, "cc.ActionCamera:reverse");
 }
 int GridAction_reverse(lua_State* L) {
-    return reverseAction<engine::GridAction>(L, "cc.GridAction", "cc.GridAction:reverse");
+    return reverseAction<engine::GridAction>(L, "cc.GridAction:reverse");
 }
 
 int Menu_create(lua_State* L) {
@@ -159,7 +160,7 @@ int Menu_create(lua_State* L) {
 }
 
 int Menu_alignItemsInRows(lua_State* L) {
-    auto* menu = tolua_checkself<engine::Menu>(L, "cc.Menu", "cc.Menu:alignItemsInRows");
+    auto* menu = checkSelf<engine::Menu>(L, 1, "cc.Menu:alignItemsInRows");
     const int argc = manual_argc(L);
     if (argc < 1)
         return luaL_error(L,
@@ -173,7 +174,7 @@ int Menu_alignItemsInRows(lua_State* L) {
 }
 
 int Menu_alignItemsInColumns(lua_State* L) {
-    auto* menu = tolua_checkself<engine::Menu>(L, "cc.Menu", "cc.Menu:alignItemsInColumns");
+    auto* menu = checkSelf<engine::Menu>(L, 1, "cc.Menu:alignItemsInColumns");
     const int argc = manual_argc(L);
     if (argc < 1)
         return luaL_error(L,

@@ -7,6 +7,7 @@
 #include "bindings/manual/manual_support.h"
 #include "engine/2d/Node.h"
 #include "engine/base/Scheduler.h"
+#include "lua_engine_cc_classes.h"
 #include "scripting/LuaCallFunc.h"
 #include "scripting/LuaEngine.h"
 #include "scripting/LuaStack.h"
@@ -91,7 +92,7 @@ int CallFunc_create(lua_State* L) {
 
 int Scheduler_scheduleScriptFunc(lua_State* L) {
     constexpr const char* label = "cc.Scheduler:scheduleScriptFunc";
-    auto* scheduler = tolua_checkself<engine::Scheduler>(L, "cc.Scheduler", label);
+    auto* scheduler = checkSelf<engine::Scheduler>(L, 1, label);
     const int argc = manual_argc(L);
     if (argc != 3)
         return manual_wrong_count(L, label, argc, 3);
@@ -112,7 +113,7 @@ unsigned int toEntryId(lua_Number number) {
 
 int Scheduler_unscheduleScriptEntry(lua_State* L) {
     constexpr const char* label = "cc.Scheduler:unscheduleScriptEntry";
-    auto* scheduler = tolua_checkself<engine::Scheduler>(L, "cc.Scheduler", label);
+    auto* scheduler = checkSelf<engine::Scheduler>(L, 1, label);
     const int argc = manual_argc(L);
     if (argc != 1)
         return manual_wrong_count(L, label, argc, 1);

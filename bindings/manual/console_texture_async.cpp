@@ -14,6 +14,7 @@
 #include "engine/base/Console.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/TextureCache.h"
+#include "lua_engine_cc_classes.h"
 #include "scripting/LuaEngine.h"
 #include "scripting/LuaStack.h"
 #include "scripting/ScriptHandlerMgr.h"
@@ -22,7 +23,7 @@ namespace {
 
 int Console_wait(lua_State* L) {
     constexpr const char* label = "cc.Console:wait";
-    tolua_checkself<engine::Console>(L, "cc.Console", label);
+    checkSelf<engine::Console>(L, 1, label);
     const int argc = manual_argc(L);
     if (argc != 1)
         return binding_wrong_count(L, WrongCount::StaticOverloads, label, argc, 1);
@@ -35,7 +36,7 @@ int Console_wait(lua_State* L) {
 
 int Console_send(lua_State* L) {
     constexpr const char* label = "cc.Console:send";
-    auto* console = tolua_checkself<engine::Console>(L, "cc.Console", label);
+    auto* console = checkSelf<engine::Console>(L, 1, label);
     const int argc = manual_argc(L);
     if (argc != 2)
         return binding_wrong_count(L, WrongCount::StaticOverloads, label, argc, 2);
@@ -48,7 +49,7 @@ int Console_send(lua_State* L) {
 
 int Console_addCommand(lua_State* L) {
     constexpr const char* label = "cc.Console:addCommand";
-    auto* console = tolua_checkself<engine::Console>(L, "cc.Console", label);
+    auto* console = checkSelf<engine::Console>(L, 1, label);
     const int argc = manual_argc(L);
     if (argc != 2)
         return binding_wrong_count(L, WrongCount::StaticOverloads, label, argc, 2);
@@ -78,7 +79,7 @@ int Console_addCommand(lua_State* L) {
 
 int TextureCache_addImageAsync(lua_State* L) {
     constexpr const char* label = "cc.TextureCache:addImageAsync";
-    auto* cache = tolua_checkself<engine::TextureCache>(L, "cc.TextureCache", label);
+    auto* cache = checkSelf<engine::TextureCache>(L, 1, label);
     const int argc = manual_argc(L);
     if (argc != 2)
         return luaL_error(L, "%s function of TextureCache has wrong number of arguments: %d, was expecting %d\n",

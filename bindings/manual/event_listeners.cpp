@@ -14,6 +14,7 @@
 #include "engine/events/EventListenerMouse.h"
 #include "engine/events/EventListenerTouchAllAtOnce.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
+#include "lua_engine_cc_classes.h"
 #include "scripting/LuaEngine.h"
 #include "scripting/LuaEventRecords.h"
 #include "scripting/ScriptHandlerMgr.h"
@@ -93,7 +94,6 @@ struct ListenerClass;
 
 template <>
 struct ListenerClass<engine::EventListenerKeyboard> {
-    static constexpr const char* scriptClass = "cc.EventListenerKeyboard";
     static constexpr const char* createLabel = "cc.EventListenerKeyboard:create";
     static constexpr const char* registerLabel = "cc.EventListenerKeyboard:registerScriptHandler";
     static constexpr const char* cloneLabel = "cc.EventListenerKeyboard:clone";
@@ -103,7 +103,6 @@ struct ListenerClass<engine::EventListenerKeyboard> {
 
 template <>
 struct ListenerClass<engine::EventListenerTouchOneByOne> {
-    static constexpr const char* scriptClass = "cc.EventListenerTouchOneByOne";
     static constexpr const char* createLabel = "cc.EventListenerTouchOneByOne:create";
     static constexpr const char* registerLabel = "cc.EventListenerTouchOneByOne:registerScriptHandler";
     static constexpr const char* cloneLabel = "cc.EventListenerTouchOneByOne:clone";
@@ -113,7 +112,6 @@ struct ListenerClass<engine::EventListenerTouchOneByOne> {
 
 template <>
 struct ListenerClass<engine::EventListenerTouchAllAtOnce> {
-    static constexpr const char* scriptClass = "cc.EventListenerTouchAllAtOnce";
     static constexpr const char* createLabel = "cc.EventListenerTouchAllAtOnce:create";
     static constexpr const char* registerLabel = "cc.EventListenerTouchAllAtOnce:registerScriptHandler";
     static constexpr const char* cloneLabel = "cc.EventListenerTouchAllAtOnce:clone";
@@ -124,7 +122,6 @@ struct ListenerClass<engine::EventListenerTouchAllAtOnce> {
 
 template <>
 struct ListenerClass<engine::EventListenerMouse> {
-    static constexpr const char* scriptClass = "cc.EventListenerMouse";
     static constexpr const char* createLabel = "cc.EventListenerMouse:create";
     static constexpr const char* registerLabel = "cc.EventListenerMouse:registerScriptHandler";
     static constexpr const char* cloneLabel = "cc.EventListenerMouse:clone";
@@ -173,14 +170,14 @@ int createListener(lua_State* L) {
     T* listener = T::create();
     if (!listener)
         return 0;
-    object_to_luaval<T>(L, ListenerClass<T>::scriptClass, listener);
+    object_to_luaval<T>(L, BindingScriptClass<T>::name, listener);
     return 1;
 }
 
 template <class T>
 int registerListenerHandler(lua_State* L) {
     using Facts = ListenerClass<T>;
-    T* listener = tolua_checkself<T>(L, Facts::scriptClass, Facts::registerLabel);
+    T* listener = checkSelf<T>(L, 1, Facts::registerLabel);
     const int argc = manual_argc(L);
     if (argc != 2)
         return manual_wrong_count(L, Facts::registerLabel, argc, 2);
@@ -203,7 +200,7 @@ int registerListenerHandler(lua_State* L) {
 template <class T>
 int cloneListener(lua_State* L) {
     using Facts = ListenerClass<T>;
-    T* source = tolua_checkself<T>(L, Facts::scriptClass, Facts::cloneLabel);
+    T* source = checkSelf<T>(L, 1, Facts::cloneLabel);
     const int argc = manual_argc(L);
     if (argc != 0)
         return manual_wrong_count(L, Facts::cloneLabel, argc, 0);
@@ -213,7 +210,7 @@ int cloneListener(lua_State* L) {
     for (HandlerType kind : Facts::cloneOrder)
         copyListenerHandler(source, copy, kind);
     copySwallowing(source, copy);
-    object_to_luaval<T>(L, Facts::scriptClass, copy);
+    object_to_luaval<T>(L, BindingScriptClass<T>::name, copy);
     return 1;
 }
 
@@ -225,7 +222,7 @@ void extendListenerClass(lua_State* L) {
         {"clone", cloneListener<T>},
         {nullptr, nullptr},
     };
-    manual_extend_class(L, ListenerClass<T>::scriptClass, functions);
+    manual_extend_class(L, BindingScriptClass<T>::name, functions);
 }
 
 // ---- custom and acceleration listeners: one handler, given to create ------------------

@@ -5,6 +5,7 @@
 #include "bindings/manual/manual_support.h"
 #include "engine/base/UserDefault.h"
 #include "engine/platform/FileUtils.h"
+#include "lua_engine_cc_classes.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ namespace {
 // lose data); nil when the file is missing.
 int FileUtils_getStringFromFile(lua_State* L) {
     constexpr const char* label = "cc.FileUtils:getStringFromFile";
-    auto* files = tolua_checkself<engine::FileUtils>(L, "cc.FileUtils", label);
+    auto* files = checkSelf<engine::FileUtils>(L, 1, label);
     const int argc = manual_argc(L);
     std::string name;
     if (argc != 1 || !luaval_to_std_string(L, 2, &name, label))

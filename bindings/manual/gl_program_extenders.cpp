@@ -13,6 +13,7 @@
 #include "bindings/manual/manual_support.h"
 #include "engine/base/Log.h"
 #include "engine/renderer/GLProgram.h"
+#include "lua_engine_cc_classes.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ int GLProgram_create(lua_State* L) {
 }
 
 int GLProgram_getProgram(lua_State* L) {
-    auto* program = tolua_checkself<engine::GLProgram>(L, kProgramClass, "cc.GLProgram:getProgram");
+    auto* program = checkSelf<engine::GLProgram>(L, 1, "cc.GLProgram:getProgram");
     const int argc = manual_argc(L);
     if (argc != 0)
         return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d\n", "cc.GLProgram:getProgram",
@@ -63,7 +64,7 @@ int locationAt(lua_State* L, int lo) {
 }
 
 int GLProgram_setUniformLocationF32(lua_State* L) {
-    auto* program = tolua_checkself<engine::GLProgram>(L, kProgramClass, "cc.GLProgram:setUniformLocationF32");
+    auto* program = checkSelf<engine::GLProgram>(L, 1, "cc.GLProgram:setUniformLocationF32");
     const int argc = manual_argc(L);
     if (argc < 2 || argc > 5)
         return luaL_error(L, " %s has wrong number of arguments: %d, was expecting %d\n",
@@ -82,7 +83,7 @@ int GLProgram_setUniformLocationF32(lua_State* L) {
 }
 
 int GLProgram_getUniform(lua_State* L) {
-    auto* program = tolua_checkself<engine::GLProgram>(L, kProgramClass, "cc.GLProgram:getUniform");
+    auto* program = checkSelf<engine::GLProgram>(L, 1, "cc.GLProgram:getUniform");
     const int argc = manual_argc(L);
     if (argc != 1)
         return countError(L, "cc.GLProgram:getUniform:getUniform", argc, 1);
@@ -97,7 +98,7 @@ int GLProgram_getUniform(lua_State* L) {
 }
 
 int GLProgram_getVertexAttrib(lua_State* L) {
-    auto* program = tolua_checkself<engine::GLProgram>(L, kProgramClass, "cc.GLProgram:getVertexAttrib");
+    auto* program = checkSelf<engine::GLProgram>(L, 1, "cc.GLProgram:getVertexAttrib");
     const int argc = manual_argc(L);
     if (argc != 1)
         return countError(L, "cc.GLProgram:getVertexAttrib", argc, 1);
@@ -118,7 +119,7 @@ template <ArrayKind Kind>
 int setUniformArray(lua_State* L, const char* name) {
     char label[96];
     std::snprintf(label, sizeof label, "cc.GLProgram:%s", name);
-    auto* program = tolua_checkself<engine::GLProgram>(L, kProgramClass, label);
+    auto* program = checkSelf<engine::GLProgram>(L, 1, label);
     const int argc = manual_argc(L);
     if (argc != 3)
         return countError(L, label, argc, 3);
@@ -179,7 +180,7 @@ int GLProgram_setUniformLocationWithMatrix4fv(lua_State* L) {
 // one). Seven: a table of count floats that the state keeps while it uses them.
 int GLProgramState_setVertexAttribPointer(lua_State* L) {
     const char* label = "cc.GLProgramState:setVertexAttribPointer";
-    auto* state = tolua_checkself<engine::GLProgramState>(L, kStateClass, label);
+    auto* state = checkSelf<engine::GLProgramState>(L, 1, label);
     const int argc = manual_argc(L);
     std::string name;
     int size = 0, stride = 0;

@@ -15,6 +15,7 @@
 #include "engine/events/EventListenerTouchAllAtOnce.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/platform/Device.h"
+#include "lua_engine_cc_classes.h"
 #include "scripting/ScriptHandlerMgr.h"
 
 using engine::Layer;
@@ -149,7 +150,7 @@ int truncatedInt(lua_Number number) {
     return static_cast<int>(number);
 }
 
-Layer* checkLayer(lua_State* L, const char* label) { return tolua_checkself<Layer>(L, "cc.Layer", label); }
+Layer* checkLayer(lua_State* L, const char* label) { return checkSelf<Layer>(L, 1, label); }
 
 void requireCount(lua_State* L, const char* label, int expected) {
     const int argc = manual_argc(L);

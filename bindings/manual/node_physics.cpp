@@ -7,9 +7,10 @@
 #include "engine/2d/Scene.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "lua_engine_cc_classes.h"
 
 int lua_engine_Node_setPhysicsBody(lua_State* L) {
-    auto* node = tolua_checkself<engine::Node>(L, "cc.Node", "cc.Node:setPhysicsBody");
+    auto* node = checkSelf<engine::Node>(L, 1, "cc.Node:setPhysicsBody");
     const int argc = manual_argc(L);
     if (argc != 1)
         return binding_wrong_count(L, WrongCount::Method, "cc.Node:setPhysicsBody", argc, 1);
@@ -24,7 +25,7 @@ int lua_engine_Node_setPhysicsBody(lua_State* L) {
 }
 
 int lua_engine_Node_removeFromPhysicsWorld(lua_State* L) {
-    auto* node = tolua_checkself<engine::Node>(L, "cc.Node", "cc.Node:removeFromPhysicsWorld");
+    auto* node = checkSelf<engine::Node>(L, 1, "cc.Node:removeFromPhysicsWorld");
     const int argc = manual_argc(L);
     if (argc != 0)
         return binding_wrong_count(L, WrongCount::Method, "cc.Node:removeFromPhysicsWorld", argc, 0);
@@ -34,7 +35,7 @@ int lua_engine_Node_removeFromPhysicsWorld(lua_State* L) {
 }
 
 int lua_engine_Node_getPhysicsBody(lua_State* L) {
-    auto* node = tolua_checkself<engine::Node>(L, "cc.Node", "cc.Node:getPhysicsBody");
+    auto* node = checkSelf<engine::Node>(L, 1, "cc.Node:getPhysicsBody");
     const int argc = manual_argc(L);
     if (argc != 0)
         return binding_wrong_count(L, WrongCount::Method, "cc.Node:getPhysicsBody", argc, 0);
@@ -45,7 +46,7 @@ int lua_engine_Node_getPhysicsBody(lua_State* L) {
 namespace {
 
 int Scene_getPhysicsWorld(lua_State* L) {
-    auto* scene = tolua_checkself<engine::Scene>(L, "cc.Scene", "cc.Scene:getPhysicsWorld");
+    auto* scene = checkSelf<engine::Scene>(L, 1, "cc.Scene:getPhysicsWorld");
     const int argc = manual_argc(L);
     if (argc != 0)
         return binding_wrong_count(L, WrongCount::Method, "cc.Scene:getPhysicsWorld", argc, 0);

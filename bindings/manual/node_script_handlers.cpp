@@ -7,6 +7,7 @@
 #include "bindings/manual/physics_manual.h"
 #include "engine/2d/MenuItem.h"
 #include "engine/2d/Node.h"
+#include "lua_engine_cc_classes.h"
 #include "scripting/ScriptHandlerMgr.h"
 
 using HandlerType = ScriptHandlerMgr::HandlerType;
@@ -34,17 +35,17 @@ int unregisterHandler(lua_State* L, void* object, HandlerType kind, const char* 
 
 int Node_registerScriptHandler(lua_State* L) {
     constexpr const char* label = "cc.Node:registerScriptHandler";
-    return registerHandler(L, tolua_checkself<engine::Node>(L, "cc.Node", label), HandlerType::NODE_EVENT, label);
+    return registerHandler(L, checkSelf<engine::Node>(L, 1, label), HandlerType::NODE_EVENT, label);
 }
 
 int Node_unregisterScriptHandler(lua_State* L) {
     constexpr const char* label = "cc.Node:unregisterScriptHandler";
-    return unregisterHandler(L, tolua_checkself<engine::Node>(L, "cc.Node", label), HandlerType::NODE_EVENT, label);
+    return unregisterHandler(L, checkSelf<engine::Node>(L, 1, label), HandlerType::NODE_EVENT, label);
 }
 
 int Node_scheduleUpdateWithPriorityLua(lua_State* L) {
     constexpr const char* label = "cc.Node:scheduleUpdateWithPriorityLua";
-    auto* node = tolua_checkself<engine::Node>(L, "cc.Node", label);
+    auto* node = checkSelf<engine::Node>(L, 1, label);
     const int argc = manual_argc(L);
     if (argc != 2)
         return manual_wrong_count(L, label, argc, 2);
@@ -59,7 +60,7 @@ int Node_scheduleUpdateWithPriorityLua(lua_State* L) {
 
 int Node_unscheduleUpdate(lua_State* L) {
     constexpr const char* label = "cc.Node:unscheduleUpdate";
-    auto* node = tolua_checkself<engine::Node>(L, "cc.Node", label);
+    auto* node = checkSelf<engine::Node>(L, 1, label);
     const int argc = manual_argc(L);
     if (argc != 0)
         return manual_wrong_count(L, label, argc, 0);
@@ -69,13 +70,13 @@ int Node_unscheduleUpdate(lua_State* L) {
 
 int MenuItem_registerScriptTapHandler(lua_State* L) {
     constexpr const char* label = "cc.MenuItem:registerScriptTapHandler";
-    return registerHandler(L, tolua_checkself<engine::MenuItem>(L, "cc.MenuItem", label), HandlerType::MENU_ITEM_TAP,
+    return registerHandler(L, checkSelf<engine::MenuItem>(L, 1, label), HandlerType::MENU_ITEM_TAP,
                            label);
 }
 
 int MenuItem_unregisterScriptTapHandler(lua_State* L) {
     constexpr const char* label = "cc.MenuItem:unregisterScriptTapHandler";
-    return unregisterHandler(L, tolua_checkself<engine::MenuItem>(L, "cc.MenuItem", label),
+    return unregisterHandler(L, checkSelf<engine::MenuItem>(L, 1, label),
                              HandlerType::MENU_ITEM_TAP, label);
 }
 

@@ -20,12 +20,13 @@
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/SpriteBatchNode.h"
 #include "engine/textures/Texture2D.h"
+#include "lua_engine_cc_classes.h"
 #include "scripting/LuaEngine.h"
 #include "scripting/LuaStack.h"
 
 int lua_engine_Node_getPosition(lua_State* L) {
     constexpr const char* label = "cc.Node:getPosition";
-    auto* node = tolua_checkself<engine::Node>(L, "cc.Node", label);
+    auto* node = checkSelf<engine::Node>(L, 1, label);
     const int argc = manual_argc(L);
     if (argc > 2)
         return luaL_error(L, "%s function in Node has wrong number of arguments: %d, was expecting %d\n", label, argc,
@@ -40,7 +41,7 @@ int lua_engine_Node_getPosition(lua_State* L) {
 
 int lua_engine_Node_setContentSize(lua_State* L) {
     constexpr const char* label = "cc.Node:setContentSize";
-    auto* node = tolua_checkself<engine::Node>(L, "cc.Node", label);
+    auto* node = checkSelf<engine::Node>(L, 1, label);
     const int argc = manual_argc(L);
     engine::Size size;
     if (argc == 1) {
@@ -61,7 +62,7 @@ int lua_engine_Node_setContentSize(lua_State* L) {
 
 int lua_engine_Node_setAnchorPoint(lua_State* L) {
     constexpr const char* label = "cc.Node:setAnchorPoint";
-    auto* node = tolua_checkself<engine::Node>(L, "cc.Node", label);
+    auto* node = checkSelf<engine::Node>(L, 1, label);
     const int argc = manual_argc(L);
     engine::Vec2 point;
     if (argc == 1) {
@@ -81,7 +82,7 @@ int lua_engine_Node_setAnchorPoint(lua_State* L) {
 }
 
 int lua_engine_Node_enumerateChildren(lua_State* L) {
-    auto* node = tolua_checkself<engine::Node>(L, "cc.Node", "cc.Node:enumerateChildren");
+    auto* node = checkSelf<engine::Node>(L, 1, "cc.Node:enumerateChildren");
     const int argc = manual_argc(L);
     if (argc != 2)
         return binding_wrong_count(L, WrongCount::Method, "enumerateChildren", argc, 2);
@@ -104,7 +105,7 @@ int lua_engine_Node_enumerateChildren(lua_State* L) {
 
 int lua_engine_Node_setAdditionalTransform(lua_State* L) {
     constexpr const char* label = "cc.Node:setAdditionalTransform";
-    auto* node = tolua_checkself<engine::Node>(L, "cc.Node", label);
+    auto* node = checkSelf<engine::Node>(L, 1, label);
     const int argc = manual_argc(L);
     if (argc == 1) {
         engine::AffineTransform affine;
@@ -125,7 +126,7 @@ int lua_engine_Node_setAdditionalTransform(lua_State* L) {
 
 int lua_engine_Node_setRotationQuat(lua_State* L) {
     constexpr const char* label = "cc.Node:setRotationQuat";
-    auto* node = tolua_checkself<engine::Node>(L, "cc.Node", label);
+    auto* node = checkSelf<engine::Node>(L, 1, label);
     const int argc = manual_argc(L);
     engine::Quaternion quat;
     if (argc != 1 || !luaval_to_quaternion(L, 2, &quat, label))
@@ -156,7 +157,7 @@ bool readCountedPoints(lua_State* L, int slot, unsigned int count, std::vector<e
 
 int DrawNode_drawPolygon(lua_State* L) {
     constexpr const char* label = "cc.DrawNode:drawPolygon";
-    auto* node = tolua_checkself<engine::DrawNode>(L, "cc.DrawNode", label);
+    auto* node = checkSelf<engine::DrawNode>(L, 1, label);
     const int argc = manual_argc(L);
     if (argc != 5)
         return manual_wrong_count(L, label, argc, 5);
@@ -185,7 +186,7 @@ int DrawNode_drawPolygon(lua_State* L) {
 template <int Expected>
 int drawCounted(lua_State* L, const char* label,
                 void (*draw)(engine::DrawNode*, const std::vector<engine::Vec2>&, bool, const engine::Color4F&)) {
-    auto* node = tolua_checkself<engine::DrawNode>(L, "cc.DrawNode", label);
+    auto* node = checkSelf<engine::DrawNode>(L, 1, label);
     const int argc = manual_argc(L);
     if (argc != Expected)
         return binding_wrong_count(L, WrongCount::Method, label, argc, Expected);
@@ -236,7 +237,7 @@ int DrawNode_drawPoints(lua_State* L) {
 template <bool hasTension>
 int drawSpline(lua_State* L, const char* label) {
     constexpr int expected = hasTension ? 4 : 3;
-    auto* node = tolua_checkself<engine::DrawNode>(L, "cc.DrawNode", label);
+    auto* node = checkSelf<engine::DrawNode>(L, 1, label);
     const int argc = manual_argc(L);
     if (argc != expected)
         return binding_wrong_count(L, WrongCount::Method, label, argc, expected);
@@ -274,7 +275,7 @@ int DrawNode_drawCatmullRom(lua_State* L) { return drawSpline<false>(L, "cc.Draw
 
 int lua_engine_SpriteBatchNode_getDescendants(lua_State* L) {
     constexpr const char* label = "cc.SpriteBatchNode:getDescendants";
-    auto* batch = tolua_checkself<engine::SpriteBatchNode>(L, "cc.SpriteBatchNode", label);
+    auto* batch = checkSelf<engine::SpriteBatchNode>(L, 1, label);
     const int argc = manual_argc(L);
     if (argc != 0)
         return binding_wrong_count(L, WrongCount::Method, label, argc, 0);
@@ -294,7 +295,7 @@ int lua_engine_SpriteBatchNode_getDescendants(lua_State* L) {
 namespace {
 
 int Texture2D_setTexParameters(lua_State* L) {
-    auto* texture = tolua_checkself<engine::Texture2D>(L, "cc.Texture2D", "cc.Texture2D:setTexParameters");
+    auto* texture = checkSelf<engine::Texture2D>(L, 1, "cc.Texture2D:setTexParameters");
     const int argc = manual_argc(L);
     if (argc != 4)
         return luaL_error(L, "'setTexParameters' function of Texture2D wrong number of arguments: %d, was expecting %d\n",
@@ -307,7 +308,7 @@ int Texture2D_setTexParameters(lua_State* L) {
 
 int GLView_getAllTouches(lua_State* L) {
     constexpr const char* label = "cc.GLView:getAllTouches";
-    auto* view = tolua_checkself<engine::GLView>(L, "cc.GLView", label);
+    auto* view = checkSelf<engine::GLView>(L, 1, label);
     const int argc = manual_argc(L);
     if (argc != 0)
         return binding_wrong_count(L, WrongCount::Method, label, argc, 0);

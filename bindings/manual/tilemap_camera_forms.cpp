@@ -11,12 +11,13 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/platform/Application.h"
 #include "engine/tilemaps/TMX.h"
+#include "lua_engine_cc_classes.h"
 
 namespace {
 
 int TMXTiledMap_getPropertiesForGID(lua_State* L) {
     constexpr const char* label = "cc.TMXTiledMap:getPropertiesForGID";
-    auto* map = tolua_checkself<engine::TMXTiledMap>(L, "cc.TMXTiledMap", label);
+    auto* map = checkSelf<engine::TMXTiledMap>(L, 1, label);
     const int argc = manual_argc(L);
     if (argc != 1)
         return binding_wrong_count(L, WrongCount::Method, label, argc, 1);
@@ -33,7 +34,7 @@ int TMXTiledMap_getPropertiesForGID(lua_State* L) {
 
 int TMXLayer_getTileGIDAt(lua_State* L) {
     constexpr const char* label = "cc.TMXLayer:getTileGIDAt";
-    auto* layer = tolua_checkself<engine::TMXLayer>(L, "cc.TMXLayer", label);
+    auto* layer = checkSelf<engine::TMXLayer>(L, 1, label);
     const int argc = manual_argc(L);
     if (argc != 1 && argc != 2)
         return binding_wrong_count(L, WrongCount::Method, label, argc, 1);
@@ -65,7 +66,7 @@ uint32_t low32(lua_Number value) {
 
 int TMXLayer_setTiles(lua_State* L) {
     constexpr const char* label = "cc.TMXLayer:setTiles";
-    auto* layer = tolua_checkself<engine::TMXLayer>(L, "cc.TMXLayer", label);
+    auto* layer = checkSelf<engine::TMXLayer>(L, 1, label);
     const int argc = manual_argc(L);
     if (argc != 1)
         return binding_wrong_count(L, WrongCount::Method, label, argc, 1);
@@ -92,7 +93,7 @@ int TMXLayer_setTiles(lua_State* L) {
 
 int Camera_unproject(lua_State* L) {
     constexpr const char* label = "cc.Camera:unproject";
-    auto* camera = tolua_checkself<engine::Camera>(L, "cc.Camera", label);
+    auto* camera = checkSelf<engine::Camera>(L, 1, label);
     const int argc = manual_argc(L);
     if (argc == 1) {
         engine::Vec3 point;
@@ -116,7 +117,7 @@ int Camera_unproject(lua_State* L) {
 
 int OrbitCamera_sphericalRadius(lua_State* L) {
     constexpr const char* label = "cc.OrbitCamera:sphericalRadius";
-    auto* camera = tolua_checkself<engine::OrbitCamera>(L, "cc.OrbitCamera", label);
+    auto* camera = checkSelf<engine::OrbitCamera>(L, 1, label);
     const int argc = manual_argc(L);
     if (argc != 3)
         return binding_wrong_count(L, WrongCount::Method, label, argc, 3);
@@ -132,7 +133,7 @@ int OrbitCamera_sphericalRadius(lua_State* L) {
 
 int Application_isIOS64bit(lua_State* L) {
     constexpr const char* label = "cc.Application:isIOS64bit";
-    tolua_checkself<engine::Application>(L, "cc.Application", label);
+    checkSelf<engine::Application>(L, 1, label);
     const int argc = manual_argc(L);
     if (argc != 0)
         return binding_wrong_count(L, WrongCount::Method, label, argc, 0);
