@@ -7,6 +7,7 @@
 #include "bindings/generator/binding_support.h"
 #include "bindings/manual/manual_support.h"
 #include "engine/tilemaps/ExperimentalTMX.h"
+#include "lua_engine_experimental_classes.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ using engine::experimental::TMXLayer;
 int TMXLayer_getTileGIDAt(lua_State* L) {
     if (!L)
         return 0;
-    auto* layer = tolua_checkself<TMXLayer>(L, "ccexp.TMXLayer", "ccexp.TMXLayer:getTileGIDAt");
+    auto* layer = checkSelf<TMXLayer>(L, 1, "ccexp.TMXLayer:getTileGIDAt");
     const int argc = manual_argc(L);
     engine::Vec2 position;
     if (argc == 1) {

@@ -6,6 +6,7 @@
 #include "bindings/manual/lua_engine_extension.h"
 #include "bindings/manual/manual_support.h"
 #include "engine/extension/Control.h"
+#include "lua_engine_extension_classes.h"
 #include "scripting/ScriptHandlerMgr.h"
 
 namespace {
@@ -27,7 +28,7 @@ HandlerType kindOfBit(int bit)
 
 int registerControlEventHandler(lua_State* L)
 {
-    auto* control = tolua_checkself<Control>(L, "cc.Control", "cc.Control:registerControlEventHandler");
+    auto* control = checkSelf<Control>(L, 1, "cc.Control:registerControlEventHandler");
     const int argc = manual_argc(L);
     if (argc != 2)
         return luaL_error(L, "%s function of Control has wrong number of arguments: %d, was expecting %d\n",
@@ -43,7 +44,7 @@ int registerControlEventHandler(lua_State* L)
 
 int unregisterControlEventHandler(lua_State* L)
 {
-    auto* control = tolua_checkself<Control>(L, "cc.Control", "cc.Control:unregisterControlEventHandler");
+    auto* control = checkSelf<Control>(L, 1, "cc.Control:unregisterControlEventHandler");
     const int argc = manual_argc(L);
     if (argc != 1)
         return luaL_error(L, "%s function of Control  has wrong number of arguments: %d, was expecting %d\n",

@@ -10,6 +10,7 @@
 #include "engine/base/legacy/Dictionary.h"
 #include "engine/extension/TableView.h"
 #include "lua_engine_extension_auto.h"
+#include "lua_engine_extension_classes.h"
 #include "scripting/LuaEngine.h"
 #include "scripting/LuaEventRecords.h"
 #include "scripting/ScriptHandlerMgr.h"
@@ -171,7 +172,7 @@ int tableCreate(lua_State* L)
 
 int tableSetDataSource(lua_State* L)
 {
-    auto* view = tolua_checkself<TableView>(L, "cc.TableView", "cc.TableView:setDataSource");
+    auto* view = checkSelf<TableView>(L, 1, "cc.TableView:setDataSource");
     const int argc = manual_argc(L);
     if (argc != 0)
         return luaL_error(L, "'setDataSource' function of TableView wrong number of arguments: %d, was expecting %d\n",
@@ -185,7 +186,7 @@ int tableSetDataSource(lua_State* L)
 
 int tableSetDelegate(lua_State* L)
 {
-    auto* view = tolua_checkself<TableView>(L, "cc.TableView", "cc.TableView:setDelegate");
+    auto* view = checkSelf<TableView>(L, 1, "cc.TableView:setDelegate");
     const int argc = manual_argc(L);
     if (argc != 0)
         return luaL_error(L, "'setDelegate' function of TableView wrong number of arguments: %d, was expecting %d\n",
@@ -199,7 +200,7 @@ int tableSetDelegate(lua_State* L)
 
 int scrollSetDelegate(lua_State* L)
 {
-    auto* view = tolua_checkself<ScrollView>(L, "cc.ScrollView", "cc.ScrollView:setDelegate");
+    auto* view = checkSelf<ScrollView>(L, 1, "cc.ScrollView:setDelegate");
     const int argc = manual_argc(L);
     if (argc != 0)
         return luaL_error(L, "'setDelegate' function of ScrollView wrong number of arguments: %d, was expecting %d\n",
@@ -219,9 +220,10 @@ HandlerType kindFromScriptType(lua_State* L, int index)
     return static_cast<HandlerType>(static_cast<int>(clamped) + kScriptTypeOffset);
 }
 
-int registerHandler(lua_State* L, const char* scriptClass, const char* label, const char* format)
+template <class View>
+int registerHandler(lua_State* L, const char* label, const char* format)
 {
-    auto* view = tolua_checkself<ScrollView>(L, scriptClass, label);
+    auto* view = checkSelf<View>(L, 1, label);
     const int argc = manual_argc(L);
     if (argc != 2)
         return luaL_error(L, format, label, argc, 2);
@@ -230,9 +232,10 @@ int registerHandler(lua_State* L, const char* scriptClass, const char* label, co
     return 0;
 }
 
-int unregisterHandler(lua_State* L, const char* scriptClass, const char* label, const char* format)
+template <class View>
+int unregisterHandler(lua_State* L, const char* label, const char* format)
 {
-    auto* view = tolua_checkself<ScrollView>(L, scriptClass, label);
+    auto* view = checkSelf<View>(L, 1, label);
     const int argc = manual_argc(L);
     if (argc != 1)
         return luaL_error(L, format, label, argc, 1);
@@ -242,26 +245,26 @@ int unregisterHandler(lua_State* L, const char* scriptClass, const char* label, 
 
 int scrollRegister(lua_State* L)
 {
-    return registerHandler(L, "cc.ScrollView", "cc.ScrollView:registerScriptHandler",
-                           "%s function of ScrollView has wrong number of arguments: %d, was expecting %d\n");
+    return registerHandler<ScrollView>(L, "cc.ScrollView:registerScriptHandler",
+                                       "%s function of ScrollView has wrong number of arguments: %d, was expecting %d\n");
 }
 
 int scrollUnregister(lua_State* L)
 {
-    return unregisterHandler(L, "cc.ScrollView", "cc.ScrollView:unregisterScriptHandler",
-                             "%s function of ScrollView  has wrong number of arguments: %d, was expecting %d\n");
+    return unregisterHandler<ScrollView>(L, "cc.ScrollView:unregisterScriptHandler",
+                                         "%s function of ScrollView  has wrong number of arguments: %d, was expecting %d\n");
 }
 
 int tableRegister(lua_State* L)
 {
-    return registerHandler(L, "cc.TableView", "cc.TableView:registerScriptHandler",
-                           "%s has wrong number of arguments: %d, was expecting %d\n");
+    return registerHandler<TableView>(L, "cc.TableView:registerScriptHandler",
+                                      "%s has wrong number of arguments: %d, was expecting %d\n");
 }
 
 int tableUnregister(lua_State* L)
 {
-    return unregisterHandler(L, "cc.TableView", "cc.TableView:unregisterScriptHandler",
-                             "%s has wrong number of arguments: %d, was expecting %d\n");
+    return unregisterHandler<TableView>(L, "cc.TableView:unregisterScriptHandler",
+                                        "%s has wrong number of arguments: %d, was expecting %d\n");
 }
 
 } // namespace

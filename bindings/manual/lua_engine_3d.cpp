@@ -9,6 +9,7 @@
 #include "engine/2d/NodeDestroyNotice.h"
 #include "engine/3d/Sprite3D.h"
 #include "lua_engine_3d_auto.h"
+#include "lua_engine_3d_classes.h"
 #include "scripting/LuaEngine.h"
 #include "scripting/LuaStack.h"
 
@@ -18,7 +19,7 @@ int sprite3DSetBlendFunc(lua_State* L)
 {
     tolua_Error err;
     if (manual_argc(L) == 2 && tolua_isusertype(L, 1, "cc.Sprite3D", 0, &err)) {
-        auto* sprite = tolua_checkself<engine::Sprite3D>(L, "cc.Sprite3D", "cc.Sprite3D:setBlendFunc");
+        auto* sprite = checkSelf<engine::Sprite3D>(L, 1, "cc.Sprite3D:setBlendFunc");
         int src = 0, dst = 0;
         if (!luaval_to_int32(L, 2, &src, "cc.Sprite3D:setBlendFunc") ||
             !luaval_to_int32(L, 3, &dst, "cc.Sprite3D:setBlendFunc"))
@@ -52,7 +53,7 @@ void emptyBoxOfDeadSprite(engine::Node* node)
 
 int sprite3DGetAABB(lua_State* L)
 {
-    auto* sprite = tolua_checkself<engine::Sprite3D>(L, "cc.Sprite3D", "cc.Sprite3D:getAABB");
+    auto* sprite = checkSelf<engine::Sprite3D>(L, 1, "cc.Sprite3D:getAABB");
     if (manual_argc(L) != 0)
         return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d \n", "cc.Sprite3D:getAABB",
                           manual_argc(L), 0);

@@ -8,6 +8,7 @@
 
 #include "bindings/manual/manual_support.h"
 #include "lua_engine_spine_auto.h"
+#include "lua_engine_spine_classes.h"
 #include "scripting/LuaEngine.h"
 #include "scripting/LuaValue.h"
 #include "scripting/ScriptHandlerMgr.h"
@@ -80,7 +81,7 @@ void installListener(SkeletonAnimation* node, int handler, int scriptKind)
 
 SkeletonAnimation* checkedNode(lua_State* L, const char* label)
 {
-    return tolua_checkself<SkeletonAnimation>(L, kClass, label);
+    return checkSelf<SkeletonAnimation>(L, 1, label);
 }
 
 int create(lua_State* L)

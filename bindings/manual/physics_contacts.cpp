@@ -8,6 +8,7 @@
 #include "bindings/manual/manual_support.h"
 #include "bindings/manual/physics_manual.h"
 #include "engine/physics/PhysicsContact.h"
+#include "lua_engine_physics_classes.h"
 #include "scripting/LuaEngine.h"
 #include "scripting/ScriptHandlerMgr.h"
 
@@ -72,8 +73,8 @@ bool callContactHandler(int handler, engine::PhysicsContact& contact, const void
 } // namespace
 
 int lua_engine_physics_EventListenerPhysicsContact_registerScriptHandler(lua_State* L) {
-    auto* listener = tolua_checkself<engine::EventListenerPhysicsContact>(
-        L, "cc.EventListenerPhysicsContact", "cc.EventListenerPhysicsContact:registerScriptHandler");
+    auto* listener = checkSelf<engine::EventListenerPhysicsContact>(
+        L, 1, "cc.EventListenerPhysicsContact:registerScriptHandler");
     const int argc = manual_argc(L);
     if (argc != 2)
         return luaL_error(L, "'registerScriptHandler' has wrong number of arguments: %d, was expecting %d\n", argc, 2);

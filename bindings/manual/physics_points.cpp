@@ -9,6 +9,7 @@
 #include "engine/base/Log.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsShape.h"
+#include "lua_engine_physics_classes.h"
 
 namespace {
 
@@ -176,8 +177,8 @@ int Shape_recenterPoints(lua_State* L) {
 
 // The point readers: the count, then the points into an array of that many.
 template <class Shape>
-int pushPoints(lua_State* L, const char* scriptClass, const char* label, int fixedCount) {
-    auto* shape = tolua_checkself<Shape>(L, scriptClass, label);
+int pushPoints(lua_State* L, const char* label, int fixedCount) {
+    auto* shape = checkSelf<Shape>(L, 1, label);
     const int argc = manual_argc(L);
     if (argc != 0)
         return binding_wrong_count(L, WrongCount::Method, "getPoints", argc, 1);
@@ -189,18 +190,16 @@ int pushPoints(lua_State* L, const char* scriptClass, const char* label, int fix
 }
 
 int ShapeBox_getPoints(lua_State* L) {
-    return pushPoints<engine::PhysicsShapeBox>(L, "cc.PhysicsShapeBox", "cc.PhysicsShapeBox:getPoints", 4);
+    return pushPoints<engine::PhysicsShapeBox>(L, "cc.PhysicsShapeBox:getPoints", 4);
 }
 int ShapePolygon_getPoints(lua_State* L) {
-    return pushPoints<engine::PhysicsShapePolygon>(L, "cc.PhysicsShapePolygon", "cc.PhysicsShapePolygon:getPoints", 0);
+    return pushPoints<engine::PhysicsShapePolygon>(L, "cc.PhysicsShapePolygon:getPoints", 0);
 }
 int ShapeEdgePolygon_getPoints(lua_State* L) {
-    return pushPoints<engine::PhysicsShapeEdgePolygon>(L, "cc.PhysicsShapeEdgePolygon",
-                                                       "cc.PhysicsShapeEdgePolygon:getPoints", 0);
+    return pushPoints<engine::PhysicsShapeEdgePolygon>(L, "cc.PhysicsShapeEdgePolygon:getPoints", 0);
 }
 int ShapeEdgeChain_getPoints(lua_State* L) {
-    return pushPoints<engine::PhysicsShapeEdgeChain>(L, "cc.PhysicsShapeEdgeChain", "cc.PhysicsShapeEdgeChain:getPoints",
-                                                     0);
+    return pushPoints<engine::PhysicsShapeEdgeChain>(L, "cc.PhysicsShapeEdgeChain:getPoints", 0);
 }
 
 } // namespace

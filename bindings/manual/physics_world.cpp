@@ -9,6 +9,7 @@
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsJoint.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "lua_engine_physics_classes.h"
 #include "scripting/LuaEngine.h"
 #include "bindings/ModuleRegistrars.h"
 
@@ -17,7 +18,7 @@ namespace {
 using engine::PhysicsWorld;
 
 int Body_getJoints(lua_State* L) {
-    auto* body = tolua_checkself<engine::PhysicsBody>(L, "cc.PhysicsBody", "cc.PhysicsBody:getJoints");
+    auto* body = checkSelf<engine::PhysicsBody>(L, 1, "cc.PhysicsBody:getJoints");
     const int argc = manual_argc(L);
     if (argc != 0)
         return binding_wrong_count(L, WrongCount::Method, "getJoints", argc, 0);
@@ -33,7 +34,7 @@ int Body_getJoints(lua_State* L) {
 }
 
 int World_getScene(lua_State* L) {
-    auto* world = tolua_checkself<PhysicsWorld>(L, "cc.PhysicsWorld", "cc.PhysicsWorld:getScene");
+    auto* world = checkSelf<PhysicsWorld>(L, 1, "cc.PhysicsWorld:getScene");
     const int argc = manual_argc(L);
     if (argc != 0)
         return binding_wrong_count(L, WrongCount::Method, "getScene", argc, 0);
@@ -70,7 +71,7 @@ int runQuery(lua_State* L, PhysicsWorld* world, Run run) {
 }
 
 int World_queryPoint(lua_State* L) {
-    auto* world = tolua_checkself<PhysicsWorld>(L, "cc.PhysicsWorld", "cc.PhysicsWorld:queryPoint");
+    auto* world = checkSelf<PhysicsWorld>(L, 1, "cc.PhysicsWorld:queryPoint");
     const int argc = manual_argc(L);
     if (argc != 2)
         return binding_wrong_count(L, WrongCount::Method, "queryPoint", argc, 3);
@@ -89,7 +90,7 @@ int World_queryPoint(lua_State* L) {
 }
 
 int World_queryRect(lua_State* L) {
-    auto* world = tolua_checkself<PhysicsWorld>(L, "cc.PhysicsWorld", "cc.PhysicsWorld:queryRect");
+    auto* world = checkSelf<PhysicsWorld>(L, 1, "cc.PhysicsWorld:queryRect");
     const int argc = manual_argc(L);
     if (argc != 2)
         return binding_wrong_count(L, WrongCount::Method, "queryRect", argc, 3);
@@ -108,7 +109,7 @@ int World_queryRect(lua_State* L) {
 }
 
 int World_rayCast(lua_State* L) {
-    auto* world = tolua_checkself<PhysicsWorld>(L, "cc.PhysicsWorld", "cc.PhysicsWorld:rayCast");
+    auto* world = checkSelf<PhysicsWorld>(L, 1, "cc.PhysicsWorld:rayCast");
     const int argc = manual_argc(L);
     if (argc != 3)
         return binding_wrong_count(L, WrongCount::Method, "rayCast", argc, 4);

@@ -10,6 +10,7 @@
 #include "engine/studio/armature/ArmatureAnimation.h"
 #include "engine/studio/armature/ArmatureDataManager.h"
 #include "engine/studio/armature/Bone.h"
+#include "lua_engine_studio_classes.h"
 #include "scripting/LuaEngine.h"
 #include "scripting/LuaEventRecords.h"
 #include "scripting/ScriptHandlerMgr.h"
@@ -44,7 +45,7 @@ void sendArmatureEvent(LuaArmatureWrapper* wrapper, int kind, void* payload) {
 }
 
 int setMovementEventCallFunc(lua_State* L) {
-    auto* animation = tolua_checkself<ArmatureAnimation>(L, "ccs.ArmatureAnimation",
+    auto* animation = checkSelf<ArmatureAnimation>(L, 1,
                                                          "ccs.ArmatureAnimation:setMovementEventCallFunc");
     const int argc = manual_argc(L);
     if (argc != 1)
@@ -65,7 +66,7 @@ int setMovementEventCallFunc(lua_State* L) {
 }
 
 int setFrameEventCallFunc(lua_State* L) {
-    auto* animation = tolua_checkself<ArmatureAnimation>(L, "ccs.ArmatureAnimation",
+    auto* animation = checkSelf<ArmatureAnimation>(L, 1,
                                                          "ccs.ArmatureAnimation:setFrameEventCallFunc");
     const int argc = manual_argc(L);
     if (argc != 1)
@@ -96,7 +97,7 @@ bool readPath(lua_State* L, int index, std::string* out) {
 }
 
 int addArmatureFileInfoAsync(lua_State* L) {
-    auto* manager = tolua_checkself<ArmatureDataManager>(L, "ccs.ArmatureDataManager",
+    auto* manager = checkSelf<ArmatureDataManager>(L, 1,
                                                          "ccs.ArmatureDataManager:addArmatureFileInfoAsync");
     const int argc = manual_argc(L);
     if (argc != 2 && argc != 4)
@@ -125,7 +126,7 @@ int addArmatureFileInfoAsync(lua_State* L) {
 }
 
 int setIgnoreMovementBoneData(lua_State* L) {
-    auto* bone = tolua_checkself<Bone>(L, "ccs.Bone", "ccs.Bone:setIgnoreMovementBoneData");
+    auto* bone = checkSelf<Bone>(L, 1, "ccs.Bone:setIgnoreMovementBoneData");
     const int argc = manual_argc(L);
     if (argc != 1)
         return luaL_error(L,
@@ -137,7 +138,7 @@ int setIgnoreMovementBoneData(lua_State* L) {
 }
 
 int getIgnoreMovementBoneData(lua_State* L) {
-    auto* bone = tolua_checkself<Bone>(L, "ccs.Bone", "ccs.Bone:getIgnoreMovementBoneData");
+    auto* bone = checkSelf<Bone>(L, 1, "ccs.Bone:getIgnoreMovementBoneData");
     const int argc = manual_argc(L);
     if (argc != 0)
         return luaL_error(L,

@@ -5,6 +5,7 @@
 #include "bindings/manual/studio_extenders.h"
 #include "engine/studio/timeline/ActionTimeline.h"
 #include "engine/studio/timeline/ActionTimelineCache.h"
+#include "lua_engine_studio_classes.h"
 #include "scripting/LuaEngine.h"
 #include "scripting/LuaStack.h"
 
@@ -47,7 +48,7 @@ LuaStack* scriptStack() {
 
 int setFrameEventCallFunc(lua_State* L) {
     auto* action =
-        tolua_checkself<ActionTimeline>(L, "ccs.ActionTimeline", "ccs.ActionTimeline:setFrameEventCallFunc");
+        checkSelf<ActionTimeline>(L, 1, "ccs.ActionTimeline:setFrameEventCallFunc");
     const int argc = manual_argc(L);
     if (argc != 1)
         return luaL_error(L,
@@ -70,7 +71,7 @@ int setFrameEventCallFunc(lua_State* L) {
 
 int setLastFrameCallFunc(lua_State* L) {
     auto* action =
-        tolua_checkself<ActionTimeline>(L, "ccs.ActionTimeline", "ccs.ActionTimeline:setLastFrameCallFunc");
+        checkSelf<ActionTimeline>(L, 1, "ccs.ActionTimeline:setLastFrameCallFunc");
     const int argc = manual_argc(L);
     if (argc != 1)
         return luaL_error(L,

@@ -3,6 +3,7 @@
 #include "bindings/manual/manual_support.h"
 #include "bindings/manual/ui_extenders.h"
 #include "engine/ui/EditBox.h"
+#include "lua_engine_ui_classes.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ int EditBox_registerScriptEditBoxHandler(lua_State* L) {
     if (!L)
         return 0;
     constexpr const char* label = "ccui.EditBox:registerScriptEditBoxHandler";
-    auto* box = tolua_checkself<EditBox>(L, "ccui.EditBox", label);
+    auto* box = checkSelf<EditBox>(L, 1, label);
     const int argc = manual_argc(L);
     if (argc != 1)
         return luaL_error(L, kCountMessage, label, argc, 1);
@@ -26,7 +27,7 @@ int EditBox_unregisterScriptEditBoxHandler(lua_State* L) {
     if (!L)
         return 0;
     constexpr const char* label = "ccui.EditBox:unregisterScriptEditBoxHandler";
-    auto* box = tolua_checkself<EditBox>(L, "ccui.EditBox", label);
+    auto* box = checkSelf<EditBox>(L, 1, label);
     const int argc = manual_argc(L);
     if (argc != 0)
         return luaL_error(L, kCountMessage, label, argc, 0);

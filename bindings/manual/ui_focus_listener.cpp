@@ -6,6 +6,7 @@
 #include "engine/base/ScriptSupport.h"
 #include "engine/events/EventListenerFocus.h"
 #include "engine/ui/Widget.h"
+#include "lua_engine_cc_classes.h"
 #include "scripting/LuaEngine.h"
 #include "scripting/LuaStack.h"
 #include "scripting/ScriptHandlerMgr.h"
@@ -66,7 +67,7 @@ int EventListenerFocus_registerScriptHandler(lua_State* L) {
     if (!L)
         return 0;
     constexpr const char* label = "cc.EventListenerFocus:registerScriptHandler";
-    auto* listener = tolua_checkself<EventListenerFocus>(L, "cc.EventListenerFocus", label);
+    auto* listener = checkSelf<EventListenerFocus>(L, 1, label);
     const int argc = manual_argc(L);
     if (argc != 1)
         return luaL_error(L, kCountMessage, label, argc, 1);
@@ -80,7 +81,7 @@ int EventListenerFocus_clone(lua_State* L) {
     if (!L)
         return 0;
     constexpr const char* label = "cc.EventListenerFocus:clone";
-    auto* source = tolua_checkself<EventListenerFocus>(L, "cc.EventListenerFocus", label);
+    auto* source = checkSelf<EventListenerFocus>(L, 1, label);
     const int argc = manual_argc(L);
     if (argc != 0)
         return luaL_error(L, kCountMessage, label, argc, 0);

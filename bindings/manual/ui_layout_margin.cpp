@@ -3,6 +3,7 @@
 #include "bindings/manual/manual_support.h"
 #include "bindings/manual/ui_extenders.h"
 #include "engine/ui/LayoutParameter.h"
+#include "lua_engine_ui_classes.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ constexpr const char* kSides[] = {"left", "top", "right", "bottom"};
 int LayoutParameter_setMargin(lua_State* L) {
     if (!L)
         return 0;
-    auto* parameter = tolua_checkself<LayoutParameter>(L, "ccui.LayoutParameter", "ccui.LayoutParameter:setMargin");
+    auto* parameter = checkSelf<LayoutParameter>(L, 1, "ccui.LayoutParameter:setMargin");
     const int argc = manual_argc(L);
     if (argc != 1)
         return luaL_error(L, "'setMargin' function of LayoutParameter has wrong number of arguments: %d, was expecting %d\n",
@@ -35,7 +36,7 @@ int LayoutParameter_setMargin(lua_State* L) {
 int LayoutParameter_getMargin(lua_State* L) {
     if (!L)
         return 0;
-    auto* parameter = tolua_checkself<LayoutParameter>(L, "ccui.LayoutParameter", "ccui.LayoutParameter:getMargin");
+    auto* parameter = checkSelf<LayoutParameter>(L, 1, "ccui.LayoutParameter:getMargin");
     const int argc = manual_argc(L);
     if (argc != 0)
         return luaL_error(L, "'getMargin' function of LayoutParameter has wrong number of arguments: %d, was expecting %d\n",

@@ -11,6 +11,7 @@
 #include "engine/ui/PageView.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/TextWidgets.h"
+#include "lua_engine_ui_classes.h"
 #include "scripting/LuaEngine.h"
 #include "scripting/LuaStack.h"
 #include "scripting/ScriptHandlerMgr.h"
@@ -36,11 +37,10 @@ auto senderAndType(int handler) {
 
 // Steps shared by every listener function; install hands the callable over.
 template <class T, class Install>
-int addListener(lua_State* L, const char* scriptClass, const char* label, const char* countMessage,
-                Install install) {
+int addListener(lua_State* L, const char* label, const char* countMessage, Install install) {
     if (!L)
         return 0;
-    T* widget = tolua_checkself<T>(L, scriptClass, label);
+    T* widget = checkSelf<T>(L, 1, label);
     const int argc = manual_argc(L);
     if (argc != 1)
         return luaL_error(L, countMessage, argc, 1);
@@ -60,7 +60,7 @@ using engine::ui::Widget;
 
 int Widget_addTouchEventListener(lua_State* L) {
     return addListener<Widget>(
-        L, "ccui.Widget", "ccui.Widget:addTouchEventListener",
+        L, "ccui.Widget:addTouchEventListener",
         "'addTouchEventListener' function of Widget has wrong number of arguments: %d, was expecting %d\n",
         [](Widget* widget, int handler) {
             widget->addTouchEventListener(senderAndType<Widget::TouchEventType>(handler));
@@ -69,7 +69,7 @@ int Widget_addTouchEventListener(lua_State* L) {
 
 int Widget_addClickEventListener(lua_State* L) {
     return addListener<Widget>(
-        L, "ccui.Widget", "ccui.Widget:addClickEventListener",
+        L, "ccui.Widget:addClickEventListener",
         "'addClickEventListener' function of Widget has wrong number of arguments: %d, was expecting %d\n",
         [](Widget* widget, int handler) {
             widget->addClickEventListener([handler](engine::Ref* sender) {
@@ -83,21 +83,21 @@ int Widget_addClickEventListener(lua_State* L) {
 
 int CheckBox_addEventListener(lua_State* L) {
     return addListener<CheckBox>(
-        L, "ccui.CheckBox", "ccui.CheckBox:addEventListener",
+        L, "ccui.CheckBox:addEventListener",
         "'addEventListener' function of CheckBox has wrong number of arguments: %d, was expecting %d\n",
         [](CheckBox* box, int handler) { box->addEventListener(senderAndType<CheckBox::EventType>(handler)); });
 }
 
 int Slider_addEventListener(lua_State* L) {
     return addListener<Slider>(
-        L, "ccui.Slider", "ccui.Slider:addEventListener",
+        L, "ccui.Slider:addEventListener",
         "'addEventListener' function of Slider has wrong number of arguments: %d, was expecting %d\n",
         [](Slider* slider, int handler) { slider->addEventListener(senderAndType<Slider::EventType>(handler)); });
 }
 
 int TextField_addEventListener(lua_State* L) {
     return addListener<TextField>(
-        L, "ccui.TextField", "ccui.TextField:addEventListener",
+        L, "ccui.TextField:addEventListener",
         "'addEventListener' function of TextField has wrong number of arguments: %d, was expecting %d\n",
         [](TextField* field, int handler) {
             field->addEventListener(senderAndType<TextField::EventType>(handler));
@@ -106,7 +106,7 @@ int TextField_addEventListener(lua_State* L) {
 
 int PageView_addEventListener(lua_State* L) {
     return addListener<PageView>(
-        L, "ccui.PageView", "ccui.PageView:addEventListener",
+        L, "ccui.PageView:addEventListener",
         "'addEventListener' function of PageView has wrong number of arguments: %d, was expecting %d\n",
         [](PageView* view, int handler) {
             view->addEventListener(PageView::ccPageViewCallback(senderAndType<PageView::EventType>(handler)));
@@ -115,7 +115,7 @@ int PageView_addEventListener(lua_State* L) {
 
 int PageView_addScrollEventListener(lua_State* L) {
     return addListener<PageView>(
-        L, "ccui.PageView", "ccui.PageView:addScrollEventListener",
+        L, "ccui.PageView:addScrollEventListener",
         "'addScrollEventListener' function of PageView has wrong number of arguments: %d, was expecting %d\n",
         [](PageView* view, int handler) {
             view->addScrollEventListener([handler](float position) {
@@ -134,14 +134,14 @@ void addScrollViewListener(ScrollView* view, int handler) {
 
 int ScrollView_addEventListener(lua_State* L) {
     return addListener<ScrollView>(
-        L, "ccui.ScrollView", "ccui.ScrollView:addEventListener",
+        L, "ccui.ScrollView:addEventListener",
         "'addEventListener' function of ScrollView has wrong number of arguments: %d, was expecting %d\n",
         addScrollViewListener);
 }
 
 int ListView_addEventListener(lua_State* L) {
     return addListener<ListView>(
-        L, "ccui.ListView", "ccui.ListView:addEventListener",
+        L, "ccui.ListView:addEventListener",
         "'addEventListener' function of ListView has wrong number of arguments: %d, was expecting %d\n",
         [](ListView* view, int handler) {
             view->addEventListener(ListView::ccListViewCallback(senderAndType<ListView::EventType>(handler)));
@@ -150,7 +150,7 @@ int ListView_addEventListener(lua_State* L) {
 
 int ListView_addScrollViewEventListener(lua_State* L) {
     return addListener<ListView>(
-        L, "ccui.ListView", "ccui.ListView:addScrollViewEventListener",
+        L, "ccui.ListView:addScrollViewEventListener",
         "'addScrollViewEventListener' function of ListView has wrong number of arguments: %d, was expecting %d\n",
         [](ListView* view, int handler) { addScrollViewListener(view, handler); });
 }
