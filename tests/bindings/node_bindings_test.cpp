@@ -16,7 +16,6 @@
 #include "engine/events/EventCustom.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerCustom.h"
-#include "tests/support/case_names.h"
 
 namespace bindings_test {
 namespace {
@@ -35,6 +34,7 @@ public:
 };
 
 struct ResultCase {
+    const char* name;
     const char* code;      // statements run after the common set-up
     const char* expression;
     const char* expected;  // tostring() of the expression
@@ -46,56 +46,67 @@ const char* const kSetUp =
 
 const ResultCase kResultCases[] = {
     // addChild: the form is chosen by count, then by conversion
-    {"n:addChild(child, 0, 7)", "child:getTag()", "7"},
-    {"n:addChild(child, 0, 'seven')", "child:getName()", "seven"},
-    {"n:addChild(child, 0, '7')", "child:getTag()", "7"},                  // numeric string: integer form
-    {"n:addChild(child, 0, nil)", "child:getName() .. '|' .. child:getTag()", "|-1"}, // nil: string form
-    {"n:addChild(child, 5)", "child:getLocalZOrder()", "5"},
-    {"n:addChild(child)", "n:getChildrenCount()", "1"},
+    {"AddChildWithNumberTagSetsTag", "n:addChild(child, 0, 7)", "child:getTag()", "7"},
+    {"AddChildWithStringTagSetsName", "n:addChild(child, 0, 'seven')", "child:getName()", "seven"},
+    {"AddChildWithNumericStringSetsTag", "n:addChild(child, 0, '7')",
+     "child:getTag()", "7"}, // numeric string: integer form
+    {"AddChildWithNilTagTakesNameForm", "n:addChild(child, 0, nil)",
+     "child:getName() .. '|' .. child:getTag()", "|-1"}, // nil: string form
+    {"AddChildWithZOrder", "n:addChild(child, 5)", "child:getLocalZOrder()", "5"},
+    {"AddChildAlone", "n:addChild(child)", "n:getChildrenCount()", "1"},
     // defaults and two engine methods under one name
-    {"n:addChild(child); n:removeChild(child)", "n:getChildrenCount()", "0"},
-    {"n:addChild(child); n:removeAllChildren(false)", "n:getChildrenCount() .. tostring(child:getParent())", "0nil"},
-    {"n:addChild(child); child:removeFromParent()", "n:getChildrenCount()", "0"},
-    {"n:addChild(child, 0, 3); n:removeChildByTag(3)", "n:getChildrenCount()", "0"},
+    {"RemoveChildWithDefaultCleanup", "n:addChild(child); n:removeChild(child)", "n:getChildrenCount()", "0"},
+    {"RemoveAllChildrenWithoutCleanup", "n:addChild(child); n:removeAllChildren(false)",
+     "n:getChildrenCount() .. tostring(child:getParent())", "0nil"},
+    {"RemoveFromParent", "n:addChild(child); child:removeFromParent()", "n:getChildrenCount()", "0"},
+    {"RemoveChildByTag", "n:addChild(child, 0, 3); n:removeChildByTag(3)", "n:getChildrenCount()", "0"},
     // overloads of one argument count
-    {"n:setScale(2)", "n:getScaleX() .. ',' .. n:getScaleY()", "2,2"},
-    {"n:setScale(2, 3)", "n:getScaleX() .. ',' .. n:getScaleY()", "2,3"},
-    {"n:setPosition({x = 4, y = 5})", "n:getPositionX() .. ',' .. n:getPositionY()", "4,5"},
-    {"n:setPosition(6, 7)", "n:getPositionX() .. ',' .. n:getPositionY()", "6,7"},
-    {"", "n:removeComponent(nil)", "false"},
-    {"", "n:removeComponent('nothing')", "false"},
+    {"SetScaleOneNumberScalesBothAxes", "n:setScale(2)", "n:getScaleX() .. ',' .. n:getScaleY()", "2,2"},
+    {"SetScaleTwoNumbers", "n:setScale(2, 3)", "n:getScaleX() .. ',' .. n:getScaleY()", "2,3"},
+    {"SetPositionFromTable", "n:setPosition({x = 4, y = 5})", "n:getPositionX() .. ',' .. n:getPositionY()", "4,5"},
+    {"SetPositionFromTwoNumbers", "n:setPosition(6, 7)", "n:getPositionX() .. ',' .. n:getPositionY()", "6,7"},
+    {"RemoveComponentNil", "", "n:removeComponent(nil)", "false"},
+    {"RemoveComponentUnknownName", "", "n:removeComponent('nothing')", "false"},
     // byte readers keep the low 8 bits
-    {"n:setOpacity(300)", "n:getOpacity()", "44"},
-    {"n:setOpacity(-1)", "n:getOpacity()", "255"},
-    {"g = cc.LayerGradient:create(); g:setStartOpacity(256)", "g:getStartOpacity()", "0"},
+    {"OpacityKeepsLowEightBits", "n:setOpacity(300)", "n:getOpacity()", "44"},
+    {"OpacityMinusOneIsFull", "n:setOpacity(-1)", "n:getOpacity()", "255"},
+    {"GradientStartOpacityWrapsAt256", "g = cc.LayerGradient:create(); g:setStartOpacity(256)",
+     "g:getStartOpacity()", "0"},
     // setters return their object, so calls chain
-    {"n:setTag(3):setName('chained')", "n:getTag() .. n:getName()", "3chained"},
-    {"", "n:setTag(1) == n", "true"},
-    {"", "cc.MenuItemFont:setFontSize(20) == cc.MenuItemFont", "true"},
-    {"cc.MenuItemFont:setFontSize(20)", "cc.MenuItemFont:getFontSize()", "20"},
+    {"SettersChain", "n:setTag(3):setName('chained')", "n:getTag() .. n:getName()", "3chained"},
+    {"SetterReturnsItsObject", "", "n:setTag(1) == n", "true"},
+    {"StaticSetterReturnsItsClass", "", "cc.MenuItemFont:setFontSize(20) == cc.MenuItemFont", "true"},
+    {"StaticSetterSetsClassValue", "cc.MenuItemFont:setFontSize(20)", "cc.MenuItemFont:getFontSize()", "20"},
     // results: value types as new tables, objects under their most derived class
-    {"", "n:getContentSize().width", "0"},
-    {"", "n:getAnchorPoint() ~= n:getAnchorPoint()", "true"},
-    {"s = cc.Scene:create(); s:addChild(child)", "tolua.type(child:getParent())", "cc.Scene"},
-    {"l = cc.LayerColor:create(); n:addChild(l, 0, 9)", "tolua.type(n:getChildByTag(9))", "cc.LayerColor"},
-    {"", "tolua.type(cc.LayerColor:create({r = 1, g = 2, b = 3, a = 4}, 10, 20))", "cc.LayerColor"},
-    {"", "cc.LayerColor:create({r = 1, g = 2, b = 3, a = 4}, 10, 20):getContentSize().height", "20"},
-    {"", "tolua.type(cc.ClippingNode:create(nil))", "cc.ClippingNode"},
-    {"", "cc.ClippingNode:create(nil):getStencil()", "nil"},
-    {"c = cc.ClippingNode:create(child); c:setStencil(nil)", "c:getStencil()", "nil"},
-    {"", "cc.ClippingRectangleNode:create({x = 1, y = 2, width = 3, height = 4}):getClippingRegion().width", "3"},
-    {"", "tolua.type(cc.Touch:new())", "cc.Touch"},
-    {"t = cc.Touch:new(); t:setTouchInfo(5, 10, 20)", "t:getId()", "5"},
-    {"", "cc.Touch:new().getID", "nil"},
-    {"e = cc.EventCustom:new('game_over')", "e:getEventName()", "game_over"},
-    {"", "tolua.type(cc.EventMouse:new(1))", "cc.EventMouse"},
-    {"", "cc.EventKeyboard:new(1, true):isStopped()", "false"},
-    {"", "tolua.type(cc.EventFocus:new(nil, nil))", "cc.EventFocus"},           // nil passes no widget
-    {"", "tolua.type(cc.Scene:create():getDefaultCamera())", "cc.Camera"},
-    {"e = cc.EventTouch:new(); e:setEventCode(2)", "e:getEventCode()", "2"},
+    {"SizeResultIsATable", "", "n:getContentSize().width", "0"},
+    {"ValueResultsAreNewTables", "", "n:getAnchorPoint() ~= n:getAnchorPoint()", "true"},
+    {"ParentUnderMostDerivedClass", "s = cc.Scene:create(); s:addChild(child)",
+     "tolua.type(child:getParent())", "cc.Scene"},
+    {"ChildUnderMostDerivedClass", "l = cc.LayerColor:create(); n:addChild(l, 0, 9)",
+     "tolua.type(n:getChildByTag(9))", "cc.LayerColor"},
+    {"LayerColorCreateWithSize", "",
+     "tolua.type(cc.LayerColor:create({r = 1, g = 2, b = 3, a = 4}, 10, 20))", "cc.LayerColor"},
+    {"LayerColorCreateSetsHeight", "",
+     "cc.LayerColor:create({r = 1, g = 2, b = 3, a = 4}, 10, 20):getContentSize().height", "20"},
+    {"ClippingNodeCreateWithNil", "", "tolua.type(cc.ClippingNode:create(nil))", "cc.ClippingNode"},
+    {"ClippingNodeWithoutStencil", "", "cc.ClippingNode:create(nil):getStencil()", "nil"},
+    {"ClippingNodeStencilClearedByNil", "c = cc.ClippingNode:create(child); c:setStencil(nil)",
+     "c:getStencil()", "nil"},
+    {"ClippingRectangleFromTable", "",
+     "cc.ClippingRectangleNode:create({x = 1, y = 2, width = 3, height = 4}):getClippingRegion().width", "3"},
+    {"TouchConstructor", "", "tolua.type(cc.Touch:new())", "cc.Touch"},
+    {"TouchInfoSetsId", "t = cc.Touch:new(); t:setTouchInfo(5, 10, 20)", "t:getId()", "5"},
+    {"TouchHasNoGetIDSpelling", "", "cc.Touch:new().getID", "nil"},
+    {"EventCustomKeepsItsName", "e = cc.EventCustom:new('game_over')", "e:getEventName()", "game_over"},
+    {"EventMouseConstructor", "", "tolua.type(cc.EventMouse:new(1))", "cc.EventMouse"},
+    {"EventKeyboardStartsNotStopped", "", "cc.EventKeyboard:new(1, true):isStopped()", "false"},
+    {"EventFocusTakesNilWidgets", "",
+     "tolua.type(cc.EventFocus:new(nil, nil))", "cc.EventFocus"}, // nil passes no widget
+    {"SceneHasDefaultCamera", "", "tolua.type(cc.Scene:create():getDefaultCamera())", "cc.Camera"},
+    {"EventTouchCode", "e = cc.EventTouch:new(); e:setEventCode(2)", "e:getEventCode()", "2"},
     // the chosen script names
-    {"", "type(cc.Touch.getId)", "function"},
-    {"", "rawget(cc.ParallaxNode, 'addChild') == nil", "true"},
+    {"TouchGetIdIsBound", "", "type(cc.Touch.getId)", "function"},
+    {"ParallaxAddChildIsNotOnTheClassTable", "", "rawget(cc.ParallaxNode, 'addChild') == nil", "true"},
 };
 
 class NodeResults : public BindingsTest, public ::testing::WithParamInterface<ResultCase> {};
@@ -107,9 +118,8 @@ TEST_P(NodeResults, ScriptSeesTheResult)
     EXPECT_EQ(eval(GetParam().expression), GetParam().expected) << GetParam().code << " ; " << GetParam().expression;
 }
 
-INSTANTIATE_TEST_SUITE_P(Bindings, NodeResults, ::testing::ValuesIn(kResultCases), [](const auto& info) {
-    return case_names::fromText(std::string(info.param.code) + " " + info.param.expression, info.index);
-});
+INSTANTIATE_TEST_SUITE_P(Bindings, NodeResults, ::testing::ValuesIn(kResultCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 

@@ -8,12 +8,12 @@
 
 #include "bindings_fixture.h"
 #include "engine/2d/Node.h"
-#include "tests/support/case_names.h"
 
 namespace bindings_test {
 namespace {
 
 struct MessageCase {
+    const char* name;
     const char* code;      // run after the common set-up below
     const char* expected;  // the whole error message
 };
@@ -25,46 +25,62 @@ const char* const kSetUp =
 
 const MessageCase kMessageCases[] = {
     // instance methods: blank, then line feed
-    {"n:addChild(child, 1, 2, 3)", "cc.Node:addChild has wrong number of arguments: 4, was expecting 3 \n"},
-    {"n:addChild('child')", "cc.Node:addChild has wrong number of arguments: 1, was expecting 3 \n"},
-    {"n:removeAllChildren(1, 2)", "cc.Node:removeAllChildren has wrong number of arguments: 2, was expecting 0 \n"},
-    {"n:setScale()", "cc.Node:setScale has wrong number of arguments: 0, was expecting 1 \n"},
-    {"n:removeChild()", "cc.Node:removeChild has wrong number of arguments: 0, was expecting 1 \n"},
-    {"n:getAnchorPoint(1)", "cc.Node:getAnchorPoint has wrong number of arguments: 1, was expecting 0 \n"},
-    {"cc.ProtectedNode:create():addProtectedChild(child, 0, 'x')",
+    {"MethodGivenFourOfThree", "n:addChild(child, 1, 2, 3)",
+     "cc.Node:addChild has wrong number of arguments: 4, was expecting 3 \n"},
+    {"MethodOverloadFailingEveryForm", "n:addChild('child')",
+     "cc.Node:addChild has wrong number of arguments: 1, was expecting 3 \n"},
+    {"MethodGivenTwoOfNone", "n:removeAllChildren(1, 2)",
+     "cc.Node:removeAllChildren has wrong number of arguments: 2, was expecting 0 \n"},
+    {"MethodGivenNoneOfOne", "n:setScale()", "cc.Node:setScale has wrong number of arguments: 0, was expecting 1 \n"},
+    {"RemoveChildWithoutTheChild", "n:removeChild()",
+     "cc.Node:removeChild has wrong number of arguments: 0, was expecting 1 \n"},
+    {"GetterGivenAnArgument", "n:getAnchorPoint(1)",
+     "cc.Node:getAnchorPoint has wrong number of arguments: 1, was expecting 0 \n"},
+    {"ProtectedChildWithStringTagNamesFullCount", "cc.ProtectedNode:create():addProtectedChild(child, 0, 'x')",
      "cc.ProtectedNode:addProtectedChild has wrong number of arguments: 3, was expecting 3 \n"},
-    {"cc.ParallaxNode:create():addChild(child)",
+    {"ParallaxAddChildNeedsFour", "cc.ParallaxNode:create():addChild(child)",
      "cc.ParallaxNode:addChild has wrong number of arguments: 1, was expecting 4 \n"},
-    {"d:addCustomEventListener('name')",
+    {"CustomListenerWithoutHandler", "d:addCustomEventListener('name')",
      "cc.EventDispatcher:addCustomEventListener has wrong number of arguments: 1, was expecting 2 \n"},
     // constructors: labelled with the class name twice, method format
-    {"cc.EventKeyboard:new(1)", "cc.EventKeyboard:EventKeyboard has wrong number of arguments: 1, was expecting 2 \n"},
-    {"cc.Touch:new(1)", "cc.Touch:Touch has wrong number of arguments: 1, was expecting 0 \n"},
+    {"ConstructorNamedTwiceKeyboard", "cc.EventKeyboard:new(1)",
+     "cc.EventKeyboard:EventKeyboard has wrong number of arguments: 1, was expecting 2 \n"},
+    {"ConstructorNamedTwiceTouch", "cc.Touch:new(1)",
+     "cc.Touch:Touch has wrong number of arguments: 1, was expecting 0 \n"},
     // statics bound to one engine function: line feed, then blank
-    {"cc.Node:create(1)", "cc.Node:create has wrong number of arguments: 1, was expecting 0\n "},
-    {"cc.Node.create()", "cc.Node:create has wrong number of arguments: -1, was expecting 0\n "},
-    {"cc.MenuItemFont.setFontSize(20)", "cc.MenuItemFont:setFontSize has wrong number of arguments: 0, was expecting 1\n "},
-    {"cc.Scene:createWithSize()", "cc.Scene:createWithSize has wrong number of arguments: 0, was expecting 1\n "},
+    {"StaticGivenAnArgument", "cc.Node:create(1)",
+     "cc.Node:create has wrong number of arguments: 1, was expecting 0\n "},
+    {"StaticCalledWithoutClassCountsMinusOne", "cc.Node.create()",
+     "cc.Node:create has wrong number of arguments: -1, was expecting 0\n "},
+    {"StaticSetterCalledWithDot", "cc.MenuItemFont.setFontSize(20)",
+     "cc.MenuItemFont:setFontSize has wrong number of arguments: 0, was expecting 1\n "},
+    {"StaticMissingItsArgument", "cc.Scene:createWithSize()",
+     "cc.Scene:createWithSize has wrong number of arguments: 0, was expecting 1\n "},
     // statics with several forms: nothing after the count
-    {"cc.LayerColor:create({r = 1, g = 2, b = 3, a = 4}, 100)",
+    {"OverloadedStaticColourLayer", "cc.LayerColor:create({r = 1, g = 2, b = 3, a = 4}, 100)",
      "cc.LayerColor:create has wrong number of arguments: 2, was expecting 1"},
-    {"cc.LayerGradient:create({r = 1, g = 1, b = 1, a = 1})",
+    {"OverloadedStaticGradientLayer", "cc.LayerGradient:create({r = 1, g = 1, b = 1, a = 1})",
      "cc.LayerGradient:create has wrong number of arguments: 1, was expecting 3"},
-    {"cc.ClippingNode:create(1, 2)", "cc.ClippingNode:create has wrong number of arguments: 2, was expecting 0"},
-    {"cc.ClippingRectangleNode:create('x')",
+    {"OverloadedStaticClippingNode", "cc.ClippingNode:create(1, 2)",
+     "cc.ClippingNode:create has wrong number of arguments: 2, was expecting 0"},
+    {"OverloadedStaticClippingRectangle", "cc.ClippingRectangleNode:create('x')",
      "cc.ClippingRectangleNode:create has wrong number of arguments: 1, was expecting 1"},
     // a label taken from the engine method where the script name differs
-    {"cc.Touch:new():getId(1)", "cc.Touch:getID has wrong number of arguments: 1, was expecting 0 \n"},
+    {"LabelFollowsEngineMethod", "cc.Touch:new():getId(1)",
+     "cc.Touch:getID has wrong number of arguments: 1, was expecting 0 \n"},
     // single forms: a failed conversion names the binding function
-    {"n:setRotationSkewY({})", "invalid arguments in function 'lua_engine_Node_setRotationSkewY'"},
-    {"n:stopAllActionsByTag('x')", "invalid arguments in function 'lua_engine_Node_stopAllActionsByTag'"},
-    {"n:removeChild(child, 1)", "invalid arguments in function 'lua_engine_Node_removeChild'"},
-    {"d:pauseEventListenersForTarget(n, 1)",
+    {"TableForNumber", "n:setRotationSkewY({})", "invalid arguments in function 'lua_engine_Node_setRotationSkewY'"},
+    {"StringForNumber", "n:stopAllActionsByTag('x')",
+     "invalid arguments in function 'lua_engine_Node_stopAllActionsByTag'"},
+    {"NumberForBool", "n:removeChild(child, 1)", "invalid arguments in function 'lua_engine_Node_removeChild'"},
+    {"NumberForBoolAfterTarget", "d:pauseEventListenersForTarget(n, 1)",
      "invalid arguments in function 'lua_engine_EventDispatcher_pauseEventListenersForTarget'"},
-    {"cc.EventKeyboard:new('a', true)", "invalid arguments in function 'lua_engine_EventKeyboard_constructor'"},
-    {"cc.EventCustom:new({})", "invalid arguments in function 'lua_engine_EventCustom_constructor'"},
-    {"n:addComponent(child)", "invalid arguments in function 'lua_engine_Node_addComponent'"},
-    {"n:setName(d)", "invalid arguments in function 'lua_engine_Node_setName'"},
+    {"StringForKeyCode", "cc.EventKeyboard:new('a', true)",
+     "invalid arguments in function 'lua_engine_EventKeyboard_constructor'"},
+    {"TableForEventName", "cc.EventCustom:new({})",
+     "invalid arguments in function 'lua_engine_EventCustom_constructor'"},
+    {"NodeForComponent", "n:addComponent(child)", "invalid arguments in function 'lua_engine_Node_addComponent'"},
+    {"DispatcherForName", "n:setName(d)", "invalid arguments in function 'lua_engine_Node_setName'"},
 };
 
 class SchemeMessages : public BindingsTest, public ::testing::WithParamInterface<MessageCase> {};
@@ -77,7 +93,7 @@ TEST_P(SchemeMessages, RaiseTheSchemeMessage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Bindings, SchemeMessages, ::testing::ValuesIn(kMessageCases),
-                         [](const auto& info) { return case_names::fromText(info.param.code, info.index); });
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 

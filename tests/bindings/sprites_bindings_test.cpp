@@ -14,12 +14,12 @@
 #include "engine/textures/Image.h"
 #include "engine/textures/Texture2D.h"
 #include "sprites_fixture.h"
-#include "tests/support/case_names.h"
 
 namespace bindings_test {
 namespace {
 
 struct ResultCase {
+    const char* name;
     const char* code;      // statements run after the common set-up
     const char* expression;
     const char* expected;  // tostring() of the expression
@@ -36,118 +36,118 @@ const char* const kSetUp =
 
 const ResultCase kResultCases[] = {
     // cc.Sprite:create: file form, empty form, file and rect form
-    {"s = cc.Sprite:create('atlas.png')", "rect(s:getTextureRect()) .. ' ' .. size(s:getContentSize())", "0,0,8,4 8x4"},
-    {"s = cc.Sprite:create()", "tolua.type(s) .. ' ' .. tostring(s:getTexture())", "cc.Sprite nil"},
-    {"s = cc.Sprite:create('atlas.png', {x = 4, y = 0, width = 4, height = 2})", "rect(s:getTextureRect())", "4,0,4,2"},
-    {"", "cc.Sprite:create('missing.png')", "nil"},
-    {"", "select(2, pcall(cc.Sprite.create, cc.Sprite, 'a', {}, 3))",
+    {"SpriteFromFile", "s = cc.Sprite:create('atlas.png')", "rect(s:getTextureRect()) .. ' ' .. size(s:getContentSize())", "0,0,8,4 8x4"},
+    {"SpriteWithoutTexture", "s = cc.Sprite:create()", "tolua.type(s) .. ' ' .. tostring(s:getTexture())", "cc.Sprite nil"},
+    {"SpriteFromFileAndRect", "s = cc.Sprite:create('atlas.png', {x = 4, y = 0, width = 4, height = 2})", "rect(s:getTextureRect())", "4,0,4,2"},
+    {"SpriteFromMissingFileIsNil", "", "cc.Sprite:create('missing.png')", "nil"},
+    {"SpriteCreateGivenThreeIsACountError", "", "select(2, pcall(cc.Sprite.create, cc.Sprite, 'a', {}, 3))",
      "cc.Sprite:create has wrong number of arguments: 3, was expecting 2"},
     // createWithTexture: rotation defaults to false, a third argument sets it
-    {"s = cc.Sprite:createWithTexture(tex, {x = 0, y = 0, width = 2, height = 2})", "s:isTextureRectRotated()", "false"},
-    {"s = cc.Sprite:createWithTexture(tex, {x = 0, y = 0, width = 2, height = 2}, true)", "s:isTextureRectRotated()", "true"},
-    {"s = cc.Sprite:createWithTexture(tex)", "size(s:getContentSize())", "8x4"},
+    {"SpriteFromTextureNotRotated", "s = cc.Sprite:createWithTexture(tex, {x = 0, y = 0, width = 2, height = 2})", "s:isTextureRectRotated()", "false"},
+    {"SpriteFromTextureRotated", "s = cc.Sprite:createWithTexture(tex, {x = 0, y = 0, width = 2, height = 2}, true)", "s:isTextureRectRotated()", "true"},
+    {"SpriteFromWholeTexture", "s = cc.Sprite:createWithTexture(tex)", "size(s:getContentSize())", "8x4"},
     // frames from the plist
-    {"s = cc.Sprite:createWithSpriteFrameName('blue.png')",
+    {"SpriteFromTrimmedRotatedFrame", "s = cc.Sprite:createWithSpriteFrameName('blue.png')",
      "rect(s:getTextureRect()) .. ' ' .. size(s:getContentSize()) .. ' ' .. tostring(s:isTextureRectRotated())",
      "4,0,4,3 6x5 true"},
-    {"f = cache:getSpriteFrame('blue.png')",
+    {"FrameKeepsOriginalSizeAndOffset", "f = cache:getSpriteFrame('blue.png')",
      "size(f:getOriginalSize()) .. ' ' .. f:getOffset().x .. ',' .. f:getOffset().y .. ' ' .. tostring(f:getTexture() ~= nil)",
      "6x5 1,-1 true"},
-    {"", "cache:getSpriteFrame('nothing.png')", "nil"},
-    {"", "cc.Sprite:createWithSpriteFrameName('nothing.png')", "nil"},
-    {"", "cache.getSpriteFrameByName == nil and cache.addSpriteFramesWithFile == nil", "true"},
-    {"cache:removeSpriteFrameByName('red.png')", "tostring(cache:getSpriteFrame('red.png')) .. tostring(cache:getSpriteFrame('blue.png') ~= nil)",
+    {"UnknownFrameIsNil", "", "cache:getSpriteFrame('nothing.png')", "nil"},
+    {"SpriteFromUnknownFrameIsNil", "", "cc.Sprite:createWithSpriteFrameName('nothing.png')", "nil"},
+    {"FrameCacheOldNamesAreNotBound", "", "cache.getSpriteFrameByName == nil and cache.addSpriteFramesWithFile == nil", "true"},
+    {"RemovedFrameIsGone", "cache:removeSpriteFrameByName('red.png')", "tostring(cache:getSpriteFrame('red.png')) .. tostring(cache:getSpriteFrame('blue.png') ~= nil)",
      "niltrue"},
-    {"", "cc.SpriteFrameCache:destroyInstance() == cc.SpriteFrameCache", "true"},
-    {"", "select(2, pcall(cache.addSpriteFrames, cache, 1, {}))",
+    {"FrameCacheDestroyReturnsItsClass", "", "cc.SpriteFrameCache:destroyInstance() == cc.SpriteFrameCache", "true"},
+    {"AddSpriteFramesWithBadArguments", "", "select(2, pcall(cache.addSpriteFrames, cache, 1, {}))",
      "cc.SpriteFrameCache:addSpriteFramesWithFile has wrong number of arguments: 2, was expecting 2 \n"},
-    {"cache:addSpriteFrames('other.plist', tex)", "cache:getSpriteFrame('red.png') ~= nil", "true"},
+    {"AddSpriteFramesWithTexture", "cache:addSpriteFrames('other.plist', tex)", "cache:getSpriteFrame('red.png') ~= nil", "true"},
     // setTexture / setSpriteFrame: nil takes the object form, a string the name form
-    {"s = cc.Sprite:create('atlas.png'); s:setTexture(nil)", "s:getTexture()", "nil"},
-    {"s = cc.Sprite:create(); s:setTexture('atlas.png')", "rect(s:getTextureRect())", "0,0,8,4"},
-    {"s = cc.Sprite:create(); s:setSpriteFrame('red.png')", "s:isFrameDisplayed(cache:getSpriteFrame('red.png'))", "true"},
-    {"s = cc.Sprite:create('atlas.png'); s:setSpriteFrame(nil)", "rect(s:getTextureRect())", "0,0,0,0"},
-    {"", "select(2, pcall(cc.Sprite.setTextureRect, cc.Sprite:create(), {x = 0, y = 0, width = 1, height = 1}, true))",
+    {"SetTextureNilClearsIt", "s = cc.Sprite:create('atlas.png'); s:setTexture(nil)", "s:getTexture()", "nil"},
+    {"SetTextureByFileName", "s = cc.Sprite:create(); s:setTexture('atlas.png')", "rect(s:getTextureRect())", "0,0,8,4"},
+    {"SetSpriteFrameByName", "s = cc.Sprite:create(); s:setSpriteFrame('red.png')", "s:isFrameDisplayed(cache:getSpriteFrame('red.png'))", "true"},
+    {"SetSpriteFrameNilEmptiesRect", "s = cc.Sprite:create('atlas.png'); s:setSpriteFrame(nil)", "rect(s:getTextureRect())", "0,0,0,0"},
+    {"SetTextureRectGivenTwoIsACountError", "", "select(2, pcall(cc.Sprite.setTextureRect, cc.Sprite:create(), {x = 0, y = 0, width = 1, height = 1}, true))",
      "cc.Sprite:setTextureRect has wrong number of arguments: 2, was expecting 1 \n"},
     // the texture atlas has no script class
-    {"", "cc.Sprite:create():getTextureAtlas()", "nil"},
-    {"s = cc.Sprite:create(); s:setTextureAtlas(nil)", "s:getTextureAtlas()", "nil"},
-    {"", "select(2, pcall(cc.Sprite.setTextureAtlas, cc.Sprite:create(), cc.Node:create()))",
+    {"TextureAtlasIsNil", "", "cc.Sprite:create():getTextureAtlas()", "nil"},
+    {"SetTextureAtlasNil", "s = cc.Sprite:create(); s:setTextureAtlas(nil)", "s:getTextureAtlas()", "nil"},
+    {"SetTextureAtlasWithNodeIsRefused", "", "select(2, pcall(cc.Sprite.setTextureAtlas, cc.Sprite:create(), cc.Node:create()))",
      "invalid arguments in function 'lua_engine_Sprite_setTextureAtlas'"},
     // sprite frames made by scripts
-    {"f = cc.SpriteFrame:create('atlas.png', {x = 1, y = 2, width = 3, height = 1})",
+    {"FrameFromFileAndRect", "f = cc.SpriteFrame:create('atlas.png', {x = 1, y = 2, width = 3, height = 1})",
      "rect(f:getRect()) .. ' ' .. size(f:getOriginalSize()) .. ' ' .. tostring(f:isRotated())", "1,2,3,1 3x1 false"},
-    {"f = cc.SpriteFrame:createWithTexture(tex, {x = 0, y = 0, width = 2, height = 2}, true, {x = 1, y = 1}, {width = 3, height = 3})",
+    {"FrameFromTextureClonesRotationAndSize", "f = cc.SpriteFrame:createWithTexture(tex, {x = 0, y = 0, width = 2, height = 2}, true, {x = 1, y = 1}, {width = 3, height = 3})",
      "tostring(f:clone():isRotated()) .. ' ' .. size(f:clone():getOriginalSize())", "true 3x3"},
     // batch nodes: capacity default, atlas order, wrong argument types
-    {"b = cc.SpriteBatchNode:create('atlas.png')", "b:getTexture():getPixelsWide()", "8"},
-    {"", "select(2, pcall(cc.SpriteBatchNode.create, cc.SpriteBatchNode, 'atlas.png', {}))",
+    {"BatchNodeFromFile", "b = cc.SpriteBatchNode:create('atlas.png')", "b:getTexture():getPixelsWide()", "8"},
+    {"BatchNodeCreateWithTableIsRefused", "", "select(2, pcall(cc.SpriteBatchNode.create, cc.SpriteBatchNode, 'atlas.png', {}))",
      "invalid arguments in function 'lua_engine_SpriteBatchNode_create'"},
-    {"b = cc.SpriteBatchNode:createWithTexture(tex); a = cc.Sprite:createWithTexture(tex); c = cc.Sprite:createWithTexture(tex); b:addChild(a); b:addChild(c)",
+    {"BatchChildrenTakeAtlasIndices", "b = cc.SpriteBatchNode:createWithTexture(tex); a = cc.Sprite:createWithTexture(tex); c = cc.Sprite:createWithTexture(tex); b:addChild(a); b:addChild(c)",
      "a:getAtlasIndex() .. c:getAtlasIndex() .. tostring(a:getBatchNode() == b)", "01true"},
-    {"b = cc.SpriteBatchNode:createWithTexture(tex); a = cc.Sprite:createWithTexture(tex); c = cc.Sprite:createWithTexture(tex); b:addChild(a); b:addChild(c); b:removeChild(a)",
+    {"BatchChildRemovedLeavesTheBatch", "b = cc.SpriteBatchNode:createWithTexture(tex); a = cc.Sprite:createWithTexture(tex); c = cc.Sprite:createWithTexture(tex); b:addChild(a); b:addChild(c); b:removeChild(a)",
      "c:getAtlasIndex() .. tostring(a:getBatchNode())", "0nil"},
-    {"b = cc.SpriteBatchNode:createWithTexture(tex)", "b:getTextureAtlas()", "nil"},
+    {"BatchNodeAtlasIsNil", "b = cc.SpriteBatchNode:createWithTexture(tex)", "b:getTextureAtlas()", "nil"},
     // labels: defaults of the creators and the setters that pass the other half on
-    {"l = cc.Label:createWithSystemFont('hi', 'Arial', 20)",
+    {"SystemFontLabelDefaults", "l = cc.Label:createWithSystemFont('hi', 'Arial', 20)",
      "size(l:getDimensions()) .. ' ' .. l:getHorizontalAlignment() .. l:getVerticalAlignment() .. ' ' .. l:getSystemFontName()",
      "0x0 00 Arial"},
-    {"", "select(2, pcall(cc.Label.createWithSystemFont, cc.Label, 'hi', 'Arial', 20, 5))",
+    {"SystemFontLabelWithFifthArgumentIsRefused", "", "select(2, pcall(cc.Label.createWithSystemFont, cc.Label, 'hi', 'Arial', 20, 5))",
      "invalid arguments in function 'lua_engine_Label_createWithSystemFont'"},
-    {"", "select(2, pcall(cc.Label.createWithBMFont, cc.Label, 'a', 'b', 0, 0, {x = 0, y = 0}, 6))",
+    {"BMFontLabelGivenSixIsACountError", "", "select(2, pcall(cc.Label.createWithBMFont, cc.Label, 'a', 'b', 0, 0, {x = 0, y = 0}, 6))",
      "cc.Label:createWithBMFont has wrong number of arguments: 6, was expecting 2\n "},
-    {"l = cc.Label:create(); l:setDimensions(30, 40); l:setWidth(10)", "size(l:getDimensions())", "10x40"},
-    {"l = cc.Label:create(); l:setDimensions(30, 40); l:setHeight(5)", "size(l:getDimensions())", "30x5"},
-    {"l = cc.Label:create(); l:setAlignment(2, 1); l:setHorizontalAlignment(1)",
+    {"SetWidthKeepsHeight", "l = cc.Label:create(); l:setDimensions(30, 40); l:setWidth(10)", "size(l:getDimensions())", "10x40"},
+    {"SetHeightKeepsWidth", "l = cc.Label:create(); l:setDimensions(30, 40); l:setHeight(5)", "size(l:getDimensions())", "30x5"},
+    {"SetHorizontalAlignmentKeepsVertical", "l = cc.Label:create(); l:setAlignment(2, 1); l:setHorizontalAlignment(1)",
      "l:getHorizontalAlignment() .. l:getVerticalAlignment() .. l:getTextAlignment()", "111"},
-    {"l = cc.Label:create(); l:setAlignment(2, 1); l:setAlignment(0)", "l:getHorizontalAlignment() .. l:getVerticalAlignment()", "01"},
-    {"l = cc.Label:createWithSystemFont('one two three', 'Arial', 10); l:setWidth(30)", "l:getStringNumLines()", "3"},
-    {"l = cc.Label:createWithSystemFont('h\\195\\169llo', 'Arial', 10)", "l:getStringLength()", "5"},
-    {"l = cc.Label:createWithCharMap('charmap.plist'); l:setString('0123')", "size(l:getContentSize())", "8x4"},
-    {"l = cc.Label:createWithCharMap('atlas.png', 2, 4, 48); l:setString('01')", "size(l:getContentSize()) .. ' ' .. l:getLineHeight()", "4x4 4"},
-    {"", "select(2, pcall(cc.Label.createWithCharMap, cc.Label, tex, 'x', 4, 48))",
+    {"SetAlignmentOneArgumentKeepsVertical", "l = cc.Label:create(); l:setAlignment(2, 1); l:setAlignment(0)", "l:getHorizontalAlignment() .. l:getVerticalAlignment()", "01"},
+    {"LabelWrapsToWidth", "l = cc.Label:createWithSystemFont('one two three', 'Arial', 10); l:setWidth(30)", "l:getStringNumLines()", "3"},
+    {"LabelLengthCountsCharacters", "l = cc.Label:createWithSystemFont('h\\195\\169llo', 'Arial', 10)", "l:getStringLength()", "5"},
+    {"CharMapLabelFromPlist", "l = cc.Label:createWithCharMap('charmap.plist'); l:setString('0123')", "size(l:getContentSize())", "8x4"},
+    {"CharMapLabelFromImage", "l = cc.Label:createWithCharMap('atlas.png', 2, 4, 48); l:setString('01')", "size(l:getContentSize()) .. ' ' .. l:getLineHeight()", "4x4 4"},
+    {"CharMapLabelFromTextureIsACountError", "", "select(2, pcall(cc.Label.createWithCharMap, cc.Label, tex, 'x', 4, 48))",
      "cc.Label:createWithCharMap has wrong number of arguments: 4, was expecting 1"},
-    {"", "cc.Label:createWithCharMap('missing.png', 2, 4, 48)", "nil"},
+    {"CharMapLabelFromMissingImageIsNil", "", "cc.Label:createWithCharMap('missing.png', 2, 4, 48)", "nil"},
     // atlas labels: _create makes the label, create reaches AtlasNode's
-    {"a = cc.LabelAtlas:_create('123', 'atlas.png', 2, 4, 48)", "a:getString() .. ' ' .. size(a:getContentSize()) .. ' ' .. a:getQuadsToDraw()", "123 6x4 3"},
-    {"a = cc.LabelAtlas:_create('42', 'charmap.plist')", "tolua.type(a) .. ' ' .. size(a:getContentSize())", "cc.LabelAtlas 4x4"},
-    {"", "tolua.type(cc.LabelAtlas:_create())", "cc.LabelAtlas"},
-    {"", "select(2, pcall(cc.LabelAtlas._create, cc.LabelAtlas, 'a', 'b', 3))",
+    {"AtlasLabelFromImage", "a = cc.LabelAtlas:_create('123', 'atlas.png', 2, 4, 48)", "a:getString() .. ' ' .. size(a:getContentSize()) .. ' ' .. a:getQuadsToDraw()", "123 6x4 3"},
+    {"AtlasLabelFromPlist", "a = cc.LabelAtlas:_create('42', 'charmap.plist')", "tolua.type(a) .. ' ' .. size(a:getContentSize())", "cc.LabelAtlas 4x4"},
+    {"AtlasLabelWithoutArguments", "", "tolua.type(cc.LabelAtlas:_create())", "cc.LabelAtlas"},
+    {"AtlasLabelGivenThreeIsACountError", "", "select(2, pcall(cc.LabelAtlas._create, cc.LabelAtlas, 'a', 'b', 3))",
      "cc.LabelAtlas:create has wrong number of arguments: 3, was expecting 2"},
-    {"", "tolua.type(cc.LabelAtlas:create('atlas.png', 2, 4, 1))", "cc.AtlasNode"},
+    {"AtlasLabelCreateMakesAtlasNode", "", "tolua.type(cc.LabelAtlas:create('atlas.png', 2, 4, 1))", "cc.AtlasNode"},
     // textures
-    {"", "tolua.type(cc.Texture2D:new())", "cc.Texture2D"},
-    {"", "select(2, pcall(cc.Texture2D.new, cc.Texture2D, 1))",
+    {"TextureConstructor", "", "tolua.type(cc.Texture2D:new())", "cc.Texture2D"},
+    {"TextureConstructorGivenOneIsACountError", "", "select(2, pcall(cc.Texture2D.new, cc.Texture2D, 1))",
      "cc.Texture2D:Texture2D has wrong number of arguments: 1, was expecting 0 \n"},
     // DejaVu Sans at 10 pixels: a, b and c advance 1255, 1300 and 1126 of 2048 units (18 pixels
     // together); a line is 1.164 em, rounded up to 12.
-    {"t = cc.Texture2D:new(); ok = t:initWithString('abc', 'Arial', 10)", "tostring(ok) .. ' ' .. t:getPixelsWide() .. 'x' .. t:getPixelsHigh()", "true 18x12"},
-    {"t = cc.Texture2D:new(); t:initWithString('abc', {fontName = 'Arial', fontSize = 10, fontDimensions = {width = 7, height = 3}})",
+    {"TextureFromStringMeasuresGlyphs", "t = cc.Texture2D:new(); ok = t:initWithString('abc', 'Arial', 10)", "tostring(ok) .. ' ' .. t:getPixelsWide() .. 'x' .. t:getPixelsHigh()", "true 18x12"},
+    {"TextureFromStringWithDimensions", "t = cc.Texture2D:new(); t:initWithString('abc', {fontName = 'Arial', fontSize = 10, fontDimensions = {width = 7, height = 3}})",
      "t:getPixelsWide() .. 'x' .. t:getPixelsHigh()", "7x3"},
-    {"", "select(2, pcall(cc.Texture2D.initWithString, cc.Texture2D:new(), 'abc'))",
+    {"TextureFromStringWithoutFontIsACountError", "", "select(2, pcall(cc.Texture2D.initWithString, cc.Texture2D:new(), 'abc'))",
      "cc.Texture2D:initWithString has wrong number of arguments: 1, was expecting 3 \n"},
-    {"", "select(2, pcall(cc.Texture2D.getBitsPerPixelForFormat, tex, 'x'))",
+    {"BitsPerPixelGivenStringIsACountError", "", "select(2, pcall(cc.Texture2D.getBitsPerPixelForFormat, tex, 'x'))",
      "cc.Texture2D:getBitsPerPixelForFormat has wrong number of arguments: 1, was expecting 0 \n"},
-    {"", "tex:getBitsPerPixelForFormat() .. ' ' .. tex:getBitsPerPixelForFormat(3) .. ' ' .. tex:getStringForFormat()", "32 24 RGBA8888"},
-    {"", "cc.Texture2D:setDefaultAlphaPixelFormat(0) == cc.Texture2D", "true"},
-    {"i = cc.Image:new(); i:initWithImageFile('atlas.png'); t = cc.Texture2D:new()",
+    {"BitsPerPixelAndFormatName", "", "tex:getBitsPerPixelForFormat() .. ' ' .. tex:getBitsPerPixelForFormat(3) .. ' ' .. tex:getStringForFormat()", "32 24 RGBA8888"},
+    {"DefaultPixelFormatReturnsClass", "", "cc.Texture2D:setDefaultAlphaPixelFormat(0) == cc.Texture2D", "true"},
+    {"TextureFromImage", "i = cc.Image:new(); i:initWithImageFile('atlas.png'); t = cc.Texture2D:new()",
      "tostring(t:initWithImage(i)) .. ' ' .. size(t:getContentSize()) .. ' ' .. tostring(cc.Texture2D:new():initWithImage(nil))", "true 8x4 false"},
     // the texture cache: keyed by full path, an image under its own key
-    {"", "tex == cc.Director:getInstance():getTextureCache():getTextureForKey('atlas.png')", "true"},
-    {"tc = cc.Director:getInstance():getTextureCache(); i = cc.Image:new(); i:initWithImageFile('atlas.png'); t = tc:addImage(i, 'mine')",
+    {"CacheKeysByPath", "", "tex == cc.Director:getInstance():getTextureCache():getTextureForKey('atlas.png')", "true"},
+    {"CacheKeepsImageUnderItsKey", "tc = cc.Director:getInstance():getTextureCache(); i = cc.Image:new(); i:initWithImageFile('atlas.png'); t = tc:addImage(i, 'mine')",
      "tostring(tc:getTextureForKey('mine') == t) .. tostring(t ~= tex)", "truetrue"},
-    {"tc = cc.Director:getInstance():getTextureCache(); tc:removeTextureForKey('atlas.png')", "tc:getTextureForKey('atlas.png')", "nil"},
-    {"", "cc.Director:getInstance():getTextureCache():addImage('missing.png')", "nil"},
-    {"", "tolua.type(cc.TextureCache:new())", "cc.TextureCache"},
+    {"CacheRemovesByKey", "tc = cc.Director:getInstance():getTextureCache(); tc:removeTextureForKey('atlas.png')", "tc:getTextureForKey('atlas.png')", "nil"},
+    {"CacheMissingFileIsNil", "", "cc.Director:getInstance():getTextureCache():addImage('missing.png')", "nil"},
+    {"TextureCacheConstructor", "", "tolua.type(cc.TextureCache:new())", "cc.TextureCache"},
     // progress timers, streaks, atlas nodes
-    {"p = cc.ProgressTimer:create(cc.Sprite:create('atlas.png')); p:setPercentage(150); p:setReverseDirection(true); p:setReverseDirection(nil)",
+    {"ProgressTimerClampsAndTakesNilAsFalse", "p = cc.ProgressTimer:create(cc.Sprite:create('atlas.png')); p:setPercentage(150); p:setReverseDirection(true); p:setReverseDirection(nil)",
      "p:getPercentage() .. ' ' .. tostring(p:isReverseDirection()) .. ' ' .. size(p:getContentSize())", "100 false 8x4"},
-    {"", "select(2, pcall(cc.ProgressTimer.setReverseDirection, cc.ProgressTimer:create(cc.Sprite:create()), 1))",
+    {"ProgressTimerReverseGivenNumberIsACountError", "", "select(2, pcall(cc.ProgressTimer.setReverseDirection, cc.ProgressTimer:create(cc.Sprite:create()), 1))",
      "cc.ProgressTimer:setReverseProgress has wrong number of arguments: 1, was expecting 1 \n"},
-    {"m = cc.MotionStreak:create(1, 2, 3, {r = 1, g = 2, b = 3}, tex)", "tolua.type(m) .. tostring(m:getTexture() == tex)", "cc.MotionStreaktrue"},
-    {"m = cc.MotionStreak:create(1, 2, 3, {r = 1, g = 2, b = 3}, 'atlas.png')", "m:getTexture() == tex", "true"},
-    {"", "cc.MotionStreak:create(1, 2, 3, {r = 1, g = 2, b = 3}, nil)", "nil"},
-    {"a = cc.AtlasNode:create('atlas.png', 2, 2, 10)", "tolua.type(a) .. ' ' .. tostring(a:getTextureAtlas())", "cc.AtlasNode nil"},
+    {"MotionStreakWithTexture", "m = cc.MotionStreak:create(1, 2, 3, {r = 1, g = 2, b = 3}, tex)", "tolua.type(m) .. tostring(m:getTexture() == tex)", "cc.MotionStreaktrue"},
+    {"MotionStreakWithFileName", "m = cc.MotionStreak:create(1, 2, 3, {r = 1, g = 2, b = 3}, 'atlas.png')", "m:getTexture() == tex", "true"},
+    {"MotionStreakWithNilTextureIsNil", "", "cc.MotionStreak:create(1, 2, 3, {r = 1, g = 2, b = 3}, nil)", "nil"},
+    {"AtlasNodeWithoutAtlas", "a = cc.AtlasNode:create('atlas.png', 2, 2, 10)", "tolua.type(a) .. ' ' .. tostring(a:getTextureAtlas())", "cc.AtlasNode nil"},
 };
 
 class SpriteResults : public SpritesFixture, public ::testing::WithParamInterface<ResultCase> {};
@@ -159,9 +159,8 @@ TEST_P(SpriteResults, ScriptSeesTheResult)
     EXPECT_EQ(eval(GetParam().expression), GetParam().expected) << GetParam().code << " ; " << GetParam().expression;
 }
 
-INSTANTIATE_TEST_SUITE_P(Bindings, SpriteResults, ::testing::ValuesIn(kResultCases), [](const auto& info) {
-    return case_names::fromText(std::string(info.param.code) + " " + info.param.expression, info.index);
-});
+INSTANTIATE_TEST_SUITE_P(Bindings, SpriteResults, ::testing::ValuesIn(kResultCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SpritesFixture, LabelEffectDefaultsReachTheEngine)
 {
