@@ -1,7 +1,7 @@
 #pragma once
 // Registrars and openers of the binding modules, which the program hands the
 // script host in its start-up order. Each module provides its own definition;
-// the ones whose module has not landed yet are no-ops in
+// an opener without a module behind it is a no-op in
 // bindings/pending_registrars.cpp.
 
 #include <lua.hpp>

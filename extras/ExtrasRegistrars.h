@@ -1,7 +1,6 @@
 #pragma once
 // Registrars of the native extras, which the program's native extras opener
-// runs with the globals table on top, in this order. The sprite-filter and
-// vector-drawing ones are still no-ops in bindings/pending_registrars.cpp.
+// runs with the globals table on top, in this order.
 
 #include <lua.hpp>
 

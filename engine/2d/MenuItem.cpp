@@ -321,7 +321,7 @@ void MenuItemSprite::updateImagesVisibility() {
 
 namespace {
 
-// The sprite stand-in loads no files yet: an image file gives an empty sprite.
+// Menu items load no image files: a file name gives an empty sprite.
 Node* spriteForFile(const std::string& fileName) { return fileName.empty() ? nullptr : Sprite::create(); }
 
 Node* spriteForFrame(SpriteFrame* frame) { return frame ? Sprite::create() : nullptr; }

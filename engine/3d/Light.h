@@ -1,8 +1,8 @@
 #pragma once
 
 // Scene lights: their state only (kind, colour through the node's colour,
-// intensity, flag, direction, range, cone angles). Nothing is lit yet:
-// there are no lit meshes.
+// intensity, flag, direction, range, cone angles). Nothing is lit: no mesh
+// takes light.
 
 #include "engine/2d/Node.h"
 #include "engine/base/Types.h"

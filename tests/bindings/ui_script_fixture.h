@@ -15,8 +15,7 @@ protected:
         if (eval("type(ccui)") != "table")
             lua_engine_ui_openModule(L);
         ASSERT_EQ("table", eval("type(ccui)"));
-        // Node sizes and anchors through the layout component (the node's
-        // own value forms are not bound yet).
+        // Node sizes through the layout component.
         ASSERT_EQ("", run(R"(
             function sized(node, width, height)
                 ccui.LayoutComponent:bindLayoutComponent(node):setSize({width = width, height = height})
