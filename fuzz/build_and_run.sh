@@ -36,7 +36,7 @@ build skeleton_parse_fuzz engine/skeleton/SkeletonReader.cpp engine/base/Log.cpp
 build fnt_parse_fuzz engine/label/FNTParser.cpp engine/math/Geometry.cpp engine/math/Vec2.cpp
 build editor_file_fuzz engine/studio/EditorReader.cpp engine/studio/EditorContainer.cpp engine/base/Log.cpp \
   engine/studio/armature/ArmatureFileReader.cpp engine/studio/timeline/TimelineReader.cpp \
-  engine/studio/action/UIActionReader.cpp -lz
+  engine/studio/action/UIActionReader.cpp engine/studio/JsonSectionReader.cpp -lz
 
 # A few seeds per target so that each run starts from real formats.
 seed() {
