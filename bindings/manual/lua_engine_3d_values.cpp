@@ -9,6 +9,21 @@
 #include "bindings/manual/manual_support.h"
 #include "engine/3d/Ray.h"
 
+// Registered here rather than from tables: their script classes, for
+// checkSelf<T> and the pushes below.
+template <>
+struct BindingScriptClass<engine::AABB> {
+    static constexpr const char* name = "cc.AABB";
+};
+template <>
+struct BindingScriptClass<engine::OBB> {
+    static constexpr const char* name = "cc.OBB";
+};
+template <>
+struct BindingScriptClass<engine::Ray> {
+    static constexpr const char* name = "cc.Ray";
+};
+
 namespace {
 
 using engine::AABB;
@@ -16,13 +31,6 @@ using engine::Mat4;
 using engine::OBB;
 using engine::Ray;
 using engine::Vec3;
-
-// Methods refuse a nil, foreign or emptied self; the label names the function.
-template <class T>
-T* self(lua_State* L, const char* scriptClass, const char* label)
-{
-    return tolua_checkself<T>(L, scriptClass, label);
-}
 
 // The generated method form, with its space before the line end.
 int wrongCount(lua_State* L, const char* label, int expected)
@@ -34,9 +42,9 @@ bool readVec3(lua_State* L, int lo, Vec3* out) { return luaval_to_vec3(L, lo, ou
 
 // A new value owned by the script: its collector deletes it.
 template <class T>
-int pushOwned(lua_State* L, T* value, const char* scriptClass)
+int pushOwned(lua_State* L, T* value)
 {
-    tolua_pushusertype(L, value, scriptClass);
+    tolua_pushusertype(L, value, BindingScriptClass<T>::name);
     tolua_register_gc(L, lua_gettop(L));
     return 1;
 }
@@ -78,16 +86,16 @@ int aabbNew(lua_State* L)
 {
     const int argc = manual_argc(L);
     if (argc == 0)
-        return pushOwned(L, new AABB(), "cc.AABB");
+        return pushOwned(L, new AABB());
     Vec3 min, max;
     if (argc == 2 && readVec3(L, 2, &min) && readVec3(L, 3, &max))
-        return pushOwned(L, new AABB(min, max), "cc.AABB");
+        return pushOwned(L, new AABB(min, max));
     return wrongCount(L, "cc.AABB:AABB", 0);
 }
 
 int aabbReset(lua_State* L)
 {
-    auto* box = self<AABB>(L, "cc.AABB", "cc.AABB:reset");
+    auto* box = checkSelf<AABB>(L, 1, "cc.AABB:reset");
     if (manual_argc(L) != 0)
         return wrongCount(L, "cc.AABB:reset", 0);
     box->reset();
@@ -97,7 +105,7 @@ int aabbReset(lua_State* L)
 
 int aabbSet(lua_State* L)
 {
-    auto* box = self<AABB>(L, "cc.AABB", "cc.AABB:set");
+    auto* box = checkSelf<AABB>(L, 1, "cc.AABB:set");
     if (manual_argc(L) != 2)
         return wrongCount(L, "cc.AABB:set", 2);
     Vec3 min, max;
@@ -108,7 +116,7 @@ int aabbSet(lua_State* L)
 
 int aabbTransform(lua_State* L)
 {
-    auto* box = self<AABB>(L, "cc.AABB", "cc.AABB:transform");
+    auto* box = checkSelf<AABB>(L, 1, "cc.AABB:transform");
     if (manual_argc(L) != 1)
         return wrongCount(L, "cc.AABB:transform", 1);
     Mat4 m;
@@ -119,7 +127,7 @@ int aabbTransform(lua_State* L)
 
 int aabbGetCenter(lua_State* L)
 {
-    auto* box = self<AABB>(L, "cc.AABB", "cc.AABB:getCenter");
+    auto* box = checkSelf<AABB>(L, 1, "cc.AABB:getCenter");
     if (manual_argc(L) != 0)
         return wrongCount(L, "cc.AABB:getCenter", 0);
     vec3_to_luaval(L, box->getCenter());
@@ -128,7 +136,7 @@ int aabbGetCenter(lua_State* L)
 
 int aabbIsEmpty(lua_State* L)
 {
-    auto* box = self<AABB>(L, "cc.AABB", "cc.AABB:isEmpty");
+    auto* box = checkSelf<AABB>(L, 1, "cc.AABB:isEmpty");
     if (manual_argc(L) != 0)
         return wrongCount(L, "cc.AABB:isEmpty", 0);
     lua_pushboolean(L, box->isEmpty());
@@ -145,7 +153,7 @@ bool readVec3Array(lua_State* L, int lo, Vec3** out)
 
 int aabbGetCorners(lua_State* L)
 {
-    auto* box = self<AABB>(L, "cc.AABB", "cc.AABB:getCorners");
+    auto* box = checkSelf<AABB>(L, 1, "cc.AABB:getCorners");
     if (manual_argc(L) != 1)
         return wrongCount(L, "cc.AABB:getCorners", 1);
     Vec3* corners = nullptr;
@@ -156,7 +164,7 @@ int aabbGetCorners(lua_State* L)
 
 int aabbUpdateMinMax(lua_State* L)
 {
-    auto* box = self<AABB>(L, "cc.AABB", "cc.AABB:updateMinMax");
+    auto* box = checkSelf<AABB>(L, 1, "cc.AABB:updateMinMax");
     if (manual_argc(L) != 2)
         return wrongCount(L, "cc.AABB:updateMinMax", 2);
     Vec3* points = nullptr;
@@ -168,7 +176,7 @@ int aabbUpdateMinMax(lua_State* L)
 
 int aabbContainPoint(lua_State* L)
 {
-    auto* box = self<AABB>(L, "cc.AABB", "cc.AABB:containPoint");
+    auto* box = checkSelf<AABB>(L, 1, "cc.AABB:containPoint");
     if (manual_argc(L) != 1)
         return wrongCount(L, "cc.AABB:containPoint", 1);
     Vec3 p;
@@ -184,24 +192,24 @@ int obbNew(lua_State* L)
 {
     const int argc = manual_argc(L);
     if (argc == 0)
-        return pushOwned(L, new OBB(), "cc.OBB");
+        return pushOwned(L, new OBB());
     if (argc == 1) {
         AABB* box = nullptr;
         if (luaval_to_object<AABB>(L, 2, "cc.AABB", &box) && box)
-            return pushOwned(L, new OBB(*box), "cc.OBB");
+            return pushOwned(L, new OBB(*box));
     }
     if (argc == 2) {
         Vec3* points = nullptr;
         int count = 0;
         if (readVec3Array(L, 2, &points) && luaval_to_int32(L, 3, &count, "cc.OBB:OBB"))
-            return pushOwned(L, new OBB(points, count), "cc.OBB");
+            return pushOwned(L, new OBB(points, count));
     }
     return wrongCount(L, "cc.OBB:OBB", 2);
 }
 
 int obbReset(lua_State* L)
 {
-    auto* box = self<OBB>(L, "cc.OBB", "cc.OBB:reset");
+    auto* box = checkSelf<OBB>(L, 1, "cc.OBB:reset");
     if (manual_argc(L) != 0)
         return wrongCount(L, "cc.OBB:reset", 0);
     box->reset();
@@ -211,7 +219,7 @@ int obbReset(lua_State* L)
 
 int obbSet(lua_State* L)
 {
-    auto* box = self<OBB>(L, "cc.OBB", "cc.OBB:set");
+    auto* box = checkSelf<OBB>(L, 1, "cc.OBB:set");
     if (manual_argc(L) != 5)
         return wrongCount(L, "cc.OBB:set", 5);
     Vec3 v[5];
@@ -224,7 +232,7 @@ int obbSet(lua_State* L)
 
 int obbTransform(lua_State* L)
 {
-    auto* box = self<OBB>(L, "cc.OBB", "cc.OBB:transform");
+    auto* box = checkSelf<OBB>(L, 1, "cc.OBB:transform");
     if (manual_argc(L) != 1)
         return wrongCount(L, "cc.OBB:transform", 1);
     Mat4 m;
@@ -235,7 +243,7 @@ int obbTransform(lua_State* L)
 
 int obbContainPoint(lua_State* L)
 {
-    auto* box = self<OBB>(L, "cc.OBB", "cc.OBB:containPoint");
+    auto* box = checkSelf<OBB>(L, 1, "cc.OBB:containPoint");
     if (manual_argc(L) != 1)
         return wrongCount(L, "cc.OBB:containPoint", 1);
     Vec3 p;
@@ -247,7 +255,7 @@ int obbContainPoint(lua_State* L)
 
 int obbIntersects(lua_State* L)
 {
-    auto* box = self<OBB>(L, "cc.OBB", "cc.OBB:intersects");
+    auto* box = checkSelf<OBB>(L, 1, "cc.OBB:intersects");
     if (manual_argc(L) != 1)
         return wrongCount(L, "cc.OBB:intersects", 1);
     OBB* other = nullptr;
@@ -259,7 +267,7 @@ int obbIntersects(lua_State* L)
 
 int obbGetCorners(lua_State* L)
 {
-    auto* box = self<OBB>(L, "cc.OBB", "cc.OBB:getCorners");
+    auto* box = checkSelf<OBB>(L, 1, "cc.OBB:getCorners");
     if (manual_argc(L) != 1)
         return wrongCount(L, "cc.OBB:getCorners", 1);
     if (!lua_istable(L, 2))
@@ -290,16 +298,16 @@ int rayNew(lua_State* L)
 {
     const int argc = manual_argc(L);
     if (argc == 0)
-        return pushOwned(L, new Ray(), "cc.Ray");
+        return pushOwned(L, new Ray());
     Vec3 origin, direction;
     if (argc == 2 && readVec3(L, 2, &origin) && readVec3(L, 3, &direction))
-        return pushOwned(L, new Ray(origin, direction), "cc.Ray");
+        return pushOwned(L, new Ray(origin, direction));
     return wrongCount(L, "cc.Ray:Ray", 0);
 }
 
 int raySet(lua_State* L)
 {
-    auto* ray = self<Ray>(L, "cc.Ray", "cc.Ray:set");
+    auto* ray = checkSelf<Ray>(L, 1, "cc.Ray:set");
     if (manual_argc(L) != 2)
         return wrongCount(L, "cc.Ray:set", 2);
     Vec3 origin, direction;
@@ -310,7 +318,7 @@ int raySet(lua_State* L)
 
 int rayTransform(lua_State* L)
 {
-    auto* ray = self<Ray>(L, "cc.Ray", "cc.Ray:transform");
+    auto* ray = checkSelf<Ray>(L, 1, "cc.Ray:transform");
     if (manual_argc(L) != 1)
         return wrongCount(L, "cc.Ray:transform", 1);
     Mat4 m;
@@ -321,7 +329,7 @@ int rayTransform(lua_State* L)
 
 int rayIntersects(lua_State* L)
 {
-    auto* ray = self<Ray>(L, "cc.Ray", "cc.Ray:intersects");
+    auto* ray = checkSelf<Ray>(L, 1, "cc.Ray:intersects");
     if (manual_argc(L) != 1)
         return wrongCount(L, "cc.Ray:intersects", 1);
     OBB* box = nullptr;
@@ -359,13 +367,13 @@ int lua_engine_3d_registerManual(lua_State* L)
 {
     tolua_module(L, "cc", 0);
     tolua_beginmodule(L, "cc");
-    registerValueClass(L, "AABB", "cc.AABB", typeid(AABB).name(), collect<AABB>,
+    registerValueClass(L, "AABB", BindingScriptClass<AABB>::name, typeid(AABB).name(), collect<AABB>,
                        {{"_min", getField<AABB, &AABB::_min>, setField<AABB, &AABB::_min>},
                         {"_max", getField<AABB, &AABB::_max>, setField<AABB, &AABB::_max>}},
                        {{"new", aabbNew}, {"reset", aabbReset}, {"set", aabbSet}, {"transform", aabbTransform},
                         {"getCenter", aabbGetCenter}, {"isEmpty", aabbIsEmpty}, {"getCorners", aabbGetCorners},
                         {"updateMinMax", aabbUpdateMinMax}, {"containPoint", aabbContainPoint}});
-    registerValueClass(L, "OBB", "cc.OBB", typeid(OBB).name(), collect<OBB>,
+    registerValueClass(L, "OBB", BindingScriptClass<OBB>::name, typeid(OBB).name(), collect<OBB>,
                        {{"_center", getField<OBB, &OBB::_center>, setField<OBB, &OBB::_center>},
                         {"_xAxis", getField<OBB, &OBB::_xAxis>, setField<OBB, &OBB::_xAxis>},
                         {"_yAxis", getField<OBB, &OBB::_yAxis>, setField<OBB, &OBB::_yAxis>},
@@ -374,7 +382,7 @@ int lua_engine_3d_registerManual(lua_State* L)
                        {{"new", obbNew}, {"reset", obbReset}, {"set", obbSet}, {"transform", obbTransform},
                         {"containPoint", obbContainPoint}, {"intersects", obbIntersects},
                         {"getCorners", obbGetCorners}});
-    registerValueClass(L, "Ray", "cc.Ray", typeid(Ray).name(), collect<Ray>,
+    registerValueClass(L, "Ray", BindingScriptClass<Ray>::name, typeid(Ray).name(), collect<Ray>,
                        {{"_origin", getField<Ray, &Ray::_origin>, setField<Ray, &Ray::_origin>},
                         {"_direction", getField<Ray, &Ray::_direction>, setField<Ray, &Ray::_direction>}},
                        {{"new", rayNew}, {"set", raySet}, {"transform", rayTransform}, {"intersects", rayIntersects}});
