@@ -4,7 +4,4 @@
 
 #include "bindings/ModuleRegistrars.h"
 
-// Replaced by the builder module.
-int lua_engine_builder_openModule(lua_State*) { return 1; }
-
 // Replaced by the native extras (declared in extras/ExtrasRegistrars.h).

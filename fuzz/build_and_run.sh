@@ -37,6 +37,7 @@ build fnt_parse_fuzz engine/label/FNTParser.cpp engine/math/Geometry.cpp engine/
 build editor_file_fuzz engine/studio/EditorReader.cpp engine/studio/EditorContainer.cpp engine/base/Log.cpp \
   engine/studio/armature/ArmatureFileReader.cpp engine/studio/timeline/TimelineReader.cpp \
   engine/studio/action/UIActionReader.cpp engine/studio/JsonSectionReader.cpp -lz
+build builder_file_fuzz engine/builder/BuilderDocument.cpp engine/base/Value.cpp engine/base/Log.cpp
 
 # A few seeds per target so that each run starts from real formats.
 seed() {
@@ -61,6 +62,8 @@ seed config_json_fuzz small '{"init_cfg":{"isLandscape":true,"name":"demo","widt
 seed command_line_fuzz switches '-workdir\000/tmp/p\000-resolution\000800x600\000-console\000-write-debug-log\000-portrait'
 mkdir -p "$out/corpus/editor_file_fuzz"
 cp tests/data/studio/*.json "$out/corpus/editor_file_fuzz/"
+mkdir -p "$out/corpus/builder_file_fuzz"
+cp tests/data/builder/*.json "$out/corpus/builder_file_fuzz/"
 mkdir -p "$out/corpus/zip_chunks_fuzz"
 python3 -c '
 import io, sys, zipfile
@@ -71,12 +74,13 @@ with zipfile.ZipFile(buffer, "w", zipfile.ZIP_DEFLATED) as archive:
 sys.stdout.buffer.write(buffer.getvalue())' > "$out/corpus/zip_chunks_fuzz/two-entries.zip"
 
 declare -A max_len=([pack_unpack_fuzz]=4096 [tga_read_fuzz]=4096 [tmx_parse_fuzz]=8192 [model_json_fuzz]=8192
-  [skeleton_parse_fuzz]=8192 [fnt_parse_fuzz]=4096 [editor_file_fuzz]=8192)
+  [skeleton_parse_fuzz]=8192 [fnt_parse_fuzz]=4096 [editor_file_fuzz]=8192 [builder_file_fuzz]=8192)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(pack_unpack_fuzz tmx_parse_fuzz tga_read_fuzz model_json_fuzz skeleton_parse_fuzz
-  cipher_chunk_fuzz zip_chunks_fuzz plist_fuzz config_json_fuzz command_line_fuzz fnt_parse_fuzz editor_file_fuzz)
+  cipher_chunk_fuzz zip_chunks_fuzz plist_fuzz config_json_fuzz command_line_fuzz fnt_parse_fuzz editor_file_fuzz
+  builder_file_fuzz)
 # Readers of whole files that players are handed get at least a minute.
-declare -A min_seconds=([editor_file_fuzz]=60)
+declare -A min_seconds=([editor_file_fuzz]=60 [builder_file_fuzz]=60)
 for target in "${targets[@]}"; do
   run_for=$seconds
   [ "${min_seconds[$target]:-0}" -gt "$run_for" ] && run_for=${min_seconds[$target]}

@@ -56,6 +56,8 @@ READERS = {
     "blendfunc": ("engine::BlendFunc", "luaval_to_blendfunc(L, {idx}, &{var}, \"{label}\")", "{var}"),
     "ttfconfig": ("engine::TTFConfig", "luaval_to_ttfconfig(L, {idx}, &{var}, \"{label}\")", "{var}"),
     "fontdefinition": ("engine::FontDefinition", "luaval_to_fontdefinition(L, {idx}, &{var}, \"{label}\")", "{var}"),
+    # Any plain value or table, as an engine value.
+    "value":     ("engine::Value", "luaval_to_ccvalue(L, {idx}, &{var}, \"{label}\")", "{var}"),
     "valuemap":  ("engine::ValueMap", "luaval_to_ccvaluemap(L, {idx}, &{var}, \"{label}\")", "{var}"),
     "valuemapintkey": ("engine::ValueMapIntKey", "luaval_to_ccvaluemapintkey(L, {idx}, &{var}, \"{label}\")", "{var}"),
     "valuevector": ("engine::ValueVector", "luaval_to_ccvaluevector(L, {idx}, &{var}, \"{label}\")", "{var}"),
