@@ -17,9 +17,10 @@ namespace builder {
 namespace {
 
 // Every live manager, so that a dying node can be forgotten by all of them.
+// Never destroyed: managers and nodes may still die during exit.
 std::set<CCBAnimationManager*>& liveAnimationManagers() {
-    static std::set<CCBAnimationManager*> managers;
-    return managers;
+    static auto* managers = new std::set<CCBAnimationManager*>();
+    return *managers;
 }
 
 void collectBuilderTree(Node* node, std::set<Node*>& out) {
