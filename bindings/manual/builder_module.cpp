@@ -11,6 +11,7 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/builder/CCBReader.h"
 #include "lua_engine_builder_auto.h"
+#include "lua_engine_builder_classes.h"
 
 void* builder_object_argument(lua_State* L, int index, const char* scriptClass, const char* label) {
     void* object = nullptr;
@@ -31,7 +32,7 @@ using engine::builder::CCBReader;
 
 int CCBReader_load(lua_State* L) {
     constexpr const char* label = "cc.CCBReader:load";
-    auto* reader = tolua_checkself<CCBReader>(L, "cc.CCBReader", label);
+    auto* reader = checkSelf<CCBReader>(L, 1, label);
     const int argc = manual_argc(L);
     if (argc < 1 || argc > 3)
         return manual_wrong_count(L, label, argc, 1);
@@ -58,7 +59,7 @@ int CCBReader_load(lua_State* L) {
 
 int CCBAnimationManager_setCallFuncForLuaCallbackNamed(lua_State* L) {
     constexpr const char* label = "cc.CCBAnimationManager:setCallFuncForLuaCallbackNamed";
-    auto* manager = tolua_checkself<CCBAnimationManager>(L, "cc.CCBAnimationManager", label);
+    auto* manager = checkSelf<CCBAnimationManager>(L, 1, label);
     const int argc = manual_argc(L);
     if (argc != 2)
         return manual_wrong_count(L, label, argc, 2);
