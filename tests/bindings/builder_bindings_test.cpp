@@ -50,11 +50,10 @@ protected:
 
 TEST_F(BuilderBindings, ClassesAndTypeMapsAfterOpening)
 {
-    int classes = 0, functions = 0;
-    bindings_test::expectClassesMatchList(L, VARNOKT_SOURCE_DIR "/tests/bindings/data/builder_functions.txt",
-                                          &classes, &functions);
-    EXPECT_EQ(classes, 3);
-    EXPECT_EQ(functions, 57 + 7); // generated (the constructors included), then hand-written
+    // Generated (the constructors included), then hand-written: all registered.
+    bindings_test::expectModuleMatchesList(L, VARNOKT_SOURCE_DIR "/tests/bindings/data/builder_functions.txt",
+                                           {/*classes*/ 3, /*functions*/ 57 + 7, /*pending*/ 0},
+                                           &lua_engine_builder_manifest());
     EXPECT_EQ(g_typeCast["CCBAnimationManager"], "cc.CCBAnimationManager");
     EXPECT_EQ(g_typeCast["CCBReader"], "cc.CCBReader");
     EXPECT_EQ(g_typeCast.count("CCBProxy"), 0u);
