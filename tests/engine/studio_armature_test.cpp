@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "engine/base/Scheduler.h"
+#include "engine/particles/Particles.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/textures/TextureCache.h"
 #include "engine/studio/armature/Armature.h"
 #include "engine/studio/armature/ArmatureAnimation.h"
 #include "engine/studio/armature/ArmatureDataManager.h"
@@ -282,6 +285,61 @@ TEST_F(StudioArmatureData, NestedArmaturesAndDisplaySwitchesFollowTheData) {
     outer->cleanup();
     outer->release();
     ArmatureDataManager::destroyInstance();
+    engine::PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+// A particle display is a real particle system under its bone: it emits
+// while the armature runs and follows the bone's pose; a description that
+// cannot be read keeps its place and draws nothing.
+TEST_F(StudioArmatureData, AParticleDisplayEmitsFromItsBone) {
+    using namespace engine::studio;
+    auto* files = engine::FileUtils::getInstance();
+    const std::vector<std::string> savedPaths = files->getSearchPaths();
+    files->setSearchPaths({std::string(VARNOKT_SOURCE_DIR) + "/tests/data/particles/"});
+    auto* data = ArmatureData::create();
+    data->name = "sparks";
+    const char* names[2][2] = {{"emitter", "fountain.plist"}, {"dud", "missing.plist"}};
+    for (const auto& entry : names) {
+        auto* bone = BoneData::create();
+        bone->name = entry[0];
+        bone->x = 40.0f;
+        bone->y = 20.0f;
+        auto* display = ParticleDisplayData::create();
+        display->displayName = entry[1];
+        bone->addDisplayData(display);
+        data->addBoneData(bone);
+    }
+    ArmatureDataManager::getInstance()->addArmatureData("sparks", data);
+
+    Armature* armature = Armature::create("sparks");
+    ASSERT_NE(armature, nullptr);
+    armature->retain();
+    armature->setPosition(100.0f, 50.0f);
+    armature->onEnter();
+    Bone* bone = armature->getBone("emitter");
+    auto* particles = dynamic_cast<engine::ParticleSystemQuad*>(bone->getDisplayRenderNode());
+    ASSERT_NE(particles, nullptr);
+    EXPECT_EQ(bone->getDisplayRenderNodeType(), CS_DISPLAY_PARTICLE);
+    EXPECT_EQ(particles->getParent(), bone);
+    EXPECT_EQ(particles->getParticleCount(), 0);
+    for (int i = 0; i < 30; ++i) // half a second at 20 particles a second, none older than their life
+        engine::Director::getInstance()->getScheduler()->update(1.0f / 60.0f);
+    EXPECT_GE(particles->getParticleCount(), 9);
+    EXPECT_LE(particles->getParticleCount(), 10);
+    const engine::Vec2 origin = particles->convertToWorldSpace(engine::Vec2::ZERO);
+    EXPECT_NEAR(origin.x, 140.0f, 1e-3f);
+    EXPECT_NEAR(origin.y, 70.0f, 1e-3f);
+
+    engine::Node* dud = armature->getBone("dud")->getDisplayRenderNode();
+    ASSERT_NE(dud, nullptr);
+    EXPECT_EQ(dynamic_cast<engine::ParticleSystem*>(dud), nullptr);
+
+    armature->onExit();
+    armature->cleanup();
+    armature->release();
+    ArmatureDataManager::destroyInstance();
+    files->setSearchPaths(savedPaths);
+    engine::Director::getInstance()->getTextureCache()->removeAllTextures();
     engine::PoolManager::getInstance()->getCurrentPool()->clear();
 }
 

@@ -252,15 +252,21 @@ void Armature::update(float dt) {
 
 void Armature::updateBones() {
     // Parents before children, from each root bone down.
-    std::vector<Bone*> stack(_topBones.begin(), _topBones.end());
-    std::reverse(stack.begin(), stack.end());
+    std::vector<Bone*>& stack = _boneStack;
+    stack.assign(_topBones.data().rbegin(), _topBones.data().rend());
     while (!stack.empty()) {
         Bone* bone = stack.back();
         stack.pop_back();
-        bone->updateBoneTransform();
-        const auto& children = bone->getChildBones();
-        for (std::size_t i = children.size(); i > 0; --i)
-            stack.push_back(children.at(i - 1));
+        // Down the first children without the stack; later siblings wait on it.
+        for (;;) {
+            bone->updateBoneTransform();
+            const auto& children = bone->getChildBones().data();
+            if (children.empty())
+                break;
+            for (std::size_t i = children.size() - 1; i > 0; --i)
+                stack.push_back(children[i]);
+            bone = children[0];
+        }
     }
     _armatureTransformDirty = false;
 }

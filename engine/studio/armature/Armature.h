@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/2d/Node.h"
 #include "engine/2d/Protocols.h"
@@ -85,6 +86,7 @@ private:
     bool _armatureTransformDirty = true;
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
     Vec2 _offsetPoint;
+    std::vector<Bone*> _boneStack; // kept between updates to save allocations
 };
 
 } // namespace studio

@@ -175,11 +175,22 @@ void ArmatureAnimation::collectFrameEvents(float from, float to, bool includeFro
     };
     std::vector<Found> found;
     std::size_t order = 0;
+    // Key frames with an event whose start lies in (from, to], or [from, to]
+    // with includeFrom. Runs every step over every key frame of every bone,
+    // so it walks the lists in place.
     for (Bone* bone : _armature->getBoneList()) {
-        std::vector<FrameData*> keys;
-        bone->getTween()->keyFramesPassed(from, to, includeFrom, &keys);
-        for (FrameData* key : keys)
-            found.push_back(Found{key->frameID, order++, bone, key});
+        const Tween* tween = bone->getTween();
+        const MovementBoneData* frames = tween->getMovementBoneData();
+        if (!frames || !tween->hasEventKeyFrames() || !tween->getBone() ||
+            tween->getBone()->isIgnoreMovementBoneData())
+            continue;
+        for (FrameData* key : frames->frameList.data()) {
+            if (key->strEvent.empty())
+                continue;
+            const float at = static_cast<float>(key->frameID);
+            if ((at > from || (includeFrom && at == from)) && at <= to)
+                found.push_back(Found{key->frameID, order++, bone, key});
+        }
     }
     std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.frame < b.frame; });
     const int current = static_cast<int>(to);

@@ -1,5 +1,7 @@
 #include "engine/studio/armature/Bone.h"
 
+#include <cmath>
+
 #include "engine/studio/armature/Armature.h"
 #include "engine/studio/armature/ArmatureAnimation.h"
 #include "engine/studio/armature/DisplayManager.h"
@@ -166,31 +168,74 @@ void Bone::updateColor() {
         setOpacity(opacity);
 }
 
-void Bone::updateZOrder() {
-    int z = _boneData ? _boneData->zOrder : 0;
-    if (_tweenData)
-        z += _tweenData->zOrder;
-    if (z != getLocalZOrder())
-        setLocalZOrder(z);
-}
-
 void Bone::updateBoneTransform() {
-    BaseData local;
-    if (_boneData)
-        local.copy(_boneData);
-    if (_tweenData) {
-        local.x += _tweenData->x;
-        local.y += _tweenData->y;
-        local.skewX += _tweenData->skewX;
-        local.skewY += _tweenData->skewY;
-        local.scaleX *= _tweenData->scaleX;
-        local.scaleY *= _tweenData->scaleY;
+    // The bind pose plus the tween's offset, in plain floats: this runs for
+    // every bone every frame. The skews first, so that little is held across
+    // the calls to sin and cos.
+    const BoneData* bind = _boneData;
+    const FrameData* tween = _tweenData;
+    float skewX = bind ? bind->skewX : 0.0f;
+    float skewY = bind ? bind->skewY : 0.0f;
+    if (tween) {
+        skewX += tween->skewX;
+        skewY += tween->skewY;
     }
-    const Mat4 toParent = poseToMatrix(local);
-    _toArmature = _parentBone ? _parentBone->_toArmature * toParent : toParent;
-    _worldInfo->copy(&local);
-    _worldInfo->x = _toArmature.m[12];
-    _worldInfo->y = _toArmature.m[13];
+    // The pose's matrix (as poseToMatrix), composed with the parent's. Both
+    // are affine in the plane, so only six entries take part.
+    const float sinY = std::sin(skewY), cosY = std::cos(skewY);
+    const float sinX = skewX == skewY ? sinY : std::sin(skewX);
+    const float cosX = skewX == skewY ? cosY : std::cos(skewX);
+    float x = 0.0f, y = 0.0f, scaleX = 1.0f, scaleY = 1.0f;
+    if (bind) {
+        x = bind->x;
+        y = bind->y;
+        scaleX = bind->scaleX;
+        scaleY = bind->scaleY;
+    }
+    if (tween) {
+        x += tween->x;
+        y += tween->y;
+        scaleX *= tween->scaleX;
+        scaleY *= tween->scaleY;
+    }
+    const float a = scaleX * cosY, b = scaleX * sinY, c = -scaleY * sinX, d = scaleY * cosX;
+    float* m = _toArmature.m;
+    if (_parentBone) {
+        const float* p = _parentBone->_toArmature.m;
+        m[0] = p[0] * a + p[4] * b;
+        m[1] = p[1] * a + p[5] * b;
+        m[4] = p[0] * c + p[4] * d;
+        m[5] = p[1] * c + p[5] * d;
+        m[12] = p[0] * x + p[4] * y + p[12];
+        m[13] = p[1] * x + p[5] * y + p[13];
+    } else {
+        m[0] = a;
+        m[1] = b;
+        m[4] = c;
+        m[5] = d;
+        m[12] = x;
+        m[13] = y;
+    }
+    if (_boneData) {
+        _worldInfo->zOrder = _boneData->zOrder;
+        _worldInfo->tweenRotate = _boneData->tweenRotate;
+        _worldInfo->isUseColorInfo = _boneData->isUseColorInfo;
+        _worldInfo->a = _boneData->a;
+        _worldInfo->r = _boneData->r;
+        _worldInfo->g = _boneData->g;
+        _worldInfo->b = _boneData->b;
+    } else {
+        _worldInfo->zOrder = 0;
+        _worldInfo->tweenRotate = 0.0f;
+        _worldInfo->isUseColorInfo = false;
+        _worldInfo->a = _worldInfo->r = _worldInfo->g = _worldInfo->b = 255;
+    }
+    _worldInfo->skewX = skewX;
+    _worldInfo->skewY = skewY;
+    _worldInfo->scaleX = scaleX;
+    _worldInfo->scaleY = scaleY;
+    _worldInfo->x = m[12];
+    _worldInfo->y = m[13];
     _boneTransformDirty = false;
     markTransformDirty();
 }

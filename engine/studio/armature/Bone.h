@@ -76,8 +76,15 @@ public:
 
     // Applies the tween's colour offset to the displays.
     void updateColor() override;
-    // Bind z-order plus the tween's offset.
-    void updateZOrder();
+    // Bind z-order plus the tween's offset (inline: the tween calls it for
+    // every bone every frame).
+    void updateZOrder() {
+        int z = _boneData ? _boneData->zOrder : 0;
+        if (_tweenData)
+            z += _tweenData->zOrder;
+        if (z != getLocalZOrder())
+            setLocalZOrder(z);
+    }
     // Recomputes the armature-space transform from the parent bone's.
     void updateBoneTransform();
 

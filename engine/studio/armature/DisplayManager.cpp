@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
+#include "engine/particles/Particles.h"
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/studio/armature/Armature.h"
 #include "engine/studio/armature/ArmatureDataManager.h"
@@ -112,9 +113,17 @@ Node* DisplayManager::makeDisplayNode(DisplayData* data) const {
             log("DisplayManager: no armature \"%s\" to show", data->displayName.c_str());
         return armature;
     }
-    case CS_DISPLAY_PARTICLE:
+    case CS_DISPLAY_PARTICLE: {
+        ParticleSystemQuad* particles =
+            data->displayName.empty() ? nullptr : ParticleSystemQuad::create(data->displayName);
+        if (particles)
+            return particles;
+        // A description that cannot be read keeps its place and draws nothing.
+        log("DisplayManager: no particle description \"%s\"", data->displayName.c_str());
+        return Node::create();
+    }
     default:
-        return Node::create(); // particle displays keep their place but draw nothing
+        return Node::create();
     }
 }
 
@@ -151,6 +160,8 @@ void DisplayManager::addDisplay(Node* display, int index) {
         auto* armatureData = ArmatureDisplayData::create();
         armatureData->displayName = armature->getName();
         data = armatureData;
+    } else if (dynamic_cast<ParticleSystem*>(display)) {
+        data = ParticleDisplayData::create();
     } else {
         data = DisplayData::create();
     }

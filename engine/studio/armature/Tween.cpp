@@ -13,9 +13,70 @@ namespace studio {
 namespace {
 float tweenLerp(float from, float to, float t) { return from + (to - from) * t; }
 
+void tweenPoseOf(const BaseData& data, TweenPose* out) {
+    out->x = data.x;
+    out->y = data.y;
+    out->zOrder = data.zOrder;
+    out->skewX = data.skewX;
+    out->skewY = data.skewY;
+    out->scaleX = data.scaleX;
+    out->scaleY = data.scaleY;
+    out->tweenRotate = data.tweenRotate;
+    out->isUseColorInfo = data.isUseColorInfo;
+    out->a = data.a;
+    out->r = data.r;
+    out->g = data.g;
+    out->b = data.b;
+}
+
+void tweenPoseInto(const TweenPose& pose, BaseData* out) {
+    out->x = pose.x;
+    out->y = pose.y;
+    out->zOrder = pose.zOrder;
+    out->skewX = pose.skewX;
+    out->skewY = pose.skewY;
+    out->scaleX = pose.scaleX;
+    out->scaleY = pose.scaleY;
+    out->tweenRotate = pose.tweenRotate;
+    out->isUseColorInfo = pose.isUseColorInfo;
+    out->a = pose.a;
+    out->r = pose.r;
+    out->g = pose.g;
+    out->b = pose.b;
+}
+
+bool tweenHasEventKeyFrame(const MovementBoneData& frames) {
+    for (const FrameData* key : frames.frameList)
+        if (!key->strEvent.empty())
+            return true;
+    return false;
+}
+
+// What a key frame passes on besides its pose (null: a blended pose, which
+// passes on the defaults).
+void tweenKeyExtrasInto(const FrameData* key, FrameData* out) {
+    if (key) {
+        out->duration = key->duration;
+        out->displayIndex = key->displayIndex;
+        out->tweenEasing = key->tweenEasing;
+        if (!(key->easingParams.empty() && out->easingParams.empty()))
+            out->easingParams = key->easingParams;
+        out->isTween = key->isTween;
+        out->blendFunc = key->blendFunc;
+    } else {
+        out->duration = 1;
+        out->displayIndex = 0;
+        out->tweenEasing = LINEAR;
+        out->easingParams.clear();
+        out->isTween = true;
+        out->blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
+    }
+}
+
 // Key frame values are offsets from the bind pose: position and skew add,
 // scale multiplies, colour replaces.
-void tweenMix(const FrameData& from, const FrameData& to, float t, FrameData* out) {
+template <typename Pose>
+inline void tweenMix(const Pose& from, const Pose& to, float t, TweenPose* out) {
     out->x = tweenLerp(from.x, to.x, t);
     out->y = tweenLerp(from.y, to.y, t);
     out->skewX = tweenLerp(from.skewX, to.skewX, t);
@@ -23,12 +84,62 @@ void tweenMix(const FrameData& from, const FrameData& to, float t, FrameData* ou
     out->scaleX = tweenLerp(from.scaleX, to.scaleX, t);
     out->scaleY = tweenLerp(from.scaleY, to.scaleY, t);
     out->isUseColorInfo = from.isUseColorInfo || to.isUseColorInfo;
+    // Equal colours (the usual case) tween to themselves: the rounding below
+    // gives back any channel value from 0 to 65535 unchanged.
+    if (((from.a ^ to.a) | (from.r ^ to.r) | (from.g ^ to.g) | (from.b ^ to.b)) == 0 &&
+        ((from.a | from.r | from.g | from.b) & ~0xFFFF) == 0) {
+        out->a = from.a;
+        out->r = from.r;
+        out->g = from.g;
+        out->b = from.b;
+        return;
+    }
     out->a = static_cast<int>(tweenLerp(static_cast<float>(from.a), static_cast<float>(to.a), t) + 0.5f);
     out->r = static_cast<int>(tweenLerp(static_cast<float>(from.r), static_cast<float>(to.r), t) + 0.5f);
     out->g = static_cast<int>(tweenLerp(static_cast<float>(from.g), static_cast<float>(to.g), t) + 0.5f);
     out->b = static_cast<int>(tweenLerp(static_cast<float>(from.b), static_cast<float>(to.b), t) + 0.5f);
 }
+
+// The key frame in force at frame and the pose it gives there; -1 (out left
+// alone) when the movement has no key frames for the bone. Inline: it runs
+// for every bone every frame.
+inline int tweenPoseAt(const MovementBoneData* movementBoneData, int tweenEasing, float frame, TweenPose* out) {
+    if (!movementBoneData || movementBoneData->frameList.empty())
+        return -1;
+    const auto& frames = movementBoneData->frameList;
+    const std::size_t count = frames.size();
+    FrameData* const* keys = frames.data().data();
+    std::size_t index = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (static_cast<float>(keys[i]->frameID) <= frame)
+            index = i;
+        else
+            break;
+    }
+    const FrameData* key = keys[index];
+    const FrameData* next = index + 1 < count ? keys[index + 1] : nullptr;
+    const float span = next ? static_cast<float>(next->frameID - key->frameID) : 0.0f;
+    if (!next || !key->isTween || frame < static_cast<float>(key->frameID) || span <= 0.0f) {
+        tweenPoseOf(*key, out);
+        return static_cast<int>(index);
+    }
+    const int easing = tweenEasing == TWEEN_EASING_NEXT || tweenEasing == LINEAR ? key->tweenEasing : tweenEasing;
+    const float progress = (frame - static_cast<float>(key->frameID)) / span;
+    const float t = easing == LINEAR ? progress : tweenEase(easing, progress);
+    // The mix sets every field but these two, which stay the key frame's.
+    out->zOrder = key->zOrder;
+    out->tweenRotate = key->tweenRotate;
+    tweenMix(*key, *next, t, out);
+    return static_cast<int>(index);
+}
+
 } // namespace
+
+bool Tween::recountEventKeyFrames() const {
+    _eventScanLength = _movementBoneData->frameList.size();
+    _eventKeyFrames = tweenHasEventKeyFrame(*_movementBoneData);
+    return _eventKeyFrames;
+}
 
 Tween* Tween::create(Bone* bone) {
     auto* tween = new Tween();
@@ -78,7 +189,12 @@ void Tween::play(MovementBoneData* movementBoneData, int durationTo, int duratio
     _loop = loop;
     _tweenEasing = tweenEasing;
     _lastKeyIndex = -1;
-    _from.copy(&_current);
+    _extrasKeyIndex = -2;
+    _eventScanLength = 0;
+    _eventKeyFrames = movementBoneData && tweenHasEventKeyFrame(*movementBoneData);
+    if (movementBoneData)
+        _eventScanLength = movementBoneData->frameList.size();
+    _from = _current;
     _isPlaying = true;
     _isPause = false;
     _isComplete = false;
@@ -97,35 +213,6 @@ void Tween::gotoAndPause(int frameIndex) {
     _isPause = true;
 }
 
-void Tween::poseAt(float frame, FrameData* out, int* keyIndex) const {
-    *keyIndex = -1;
-    const FrameData rest;
-    out->copy(&rest);
-    if (!_movementBoneData || _movementBoneData->frameList.empty())
-        return;
-    const auto& frames = _movementBoneData->frameList;
-    std::size_t index = 0;
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-        if (static_cast<float>(frames.at(i)->frameID) <= frame)
-            index = i;
-        else
-            break;
-    }
-    const FrameData* key = frames.at(index);
-    *keyIndex = static_cast<int>(index);
-    out->copy(key);
-    out->zOrder = key->zOrder;
-    if (index + 1 >= frames.size() || !key->isTween || frame < static_cast<float>(key->frameID))
-        return;
-    const FrameData* next = frames.at(index + 1);
-    const float span = static_cast<float>(next->frameID - key->frameID);
-    if (span <= 0.0f)
-        return;
-    const int easing = _tweenEasing == TWEEN_EASING_NEXT || _tweenEasing == LINEAR ? key->tweenEasing : _tweenEasing;
-    const float t = tweenEase(easing, (frame - static_cast<float>(key->frameID)) / span);
-    tweenMix(*key, *next, t, out);
-}
-
 void Tween::applyKeyFrame(int keyIndex) {
     if (!_bone || keyIndex < 0)
         return;
@@ -142,39 +229,45 @@ void Tween::setFrame(float frame, float blend) {
         return;
     _currentFrame = frame;
     _curFrameIndex = static_cast<int>(frame);
-    FrameData target;
-    int keyIndex = -1;
-    poseAt(frame, &target, &keyIndex);
-    if (keyIndex < 0)
-        return; // the movement does not move this bone
-    if (blend < 1.0f) {
-        FrameData blended;
-        tweenMix(_from, target, std::max(0.0f, blend), &blended);
-        blended.zOrder = target.zOrder;
-        target.copy(&blended);
+    int keyIndex;
+    FrameData* key = nullptr; // the key frame whose extras the bone takes; none while blending
+    if (blend >= 1.0f) {
+        keyIndex = tweenPoseAt(_movementBoneData, _tweenEasing, frame, &_current);
+        if (keyIndex < 0)
+            return; // the movement does not move this bone
+        key = _movementBoneData->frameList.at(static_cast<std::size_t>(keyIndex));
+    } else {
+        TweenPose target;
+        keyIndex = tweenPoseAt(_movementBoneData, _tweenEasing, frame, &target);
+        if (keyIndex < 0)
+            return;
+        tweenMix(_from, target, std::max(0.0f, blend), &_current);
+        _current.zOrder = target.zOrder;
+        _current.tweenRotate = 0.0f;
     }
+    // Showing another display may reach scripts, which may drop the movement.
+    FrameData* held = nullptr;
     if (keyIndex != _lastKeyIndex) {
         _lastKeyIndex = keyIndex;
+        held = key;
+        if (held)
+            held->retain();
         applyKeyFrame(keyIndex);
     }
-    _current.copy(&target);
     FrameData* tweenData = _bone->getTweenData();
-    tweenData->copy(&target);
+    tweenPoseInto(_current, tweenData);
+    // The extras (what is not pose) change only with the key frame.
+    const int extrasKeyIndex = key ? keyIndex : -1;
+    if (extrasKeyIndex != _extrasKeyIndex) {
+        _extrasKeyIndex = extrasKeyIndex;
+        tweenKeyExtrasInto(key, tweenData);
+    }
+    if (held)
+        held->release();
     _bone->setTransformDirty(true);
     _bone->updateZOrder();
-    _bone->updateColor();
-}
-
-void Tween::keyFramesPassed(float from, float to, bool includeFrom, std::vector<FrameData*>* out) const {
-    if (!_movementBoneData || !_bone || _bone->isIgnoreMovementBoneData())
-        return;
-    for (FrameData* key : _movementBoneData->frameList) {
-        if (key->strEvent.empty())
-            continue;
-        const float at = static_cast<float>(key->frameID);
-        if ((at > from || (includeFrom && at == from)) && at <= to)
-            out->push_back(key);
-    }
+    if (tweenData->isUseColorInfo) // nothing to apply otherwise
+        _bone->updateColor();
 }
 
 } // namespace studio

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "engine/studio/armature/ArmatureData.h"
 #include "engine/studio/armature/ProcessBase.h"
 
@@ -8,6 +10,21 @@ namespace studio {
 
 class ArmatureAnimation;
 class Bone;
+
+// The pose fields of a BaseData, as a plain value: a tween steps every bone
+// every frame, so it works on these rather than on reference-counted data.
+struct TweenPose {
+    float x = 0.0f;
+    float y = 0.0f;
+    int zOrder = 0;
+    float skewX = 0.0f;
+    float skewY = 0.0f;
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+    float tweenRotate = 0.0f;
+    bool isUseColorInfo = false;
+    int a = 255, r = 255, g = 255, b = 255;
+};
 
 // A bone's share of a movement: poses the bone at a movement frame from its
 // key frames, blending from the pose it had when the movement started.
@@ -32,27 +49,36 @@ public:
     void setAnimation(ArmatureAnimation* animation);
 
     MovementBoneData* getMovementBoneData() const { return _movementBoneData; }
+    // Whether a key frame of the movement carries an event. Counted when the
+    // movement starts and again when its list of key frames changes length
+    // (scripts can add key frames but cannot set their events).
+    bool hasEventKeyFrames() const {
+        if (!_movementBoneData)
+            return false;
+        return _movementBoneData->frameList.size() == _eventScanLength ? _eventKeyFrames : recountEventKeyFrames();
+    }
     Bone* getBone() const { return _bone; }
 
     // Poses the bone at a (fractional) movement frame; blend is the share of
     // the movement pose against the start pose, 1 once blending is over.
     void setFrame(float frame, float blend);
-    // Key frames whose start lies in (from, to], for frame events, in order.
-    void keyFramesPassed(float from, float to, bool includeFrom, std::vector<FrameData*>* out) const;
 
 private:
-    void poseAt(float frame, FrameData* out, int* keyIndex) const;
     void applyKeyFrame(int keyIndex);
+    bool recountEventKeyFrames() const;
 
     Bone* _bone = nullptr;                        // owns this tween
     ArmatureAnimation* _animation = nullptr;      // held
     MovementBoneData* _movementBoneData = nullptr; // held
-    FrameData _from;    // pose when the movement started
-    FrameData _current; // pose after the last step
+    TweenPose _from;    // pose when the movement started
+    TweenPose _current; // pose after the last step
     int _durationTo = 0;
     int _loop = 0;
     int _tweenEasing = LINEAR;
     int _lastKeyIndex = -1;
+    int _extrasKeyIndex = -2; // key frame whose extras the tween data holds (-1 defaults, -2 unknown)
+    mutable std::size_t _eventScanLength = 0; // key frames when last counted
+    mutable bool _eventKeyFrames = false;
 };
 
 } // namespace studio
