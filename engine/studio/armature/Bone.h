@@ -82,7 +82,7 @@ public:
         int z = _boneData ? _boneData->zOrder : 0;
         if (_tweenData)
             z += _tweenData->zOrder;
-        if (z != getLocalZOrder())
+        if (z != _localZOrder)
             setLocalZOrder(z);
     }
     // Recomputes the armature-space transform from the parent bone's.

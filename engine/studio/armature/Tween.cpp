@@ -76,7 +76,7 @@ void tweenKeyExtrasInto(const FrameData* key, FrameData* out) {
 // Key frame values are offsets from the bind pose: position and skew add,
 // scale multiplies, colour replaces.
 template <typename Pose>
-inline void tweenMix(const Pose& from, const Pose& to, float t, TweenPose* out) {
+__attribute__((always_inline)) inline void tweenMix(const Pose& from, const Pose& to, float t, TweenPose* out) {
     out->x = tweenLerp(from.x, to.x, t);
     out->y = tweenLerp(from.y, to.y, t);
     out->skewX = tweenLerp(from.skewX, to.skewX, t);
