@@ -284,6 +284,8 @@ void ArmatureAnimation::update(float dt) {
 }
 
 void ArmatureAnimation::dispatchEvents() {
+    if (_events.empty())
+        return; // most steps send nothing
     std::vector<PendingEvent> events;
     events.swap(_events);
     Armature* armature = _armature;
