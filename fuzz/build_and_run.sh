@@ -38,6 +38,7 @@ build editor_file_fuzz engine/studio/EditorReader.cpp engine/studio/EditorContai
   engine/studio/armature/ArmatureFileReader.cpp engine/studio/timeline/TimelineReader.cpp \
   engine/studio/action/UIActionReader.cpp engine/studio/JsonSectionReader.cpp -lz
 build builder_file_fuzz engine/builder/BuilderDocument.cpp engine/base/Value.cpp engine/base/Log.cpp
+build manifest_fuzz engine/extension/ManifestReader.cpp
 
 # A few seeds per target so that each run starts from real formats.
 seed() {
@@ -56,6 +57,8 @@ mkdir -p "$out/corpus/model_json_fuzz" "$out/corpus/skeleton_parse_fuzz"
 cp tests/data/3d/*.json "$out/corpus/model_json_fuzz/"
 (cat tests/data/skeleton/hero.atlas; printf '\0'; cat tests/data/skeleton/hero.json) > "$out/corpus/skeleton_parse_fuzz/hero"
 seed fnt_parse_fuzz font 'info face="t" size=8\ncommon lineHeight=10 base=8 pages=1\npage id=0 file="page.png"\nchar id=65 x=0 y=0 width=4 height=8 xoffset=0 yoffset=2 xadvance=5 page=0\nkerning first=65 second=66 amount=2\n'
+seed manifest_fuzz manifest '{"version":"1.0.2","packageUrl":"http://127.0.0.1/p/","manifestUrl":"http://127.0.0.1/p/project.manifest","versionUrl":"http://127.0.0.1/p/version.manifest","searchPaths":["res/"],"assets":[{"path":"src/main.lua","md5":"5d41402abc4b2a76b9719d911017c592"},{"path":"res/pack.zip","md5":"0123456789ABCDEF0123456789abcdef","zipped":true}]}'
+seed manifest_fuzz version '{"version":"1.0.10","manifestUrl":"http://127.0.0.1/p/project.manifest"}'
 seed cipher_chunk_fuzz short '\012dastorfumpprint(1)'
 seed plist_fuzz dict '<?xml version="1.0"?><plist version="1.0"><dict><key>a</key><integer>1</integer><key>b</key><array><real>1.5</real><true/><string>x</string></array></dict></plist>'
 seed config_json_fuzz small '{"init_cfg":{"isLandscape":true,"name":"demo","width":960,"height":640,"entry":"src/main.lua"},"simulator_screen_size":[{"title":"a","width":480,"height":320}]}'
@@ -74,11 +77,12 @@ with zipfile.ZipFile(buffer, "w", zipfile.ZIP_DEFLATED) as archive:
 sys.stdout.buffer.write(buffer.getvalue())' > "$out/corpus/zip_chunks_fuzz/two-entries.zip"
 
 declare -A max_len=([pack_unpack_fuzz]=4096 [tga_read_fuzz]=4096 [tmx_parse_fuzz]=8192 [model_json_fuzz]=8192
-  [skeleton_parse_fuzz]=8192 [fnt_parse_fuzz]=4096 [editor_file_fuzz]=8192 [builder_file_fuzz]=8192)
+  [skeleton_parse_fuzz]=8192 [fnt_parse_fuzz]=4096 [editor_file_fuzz]=8192 [builder_file_fuzz]=8192
+  [manifest_fuzz]=8192)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(pack_unpack_fuzz tmx_parse_fuzz tga_read_fuzz model_json_fuzz skeleton_parse_fuzz
   cipher_chunk_fuzz zip_chunks_fuzz plist_fuzz config_json_fuzz command_line_fuzz fnt_parse_fuzz editor_file_fuzz
-  builder_file_fuzz)
+  builder_file_fuzz manifest_fuzz)
 # Readers of whole files that players are handed get at least a minute.
 declare -A min_seconds=([editor_file_fuzz]=60 [builder_file_fuzz]=60)
 for target in "${targets[@]}"; do

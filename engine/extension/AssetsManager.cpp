@@ -1,24 +1,97 @@
 #include "engine/extension/AssetsManager.h"
 
+#include <cctype>
 #include <cstdio>
 
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
-#include "engine/base/Scheduler.h"
-#include "engine/events/EventDispatcher.h"
+#include "engine/extension/AssetsFiles.h"
+#include "engine/extension/AssetsTransfer.h"
 
 namespace engine {
 namespace extension {
 
 namespace {
 
-// Runs on the main thread a frame later; at once when there is no scheduler.
-void later(std::function<void()> work)
+constexpr std::size_t kAssetsVersionFileLimit = 64 * 1024;
+
+std::string assetsTrimmedVersion(const std::string& text)
 {
-    if (Scheduler* scheduler = Director::getInstance()->getScheduler())
-        scheduler->performFunctionInMainThread(std::move(work));
-    else
-        work();
+    std::size_t begin = 0, end = text.size();
+    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin])))
+        ++begin;
+    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1])))
+        --end;
+    return text.substr(begin, end - begin);
+}
+
+// What the worker found, handed to the main thread.
+struct AssetsPackageOutcome {
+    int error = -1; // an ErrorCode, or -1 for success
+    std::string version;
+    std::string message;
+};
+
+// The worker's whole update; nothing here touches the manager.
+AssetsPackageOutcome assetsRunPackageUpdate(const AssetsWorker::Channel& channel, const std::string& packageUrl,
+                                const std::string& versionUrl, const std::string& storage, unsigned timeout,
+                                const std::string& installed, const std::function<void(int)>& progress)
+{
+    AssetsPackageOutcome outcome;
+    AssetsTransferOptions options;
+    options.connectTimeout = timeout;
+    options.cancel = channel.cancelFlag();
+
+    std::string body;
+    AssetsTransferResult fetched = fetchToMemory(versionUrl, options, body, kAssetsVersionFileLimit);
+    if (!fetched.ok()) {
+        outcome.error = AssetsManager::NETWORK;
+        outcome.message = "version file " + versionUrl + ": " + fetched.message;
+        return outcome;
+    }
+    outcome.version = assetsTrimmedVersion(body);
+    if (outcome.version == installed) {
+        outcome.error = AssetsManager::NO_NEW_VERSION;
+        return outcome;
+    }
+
+    const std::string staging = makeStagingFolder(storage, ".assets-update-");
+    if (staging.empty()) {
+        outcome.error = AssetsManager::CREATE_FILE;
+        outcome.message = "cannot make a staging folder in " + storage;
+        return outcome;
+    }
+    const std::string package = staging + "/package.zip";
+    const std::string files = staging + "/files";
+    int reported = -1;
+    options.progress = [&](double now, double total) {
+        if (total <= 0)
+            return;
+        int percent = static_cast<int>(now * 100 / total);
+        if (percent > 100)
+            percent = 100;
+        if (percent > reported) {
+            reported = percent;
+            progress(percent);
+        }
+    };
+    fetched = fetchToFile(packageUrl, options, package);
+    std::string error;
+    if (!fetched.ok()) {
+        outcome.error = fetched.outcome == AssetsTransferResult::FILE_ERROR ? AssetsManager::CREATE_FILE
+                                                                             : AssetsManager::NETWORK;
+        outcome.message = "package " + packageUrl + ": " + fetched.message;
+    } else if (!unzipInto(package, files, channel.cancelFlag(), error)) {
+        outcome.error = AssetsManager::UNCOMPRESS;
+        outcome.message = "package " + packageUrl + ": " + error;
+    } else if (!moveTreeInto(files, storage, error)) {
+        outcome.error = AssetsManager::CREATE_FILE;
+        outcome.message = error;
+    } else if (!writeFileReplacing(storage + AssetsManager::kVersionRecord, outcome.version)) {
+        outcome.error = AssetsManager::CREATE_FILE;
+        outcome.message = "cannot record the version in " + storage;
+    }
+    removeTree(staging);
+    return outcome;
 }
 
 } // namespace
@@ -29,7 +102,10 @@ AssetsManager::AssetsManager(const char* packageUrl, const char* versionFileUrl,
     setStoragePath(storagePath);
 }
 
-AssetsManager::~AssetsManager() = default;
+AssetsManager::~AssetsManager()
+{
+    _worker.stop();
+}
 
 AssetsManager* AssetsManager::create(const char* packageUrl, const char* versionFileUrl, const char* storagePath,
                                      ErrorCallback errorCallback, ProgressCallback progressCallback,
@@ -53,117 +129,105 @@ void AssetsManager::setStoragePath(const char* path)
 
 bool AssetsManager::checkUpdate()
 {
-    // Downloads are not built yet: every check fails as a network error.
-    log("AssetsManager: cannot fetch '%s': downloads are not available", _versionFileUrl.c_str());
-    reportError(NETWORK);
-    return false;
+    if (_worker.busy())
+        return false;
+    AssetsTransferOptions options;
+    options.connectTimeout = _connectionTimeout;
+    std::string body;
+    AssetsTransferResult fetched = fetchToMemory(_versionFileUrl, options, body, kAssetsVersionFileLimit);
+    if (!fetched.ok()) {
+        log("AssetsManager: version file %s: %s", _versionFileUrl.c_str(), fetched.message.c_str());
+        reportError(NETWORK);
+        return false;
+    }
+    if (assetsTrimmedVersion(body) == getVersion()) {
+        reportError(NO_NEW_VERSION);
+        return false;
+    }
+    return true;
 }
 
 void AssetsManager::update()
 {
-    checkUpdate();
+    if (_worker.busy()) {
+        log("AssetsManager: update ignored, one is running");
+        return;
+    }
+    if (_storagePath.empty()) {
+        log("AssetsManager: no storage folder set");
+        reportError(CREATE_FILE);
+        return;
+    }
+    const std::string packageUrl = _packageUrl, versionUrl = _versionFileUrl, storage = _storagePath;
+    const unsigned timeout = _connectionTimeout;
+    const std::string installed = getVersion();
+    bool started = _worker.start([this, packageUrl, versionUrl, storage, timeout,
+                                  installed](const AssetsWorker::Channel& channel) -> std::function<void()> {
+        auto progress = [this, &channel](int percent) { channel.post([this, percent] { reportProgress(percent); }); };
+        AssetsPackageOutcome outcome =
+            assetsRunPackageUpdate(channel, packageUrl, versionUrl, storage, timeout, installed, progress);
+        if (channel.cancelled())
+            return nullptr;
+        return [this, outcome] {
+            if (outcome.error < 0) {
+                reportSuccess();
+                return;
+            }
+            if (!outcome.message.empty())
+                log("AssetsManager: %s", outcome.message.c_str());
+            deliverError(outcome.error);
+        };
+    });
+    if (!started)
+        reportError(NETWORK);
 }
 
-void AssetsManager::deleteVersion() {}
+void AssetsManager::deleteVersion()
+{
+    if (!_storagePath.empty())
+        std::remove((_storagePath + kVersionRecord).c_str());
+}
 
 std::string AssetsManager::getVersion()
 {
-    return std::string();
+    std::string version;
+    if (!_storagePath.empty() && !readWholeFile(_storagePath + kVersionRecord, version))
+        version.clear();
+    return version;
 }
 
 void AssetsManager::reportError(int code)
 {
-    retain();
-    later([this, code] {
-        if (_delegate)
-            _delegate->onError(code);
-        if (_errorCallback)
-            _errorCallback(code);
-        release();
-    });
+    // Always a frame later, and only while this manager lives.
+    _worker.later([this, code] { deliverError(code); });
 }
 
-// ---- events and the manifest-driven manager ----------------------------------------
-
-EventAssetsManagerEx::EventAssetsManagerEx(const std::string& eventName, AssetsManagerEx* manager, EventCode code,
-                                           float percent, float percentByFile, const std::string& assetId,
-                                           const std::string& message, int curleCode, int curlmCode)
-    : EventCustom(eventName), _code(code), _manager(manager), _assetId(assetId), _message(message),
-      _curleCode(curleCode), _curlmCode(curlmCode), _percent(percent), _percentByFile(percentByFile)
+// The delegate may release this manager: nothing of it is touched after the call.
+void AssetsManager::deliverError(int code)
 {
+    ErrorCallback callback = _errorCallback;
+    if (_delegate)
+        _delegate->onError(code);
+    if (callback)
+        callback(code);
 }
 
-AssetsManagerEx* AssetsManagerEx::create(const std::string& manifestUrl, const std::string& storagePath)
+void AssetsManager::reportProgress(int percent)
 {
-    auto* manager = new AssetsManagerEx(manifestUrl, storagePath);
-    manager->autorelease();
-    return manager;
+    ProgressCallback callback = _progressCallback;
+    if (_delegate)
+        _delegate->onProgress(percent);
+    if (callback)
+        callback(percent);
 }
 
-AssetsManagerEx::AssetsManagerEx(const std::string& manifestUrl, const std::string& storagePath)
-    : _manifestUrl(manifestUrl), _storagePath(storagePath)
+void AssetsManager::reportSuccess()
 {
-    if (!_storagePath.empty() && _storagePath.back() != '/')
-        _storagePath += '/';
-    char name[64];
-    std::snprintf(name, sizeof name, "__assets_manager_ex_%u", _ID);
-    _eventName = name;
-}
-
-AssetsManagerEx::~AssetsManagerEx()
-{
-    if (_localManifest)
-        _localManifest->release();
-    if (_remoteManifest)
-        _remoteManifest->release();
-}
-
-void AssetsManagerEx::dispatch(EventAssetsManagerEx::EventCode code, const std::string& message)
-{
-    retain();
-    later([this, code, message] {
-        EventAssetsManagerEx event(_eventName, this, code, 0, 0, "", message);
-        if (EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher())
-            dispatcher->dispatchEvent(&event);
-        release();
-    });
-}
-
-void AssetsManagerEx::checkUpdate()
-{
-    // Manifests are not read yet: there is never a local one.
-    _state = State::UNCHECKED;
-    dispatch(EventAssetsManagerEx::ERROR_NO_LOCAL_MANIFEST, "no local manifest: " + _manifestUrl);
-}
-
-void AssetsManagerEx::update()
-{
-    checkUpdate();
-}
-
-void AssetsManagerEx::downloadFailedAssets() {}
-
-EventListenerAssetsManagerEx* EventListenerAssetsManagerEx::create(
-    AssetsManagerEx* manager, const std::function<void(EventAssetsManagerEx*)>& callback)
-{
-    auto* listener = new EventListenerAssetsManagerEx();
-    listener->_manager = manager;
-    listener->_callback = callback;
-    auto forward = [listener](EventCustom* event) {
-        if (listener->_callback)
-            listener->_callback(static_cast<EventAssetsManagerEx*>(event));
-    };
-    if (!listener->init(manager ? manager->getEventName() : std::string(), forward)) {
-        delete listener;
-        return nullptr;
-    }
-    listener->autorelease();
-    return listener;
-}
-
-EventListenerAssetsManagerEx* EventListenerAssetsManagerEx::clone()
-{
-    return create(_manager, _callback);
+    SuccessCallback callback = _successCallback;
+    if (_delegate)
+        _delegate->onSuccess();
+    if (callback)
+        callback();
 }
 
 } // namespace extension

@@ -1,9 +1,11 @@
 #pragma once
 
 // Resource updaters. AssetsManager is driven by a package URL, a version-file
-// URL and a storage folder; AssetsManagerEx by a local and a remote manifest.
-// Their delegate calls and events reach the main thread a frame after the
-// work that caused them.
+// URL and a storage folder; AssetsManagerEx by a local and a remote manifest
+// (docs/formats/manifest.md). Each update runs on one worker thread; delegate
+// calls and events reach the main thread a frame after the work that caused
+// them, and never after the manager was released (that cancels the update).
+// A failed update leaves the storage folder as it was.
 
 #include <functional>
 #include <string>
@@ -12,6 +14,8 @@
 #include "engine/2d/Node.h"
 #include "engine/events/EventCustom.h"
 #include "engine/events/EventListenerCustom.h"
+#include "engine/extension/AssetsWorker.h"
+#include "engine/extension/ManifestReader.h"
 
 namespace engine {
 namespace extension {
@@ -42,10 +46,23 @@ public:
                                  ErrorCallback errorCallback, ProgressCallback progressCallback,
                                  SuccessCallback successCallback);
 
+    // Fetches the version file on the calling thread (bounded by the
+    // time-outs): true when its version differs from the installed one;
+    // otherwise false and onError (NETWORK or NO_NEW_VERSION) a frame later.
+    // False, and nothing reported, while an update runs.
     virtual bool checkUpdate();
+    // On a worker: the version file, then, for a new version, the package
+    // (progress as whole percents), unpacked and moved into the storage
+    // folder, then the version recorded; onSuccess or one onError. Ignored
+    // while an update runs.
     virtual void update();
+    bool isUpdating() const { return _worker.busy(); }
+    // Forgets the installed version: the next check finds any version new.
     void deleteVersion();
+    // The installed version ("" for none).
     std::string getVersion();
+    // The file in the storage folder that records the installed version.
+    static constexpr const char* kVersionRecord = ".assets_version";
 
     const char* getPackageUrl() const { return _packageUrl.c_str(); }
     void setPackageUrl(const char* url) { _packageUrl = url ? url : ""; }
@@ -62,6 +79,9 @@ public:
 
 protected:
     void reportError(int code);
+    void deliverError(int code);
+    void reportProgress(int percent);
+    void reportSuccess();
 
     std::string _packageUrl;
     std::string _versionFileUrl;
@@ -71,27 +91,28 @@ protected:
     ErrorCallback _errorCallback;
     ProgressCallback _progressCallback;
     SuccessCallback _successCallback;
+    AssetsWorker _worker; // last: destroyed (thread joined) first
 };
 
 // What a manifest names: its own URL, the package and version-file URLs,
-// the version and the search paths it adds.
+// the version, the search paths it adds and its assets.
 class Manifest : public Ref {
 public:
     Manifest() = default;
-    const std::string& getManifestFileUrl() const { return _manifestFileUrl; }
-    const std::string& getPackageUrl() const { return _packageUrl; }
-    const std::string& getVersionFileUrl() const { return _versionFileUrl; }
-    const std::string& getVersion() const { return _version; }
-    std::vector<std::string> getSearchPaths() const { return _searchPaths; }
+    // A whole manifest (with assets) is loaded; any read one has its version loaded.
+    explicit Manifest(ManifestData data);
+    const std::string& getManifestFileUrl() const { return _data.manifestUrl; }
+    const std::string& getPackageUrl() const { return _data.packageUrl; }
+    const std::string& getVersionFileUrl() const { return _data.versionUrl; }
+    const std::string& getVersion() const { return _data.version; }
+    std::vector<std::string> getSearchPaths() const { return _data.searchPaths; }
     bool isLoaded() const { return _loaded; }
     bool isVersionLoaded() const { return _versionLoaded; }
+    const std::vector<ManifestAsset>& getAssets() const { return _data.assets; }
+    const ManifestData& getData() const { return _data; }
 
 protected:
-    std::string _manifestFileUrl;
-    std::string _packageUrl;
-    std::string _versionFileUrl;
-    std::string _version;
-    std::vector<std::string> _searchPaths;
+    ManifestData _data;
     bool _loaded = false;
     bool _versionLoaded = false;
 };
@@ -159,9 +180,22 @@ public:
     AssetsManagerEx(const std::string& manifestUrl, const std::string& storagePath);
     ~AssetsManagerEx() override;
 
+    // On a worker: the remote version file (when the local manifest names
+    // one), then the remote manifest; NEW_VERSION_FOUND or ALREADY_UP_TO_DATE,
+    // or an error event. Ignored while busy.
     void checkUpdate();
+    // Checks as above, then fetches every asset whose digest changed, checks
+    // each and unpacks zipped ones in a staging folder; when all arrived they
+    // move into the storage folder and the manifest is written last.
     void update();
+    // After UPDATE_FAILED: fetches only the assets that failed, then finishes
+    // the update as above.
     void downloadFailedAssets();
+    bool isBusy() const { return _worker.busy(); }
+    // Paths of the assets that failed in the last update.
+    const std::vector<std::string>& getFailedAssets() const { return _failedAssetPaths; }
+    // Where the stored copy of the manifest lives.
+    std::string getStoredManifestPath() const;
     State getState() const { return _state; }
     const std::string& getStoragePath() const { return _storagePath; }
     const Manifest* getLocalManifest() const { return _localManifest; }
@@ -169,8 +203,15 @@ public:
     // The custom-event name this manager's events carry.
     const std::string& getEventName() const { return _eventName; }
 
+    struct Outcome;
+
 protected:
-    void dispatch(EventAssetsManagerEx::EventCode code, const std::string& message = "");
+    void dispatch(EventAssetsManagerEx::EventCode code, const std::string& message = "", float percent = 0,
+                  float percentByFile = 0, const std::string& assetId = "", int curleCode = 0);
+    void loadLocalManifest();
+    void setRemoteManifest(Manifest* manifest);
+    void start(bool update, bool onlyFailed);
+    void finish(Outcome& outcome);
 
     std::string _manifestUrl;
     std::string _storagePath;
@@ -178,6 +219,10 @@ protected:
     State _state = State::UNCHECKED;
     Manifest* _localManifest = nullptr; // retained
     Manifest* _remoteManifest = nullptr;
+    std::string _remoteManifestText; // as fetched: written as the stored copy
+    std::vector<std::string> _failedAssetPaths;
+    std::string _stagingFolder; // verified assets waiting for the failed ones
+    AssetsWorker _worker;       // last: destroyed (thread joined) first
 };
 
 // Hears the events of one asset manager.

@@ -1,0 +1,38 @@
+#pragma once
+
+// File work of the asset managers' updates, done on their worker threads:
+// staging folders, zip packages unpacked with every entry checked, digests,
+// and the move of a complete package into place.
+
+#include <atomic>
+#include <string>
+
+namespace engine {
+namespace extension {
+
+// A new empty folder "<parent>/<prefix>XXXXXX" (parent made first); "" on failure.
+std::string makeStagingFolder(const std::string& parent, const std::string& prefix);
+// Removes a file or a whole folder; quiet when it is not there.
+void removeTree(const std::string& path);
+
+// Unpacks every entry of the zip file into folder. Fails, with a reason, on
+// an unreadable archive, a CRC or inflate error, an encrypted entry, or an
+// entry whose name would land outside folder; what was written stays for
+// the caller to remove.
+bool unzipInto(const std::string& zipPath, const std::string& folder, const std::atomic<bool>* cancel,
+               std::string& error);
+
+// Lower-case hex MD5 of a file's bytes; "" when it cannot be read.
+std::string md5OfFile(const std::string& path);
+
+// Moves every file under from into the same place under to (folders made
+// as needed, files replaced), then removes from.
+bool moveTreeInto(const std::string& from, const std::string& to, std::string& error);
+
+// Writes through a temporary file beside path and renames it over path.
+bool writeFileReplacing(const std::string& path, const std::string& contents);
+// The whole file, or false.
+bool readWholeFile(const std::string& path, std::string& contents);
+
+} // namespace extension
+} // namespace engine

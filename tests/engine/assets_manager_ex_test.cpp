@@ -1,0 +1,342 @@
+// The manifest-driven asset manager against a local server: only changed
+// assets fetched, a bad digest that keeps the old files until a retry,
+// checks that find nothing or fail, and which manifest counts as local.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "engine/base/Director.h"
+#include "engine/base/Scheduler.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/extension/AssetsManager.h"
+#include "engine_test_support.h"
+#include "support/assets_test_server.h"
+
+using engine::extension::AssetsManagerEx;
+using engine::extension::EventAssetsManagerEx;
+using engine::extension::EventListenerAssetsManagerEx;
+using assets_test::listFiles;
+using assets_test::md5;
+using assets_test::readFile;
+using assets_test::writeFile;
+
+namespace {
+
+// Digests from md5sum.
+const char* const kAlpha = "2c1743a391305fbf367df8e4f069f9f9";
+const char* const kBeta = "987bcab01b929eb2c07877b224215c92";
+const char* const kBeta2 = "ee3f131c67a118471f0ad399197497a9";
+const char* const kGamma = "05b048d7242cb7b8b57cfa3b1d65ecea";
+
+struct Asset {
+    std::string path;
+    std::string md5;
+    bool zipped = false;
+};
+
+std::string manifestText(const std::string& version, const std::string& base, const std::vector<Asset>& assets,
+                         bool withVersionUrl = false) {
+    std::string text = "{\"version\": \"" + version + "\", \"packageUrl\": \"" + base + "/files/\", " +
+                       "\"manifestUrl\": \"" + base + "/project.manifest\", ";
+    if (withVersionUrl)
+        text += "\"versionUrl\": \"" + base + "/version.manifest\", ";
+    text += "\"searchPaths\": [\"res/\"], \"assets\": [";
+    for (std::size_t i = 0; i < assets.size(); ++i)
+        text += std::string(i ? ", " : "") + "{\"path\": \"" + assets[i].path + "\", \"md5\": \"" + assets[i].md5 +
+                "\"" + (assets[i].zipped ? ", \"zipped\": true" : "") + "}";
+    return text + "]}";
+}
+
+class AssetsManagerExTest : public enginetest::EngineTest {
+protected:
+    void TearDown() override {
+        if (manager_)
+            manager_->release();
+        manager_ = nullptr;
+        EngineTest::TearDown();
+    }
+
+    std::string base() { return server_.url(""); }
+
+    // Installed state: version 1.0 with a.txt and b.txt, stored in the storage folder.
+    void installVersionOne(bool withVersionUrl = false) {
+        writeFile(storage_ / "a.txt", "alpha");
+        writeFile(storage_ / "b.txt", "beta");
+        writeFile(storage_ / "project.manifest",
+                  manifestText("1.0", base(), {{"a.txt", kAlpha}, {"b.txt", kBeta}}, withVersionUrl));
+        // The bundled one is older: the stored copy counts.
+        writeFile(bundle_ / "project.manifest", manifestText("0.9", base(), {{"a.txt", kAlpha}}));
+    }
+
+    AssetsManagerEx* makeManager() {
+        manager_ = new AssetsManagerEx(bundle_ / "project.manifest", storage_.path());
+        auto* listener = EventListenerAssetsManagerEx::create(manager_, [this](EventAssetsManagerEx* event) {
+            EXPECT_EQ(event->getAssetsManagerEx(), manager_);
+            const int code = event->getEventCode();
+            if (code == EventAssetsManagerEx::UPDATE_PROGRESSION) {
+                percents_.push_back(event->getPercent());
+                return;
+            }
+            std::string entry = std::to_string(code);
+            if (!event->getAssetId().empty())
+                entry += ":" + event->getAssetId();
+            events_ += (events_.empty() ? "" : " ") + entry;
+            if (code <= 4 || code >= 8)
+                ++ends_;
+        });
+        engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+        return manager_;
+    }
+
+    static void frame() {
+        engine::Director::getInstance()->getScheduler()->update(1.0f / 60.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    // Until one more job ended (its last event), then a few quiet frames.
+    void finishJob() {
+        const int target = ends_ + 1;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (ends_ < target && std::chrono::steady_clock::now() < deadline)
+            frame();
+        ASSERT_GE(ends_, target) << "the job did not end in time; events: " << events_;
+        for (int i = 0; i < 5; ++i)
+            frame();
+        EXPECT_FALSE(manager_->isBusy());
+    }
+    std::string takeEvents() {
+        std::string all = events_;
+        events_.clear();
+        return all;
+    }
+    int state() const { return static_cast<int>(manager_->getState()); }
+
+    assets_test::Server server_;
+    assets_test::ScratchFolder storage_;
+    assets_test::ScratchFolder bundle_;
+    AssetsManagerEx* manager_ = nullptr;
+    std::string events_;
+    std::vector<float> percents_;
+    int ends_ = 0;
+};
+
+TEST_F(AssetsManagerExTest, OnlyChangedAssetsAreFetchedZippedOnesUnpackedAndTheManifestWrittenLast) {
+    installVersionOne();
+    const std::string pack = assets_test::makeZip({{"res/x.txt", "ex"}, {"res/y.txt", "why"}});
+    const std::string remote = manifestText(
+        "2.0", base(), {{"a.txt", kAlpha}, {"b.txt", kBeta2}, {"c.txt", kGamma}, {"res/pack.zip", md5(pack), true}});
+    server_.put("/project.manifest", remote);
+    server_.put("/files/a.txt", "alpha");
+    server_.put("/files/b.txt", "beta2");
+    server_.put("/files/c.txt", "gamma");
+    server_.put("/files/res/pack.zip", pack);
+    makeManager();
+    ASSERT_NE(manager_->getLocalManifest(), nullptr);
+    EXPECT_EQ(manager_->getLocalManifest()->getVersion(), "1.0");
+
+    manager_->checkUpdate();
+    finishJob();
+    EXPECT_EQ(takeEvents(), "3");
+    EXPECT_EQ(state(), 7); // NEED_UPDATE
+    ASSERT_NE(manager_->getRemoteManifest(), nullptr);
+    EXPECT_EQ(manager_->getRemoteManifest()->getVersion(), "2.0");
+
+    manager_->update();
+    EXPECT_EQ(state(), 8); // UPDATING
+    finishJob();
+    EXPECT_EQ(takeEvents(), "6:b.txt 6:c.txt 6:res/pack.zip 8");
+    EXPECT_EQ(server_.hits("/project.manifest"), 1) << "the checked manifest is used";
+    EXPECT_EQ(server_.hits("/files/a.txt"), 0) << "an unchanged digest is not fetched";
+    EXPECT_EQ(server_.hits("/files/b.txt"), 1);
+    EXPECT_EQ(server_.hits("/files/c.txt"), 1);
+    EXPECT_EQ(readFile(storage_ / "a.txt"), "alpha");
+    EXPECT_EQ(readFile(storage_ / "b.txt"), "beta2");
+    EXPECT_EQ(readFile(storage_ / "c.txt"), "gamma");
+    EXPECT_EQ(readFile(storage_ / "res/x.txt"), "ex");
+    EXPECT_EQ(readFile(storage_ / "res/y.txt"), "why");
+    EXPECT_EQ(readFile(storage_ / "project.manifest"), remote);
+    EXPECT_EQ(listFiles(storage_.path()), "a.txt|b.txt|c.txt|project.manifest|res/x.txt|res/y.txt")
+        << "the archive is not kept and no staging is left";
+    EXPECT_EQ(state(), 9); // UP_TO_DATE
+    EXPECT_EQ(manager_->getLocalManifest()->getVersion(), "2.0");
+    ASSERT_FALSE(percents_.empty());
+    for (std::size_t i = 1; i < percents_.size(); ++i)
+        EXPECT_LE(percents_[i - 1], percents_[i]);
+    EXPECT_FLOAT_EQ(percents_.back(), 100);
+
+    // Another manager on the same folder starts from the stored copy.
+    auto* again = new AssetsManagerEx(bundle_ / "project.manifest", storage_.path());
+    EXPECT_EQ(again->getLocalManifest()->getVersion(), "2.0");
+    again->release();
+}
+
+TEST_F(AssetsManagerExTest, ABadDigestKeepsTheOldFilesAndARetryFetchesOnlyWhatFailed) {
+    installVersionOne();
+    const std::string remote = manifestText("2.0", base(), {{"a.txt", kAlpha}, {"b.txt", kBeta2}, {"c.txt", kGamma}});
+    server_.put("/project.manifest", remote);
+    server_.put("/files/b.txt", "tampered");
+    server_.put("/files/c.txt", "gamma");
+    makeManager();
+    manager_->update();
+    finishJob();
+    EXPECT_EQ(takeEvents(), "3 7:b.txt 6:c.txt 9");
+    EXPECT_EQ(state(), 10); // FAIL_TO_UPDATE
+    ASSERT_EQ(manager_->getFailedAssets().size(), 1u);
+    EXPECT_EQ(manager_->getFailedAssets()[0], "b.txt");
+    EXPECT_EQ(readFile(storage_ / "b.txt"), "beta");
+    EXPECT_EQ(readFile(storage_ / "c.txt"), "<missing>") << "nothing moves in before every asset arrived";
+    EXPECT_EQ(manager_->getLocalManifest()->getVersion(), "1.0");
+    EXPECT_NE(readFile(storage_ / "project.manifest"), remote);
+
+    server_.put("/files/b.txt", "beta2");
+    manager_->downloadFailedAssets();
+    finishJob();
+    EXPECT_EQ(takeEvents(), "6:b.txt 8");
+    EXPECT_EQ(server_.hits("/files/b.txt"), 2);
+    EXPECT_EQ(server_.hits("/files/c.txt"), 1) << "the verified asset waited";
+    EXPECT_EQ(readFile(storage_ / "b.txt"), "beta2");
+    EXPECT_EQ(readFile(storage_ / "c.txt"), "gamma");
+    EXPECT_EQ(readFile(storage_ / "project.manifest"), remote);
+    EXPECT_EQ(listFiles(storage_.path()), "a.txt|b.txt|c.txt|project.manifest");
+    EXPECT_EQ(state(), 9);
+}
+
+TEST_F(AssetsManagerExTest, AZippedAssetWithAnEscapingEntryFailsTheUpdateWhole) {
+    installVersionOne();
+    const std::string pack = assets_test::makeZip({{"res/x.txt", "ex"}, {"../../../escaped-ex.txt", "out"}});
+    server_.put("/project.manifest",
+                manifestText("2.0", base(), {{"c.txt", kGamma}, {"res/pack.zip", md5(pack), true}}));
+    server_.put("/files/c.txt", "gamma");
+    server_.put("/files/res/pack.zip", pack);
+    makeManager();
+    manager_->update();
+    finishJob();
+    EXPECT_EQ(takeEvents(), "3 6:c.txt 10:res/pack.zip 9");
+    EXPECT_EQ(readFile(storage_ / "c.txt"), "<missing>");
+    EXPECT_EQ(readFile(storage_ / "res/x.txt"), "<missing>");
+    EXPECT_EQ(readFile(storage_.path() + "/../escaped-ex.txt"), "<missing>");
+    EXPECT_EQ(manager_->getLocalManifest()->getVersion(), "1.0");
+
+    // Releasing the manager takes the verified assets it kept for a retry.
+    manager_->release();
+    manager_ = nullptr;
+    EXPECT_EQ(listFiles(storage_.path()), "a.txt|b.txt|project.manifest");
+}
+
+struct CheckCase {
+    const char* name;
+    std::function<void(assets_test::Server&, const std::string& base)> serve;
+    bool withVersionUrl;
+    const char* events;
+    int state;
+    int manifestHits;
+};
+
+class AssetsManagerExChecks : public AssetsManagerExTest, public ::testing::WithParamInterface<CheckCase> {};
+
+TEST_P(AssetsManagerExChecks, EndWithOneEventAndTheirState) {
+    installVersionOne(GetParam().withVersionUrl);
+    GetParam().serve(server_, base());
+    makeManager();
+    manager_->checkUpdate();
+    finishJob();
+    EXPECT_EQ(takeEvents(), GetParam().events);
+    EXPECT_EQ(state(), GetParam().state);
+    EXPECT_EQ(server_.hits("/project.manifest"), GetParam().manifestHits);
+    EXPECT_EQ(listFiles(storage_.path()), "a.txt|b.txt|project.manifest");
+}
+
+const CheckCase kChecks[] = {
+    {"VersionFileSaysUpToDate",
+     [](assets_test::Server& server, const std::string&) {
+         server.put("/version.manifest", "{\"version\": \"1.0\"}");
+     },
+     true, "4", 9, 0},
+    {"VersionFileMissingFallsBackToTheManifest",
+     [](assets_test::Server& server, const std::string& base) {
+         server.put("/project.manifest", manifestText("1.1", base, {}));
+     },
+     true, "3", 7, 1},
+    {"SameManifestVersion",
+     [](assets_test::Server& server, const std::string& base) {
+         server.put("/project.manifest", manifestText("1.0", base, {}));
+     },
+     false, "4", 9, 1},
+    {"ManifestNotFound", [](assets_test::Server&, const std::string&) {}, false, "1", 0, 1},
+    {"ManifestNotJson",
+     [](assets_test::Server& server, const std::string&) { server.put("/project.manifest", "{\"version\": "); },
+     false, "2", 0, 1},
+    {"ManifestPathEscaping",
+     [](assets_test::Server& server, const std::string& base) {
+         server.put("/project.manifest", manifestText("2.0", base, {{"res/../../x.txt", kAlpha}}));
+     },
+     false, "2", 0, 1},
+    {"ManifestPathAbsolute",
+     [](assets_test::Server& server, const std::string& base) {
+         server.put("/project.manifest", manifestText("2.0", base, {{"/etc/x.txt", kAlpha}}));
+     },
+     false, "2", 0, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Assets, AssetsManagerExChecks, ::testing::ValuesIn(kChecks),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AssetsManagerExTest, TheLocalManifestIsTheStoredCopyUnlessTheBundledOneIsNewer) {
+    struct Case {
+        const char* bundled;
+        const char* stored;
+        const char* local;
+    };
+    const Case cases[] = {
+        {"1.2", "1.10", "1.10"}, {"1.10", "1.9", "1.10"}, {"1.2.0", "1.2", "1.2.0"},
+        {"2.0", nullptr, "2.0"}, {nullptr, "1.0", "1.0"},  {"1.0", "1.0", "stored"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.bundled ? c.bundled : "-") + " / " + (c.stored ? c.stored : "-"));
+        assets_test::ScratchFolder storage, bundle;
+        if (c.bundled)
+            writeFile(bundle / "project.manifest", manifestText(c.bundled, "bundled", {}));
+        if (c.stored)
+            writeFile(storage / "project.manifest", manifestText(c.stored, "stored", {}));
+        auto* manager = new AssetsManagerEx(bundle / "project.manifest", storage.path());
+        ASSERT_NE(manager->getLocalManifest(), nullptr);
+        if (std::string(c.local) == "stored")
+            EXPECT_EQ(manager->getLocalManifest()->getPackageUrl(), "stored/files/");
+        else
+            EXPECT_EQ(manager->getLocalManifest()->getVersion(), c.local);
+        manager->release();
+    }
+    // Neither: there is no local manifest, and a check says so a frame later.
+    assets_test::ScratchFolder empty;
+    makeManager();
+    EXPECT_EQ(manager_->getLocalManifest(), nullptr);
+    manager_->update();
+    EXPECT_EQ(events_, "");
+    finishJob();
+    EXPECT_EQ(takeEvents(), "0");
+}
+
+TEST_F(AssetsManagerExTest, ReleasingTheManagerMidDownloadDeliversNothingMore) {
+    installVersionOne();
+    server_.put("/project.manifest", manifestText("2.0", base(), {{"c.txt", kGamma}}));
+    server_.putEndless("/files/c.txt");
+    makeManager();
+    manager_->update();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (server_.hits("/files/c.txt") == 0 && std::chrono::steady_clock::now() < deadline)
+        frame();
+    ASSERT_EQ(server_.hits("/files/c.txt"), 1);
+    manager_->release();
+    manager_ = nullptr;
+    const std::string before = events_;
+    for (int i = 0; i < 20; ++i)
+        frame();
+    EXPECT_EQ(events_, before);
+    EXPECT_EQ(listFiles(storage_.path()), "a.txt|b.txt|project.manifest");
+}
+
+} // namespace
