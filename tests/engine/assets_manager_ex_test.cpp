@@ -86,8 +86,6 @@ protected:
             if (!event->getAssetId().empty())
                 entry += ":" + event->getAssetId();
             events_ += (events_.empty() ? "" : " ") + entry;
-            if (code <= 4 || code >= 8)
-                ++ends_;
         });
         engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
         return manager_;
@@ -97,16 +95,14 @@ protected:
         engine::Director::getInstance()->getScheduler()->update(1.0f / 60.0f);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    // Until one more job ended (its last event), then a few quiet frames.
+    // Until the running job ended (its last event comes with that), then a few quiet frames.
     void finishJob() {
-        const int target = ends_ + 1;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        while (ends_ < target && std::chrono::steady_clock::now() < deadline)
+        while (manager_->isBusy() && std::chrono::steady_clock::now() < deadline)
             frame();
-        ASSERT_GE(ends_, target) << "the job did not end in time; events: " << events_;
+        ASSERT_FALSE(manager_->isBusy()) << "the job did not end in time; events: " << events_;
         for (int i = 0; i < 5; ++i)
             frame();
-        EXPECT_FALSE(manager_->isBusy());
     }
     std::string takeEvents() {
         std::string all = events_;
@@ -121,7 +117,6 @@ protected:
     AssetsManagerEx* manager_ = nullptr;
     std::string events_;
     std::vector<float> percents_;
-    int ends_ = 0;
 };
 
 TEST_F(AssetsManagerExTest, OnlyChangedAssetsAreFetchedZippedOnesUnpackedAndTheManifestWrittenLast) {
@@ -311,7 +306,6 @@ TEST_F(AssetsManagerExTest, TheLocalManifestIsTheStoredCopyUnlessTheBundledOneIs
         manager->release();
     }
     // Neither: there is no local manifest, and a check says so a frame later.
-    assets_test::ScratchFolder empty;
     makeManager();
     EXPECT_EQ(manager_->getLocalManifest(), nullptr);
     manager_->update();

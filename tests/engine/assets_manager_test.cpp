@@ -90,12 +90,12 @@ protected:
 };
 
 TEST_F(AssetsManagerTest, AFreshInstallUnpacksThePackageRecordsTheVersionAndReportsRisingProgressThenOneSuccess) {
-    // Large enough for several progress reports.
+    // Served in pieces: progress is reported more than once.
     std::string big(300000, '\0');
     for (std::size_t i = 0; i < big.size(); ++i)
         big[i] = static_cast<char>((i * 7919) >> 3);
     server_.put("/version", "1.0.3\n");
-    server_.put("/package.zip", assets_test::makeZip({{"a.txt", "alpha"}, {"dir/", ""}, {"dir/b.txt", "beta"},
+    server_.putPaced("/package.zip", assets_test::makeZip({{"a.txt", "alpha"}, {"dir/", ""}, {"dir/b.txt", "beta"},
                                                       {"big.bin", big}},
                                                      true));
     makeManager(server_.url("/version"), server_.url("/package.zip"));

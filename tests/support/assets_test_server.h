@@ -137,6 +137,12 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         truncated_[path] = true;
     }
+    // Sent in eight pieces a few milliseconds apart, so a client sees it arrive.
+    void putPaced(const std::string& path, const std::string& body) {
+        put(path, body);
+        std::lock_guard<std::mutex> lock(mutex_);
+        paced_[path] = true;
+    }
     // A body that trickles until the client goes away or the server stops.
     void putEndless(const std::string& path) {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -188,6 +194,15 @@ private:
                                      });
             return;
         }
+        if (paced_.count(req.path)) {
+            res.set_content_provider(body.size(), "application/octet-stream",
+                                     [body](size_t offset, size_t, httplib::DataSink& sink) {
+                                         const size_t piece = std::min(body.size() - offset, body.size() / 8 + 1);
+                                         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                                         return sink.write(body.data() + offset, piece);
+                                     });
+            return;
+        }
         res.set_content(body, "application/octet-stream");
     }
 
@@ -201,6 +216,7 @@ private:
     std::map<std::string, std::string> files_;
     std::map<std::string, bool> truncated_;
     std::map<std::string, bool> endless_;
+    std::map<std::string, bool> paced_;
     std::map<std::string, int> hits_;
 };
 
