@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (libFuzzer + AddressSanitizer), each from
-# the few sources of the reader it drives, then runs each for a bounded time.
+# the few sources of the reader it drives, then runs each for a bounded time,
+# as many at once as there are cores.
 # Usage: build_and_run.sh [seconds per target] [target ...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 out=build-fuzz
-mkdir -p "$out"
+mkdir -p "$out/logs"
+jobs=$(nproc)
 
 flags=(-std=c++17 -g -O1 -fsanitize=fuzzer,address -I.)
 xml=($(pkg-config --cflags --libs tinyxml2))
@@ -15,11 +17,35 @@ xml_zip=($(pkg-config --cflags --libs tinyxml2 minizip))
 file_layer=(engine/platform/FileUtils.cpp engine/platform/FileUtilsOperations.cpp engine/platform/Plist.cpp
   engine/platform/ZipFile.cpp engine/base/Value.cpp engine/base/Log.cpp)
 
+# Each build or run goes in the background, no more than $jobs at a time;
+# finish_all waits for them and fails if any did, after showing its log.
+pids=()
+names=()
+throttle() {
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do sleep 0.2; done
+}
+finish_all() {
+  local failed=0 i
+  for i in "${!pids[@]}"; do
+    if ! wait "${pids[$i]}"; then
+      failed=1
+      echo "== ${names[$i]} FAILED"
+      cat "$out/logs/${names[$i]}.log"
+    fi
+  done
+  pids=()
+  names=()
+  return $failed
+}
+
 # build TARGET SOURCES-AND-LIBRARIES...: fuzz/TARGET.cpp with them.
 build() {
   local name=$1
   shift
-  clang++ "${flags[@]}" "fuzz/$name.cpp" "$@" -o "$out/$name"
+  throttle
+  clang++ "${flags[@]}" "fuzz/$name.cpp" "$@" -o "$out/$name" > "$out/logs/$name.build.log" 2>&1 &
+  pids+=($!)
+  names+=("$name.build")
 }
 build pack_unpack_fuzz extras/pack/*.cpp $(pkg-config --cflags --libs luajit)
 build tmx_parse_fuzz engine/tilemaps/TMXParser.cpp engine/base/Value.cpp engine/base/Base64.cpp \
@@ -39,6 +65,8 @@ build editor_file_fuzz engine/studio/EditorReader.cpp engine/studio/EditorContai
   engine/studio/action/UIActionReader.cpp engine/studio/JsonSectionReader.cpp -lz
 build builder_file_fuzz engine/builder/BuilderDocument.cpp engine/base/Value.cpp engine/base/Log.cpp
 build manifest_fuzz engine/extension/ManifestReader.cpp
+
+finish_all
 
 # A few seeds per target so that each run starts from real formats.
 seed() {
@@ -89,7 +117,15 @@ for target in "${targets[@]}"; do
   run_for=$seconds
   [ "${min_seconds[$target]:-0}" -gt "$run_for" ] && run_for=${min_seconds[$target]}
   echo "== $target for ${run_for}s"
+  throttle
   # The readers' log lines go to the closed stderr; libFuzzer keeps its own reports.
   "$out/$target" -max_total_time="$run_for" -max_len="${max_len[$target]:-65536}" -rss_limit_mb=1024 \
-    -close_fd_mask=2 -print_final_stats=1 "$out/corpus/$target"
+    -close_fd_mask=2 -print_final_stats=1 "$out/corpus/$target" > "$out/logs/$target.log" 2>&1 &
+  pids+=($!)
+  names+=("$target")
+done
+finish_all
+# Each run's closing figures.
+for target in "${targets[@]}"; do
+  echo "== $target: $(grep -E '^stat::number_of_executed_units' "$out/logs/$target.log" | awk '{print $2}') runs"
 done

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test suite:
-# a normal build, then the same suites under AddressSanitizer + UBSan.
+# Installs what is missing, builds, and runs every test suite: a normal build
+# (with the threaded code's tests once more under ThreadSanitizer), then the
+# same suites under AddressSanitizer + UBSan, then the fuzz targets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
@@ -8,7 +9,7 @@ source scripts/lib.sh
 install_dependencies
 jobs=$(nproc)
 
-configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNOKT_THREAD_SANITIZER_TESTS=ON
 # Tests that mix sound or wait on sockets run against the clock; on a loaded
 # machine one may miss its window, so a failed test gets one more run.
 retry=(--repeat until-pass:2)
@@ -21,10 +22,3 @@ configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DVARNOKT_SANITIZE=addre
 # (the editor-file reader a minute); longer by hand with a larger argument.
 fuzz/build_and_run.sh 20
 
-# The tests of code with threads of its own under ThreadSanitizer: request
-# workers, socket service threads and the audio streaming thread, and their
-# hand-over with the main thread. This configuration builds only those tests
-# and what they link.
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DVARNOKT_SANITIZE=thread -DVARNOKT_BUILD_BENCH=OFF
-cmake --build build-tsan -j "$jobs" --target tests_threads
-(cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j "$jobs" "${retry[@]}")
