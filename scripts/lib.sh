@@ -28,6 +28,10 @@ install_dependencies() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
+# The optimised build that runs the demo and the tests: no debug information,
+# which would cost a third of its compile time.
+OPTIMISED_BUILD=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG")
+
 # configure_and_build DIR [cmake options...]
 configure_and_build() {
   local dir=$1

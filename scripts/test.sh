@@ -9,13 +9,15 @@ source scripts/lib.sh
 install_dependencies
 jobs=$(nproc)
 
-configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNOKT_THREAD_SANITIZER_TESTS=ON
+configure_and_build build "${OPTIMISED_BUILD[@]}" -DVARNOKT_TEST_COMPILE_OPTIONS=-O1 -DVARNOKT_THREAD_SANITIZER_TESTS=ON
 # Tests that mix sound or wait on sockets run against the clock; on a loaded
 # machine one may miss its window, so a failed test gets one more run.
 retry=(--repeat until-pass:2)
 (cd build && ctest --output-on-failure -j "$jobs" "${retry[@]}")
 
-configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DVARNOKT_SANITIZE=address,undefined -DVARNOKT_BUILD_BENCH=OFF
+# The sanitizer build keeps line tables (-g1) for its reports, no more.
+configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" \
+  -DCMAKE_C_FLAGS_DEBUG="-O0 -g1" -DVARNOKT_SANITIZE=address,undefined -DVARNOKT_BUILD_BENCH=OFF
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j "$jobs" "${retry[@]}")
 
 # The fuzz targets of outside input (clang, libFuzzer + ASan), 20 s each here
