@@ -168,7 +168,11 @@ void CCBAnimationManager::addNodeAnimation(Node* node, int sequenceId, CCBSequen
         _nodeSequences[node][sequenceId].insert(property->getName(), property);
 }
 
-Sequence* CCBAnimationManager::actionForCallbackChannel(CCBSequenceProperty* channel) {
+namespace {
+// A channel's keyframes as one sequence: a wait up to each keyframe, then the
+// action the keyframe makes (none where it makes nullptr).
+template <typename ActionOf>
+Sequence* channelSequence(CCBSequenceProperty* channel, ActionOf actionOf) {
     if (!channel || channel->getKeyframes().empty())
         return nullptr;
     Vector<FiniteTimeAction*> actions;
@@ -176,32 +180,33 @@ Sequence* CCBAnimationManager::actionForCallbackChannel(CCBSequenceProperty* cha
     for (const CCBKeyframe& key : channel->getKeyframes()) {
         actions.pushBack(DelayTime::create(key.time - last));
         last = key.time;
-        // A name without a call-func keeps its place in time and does nothing.
-        CallFunc* callFunc = _keyframeCallFuncs.at(key.value.asString());
-        CallFunc* copy = callFunc ? callFunc->clone() : nullptr;
-        actions.pushBack(copy ? static_cast<FiniteTimeAction*>(copy) : DelayTime::create(0));
+        if (FiniteTimeAction* action = actionOf(key))
+            actions.pushBack(action);
     }
     return Sequence::create(actions);
 }
+} // namespace
+
+Sequence* CCBAnimationManager::actionForCallbackChannel(CCBSequenceProperty* channel) {
+    return channelSequence(channel, [this](const CCBKeyframe& key) -> FiniteTimeAction* {
+        // A name without a call-func keeps its place in time and does nothing.
+        CallFunc* callFunc = _keyframeCallFuncs.at(key.value.asString());
+        CallFunc* copy = callFunc ? callFunc->clone() : nullptr;
+        return copy ? static_cast<FiniteTimeAction*>(copy) : DelayTime::create(0);
+    });
+}
 
 Sequence* CCBAnimationManager::actionForSoundChannel(CCBSequenceProperty* channel) {
-    if (!channel || channel->getKeyframes().empty())
-        return nullptr;
-    Vector<FiniteTimeAction*> actions;
-    float last = 0.0f;
-    for (const CCBKeyframe& key : channel->getKeyframes()) {
-        actions.pushBack(DelayTime::create(key.time - last));
-        last = key.time;
+    return channelSequence(channel, [](const CCBKeyframe& key) -> FiniteTimeAction* {
         const ValueVector& sound = key.value.asValueVector();
         if (sound.size() != 4)
-            continue;
+            return nullptr;
         const std::string file = sound[0].asString();
         const float pitch = sound[1].asFloat(), pan = sound[2].asFloat(), gain = sound[3].asFloat();
-        actions.pushBack(CallFunc::create([file, pitch, pan, gain]() {
+        return CallFunc::create([file, pitch, pan, gain]() {
             simpleaudio::SimpleAudioEngine::getInstance()->playEffect(file.c_str(), false, pitch, pan, gain);
-        }));
-    }
-    return Sequence::create(actions);
+        });
+    });
 }
 
 void CCBAnimationManager::runAnimationsForSequenceNamedTweenDuration(const std::string& name, float tweenDuration) {

@@ -56,19 +56,7 @@ BaseData* BaseData::create() { return autoreleasedData<BaseData>(); }
 void BaseData::copy(const BaseData* other) {
     if (!other || other == this)
         return;
-    x = other->x;
-    y = other->y;
-    zOrder = other->zOrder;
-    skewX = other->skewX;
-    skewY = other->skewY;
-    scaleX = other->scaleX;
-    scaleY = other->scaleY;
-    tweenRotate = other->tweenRotate;
-    isUseColorInfo = other->isUseColorInfo;
-    a = other->a;
-    r = other->r;
-    g = other->g;
-    b = other->b;
+    static_cast<TweenPose&>(*this) = *other;
 }
 
 void BaseData::subtract(BaseData* from, BaseData* to, bool limit) {

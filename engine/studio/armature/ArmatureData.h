@@ -47,9 +47,24 @@ enum TweenType : int {
 // Eased progress of t in [0, 1] for a TweenType (linear for unknown ones).
 float tweenEase(int tweenType, float t);
 
+// The fields of a bone pose as a plain value: a tween steps every bone every
+// frame, so it works on these rather than on reference-counted data.
+struct TweenPose {
+    float x = 0.0f;
+    float y = 0.0f;
+    int zOrder = 0;
+    float skewX = 0.0f;
+    float skewY = 0.0f;
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+    float tweenRotate = 0.0f;
+    bool isUseColorInfo = false;
+    int a = 255, r = 255, g = 255, b = 255;
+};
+
 // A bone pose: position, skew (rotation) in radians, scale, z-order and a
 // colour. Key frames hold offsets from the bone's bind pose in this form.
-class BaseData : public Ref {
+class BaseData : public Ref, public TweenPose {
 public:
     static BaseData* create();
     BaseData() = default;
@@ -61,17 +76,6 @@ public:
 
     virtual void setColor(const Color4B& color);
     virtual Color4B getColor() const;
-
-    float x = 0.0f;
-    float y = 0.0f;
-    int zOrder = 0;
-    float skewX = 0.0f;
-    float skewY = 0.0f;
-    float scaleX = 1.0f;
-    float scaleY = 1.0f;
-    float tweenRotate = 0.0f;
-    bool isUseColorInfo = false;
-    int a = 255, r = 255, g = 255, b = 255;
 };
 
 // One key frame of one bone in one movement.

@@ -13,37 +13,9 @@ namespace studio {
 namespace {
 float tweenLerp(float from, float to, float t) { return from + (to - from) * t; }
 
-void tweenPoseOf(const BaseData& data, TweenPose* out) {
-    out->x = data.x;
-    out->y = data.y;
-    out->zOrder = data.zOrder;
-    out->skewX = data.skewX;
-    out->skewY = data.skewY;
-    out->scaleX = data.scaleX;
-    out->scaleY = data.scaleY;
-    out->tweenRotate = data.tweenRotate;
-    out->isUseColorInfo = data.isUseColorInfo;
-    out->a = data.a;
-    out->r = data.r;
-    out->g = data.g;
-    out->b = data.b;
-}
+void tweenPoseOf(const BaseData& data, TweenPose* out) { *out = data; }
 
-void tweenPoseInto(const TweenPose& pose, BaseData* out) {
-    out->x = pose.x;
-    out->y = pose.y;
-    out->zOrder = pose.zOrder;
-    out->skewX = pose.skewX;
-    out->skewY = pose.skewY;
-    out->scaleX = pose.scaleX;
-    out->scaleY = pose.scaleY;
-    out->tweenRotate = pose.tweenRotate;
-    out->isUseColorInfo = pose.isUseColorInfo;
-    out->a = pose.a;
-    out->r = pose.r;
-    out->g = pose.g;
-    out->b = pose.b;
-}
+void tweenPoseInto(const TweenPose& pose, BaseData* out) { static_cast<TweenPose&>(*out) = pose; }
 
 bool tweenHasEventKeyFrame(const MovementBoneData& frames) {
     for (const FrameData* key : frames.frameList)

@@ -11,20 +11,6 @@ namespace studio {
 class ArmatureAnimation;
 class Bone;
 
-// The pose fields of a BaseData, as a plain value: a tween steps every bone
-// every frame, so it works on these rather than on reference-counted data.
-struct TweenPose {
-    float x = 0.0f;
-    float y = 0.0f;
-    int zOrder = 0;
-    float skewX = 0.0f;
-    float skewY = 0.0f;
-    float scaleX = 1.0f;
-    float scaleY = 1.0f;
-    float tweenRotate = 0.0f;
-    bool isUseColorInfo = false;
-    int a = 255, r = 255, g = 255, b = 255;
-};
 
 // A bone's share of a movement: poses the bone at a movement frame from its
 // key frames, blending from the pose it had when the movement started.
