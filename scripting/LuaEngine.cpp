@@ -35,6 +35,18 @@ Ref* asEventRef(engine::Event* event) { return event; }
 
 int handlerOf(void* object, HandlerType kind) { return ScriptHandlerMgr::getInstance()->getObjectHandler(object, kind); }
 
+// Index of a node event in LuaEngine::_nodeActionNames, -1 for none.
+int nodeActionIndex(int action) {
+    switch (action) {
+    case engine::NODE_ON_ENTER: return 0;
+    case engine::NODE_ON_EXIT: return 1;
+    case engine::NODE_ON_ENTER_TRANSITION_FINISH: return 2;
+    case engine::NODE_ON_EXIT_TRANSITION_START: return 3;
+    case engine::NODE_ON_CLEANUP: return 4;
+    default: return -1;
+    }
+}
+
 const char* nodeActionName(int action) {
     switch (action) {
     case engine::NODE_ON_ENTER: return "enter";
@@ -72,6 +84,13 @@ LuaEngine::~LuaEngine() {
 bool LuaEngine::init() {
     _stack = LuaStack::create(startupRegistrars());
     _stack->retain();
+    lua_State* L = _stack->getLuaState();
+    const int actions[] = {engine::NODE_ON_ENTER, engine::NODE_ON_EXIT, engine::NODE_ON_ENTER_TRANSITION_FINISH,
+                           engine::NODE_ON_EXIT_TRANSITION_START, engine::NODE_ON_CLEANUP};
+    for (int action : actions) {
+        lua_pushstring(L, nodeActionName(action));
+        _nodeActionNames[nodeActionIndex(action)] = luaL_ref(L, LUA_REGISTRYINDEX);
+    }
     return true;
 }
 
@@ -165,10 +184,10 @@ int LuaEngine::handleNodeEvent(void* data) {
     if (!record || !record->nativeObject || !record->value)
         return 0;
     int handler = handlerOf(record->nativeObject, HandlerType::NODE_EVENT);
-    const char* action = nodeActionName(*static_cast<int*>(record->value));
-    if (!handler || !action)
+    const int action = nodeActionIndex(*static_cast<int*>(record->value));
+    if (!handler || action < 0)
         return 0;
-    _stack->pushString(action);
+    lua_rawgeti(_stack->getLuaState(), LUA_REGISTRYINDEX, _nodeActionNames[action]);
     return callHandler(handler, 1);
 }
 

@@ -85,4 +85,10 @@ private:
     int handleEventMouse(ScriptHandlerMgr::HandlerType kind, void* data);
 
     LuaStack* _stack = nullptr;
+
+    // Registry refs of the node event names ("enter" ... "cleanup"), so an event
+
+    // pushes its name without hashing it again.
+
+    int _nodeActionNames[5] = {};
 };
