@@ -187,8 +187,13 @@ int LuaEngine::handleNodeEvent(void* data) {
     const int action = nodeActionIndex(*static_cast<int*>(record->value));
     if (!handler || action < 0)
         return 0;
+    if (!_stack->prepareHandlerCall(handler)) {
+        _stack->clean();
+        return 0;
+    }
     lua_rawgeti(_stack->getLuaState(), LUA_REGISTRYINDEX, _nodeActionNames[action]);
-    return callHandler(handler, 1);
+    // callPreparedHandler empties the stack itself.
+    return _stack->callPreparedHandler(1);
 }
 
 int LuaEngine::handleMenuClickedEvent(void* data) {

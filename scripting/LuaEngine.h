@@ -87,8 +87,6 @@ private:
     LuaStack* _stack = nullptr;
 
     // Registry refs of the node event names ("enter" ... "cleanup"), so an event
-
     // pushes its name without hashing it again.
-
     int _nodeActionNames[5] = {};
 };

@@ -1,5 +1,7 @@
 #include "scripting/LuaStack.h"
 
+#include <cstdint>
+
 #include "scripting/LuaErrorReport.h"
 #include "scripting/LuaPrint.h"
 #include "scripting/ScriptHandlerMgr.h"
@@ -11,9 +13,29 @@ namespace {
 // Registry key under which a state keeps its LuaStack (light userdata).
 char g_stackRegistryKey;
 
+unsigned g_lastStackSerial = 0;
+
+// An object's script slot holds the registry ref of its box, tagged with the
+// serial of the stack whose registry holds it: a slot filled by an earlier
+// state reads as empty.
+static_assert(sizeof(void*) >= sizeof(std::uint64_t), "the script slot holds a serial and a ref");
+
+void* boxSlotValue(unsigned serial, int ref) {
+    return reinterpret_cast<void*>(static_cast<std::uintptr_t>((static_cast<std::uint64_t>(serial) << 32) |
+                                                               static_cast<std::uint32_t>(ref)));
+}
+
+unsigned boxSlotSerial(const void* slot) {
+    return static_cast<unsigned>(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(slot)) >> 32);
+}
+
+int boxSlotRef(const void* slot) {
+    return static_cast<int>(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(slot)));
+}
+
 } // namespace
 
-LuaStack::LuaStack() = default;
+LuaStack::LuaStack() : _serial(++g_lastStackSerial) {}
 
 LuaStack::~LuaStack() {
     cleanupXXTEAKeyAndSign();
@@ -123,8 +145,12 @@ int LuaStack::reload(const char* moduleName) {
 }
 
 void LuaStack::removeScriptObjectByObject(engine::Ref* object) {
-    if (object)
-        toluafix_remove_ccobject_by_refid(_state, object->_luaID);
+    if (!object)
+        return;
+    if (object->_scriptObject && boxSlotSerial(object->_scriptObject) == _serial)
+        luaL_unref(_state, LUA_REGISTRYINDEX, boxSlotRef(object->_scriptObject));
+    object->_scriptObject = nullptr;
+    toluafix_remove_ccobject_by_refid(_state, object->_luaID);
 }
 
 void LuaStack::removePlainScriptObject(void* object) { tolua_empty_plain_boxes(_state, object); }
@@ -184,6 +210,18 @@ void LuaStack::pushObject(engine::Ref* object, const char* typeName) {
         lua_pushnil(_state);
 }
 
+void LuaStack::pushObjectCached(engine::Ref* object, const char* typeName) {
+    if (object && object->_scriptObject && boxSlotSerial(object->_scriptObject) == _serial) {
+        lua_rawgeti(_state, LUA_REGISTRYINDEX, boxSlotRef(object->_scriptObject));
+        return;
+    }
+    pushObject(object, typeName);
+    if (object && lua_type(_state, -1) == LUA_TUSERDATA) {
+        lua_pushvalue(_state, -1);
+        object->_scriptObject = boxSlotValue(_serial, luaL_ref(_state, LUA_REGISTRYINDEX));
+    }
+}
+
 bool LuaStack::pushFunctionByHandler(int handler) {
     // toluafix_get_function_by_refid, through the map's ref.
     lua_rawgeti(_state, LUA_REGISTRYINDEX, _functionMap);
@@ -196,15 +234,29 @@ bool LuaStack::pushFunctionByHandler(int handler) {
     return true;
 }
 
-int LuaStack::insertErrorHandler(int nameRef, int functionIndex, bool* hostReports) {
+bool LuaStack::pushErrorHandler(int nameRef) {
+    lua_rawgeti(_state, LUA_REGISTRYINDEX, nameRef);
+    lua_rawget(_state, LUA_GLOBALSINDEX);
+    if (lua_type(_state, -1) == LUA_TFUNCTION)
+        return false;
+    replaceErrorHandler(nameRef);
+    return lua_tocfunction(_state, -1) == lua_describe_error;
+}
+
+void LuaStack::replaceErrorHandler(int nameRef) {
+    // Not there: read it again as a script would, through the globals' metatable.
+    lua_pop(_state, 1);
     lua_rawgeti(_state, LUA_REGISTRYINDEX, nameRef);
     lua_gettable(_state, LUA_GLOBALSINDEX);
-    *hostReports = !lua_isfunction(_state, -1);
-    if (*hostReports) {
-        // The game shows nothing of this error: the host writes it.
-        lua_pop(_state, 1);
-        lua_rawgeti(_state, LUA_REGISTRYINDEX, _hostReporter);
-    }
+    if (lua_type(_state, -1) == LUA_TFUNCTION)
+        return;
+    // The game shows nothing of this error: the host writes it.
+    lua_pop(_state, 1);
+    lua_rawgeti(_state, LUA_REGISTRYINDEX, _hostReporter);
+}
+
+int LuaStack::insertErrorHandler(int nameRef, int functionIndex, bool* hostReports) {
+    *hostReports = pushErrorHandler(nameRef);
     lua_insert(_state, functionIndex);
     return functionIndex;
 }
@@ -258,6 +310,13 @@ int LuaStack::executeFunctionByHandler(int handler, int numArgs) {
     }
     lua_settop(_state, 0);
     return result;
+}
+
+int LuaStack::reportPreparedCallError(int status) {
+    // Below the error value: the function map, then the error handler.
+    reportCallError(status, lua_tocfunction(_state, -3) == lua_describe_error);
+    lua_settop(_state, 0);
+    return 0;
 }
 
 int LuaStack::executeFunctionWithResults(int handler, int numArgs, int numResults, const ResultReader& reader) {

@@ -84,6 +84,54 @@ public:
     // Calls the handler's function with the numArgs arguments on top, then
     // empties the whole stack. Result as executeFunction; 0 without a function.
     virtual int executeFunctionByHandler(int handler, int numArgs);
+    // executeFunctionByHandler in two halves, for engine events: the error
+    // handler and the handler's function are pushed first, so nothing moves
+    // under the arguments. prepareHandlerCall pushes them; false (stack as it
+    // was) when the handler has no function. The caller then pushes numArgs
+    // arguments and calls callPreparedHandler, which calls the function and
+    // empties the whole stack. Result as executeFunction.
+    bool prepareHandlerCall(int handler) {
+        lua_State* L = _state;
+        // Error handler, function map, function: the map goes with the rest
+        // when the stack is emptied.
+        lua_rawgeti(L, LUA_REGISTRYINDEX, _errorTrackbackName);
+        lua_rawget(L, LUA_GLOBALSINDEX);
+        if (lua_type(L, -1) != LUA_TFUNCTION)
+            replaceErrorHandler(_errorTrackbackName);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, _functionMap);
+        lua_rawgeti(L, -1, handler);
+        // The map holds functions only: anything else is nil.
+        if (lua_toboolean(L, -1))
+            return true;
+        lua_pop(L, 3);
+        return false;
+    }
+    int callPreparedHandler(int numArgs) {
+        lua_State* L = _state;
+        ++_callDepth;
+        const int error = lua_pcall(L, numArgs, 1, -(numArgs + 3));
+        --_callDepth;
+        if (error)
+            return reportPreparedCallError(error);
+        // As executeFunction: a number or numeric string, else a boolean as 1/0.
+        int result = 0;
+        switch (lua_type(L, -1)) {
+        case LUA_TNUMBER:
+        case LUA_TSTRING: result = static_cast<int>(lua_tointeger(L, -1)); break;
+        case LUA_TBOOLEAN: result = lua_toboolean(L, -1); break;
+        default: break;
+        }
+        lua_settop(L, 0);
+        return result;
+    }
+
+    // pushObject for an object pushed again and again (the source of repeated
+    // events): from the second push on its box comes by a registry ref kept in
+    // the object's script slot. The box keeps the class of its first push.
+    void pushObjectCached(engine::Ref* object, const char* typeName);
+    // Unique to this stack for the process's life: a binding that keeps a
+    // registry ref per state keeps the serial with it.
+    unsigned getSerial() const { return _serial; }
 
     // Calls the handler's function with the numArgs arguments on top under
     // __G__TRACKBACK__ and appends its numResults results to resultArray, last
@@ -121,6 +169,13 @@ private:
     // reporter when the game defines none (then *hostReports is set); returns
     // the handler's absolute index.
     int insertErrorHandler(int nameRef, int functionIndex, bool* hostReports);
+    // Pushes that handler (or the reporter); true when it is the reporter.
+    bool pushErrorHandler(int nameRef);
+    // The value on top was read raw from the globals and is no function: puts
+    // the handler, read through the globals' metatable, or the reporter there.
+    void replaceErrorHandler(int nameRef);
+    // After a failed prepared call: reports, empties the stack, gives 0.
+    int reportPreparedCallError(int status);
     // After a failed call, with the error value on top; stack unchanged.
     void reportCallError(int status, bool hostReports);
     // Calls the function below the numArgs arguments on top under the error
@@ -142,6 +197,7 @@ private:
     int _functionMap = LUA_NOREF;
     int _hostReporter = LUA_NOREF;
     int _callDepth = 0;
+    unsigned _serial = 0;
     bool _xxteaEnabled = false;
     unsigned char* _xxteaKey = nullptr;
     int _xxteaKeyLength = 0;

@@ -20,6 +20,7 @@ void ScriptHandlerMgr::addObjectHandler(void* object, int handler, HandlerType k
         return;
     removeObjectHandler(object, kind);
     _mapObjectHandlers[object].emplace_back(kind, handler);
+    _lastObject = nullptr;
 }
 
 void ScriptHandlerMgr::removeObjectHandler(void* object, HandlerType kind) {
@@ -35,19 +36,26 @@ void ScriptHandlerMgr::removeObjectHandler(void* object, HandlerType kind) {
     int handler = entry->second;
     // Erase first: freeing the id may run code that looks at the registry.
     entries.erase(entry);
+    _lastObject = nullptr;
     releaseHandler(handler);
 }
 
-int ScriptHandlerMgr::getObjectHandler(void* object, HandlerType kind) const {
+int ScriptHandlerMgr::lookUpObjectHandler(void* object, HandlerType kind) const {
     if (!object)
         return 0;
+    int handler = 0;
     auto found = _mapObjectHandlers.find(object);
-    if (found == _mapObjectHandlers.end())
-        return 0;
-    for (const auto& entry : found->second)
-        if (entry.first == kind)
-            return entry.second;
-    return 0;
+    if (found != _mapObjectHandlers.end()) {
+        for (const auto& entry : found->second)
+            if (entry.first == kind) {
+                handler = entry.second;
+                break;
+            }
+    }
+    _lastObject = object;
+    _lastKind = kind;
+    _lastHandler = handler;
+    return handler;
 }
 
 void ScriptHandlerMgr::removeObjectAllHandlers(void* object) {
@@ -58,6 +66,7 @@ void ScriptHandlerMgr::removeObjectAllHandlers(void* object) {
         return;
     Entries entries = std::move(found->second);
     _mapObjectHandlers.erase(found);
+    _lastObject = nullptr;
     for (const auto& entry : entries)
         releaseHandler(entry.second);
 }
@@ -67,5 +76,6 @@ ScriptHandlerMgr::HandlerType ScriptHandlerMgr::addCustomHandler(void* object, i
     HandlerType kind = entries.empty() ? HandlerType::CUSTOM_HANDLER_BASE
                                        : toHandlerType(static_cast<int>(entries.back().first) + 1);
     entries.emplace_back(kind, handler);
+    _lastObject = nullptr;
     return kind;
 }

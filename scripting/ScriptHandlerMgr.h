@@ -100,7 +100,11 @@ public:
     // Removes the object's first handler of that kind and frees its id.
     void removeObjectHandler(void* object, HandlerType kind);
     // The id of the object's first handler of that kind; 0 when none.
-    int getObjectHandler(void* object, HandlerType kind) const;
+    int getObjectHandler(void* object, HandlerType kind) const {
+        if (object && object == _lastObject && kind == _lastKind)
+            return _lastHandler;
+        return lookUpObjectHandler(object, kind);
+    }
     // Frees every handler id of the object and forgets it.
     void removeObjectAllHandlers(void* object);
     // Files the id under a new kind: 10000 for an object without entries,
@@ -113,9 +117,15 @@ public:
 private:
     ScriptHandlerMgr() = default;
     static void releaseHandler(int handler);
+    int lookUpObjectHandler(void* object, HandlerType kind) const;
 
     using Entries = std::vector<std::pair<HandlerType, int>>;
     std::unordered_map<void*, Entries> _mapObjectHandlers;
+    // The last answer of getObjectHandler: events come in runs to one object
+    // (touch moves, contacts, frames). Every change of the entries forgets it.
+    mutable void* _lastObject = nullptr;
+    mutable HandlerType _lastKind = HandlerType::NODE_EVENT;
+    mutable int _lastHandler = 0;
 };
 
 // Kinds are carried as ints through the engine's protocol.

@@ -16,55 +16,55 @@ using HandlerType = ScriptHandlerMgr::HandlerType;
 
 namespace {
 
-char kPreSolveBoxKey;
-char kPostSolveBoxKey;
-
 // One box per record class and state, reused for every call: it points at
 // the record while the handler runs and is empty afterwards, so a script
-// that kept it gets the destroyed-object error. Leaves the box on the stack.
-// Pushes the record's box with the record in it; returns the box's slot.
-void** pushRecordBox(lua_State* L, char* key, const char* recordClass, const void* record) {
-    lua_pushlightuserdata(L, key);
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    if (lua_type(L, -1) != LUA_TUSERDATA) {
-        lua_pop(L, 1);
+// that kept it gets the destroyed-object error. The registry holds the box
+// (a userdata never moves), so its slot is written without looking it up.
+struct RecordBox {
+    unsigned stackSerial = 0; // the state whose registry holds ref
+    int ref = LUA_NOREF;
+    void** slot = nullptr;
+};
+
+RecordBox g_preSolveBox;
+RecordBox g_postSolveBox;
+
+// Pushes the record's box with the record in it; returns the box's slot
+// (null, with nil pushed, when the record class is not registered).
+void** pushRecordBox(LuaStack* stack, RecordBox& box, const char* recordClass, const void* record) {
+    lua_State* L = stack->getLuaState();
+    if (box.stackSerial != stack->getSerial()) {
         // A box of the class, taken out of the class's box table at once.
-        tolua_pushusertype(L, key, recordClass);
-        tolua_empty_box(L, key, recordClass);
+        tolua_pushusertype(L, &box, recordClass);
+        tolua_empty_box(L, &box, recordClass);
         if (lua_type(L, -1) != LUA_TUSERDATA) { // the class is not registered
             lua_pop(L, 1);
             lua_pushnil(L);
             return nullptr;
         }
-        lua_pushlightuserdata(L, key);
-        lua_pushvalue(L, -2);
-        lua_rawset(L, LUA_REGISTRYINDEX);
+        box.slot = static_cast<void**>(lua_touserdata(L, -1));
+        box.ref = luaL_ref(L, LUA_REGISTRYINDEX);
+        box.stackSerial = stack->getSerial();
     }
-    auto** slot = static_cast<void**>(lua_touserdata(L, -1));
-    *slot = const_cast<void*>(record);
-    return slot;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, box.ref);
+    *box.slot = const_cast<void*>(record);
+    return box.slot;
 }
 
 // Pushes the contact and the record (if any), calls the handler, empties the
-// record's box; the handler's answer as a boolean.
-bool callContactHandler(int handler, engine::PhysicsContact& contact, const void* record = nullptr,
-                        char* recordKey = nullptr, const char* recordClass = nullptr) {
+// record's box; the handler's answer as a boolean (false without a function).
+bool callContactHandler(int handler, engine::PhysicsContact& contact, RecordBox* box = nullptr,
+                        const void* record = nullptr, const char* recordClass = nullptr) {
     LuaStack* stack = LuaEngine::getInstance()->getLuaStack();
-    lua_State* L = stack->getLuaState();
-    // A contact is pushed once per callback of its pair: after the first,
-    // its rooted box is the one pushObject would find.
-    if (contact._luaID == 0 || !tolua_push_rooted_box(L, &contact))
-        stack->pushObject(&contact, "cc.PhysicsContact");
-    int args = 1;
-    void** recordSlot = nullptr;
-    if (record) {
-        recordSlot = pushRecordBox(L, recordKey, recordClass, record);
-        ++args;
+    if (!stack->prepareHandlerCall(handler)) {
+        stack->clean();
+        return false;
     }
-    const int result = stack->executeFunctionByHandler(handler, args);
-    stack->clean();
-    // The registry keeps the box (a userdata never moves), so its slot is
-    // emptied without looking the box up again.
+    // The contact lives from the pair's begin to its separate: each of its
+    // callbacks pushes the same box.
+    stack->pushObjectCached(&contact, "cc.PhysicsContact");
+    void** recordSlot = box ? pushRecordBox(stack, *box, recordClass, record) : nullptr;
+    const int result = stack->callPreparedHandler(box ? 2 : 1);
     if (recordSlot)
         *recordSlot = nullptr;
     return result != 0;
@@ -92,13 +92,13 @@ int lua_engine_physics_EventListenerPhysicsContact_registerScriptHandler(lua_Sta
         break;
     case HandlerType::EVENT_PHYSICS_CONTACT_PRESOLVE:
         listener->onContactPreSolve = [handler](engine::PhysicsContact& contact, engine::PhysicsContactPreSolve& solve) {
-            return callContactHandler(handler, contact, &solve, &kPreSolveBoxKey, "cc.PhysicsContactPreSolve");
+            return callContactHandler(handler, contact, &g_preSolveBox, &solve, "cc.PhysicsContactPreSolve");
         };
         break;
     case HandlerType::EVENT_PHYSICS_CONTACT_POSTSOLVE:
         listener->onContactPostSolve = [handler](engine::PhysicsContact& contact,
                                                  const engine::PhysicsContactPostSolve& solve) {
-            callContactHandler(handler, contact, &solve, &kPostSolveBoxKey, "cc.PhysicsContactPostSolve");
+            callContactHandler(handler, contact, &g_postSolveBox, &solve, "cc.PhysicsContactPostSolve");
         };
         break;
     default:

@@ -307,9 +307,18 @@ std::unordered_map<const Node*, int> EventDispatcher::computeNodeOrder() const {
 }
 
 EventDispatcher::ListenerList EventDispatcher::sortedListeners(const EventListener::ListenerID& listenerID) {
+    std::vector<EventListener*> order;
+    sortListeners(listenerID, &order);
+    ListenerList sorted(order.size());
+    for (EventListener* listener : order)
+        sorted.pushBack(listener);
+    return sorted;
+}
+
+void EventDispatcher::sortListeners(const EventListener::ListenerID& listenerID, std::vector<EventListener*>* sorted) {
     auto found = _listeners.find(listenerID);
     if (found == _listeners.end())
-        return ListenerList();
+        return;
 
     _beforeGraph.clear();
     _graph.clear();
@@ -340,11 +349,8 @@ EventDispatcher::ListenerList EventDispatcher::sortedListeners(const EventListen
         std::stable_sort(_graph.begin(), _graph.end(),
                          [&rank](const EventListener* a, const EventListener* b) { return rank(a) > rank(b); });
     }
-    ListenerList result(_beforeGraph.size() + _graph.size() + _afterGraph.size());
     for (auto* part : {&_beforeGraph, &_graph, &_afterGraph})
-        for (EventListener* listener : *part)
-            result.pushBack(listener);
-    return result;
+        sorted->insert(sorted->end(), part->begin(), part->end());
 }
 
 bool EventDispatcher::canHear(EventListener* listener) {
@@ -378,10 +384,21 @@ void EventDispatcher::dispatchEvent(Event* event) {
     if (!_isEnabled || !event)
         return;
     ++_inDispatch;
-    if (event->getType() == Event::Type::TOUCH)
+    if (event->getType() == Event::Type::TOUCH) {
         dispatchTouchEvent(static_cast<EventTouch*>(event));
-    else
-        dispatchToListeners(event, sortedListeners(listenerIDForEvent(event)));
+    } else {
+        if (_deliveryLists.size() < static_cast<std::size_t>(_inDispatch))
+            _deliveryLists.emplace_back();
+        std::vector<EventListener*>& listeners = _deliveryLists[static_cast<std::size_t>(_inDispatch - 1)];
+        sortListeners(listenerIDForEvent(event), &listeners);
+        // Held for the dispatch: a callback may remove and drop any of them.
+        for (EventListener* listener : listeners)
+            listener->retain();
+        dispatchToListeners(event, listeners);
+        for (EventListener* listener : listeners)
+            listener->release();
+        listeners.clear();
+    }
     endDispatch();
 }
 
@@ -391,7 +408,7 @@ void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* op
     dispatchEvent(&event);
 }
 
-void EventDispatcher::dispatchToListeners(Event* event, const ListenerList& listeners) {
+void EventDispatcher::dispatchToListeners(Event* event, const std::vector<EventListener*>& listeners) {
     for (EventListener* listener : listeners) {
         if (!canHear(listener))
             continue;
@@ -482,7 +499,7 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
 }
 
 void EventDispatcher::endDispatch() {
-    if (--_inDispatch > 0)
+    if (--_inDispatch > 0 || (_toRemove.empty() && _toAdd.empty()))
         return;
     ListenerList removed = std::move(_toRemove);
     for (EventListener* listener : removed) {

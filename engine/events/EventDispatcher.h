@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -81,12 +82,14 @@ private:
     void collectTargets(Node* target, bool recursive, std::vector<Node*>* targets) const;
     void setPausedForTargets(Node* target, bool recursive, bool paused);
 
-    // Registered listeners of the id in delivery order.
+    // Registered listeners of the id in delivery order; sortListeners appends
+    // them to sorted without retaining them.
+    void sortListeners(const EventListener::ListenerID& listenerID, std::vector<EventListener*>* sorted);
     ListenerList sortedListeners(const EventListener::ListenerID& listenerID);
     std::unordered_map<const Node*, int> computeNodeOrder() const;
     static bool canHear(EventListener* listener);
 
-    void dispatchToListeners(Event* event, const ListenerList& listeners);
+    void dispatchToListeners(Event* event, const std::vector<EventListener*>& listeners);
     void dispatchTouchEvent(EventTouch* event);
     void endDispatch();
 
@@ -106,6 +109,11 @@ private:
     std::vector<EventListener*> _beforeGraph;
     std::vector<EventListener*> _graph;
     std::vector<EventListener*> _afterGraph;
+    // The delivery list of each dispatch depth: it holds a reference to each
+    // of its listeners while their dispatch runs, and keeps its storage for
+    // the next event (a deque: a nested dispatch adding a depth moves none
+    // of the lists in use).
+    std::deque<std::vector<EventListener*>> _deliveryLists;
     int _inDispatch = 0;
     bool _isEnabled = true;
 };

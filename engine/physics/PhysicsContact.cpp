@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsHelper.h"
@@ -95,8 +96,12 @@ EventListenerPhysicsContact* EventListenerPhysicsContact::clone() {
 }
 
 void EventListenerPhysicsContact::onEvent(EventCustom* event) {
-    auto* contact = dynamic_cast<PhysicsContact*>(event);
-    if (!contact || !hitTest(contact->getShapeA(), contact->getShapeB()))
+    // A script may send a plain custom event of the same name. The class is
+    // final: comparing types answers as a dynamic_cast would, for less.
+    if (!event || typeid(*event) != typeid(PhysicsContact))
+        return;
+    auto* contact = static_cast<PhysicsContact*>(event);
+    if (!hitTest(contact->getShapeA(), contact->getShapeB()))
         return;
     // Held for the call: a callback may drop the last other reference to us.
     retain();

@@ -20,7 +20,7 @@ class PhysicsWorld;
 // The event of two touching shapes, from their first touch until they part.
 // Listeners hear it when one shape's category meets the other's
 // contact-test mask.
-class PhysicsContact : public EventCustom {
+class PhysicsContact final : public EventCustom {
 public:
     static constexpr const char* EVENT_NAME = "PhysicsContactEvent";
 

@@ -302,6 +302,52 @@ TEST_F(PhysicsBindings, PreSolveRecordSetsTheSolverAndDiesWithItsCall) {
     run("kept = nil; data = nil; box = nil");
 }
 
+TEST_F(PhysicsBindings, OnePairShowsOneContactBoxThatDiesWithThePair) {
+    ASSERT_EQ("", run(R"(
+        same, seen = true, {}
+        listen({[53] = function(contact) current = contact seen[#seen + 1] = contact return true end,
+                [54] = function(contact) same = same and rawequal(contact, current) return true end,
+                [56] = function(contact) same = same and rawequal(contact, current) end})
+        box = dropBox(15)
+        step(0.5)
+        box:removeFromParent()
+        box = dropBox(15)
+        step(0.5)
+    )"));
+    EXPECT_EQ("true", eval("same"));
+    // The first pair's contact is gone with its box; the pair touching now
+    // has a live box of its own.
+    EXPECT_EQ("true true false", eval("tostring(#seen >= 2) .. ' ' .. tostring(tolua.isnull(seen[1])) .. ' ' .. "
+                                      "tostring(tolua.isnull(seen[#seen]))"));
+    run("seen = nil; current = nil; box = nil");
+}
+
+TEST_F(PhysicsBindings, HandlersReplacedOrRemovedDuringTheirOwnCall) {
+    ASSERT_EQ("", run(R"(
+        listener = listen({[54] = function()
+            calls = calls .. 'first;'
+            listener:registerScriptHandler(function() calls = calls .. 'second;' return true end, 54)
+            return true
+        end})
+        box = dropBox(15)
+        step(0.5)
+    )"));
+    EXPECT_EQ(0u, takeCalls().find("first;second;second;"));
+    ASSERT_EQ("", run(R"(
+        local dispatcher = cc.Director:getInstance():getEventDispatcher()
+        listener:registerScriptHandler(function()
+            calls = calls .. 'last;'
+            dispatcher:removeEventListener(listener)
+            listener = nil
+            collectgarbage()
+            return true
+        end, 54)
+        step(0.1)
+    )"));
+    EXPECT_EQ("last;", takeCalls());
+    run("box = nil");
+}
+
 TEST_F(PhysicsBindings, BodiesRemovedInsideACallbackLeaveAfterTheStep) {
     ASSERT_EQ("", run(R"(
         listen({[53] = function(contact)

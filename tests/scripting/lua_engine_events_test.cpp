@@ -410,6 +410,131 @@ TEST_F(LuaEngineEventsTest, ReplacingAHandlerFreesTheOldFunction) {
     EXPECT_EQ(0, ScriptHandlerMgr::getInstance()->getObjectHandler(nullptr, HandlerType::NODE_EVENT));
 }
 
+TEST_F(LuaEngineEventsTest, NodeHandlersReplacedOrRemovedDuringTheirOwnCall) {
+    Owned<Thing> node(new Thing());
+    stack->pushObject(node, "cc.Ref");
+    lua_setglobal(L, "node");
+    runLua(L, R"(
+        local mgr = ScriptHandlerMgr:getInstance()
+        mgr:registerScriptHandler(node, function(action)
+            calls = calls .. 'first:' .. action .. ';'
+            mgr:registerScriptHandler(node, function(later)
+                calls = calls .. 'second:' .. later .. ';'
+                mgr:unregisterScriptHandler(node, 0)
+                return 2
+            end, 0)
+            collectgarbage() -- the running function is no longer filed anywhere
+            return 1
+        end, 0)
+    )");
+    EXPECT_EQ(1, engine::ScriptEngineManager::sendNodeEventToScript(node, engine::NODE_ON_ENTER));
+    EXPECT_EQ("first:enter;", takeCalls());
+    EXPECT_EQ(2, engine::ScriptEngineManager::sendNodeEventToScript(node, engine::NODE_ON_EXIT));
+    EXPECT_EQ("second:exit;", takeCalls());
+    EXPECT_EQ(0, engine::ScriptEngineManager::sendNodeEventToScript(node, engine::NODE_ON_CLEANUP));
+    EXPECT_EQ("", takeCalls());
+    runLua(L, "node = nil");
+}
+
+Thing* g_innerNode = nullptr;
+
+TEST_F(LuaEngineEventsTest, AHandlerMaySendAnotherNodeEventAndKeepItsOwnStack) {
+    Owned<Thing> outer(new Thing());
+    Owned<Thing> inner(new Thing());
+    g_innerNode = inner;
+    // A native function a script calls, which makes the engine send an event.
+    lua_register(L, "sendInner", [](lua_State* state) -> int {
+        lua_pushstring(state, "the native function's own value");
+        const int result = engine::ScriptEngineManager::sendNodeEventToScript(g_innerNode, engine::NODE_ON_EXIT);
+        lua_pushinteger(state, result);
+        return 1;
+    });
+    runLua(L, R"(
+        outerHandler = function(action)
+            calls = calls .. 'outer(' .. action .. ')'
+            local answer = sendInner()
+            calls = calls .. 'back(' .. answer .. ')'
+            return answer + 1
+        end
+        innerHandler = function(action) calls = calls .. 'inner(' .. action .. ')' return 4 end
+    )");
+    for (const auto& [object, name] : {std::pair<Thing*, const char*>{outer, "outerHandler"}, {inner, "innerHandler"}}) {
+        lua_getglobal(L, name);
+        ScriptHandlerMgr::getInstance()->addObjectHandler(object, toluafix_ref_function(L, 1, 0), HandlerType::NODE_EVENT);
+        lua_settop(L, 0);
+    }
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(5, engine::ScriptEngineManager::sendNodeEventToScript(outer, engine::NODE_ON_ENTER));
+        EXPECT_EQ("outer(enter)inner(exit)back(4)", takeCalls());
+    }
+    runLua(L, "sendInner = nil; outerHandler = nil; innerHandler = nil");
+    g_innerNode = nullptr;
+}
+
+TEST_F(LuaEngineEventsTest, HandlerLookUpsFollowEveryChangeOfTheRegistry) {
+    ScriptHandlerMgr* registry = ScriptHandlerMgr::getInstance();
+    Owned<Thing> a(new Thing());
+    Owned<Thing> b(new Thing());
+    const HandlerType node = HandlerType::NODE_EVENT;
+    // Each step asks first, so a remembered answer would show after the
+    // change. The ids are not real handlers: none of them has a function.
+    const struct Step {
+        const char* change;
+        std::function<void()> apply;
+        Thing* object;
+        HandlerType kind;
+        int expected;
+    } steps[] = {
+        {"add", [&] { registry->addObjectHandler(a, 900021, node); }, a, node, 900021},
+        {"replace", [&] { registry->addObjectHandler(a, 900022, node); }, a, node, 900022},
+        {"other object", [&] { registry->addObjectHandler(b, 900023, node); }, b, node, 900023},
+        {"other kind", [&] { registry->addObjectHandler(a, 900024, HandlerType::MENU_ITEM_TAP); }, a, node, 900022},
+        {"remove", [&] { registry->removeObjectHandler(a, node); }, a, node, 0},
+        // A custom kind follows the last entry's: MENU_ITEM_TAP (1) + 1.
+        {"custom", [&] { registry->addCustomHandler(a, 900025); }, a, HandlerType::CALL_FUNC, 900025},
+        {"remove all", [&] { registry->removeObjectAllHandlers(a); }, a, HandlerType::MENU_ITEM_TAP, 0},
+        {"after all", [&] { registry->addObjectHandler(a, 900026, HandlerType::MENU_ITEM_TAP); }, a,
+         HandlerType::MENU_ITEM_TAP, 900026},
+    };
+    for (const Step& step : steps) {
+        registry->getObjectHandler(step.object, step.kind);
+        step.apply();
+        EXPECT_EQ(step.expected, registry->getObjectHandler(step.object, step.kind)) << step.change;
+    }
+    registry->removeObjectAllHandlers(a);
+    registry->removeObjectAllHandlers(b);
+    EXPECT_EQ(0, registry->getObjectHandler(b, node));
+}
+
+TEST_F(LuaEngineEventsTest, CachedPushesGiveAnObjectItsOneBoxUntilItDies) {
+    Thing* thing = new Thing();
+    stack->pushObjectCached(thing, "cc.Ref");
+    stack->pushObjectCached(thing, "cc.Ref");
+    stack->pushObject(thing, "cc.Ref");
+    EXPECT_TRUE(lua_rawequal(L, 1, 2));
+    EXPECT_TRUE(lua_rawequal(L, 2, 3));
+    lua_setglobal(L, "box");
+    lua_settop(L, 0);
+    thing->release();
+    runLua(L, "dead = tostring(tolua.isnull(box)); box = nil");
+    EXPECT_EQ("true", globalString(L, "dead"));
+
+    // Another state gets a box of its own for an object this one has cached.
+    Owned<Thing> shared(new Thing());
+    stack->pushObjectCached(shared, "cc.Ref");
+    lua_settop(L, 0);
+    LuaStack* second = LuaStack::create();
+    second->retain();
+    lua_State* S = second->getLuaState();
+    ensureClasses(S, {{"cc.Ref", ""}});
+    second->pushObjectCached(shared, "cc.Ref");
+    second->pushObjectCached(shared, "cc.Ref");
+    ASSERT_EQ(LUA_TUSERDATA, lua_type(S, 1));
+    EXPECT_EQ(static_cast<Thing*>(shared), *static_cast<void**>(lua_touserdata(S, 1)));
+    EXPECT_TRUE(lua_rawequal(S, 1, 2));
+    second->release();
+}
+
 TEST_F(LuaEngineEventsTest, CustomKindsStartAt10000AndFollowTheLastEntry) {
     ScriptHandlerMgr* registry = ScriptHandlerMgr::getInstance();
     Owned<Thing> fresh(new Thing());

@@ -174,6 +174,85 @@ TEST_F(LuaStackTest, ExecuteFunctionByHandlerEmptiesTheWholeStack) {
     EXPECT_EQ(0, lua_gettop(L));
 }
 
+TEST_F(LuaStackTest, PreparedHandlerCallsAnswerAsExecuteFunctionByHandler) {
+    struct Case {
+        const char* body;
+        int expected;
+    } cases[] = {
+        {"return a * b", 42},      {"return 7.9", 7},      {"return '42'", 42}, {"return ' 0x10 '", 16},
+        {"return true", 1},        {"return false", 0},    {"return {}", 0},    {"return 'forty'", 0},
+        {"", 0},                   {"error('boom')", 0},   {"return nil, 5", 0},
+    };
+    for (const Case& c : cases) {
+        const int handler = refFunction(std::string("function(a, b) ") + c.body + " end");
+        for (bool prepared : {false, true}) {
+            lua_pushstring(L, "below"); // emptied with the rest, as executeFunctionByHandler does
+            if (prepared) {
+                ASSERT_TRUE(stack->prepareHandlerCall(handler)) << c.body;
+            }
+            lua_pushinteger(L, 6);
+            lua_pushinteger(L, 7);
+            const int result =
+                prepared ? stack->callPreparedHandler(2) : stack->executeFunctionByHandler(handler, 2);
+            EXPECT_EQ(c.expected, result) << c.body << (prepared ? " (prepared)" : "");
+            EXPECT_EQ(0, lua_gettop(L)) << c.body;
+            lua_settop(L, 0);
+        }
+    }
+    lua_pushstring(L, "below");
+    EXPECT_FALSE(stack->prepareHandlerCall(987654)); // no such handler: the stack stays
+    EXPECT_EQ(1, lua_gettop(L));
+    lua_settop(L, 0);
+}
+
+// The prepared call finds the scripts' error handler anew on every call, and
+// the handler sees the same traceback as under executeFunctionByHandler.
+TEST_F(LuaStackTest, PreparedCallsTakeTheErrorHandlerOfTheMoment) {
+    const int failing = refFunction("function() local t; return t.f end");
+    auto callPrepared = [&] {
+        ASSERT_TRUE(stack->prepareHandlerCall(failing));
+        EXPECT_EQ(0, stack->callPreparedHandler(0));
+        EXPECT_EQ(0, lua_gettop(L));
+    };
+    runLua(L, "function __G__ERROR_TRACKBACK__(msg) trace = debug.traceback(msg, 2) end");
+    EXPECT_EQ(0, stack->executeFunctionByHandler(failing, 0));
+    const std::string byHandler = globalString(L, "trace");
+    runLua(L, "trace = nil");
+    callPrepared();
+    EXPECT_EQ(byHandler, globalString(L, "trace"));
+    EXPECT_NE(std::string::npos, byHandler.find("attempt to index local 't'"));
+    EXPECT_NE(std::string::npos, byHandler.find("stack traceback:"));
+
+    struct Case {
+        const char* setUp;
+        const char* handledBy; // "" when the host writes the error
+    } cases[] = {
+        {"function __G__ERROR_TRACKBACK__() who = 'first' end", "first"},
+        {"function __G__ERROR_TRACKBACK__() who = 'replaced' end", "replaced"},
+        {"__G__ERROR_TRACKBACK__ = nil; setmetatable(_G, {__index = function(_, k)"
+         " if k == '__G__ERROR_TRACKBACK__' then return function() who = 'inherited' end end end})",
+         "inherited"},
+        {"setmetatable(_G, nil)", ""},
+        {"__G__ERROR_TRACKBACK__ = 5", ""},
+    };
+    for (const Case& c : cases) {
+        runLua(L, c.setUp);
+        runLua(L, "who = ''");
+        LogCapture log;
+        callPrepared();
+        EXPECT_EQ(c.handledBy, globalString(L, "who")) << c.setUp;
+        if (*c.handledBy) {
+            EXPECT_TRUE(log.lines().empty()) << c.setUp;
+        } else {
+            ASSERT_EQ(1u, log.lines().size()) << c.setUp;
+            EXPECT_EQ(0u, log.lines()[0].find("[LUA ERROR] [string \"return function() local t; return t.f end\"]:1: "
+                                              "attempt to index local 't' (a nil value)\nstack traceback:\n"))
+                << log.lines()[0];
+        }
+    }
+    runLua(L, "__G__ERROR_TRACKBACK__ = nil");
+}
+
 TEST_F(LuaStackTest, ExecuteFunctionWithResultsHandsTheResultsToTheReader) {
     int handler = refFunction("function(x) return x, x * 2 end");
     lua_pushstring(L, "below");
