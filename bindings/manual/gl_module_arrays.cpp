@@ -79,25 +79,29 @@ int gl_bufferSubData(lua_State* L) {
     return 0;
 }
 
-// Compressed data are bytes; GL reads imageSize of them.
+// Compressed data are bytes; GL reads imageSize of them. imageSize stands at
+// sizeAt, then the count and the table of bytes.
+std::vector<GLubyte> compressedBytes(lua_State* L, const char* name, int sizeAt, long long* imageSize) {
+    *imageSize = countAt(L, sizeAt);
+    const long long n = countAt(L, sizeAt + 1);
+    if (*imageSize < 0)
+        refuse(L, name, "imageSize is %lld; it cannot be negative (n %lld)", *imageSize, n);
+    requireEntries(L, name, n, *imageSize);
+    return bytesFrom(L, sizeAt + 2, n);
+}
+
 int gl_compressedTexImage2D(lua_State* L) {
     checkArguments(L, "nnnnnnnnt", "glCompressedTexImage2D");
-    const long long imageSize = countAt(L, 7), n = countAt(L, 8);
-    if (imageSize < 0)
-        refuse(L, "glCompressedTexImage2D", "imageSize is %lld; it cannot be negative (n %lld)", imageSize, n);
-    requireEntries(L, "glCompressedTexImage2D", n, imageSize);
-    const std::vector<GLubyte> data = bytesFrom(L, 9, n);
+    long long imageSize = 0;
+    const std::vector<GLubyte> data = compressedBytes(L, "glCompressedTexImage2D", 7, &imageSize);
     glCompressedTexImage2D(U(1), I(2), U(3), I(4), I(5), I(6), static_cast<GLsizei>(imageSize), data.data());
     return 0;
 }
 
 int gl_compressedTexSubImage2D(lua_State* L) {
     checkArguments(L, "nnnnnnnnnt", "glCompressedTexSubImage2D");
-    const long long imageSize = countAt(L, 8), n = countAt(L, 9);
-    if (imageSize < 0)
-        refuse(L, "glCompressedTexSubImage2D", "imageSize is %lld; it cannot be negative (n %lld)", imageSize, n);
-    requireEntries(L, "glCompressedTexSubImage2D", n, imageSize);
-    const std::vector<GLubyte> data = bytesFrom(L, 10, n);
+    long long imageSize = 0;
+    const std::vector<GLubyte> data = compressedBytes(L, "glCompressedTexSubImage2D", 8, &imageSize);
     glCompressedTexSubImage2D(U(1), I(2), I(3), I(4), I(5), I(6), U(7), static_cast<GLsizei>(imageSize),
                               data.data());
     return 0;

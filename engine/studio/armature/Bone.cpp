@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/base/RefOwnership.h"
 #include "engine/studio/armature/Armature.h"
 #include "engine/studio/armature/ArmatureAnimation.h"
 #include "engine/studio/armature/DisplayManager.h"
@@ -9,19 +10,6 @@
 
 namespace engine {
 namespace studio {
-
-namespace {
-template <typename T>
-void holdBoneRef(T*& slot, T* value) {
-    if (value == slot)
-        return;
-    if (value)
-        value->retain();
-    if (slot)
-        slot->release();
-    slot = value;
-}
-} // namespace
 
 Bone* Bone::create() {
     auto* bone = new Bone();
@@ -48,12 +36,12 @@ Bone::~Bone() {
     for (Bone* child : _childBones)
         if (child->_parentBone == this)
             child->_parentBone = nullptr;
-    holdBoneRef(_boneData, static_cast<BoneData*>(nullptr));
-    holdBoneRef(_childArmature, static_cast<Armature*>(nullptr));
-    holdBoneRef(_displayManager, static_cast<DisplayManager*>(nullptr));
-    holdBoneRef(_tween, static_cast<Tween*>(nullptr));
-    holdBoneRef(_tweenData, static_cast<FrameData*>(nullptr));
-    holdBoneRef(_worldInfo, static_cast<BaseData*>(nullptr));
+    assignRetained(_boneData, nullptr);
+    assignRetained(_childArmature, nullptr);
+    assignRetained(_displayManager, nullptr);
+    assignRetained(_tween, nullptr);
+    assignRetained(_tweenData, nullptr);
+    assignRetained(_worldInfo, nullptr);
 }
 
 bool Bone::init() { return init(""); }
@@ -62,18 +50,18 @@ bool Bone::init(const std::string& name) {
     Node::init();
     setName(name);
     if (!_tweenData)
-        holdBoneRef(_tweenData, FrameData::create());
+        assignRetained(_tweenData, FrameData::create());
     if (!_worldInfo)
-        holdBoneRef(_worldInfo, BaseData::create());
+        assignRetained(_worldInfo, BaseData::create());
     if (!_tween)
-        holdBoneRef(_tween, Tween::create(this));
+        assignRetained(_tween, Tween::create(this));
     if (!_displayManager)
-        holdBoneRef(_displayManager, DisplayManager::create(this));
+        assignRetained(_displayManager, DisplayManager::create(this));
     return true;
 }
 
 void Bone::setBoneData(BoneData* boneData) {
-    holdBoneRef(_boneData, boneData);
+    assignRetained(_boneData, boneData);
     if (!boneData)
         return;
     if (getName().empty())
@@ -95,7 +83,7 @@ void Bone::setChildArmature(Armature* childArmature) {
         childArmature->setParentBone(this);
     if (_childArmature && _childArmature->getParentBone() == this)
         _childArmature->setParentBone(nullptr);
-    holdBoneRef(_childArmature, childArmature);
+    assignRetained(_childArmature, childArmature);
 }
 
 void Bone::addChildBone(Bone* child) {
