@@ -33,3 +33,39 @@ void lua_report_error(lua_State* L, int index) {
     std::string message = text ? std::string(text, length) : std::string("(error object is not a string)");
     engine::log("[LUA ERROR] %s", message.c_str());
 }
+
+namespace {
+
+int describeAndReportError(lua_State* L) {
+    lua_describe_error(L);
+    lua_report_error(L, -1);
+    return 1;
+}
+
+// Upvalue 1: the handler's global name. Returns the handler to call.
+int pickErrorHandler(lua_State* L) {
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_rawget(L, LUA_GLOBALSINDEX);
+    if (lua_isfunction(L, -1))
+        return 1;
+    lua_pop(L, 1);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_gettable(L, LUA_GLOBALSINDEX);
+    if (lua_isfunction(L, -1))
+        return 1;
+    lua_pop(L, 1);
+    lua_pushcfunction(L, describeAndReportError);
+    return 1;
+}
+
+// The tail call replaces this function's frame with the handler's.
+const char kCallerSource[] = "local pick = ... return function(message) return pick()(message) end";
+
+} // namespace
+
+void lua_push_error_handler_caller(lua_State* L, const char* globalName) {
+    luaL_loadbuffer(L, kCallerSource, sizeof kCallerSource - 1, "=error handler caller");
+    lua_pushstring(L, globalName);
+    lua_pushcclosure(L, pickErrorHandler, 1);
+    lua_call(L, 1, 1);
+}

@@ -68,14 +68,12 @@ bool LuaStack::init(const LuaModuleList& registrars) {
 
     luaL_openlibs(_state);
     toluafix_open(_state);
-    lua_pushliteral(_state, "__G__ERROR_TRACKBACK__");
-    _errorTrackbackName = luaL_ref(_state, LUA_REGISTRYINDEX);
-    lua_pushliteral(_state, "__G__TRACKBACK__");
-    _trackbackName = luaL_ref(_state, LUA_REGISTRYINDEX);
+    lua_push_error_handler_caller(_state, "__G__ERROR_TRACKBACK__");
+    _errorTrackbackCaller = luaL_ref(_state, LUA_REGISTRYINDEX);
+    lua_push_error_handler_caller(_state, "__G__TRACKBACK__");
+    _trackbackCaller = luaL_ref(_state, LUA_REGISTRYINDEX);
     toluafix_push_function_map(_state);
     _functionMap = luaL_ref(_state, LUA_REGISTRYINDEX);
-    lua_pushcfunction(_state, lua_describe_error);
-    _hostReporter = luaL_ref(_state, LUA_REGISTRYINDEX);
 
     // Leaves the globals table on top: the registrars below register into it.
     const luaL_Reg globalFunctions[] = {
@@ -222,7 +220,9 @@ void LuaStack::pushObjectCached(engine::Ref* object, const char* typeName) {
     }
 }
 
-bool LuaStack::pushFunctionByHandler(int handler) {
+bool LuaStack::pushFunctionByHandler(int handler) { return pushHandlerFunction(handler); }
+
+bool LuaStack::pushHandlerFunctionFromMap(int handler) {
     // toluafix_get_function_by_refid, through the map's ref.
     lua_rawgeti(_state, LUA_REGISTRYINDEX, _functionMap);
     lua_rawgeti(_state, -1, handler);
@@ -231,54 +231,33 @@ bool LuaStack::pushFunctionByHandler(int handler) {
         lua_pop(_state, 1);
         return false;
     }
+    _handlerFunctions.remember(_state, handler);
     return true;
 }
 
-bool LuaStack::pushErrorHandler(int nameRef) {
-    lua_rawgeti(_state, LUA_REGISTRYINDEX, nameRef);
-    lua_rawget(_state, LUA_GLOBALSINDEX);
-    if (lua_type(_state, -1) == LUA_TFUNCTION)
-        return false;
-    replaceErrorHandler(nameRef);
-    return lua_tocfunction(_state, -1) == lua_describe_error;
-}
-
-void LuaStack::replaceErrorHandler(int nameRef) {
-    // Not there: read it again as a script would, through the globals' metatable.
-    lua_pop(_state, 1);
-    lua_rawgeti(_state, LUA_REGISTRYINDEX, nameRef);
-    lua_gettable(_state, LUA_GLOBALSINDEX);
-    if (lua_type(_state, -1) == LUA_TFUNCTION)
-        return;
-    // The game shows nothing of this error: the host writes it.
-    lua_pop(_state, 1);
-    lua_rawgeti(_state, LUA_REGISTRYINDEX, _hostReporter);
-}
-
-int LuaStack::insertErrorHandler(int nameRef, int functionIndex, bool* hostReports) {
-    *hostReports = pushErrorHandler(nameRef);
+int LuaStack::insertErrorHandler(int callerRef, int functionIndex) {
+    lua_rawgeti(_state, LUA_REGISTRYINDEX, callerRef);
     lua_insert(_state, functionIndex);
     return functionIndex;
 }
 
-void LuaStack::reportCallError(int status, bool hostReports) {
-    // The game's own handler decides what is shown, unless it never ran
-    // (out of memory) or failed itself.
-    if (hostReports || status != LUA_ERRRUN)
+void LuaStack::reportCallError(int status) {
+    // A run-time error went through the game's handler, which decides what is
+    // shown, or was written by the host's; anything else (out of memory, a
+    // failing handler) never reached either.
+    if (status != LUA_ERRRUN)
         lua_report_error(_state, -1);
 }
 
-int LuaStack::callUnderErrorHandler(int nameRef, int numArgs, int numResults, int* traceback) {
-    int absoluteFunction = lua_gettop(_state) - numArgs;
-    bool hostReports = false;
-    *traceback = insertErrorHandler(nameRef, absoluteFunction, &hostReports);
+int LuaStack::callUnderErrorHandler(int callerRef, int numArgs, int numResults, int* traceback) {
+    *traceback = insertErrorHandler(callerRef, lua_gettop(_state) - numArgs);
 
     ++_callDepth;
     int error = lua_pcall(_state, numArgs, numResults, *traceback);
     --_callDepth;
 
     if (error)
-        reportCallError(error, hostReports);
+        reportCallError(error);
     return error;
 }
 
@@ -290,7 +269,7 @@ int LuaStack::executeFunction(int numArgs) {
     }
     int traceback = 0;
     int result = 0;
-    if (callUnderErrorHandler(_errorTrackbackName, numArgs, 1, &traceback) == 0) {
+    if (callUnderErrorHandler(_errorTrackbackCaller, numArgs, 1, &traceback) == 0) {
         if (lua_isnumber(_state, -1))
             result = static_cast<int>(lua_tointeger(_state, -1));
         else if (lua_isboolean(_state, -1))
@@ -313,8 +292,7 @@ int LuaStack::executeFunctionByHandler(int handler, int numArgs) {
 }
 
 int LuaStack::reportPreparedCallError(int status) {
-    // Below the error value: the function map, then the error handler.
-    reportCallError(status, lua_tocfunction(_state, -3) == lua_describe_error);
+    reportCallError(status);
     lua_settop(_state, 0);
     return 0;
 }
@@ -325,7 +303,7 @@ int LuaStack::executeFunctionWithResults(int handler, int numArgs, int numResult
     if (numArgs > 0)
         lua_insert(_state, -(numArgs + 1));
     int traceback = 0;
-    if (callUnderErrorHandler(_trackbackName, numArgs, numResults, &traceback) != 0) {
+    if (callUnderErrorHandler(_trackbackCaller, numArgs, numResults, &traceback) != 0) {
         lua_pop(_state, 2);
         return 0;
     }

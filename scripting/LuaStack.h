@@ -5,6 +5,7 @@
 #include <lua.hpp>
 
 #include "engine/base/Ref.h"
+#include "scripting/HandlerFunctionCache.h"
 #include "scripting/LuaModuleList.h"
 #include "scripting/LuaValue.h"
 
@@ -72,6 +73,9 @@ public:
 
     // Pushes the handler's function; false (nothing pushed) when it has none.
     virtual bool pushFunctionByHandler(int handler);
+    // The handler id left the function map: its function must not be called
+    // through the stack's cache of recent handlers either.
+    void forgetHandlerFunction(int handler) { _handlerFunctions.forget(_state, handler); }
     // Calls the function lying below its numArgs arguments under
     // __G__TRACKBACK__ and hands numResults results to the reader. 1 when the
     // call succeeded or the handler has no function (its arguments then stay),
@@ -91,25 +95,16 @@ public:
     // arguments and calls callPreparedHandler, which calls the function and
     // empties the whole stack. Result as executeFunction.
     bool prepareHandlerCall(int handler) {
-        lua_State* L = _state;
-        // Error handler, function map, function: the map goes with the rest
-        // when the stack is emptied.
-        lua_rawgeti(L, LUA_REGISTRYINDEX, _errorTrackbackName);
-        lua_rawget(L, LUA_GLOBALSINDEX);
-        if (lua_type(L, -1) != LUA_TFUNCTION)
-            replaceErrorHandler(_errorTrackbackName);
-        lua_rawgeti(L, LUA_REGISTRYINDEX, _functionMap);
-        lua_rawgeti(L, -1, handler);
-        // The map holds functions only: anything else is nil.
-        if (lua_toboolean(L, -1))
+        lua_rawgeti(_state, LUA_REGISTRYINDEX, _errorTrackbackCaller);
+        if (pushHandlerFunction(handler))
             return true;
-        lua_pop(L, 3);
+        lua_pop(_state, 1);
         return false;
     }
     int callPreparedHandler(int numArgs) {
         lua_State* L = _state;
         ++_callDepth;
-        const int error = lua_pcall(L, numArgs, 1, -(numArgs + 3));
+        const int error = lua_pcall(L, numArgs, 1, -(numArgs + 2));
         --_callDepth;
         if (error)
             return reportPreparedCallError(error);
@@ -164,38 +159,39 @@ protected:
     LuaStack();
 
 private:
-    // Puts the global error handler whose name the registry keeps under
-    // nameRef below the function at functionIndex (absolute), or the host's
-    // reporter when the game defines none (then *hostReports is set); returns
-    // the handler's absolute index.
-    int insertErrorHandler(int nameRef, int functionIndex, bool* hostReports);
-    // Pushes that handler (or the reporter); true when it is the reporter.
-    bool pushErrorHandler(int nameRef);
-    // The value on top was read raw from the globals and is no function: puts
-    // the handler, read through the globals' metatable, or the reporter there.
-    void replaceErrorHandler(int nameRef);
+    // pushFunctionByHandler without the virtual call.
+    bool pushHandlerFunction(int handler) {
+        const int ref = _handlerFunctions.find(handler);
+        if (ref == LUA_NOREF)
+            return pushHandlerFunctionFromMap(handler);
+        lua_rawgeti(_state, LUA_REGISTRYINDEX, ref);
+        return true;
+    }
+    bool pushHandlerFunctionFromMap(int handler);
+    // Puts the error handler caller of callerRef (see
+    // lua_push_error_handler_caller) below the function at functionIndex
+    // (absolute); returns its absolute index.
+    int insertErrorHandler(int callerRef, int functionIndex);
     // After a failed prepared call: reports, empties the stack, gives 0.
     int reportPreparedCallError(int status);
     // After a failed call, with the error value on top; stack unchanged.
-    void reportCallError(int status, bool hostReports);
+    void reportCallError(int status);
     // Calls the function below the numArgs arguments on top under the error
-    // handler of nameRef (put below the function), reporting a failure.
+    // handler caller of callerRef (put below the function), reporting a failure.
     // Returns lua_pcall's status; *traceback is the handler's absolute index,
     // the results or the error value sit above it.
-    int callUnderErrorHandler(int nameRef, int numArgs, int numResults, int* traceback);
+    int callUnderErrorHandler(int callerRef, int numArgs, int numResults, int* traceback);
     // Deciphered copy of a signed chunk (malloc'ed, caller frees); null when it does not decipher.
     unsigned char* decipher(const unsigned char* data, std::size_t size, std::size_t* plainSize) const;
 
     lua_State* _state = nullptr;
-    // Registry refs of the names "__G__ERROR_TRACKBACK__" and "__G__TRACKBACK__":
-    // scripts may set or replace either at any time, so each call looks its
-    // handler up, but without hashing the name again.
-    int _errorTrackbackName = LUA_NOREF;
-    int _trackbackName = LUA_NOREF;
-    // Registry refs of the handler function map and of the host's error
-    // reporter, both fixed for the state's life.
+    // Registry refs of the error handler callers for the globals
+    // "__G__ERROR_TRACKBACK__" and "__G__TRACKBACK__", and of the handler
+    // function map, all fixed for the state's life.
+    int _errorTrackbackCaller = LUA_NOREF;
+    int _trackbackCaller = LUA_NOREF;
     int _functionMap = LUA_NOREF;
-    int _hostReporter = LUA_NOREF;
+    HandlerFunctionCache _handlerFunctions;
     int _callDepth = 0;
     unsigned _serial = 0;
     bool _xxteaEnabled = false;

@@ -45,7 +45,7 @@ bool LuaStack::executeFunctionReturnArray(int handler, int numArgs, int numResul
     if (numArgs > 0)
         lua_insert(_state, -(numArgs + 1));
     int traceback = 0;
-    const int error = callUnderErrorHandler(_trackbackName, numArgs, numResults, &traceback);
+    const int error = callUnderErrorHandler(_trackbackCaller, numArgs, numResults, &traceback);
 
     // The call consumed the arguments: the stack goes back to below them.
     int base = top - numArgs;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/base/Ref.h"
+#include "scripting/LuaStack.h"
 #include "scripting/tolua/tolua_internal.h"
 #include "scripting/tolua/type_maps.h"
 
@@ -109,6 +110,8 @@ void toluafix_remove_function_by_refid(lua_State* L, int handlerId) {
     lua_pushnil(L);
     lua_rawseti(L, -2, handlerId);
     lua_pop(L, 1);
+    if (LuaStack* stack = LuaStack::fromState(L))
+        stack->forgetHandlerFunction(handlerId);
 }
 
 int toluafix_remove_ccobject_by_refid(lua_State* L, int scriptId) {

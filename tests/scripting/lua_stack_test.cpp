@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/base/legacy/Array.h"
 #include "engine/base/legacy/Numbers.h"
 #include "engine/base/legacy/String.h"
 #include "scripthost_fixture.h"
 #include "scripting/LuaValue.h"
+#include "scripting/tolua/tolua_fix.h"
 
 using scripthost_test::globalNumber;
 using scripthost_test::globalString;
@@ -205,8 +208,8 @@ TEST_F(LuaStackTest, PreparedHandlerCallsAnswerAsExecuteFunctionByHandler) {
     lua_settop(L, 0);
 }
 
-// The prepared call finds the scripts' error handler anew on every call, and
-// the handler sees the same traceback as under executeFunctionByHandler.
+// Every call takes the scripts' error handler of the moment of the error, and
+// the handler sees the same traceback as when it is given to lua_pcall itself.
 TEST_F(LuaStackTest, PreparedCallsTakeTheErrorHandlerOfTheMoment) {
     const int failing = refFunction("function() local t; return t.f end");
     auto callPrepared = [&] {
@@ -214,14 +217,20 @@ TEST_F(LuaStackTest, PreparedCallsTakeTheErrorHandlerOfTheMoment) {
         EXPECT_EQ(0, stack->callPreparedHandler(0));
         EXPECT_EQ(0, lua_gettop(L));
     };
-    runLua(L, "function __G__ERROR_TRACKBACK__(msg) trace = debug.traceback(msg, 2) end");
+    runLua(L, "function __G__ERROR_TRACKBACK__(msg) trace = debug.traceback(msg, 1) .. '|' .. debug.traceback(msg, 2) end");
+    lua_getglobal(L, "__G__ERROR_TRACKBACK__");
+    stack->pushFunctionByHandler(failing);
+    ASSERT_EQ(LUA_ERRRUN, lua_pcall(L, 0, 0, 1));
+    lua_settop(L, 0);
+    const std::string direct = globalString(L, "trace");
+    EXPECT_NE(std::string::npos, direct.find("attempt to index local 't'"));
+    EXPECT_NE(std::string::npos, direct.find("stack traceback:"));
+    runLua(L, "trace = nil");
     EXPECT_EQ(0, stack->executeFunctionByHandler(failing, 0));
-    const std::string byHandler = globalString(L, "trace");
+    EXPECT_EQ(direct, globalString(L, "trace"));
     runLua(L, "trace = nil");
     callPrepared();
-    EXPECT_EQ(byHandler, globalString(L, "trace"));
-    EXPECT_NE(std::string::npos, byHandler.find("attempt to index local 't'"));
-    EXPECT_NE(std::string::npos, byHandler.find("stack traceback:"));
+    EXPECT_EQ(direct, globalString(L, "trace"));
 
     struct Case {
         const char* setUp;
@@ -250,7 +259,45 @@ TEST_F(LuaStackTest, PreparedCallsTakeTheErrorHandlerOfTheMoment) {
                 << log.lines()[0];
         }
     }
+    // Replaced by the failing function itself before it fails: the new one hears it.
+    runLua(L, "function __G__ERROR_TRACKBACK__() who = 'old' end");
+    const int replacing = refFunction("function() __G__ERROR_TRACKBACK__ = function() who = 'new' end error('x') end");
+    ASSERT_TRUE(stack->prepareHandlerCall(replacing));
+    EXPECT_EQ(0, stack->callPreparedHandler(0));
+    EXPECT_EQ("new", globalString(L, "who"));
     runLua(L, "__G__ERROR_TRACKBACK__ = nil");
+}
+
+// Calls by handler id keep recent functions at hand: however many ids there
+// are, each calls its own function, and an id removed from the function map
+// (through the stack or directly) calls nothing any more.
+TEST_F(LuaStackTest, HandlerIdsCallTheirOwnFunctionUntilRemoved) {
+    runLua(L, "calls = 0");
+    std::vector<int> handlers;
+    for (int i = 1; i <= 2000; ++i)
+        handlers.push_back(refFunction("function() calls = calls + 1 return " + std::to_string(i) + " end"));
+    for (int round = 0; round < 2; ++round)
+        for (std::size_t i = 0; i < handlers.size(); ++i) {
+            ASSERT_EQ(static_cast<int>(i) + 1, stack->executeFunctionByHandler(handlers[i], 0));
+            ASSERT_TRUE(stack->prepareHandlerCall(handlers[i]));
+            ASSERT_EQ(static_cast<int>(i) + 1, stack->callPreparedHandler(0));
+        }
+    for (std::size_t i = 0; i < handlers.size(); i += 2) {
+        if (i % 4 == 0)
+            stack->removeScriptHandler(handlers[i]);
+        else
+            toluafix_remove_function_by_refid(L, handlers[i]);
+    }
+    runLua(L, "calls = 0");
+    for (std::size_t i = 0; i < handlers.size(); ++i) {
+        const bool removed = i % 2 == 0;
+        EXPECT_EQ(removed ? 0 : static_cast<int>(i) + 1, stack->executeFunctionByHandler(handlers[i], 0)) << i;
+        EXPECT_EQ(!removed, stack->prepareHandlerCall(handlers[i])) << i;
+        if (!removed)
+            stack->callPreparedHandler(0);
+    }
+    EXPECT_EQ(static_cast<double>(handlers.size()), globalNumber(L, "calls"));
+    EXPECT_EQ(0, lua_gettop(L));
 }
 
 TEST_F(LuaStackTest, ExecuteFunctionWithResultsHandsTheResultsToTheReader) {
