@@ -27,23 +27,70 @@ void setRegistryTable(lua_State* L, const char* key, char* fastKey) {
     lua_rawset(L, LUA_REGISTRYINDEX);
 }
 
-void installClassEvents(lua_State* L, int mt) {
-    struct Event { const char* name; lua_CFunction fn; };
-    static const Event events[] = {
+// Class metatables share their event functions and the events' names, made
+// and interned once per state (most of a class's registration cost) and kept
+// in one list: first the names of the comparison events, then name, function
+// pairs of the others.
+char kClassEventsFastKey;
+
+struct Event {
+    const char* name;
+    lua_CFunction fn;
+};
+
+// Lua compares two boxes through __eq, __lt or __le only when both carry the
+// same function: each metatable gets its own, so boxes of different classes
+// stay unequal (and unordered) without asking either class.
+const Event kComparisonEvents[] = {
+    {"__lt", tolua_class_lt}, {"__le", tolua_class_le}, {"__eq", tolua_class_eq}};
+constexpr int kComparisons = sizeof kComparisonEvents / sizeof kComparisonEvents[0];
+
+void createClassEvents(lua_State* L) {
+    static const Event shared[] = {
         {"__newindex", tolua_class_newindex},
-        {"__add", tolua_class_add},     {"__sub", tolua_class_sub},
-        {"__mul", tolua_class_mul},     {"__div", tolua_class_div},
-        {"__lt", tolua_class_lt},       {"__le", tolua_class_le},
-        {"__eq", tolua_class_eq},       {"__call", tolua_class_call},
+        {"__add", tolua_class_add}, {"__sub", tolua_class_sub},
+        {"__mul", tolua_class_mul}, {"__div", tolua_class_div},
+        {"__call", tolua_class_call},
     };
-    for (const Event& event : events) {
+    lua_pushlightuserdata(L, &kClassEventsFastKey);
+    lua_createtable(L, kComparisons + 2 * (sizeof shared / sizeof shared[0] + 2), 0);
+    int slot = 0;
+    for (const Event& event : kComparisonEvents) {
+        lua_pushstring(L, event.name);
+        lua_rawseti(L, -2, ++slot);
+    }
+    auto addPair = [&](const char* name) {
+        // The function is on top.
+        lua_pushstring(L, name);
+        lua_rawseti(L, -3, ++slot);
+        lua_rawseti(L, -2, ++slot);
+    };
+    for (const Event& event : shared) {
         lua_pushcfunction(L, event.fn);
-        rawSetField(L, mt, event.name);
+        addPair(event.name);
     }
     pushFast(L, &kIndexEventFastKey);
-    rawSetField(L, mt, "__index");
+    addPair("__index");
     lua_getfield(L, LUA_REGISTRYINDEX, kGcEvent);
-    rawSetField(L, mt, "__gc");
+    addPair("__gc");
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
+void installClassEvents(lua_State* L, int mt) {
+    pushFast(L, &kClassEventsFastKey);
+    const int events = lua_gettop(L);
+    for (int i = 0; i < kComparisons; ++i) {
+        lua_rawgeti(L, events, i + 1);
+        lua_pushcfunction(L, kComparisonEvents[i].fn);
+        lua_rawset(L, mt);
+    }
+    const int slots = static_cast<int>(lua_objlen(L, events));
+    for (int slot = kComparisons + 1; slot < slots; slot += 2) {
+        lua_rawgeti(L, events, slot);
+        lua_rawgeti(L, events, slot + 1);
+        lua_rawset(L, mt);
+    }
+    lua_pop(L, 1);
 }
 
 // Runs when a box is collected: calls the collector only for an owned object,
@@ -132,6 +179,7 @@ void tolua_open(lua_State* L) {
         lua_setfield(L, LUA_REGISTRYINDEX, kGcEvent);
 
         createIndexEvent(L);
+        createClassEvents(L);
         newClassMetatable(L, kCommonClass);
         openScriptTable(L);
     }

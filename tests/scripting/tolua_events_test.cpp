@@ -152,6 +152,30 @@ TEST_F(ToluaTest, ClassCallAndOperators) {
     two->release();
 }
 
+// Lua asks a class to compare two boxes only when both carry the same
+// comparison function: boxes of different classes never reach either class.
+TEST_F(ToluaTest, ComparisonsAskTheClassOnlyWithinOneClass) {
+    EXPECT_EQ(run("asked = 0 for _, name in ipairs({'t.Node', 't.Other'}) do local mt = debug.getregistry()[name]"
+                  " rawset(mt, '.eq', function() asked = asked + 1 return true end)"
+                  " rawset(mt, '.lt', function() asked = asked + 1 return true end) end"),
+              "");
+    Node* one = new Node();
+    Node* two = new Node();
+    Other* other = new Other();
+    setGlobal("a", one);
+    setGlobal("b", two);
+    setGlobal("o", other, "t.Other");
+    EXPECT_EQ(eval("a == b"), "true");
+    EXPECT_EQ(eval("a < b"), "true");
+    EXPECT_EQ(eval("asked"), "2");
+    EXPECT_EQ(eval("a == o"), "false");
+    EXPECT_THAT(run("local x = a < o"), ::testing::HasSubstr("attempt to compare"));
+    EXPECT_EQ(eval("asked"), "2");
+    one->release();
+    two->release();
+    other->release();
+}
+
 TEST_F(ToluaTest, BeginModuleEntersClassMetatable) {
     lua_pushvalue(L, LUA_GLOBALSINDEX);
     tolua_beginmodule(L, "t");
