@@ -7,11 +7,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <map>
-#include <string>
-#include <vector>
+
+#include "bench_times.h"
 
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/AutoreleasePool.h"
@@ -104,31 +102,17 @@ void BM_SpawnNodes(benchmark::State& st) {
     PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
-double fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
-
 // The fastest of several short runs: the machine is shared, and load only adds time.
-BENCHMARK(BM_Armatures)->Repetitions(10)->MinTime(0.05)->ComputeStatistics("min", fastest)->ReportAggregatesOnly(true);
-BENCHMARK(BM_SpawnNodes)->Repetitions(10)->MinTime(0.05)->ComputeStatistics("min", fastest)->ReportAggregatesOnly(true);
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type != Run::RT_Aggregate || run.aggregate_name == "min")
-                times[run.run_name.function_name] = run.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
+BENCHMARK(BM_Armatures)->Repetitions(10)->MinTime(0.05)->ComputeStatistics("min", bench_times::fastest)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SpawnNodes)->Repetitions(10)->MinTime(0.05)->ComputeStatistics("min", bench_times::fastest)->ReportAggregatesOnly(true);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double armatures = reporter.times["BM_Armatures"];
-    const double nodes = reporter.times["BM_SpawnNodes"];
+    bench_times::TimesReporter reporter("min");
+    bench_times::runBenchmarks(argc, argv, reporter);
+    const double armatures = reporter.of("BM_Armatures").cpu;
+    const double nodes = reporter.of("BM_SpawnNodes").cpu;
     if (nodes > 0)
         std::printf("armatures/nodes = %.2f (goal <= 2)\n", armatures / nodes);
     return 0;

@@ -5,12 +5,18 @@
 // runs what was asked with it.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace bench_times {
+
+// A "min" statistic for ComputeStatistics: the fastest of several short
+// repetitions stands for a benchmark, as the machine is shared and load only
+// adds time.
+inline double fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
 
 struct Times {
     double real = 0; // 0: the benchmark did not run, or failed

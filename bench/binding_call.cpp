@@ -7,10 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <map>
-#include <string>
 
 #include <lua.hpp>
 
@@ -95,13 +92,11 @@ void BM_DerivedClassCall(benchmark::State& st) { runLoop(st, "derivedLoop"); }
 void BM_BaseClassCall(benchmark::State& st) { runLoop(st, "baseLoop"); }
 void BM_BareFunctionCall(benchmark::State& st) { runLoop(st, "bareLoop"); }
 
-double fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
-
 // The fastest of several short runs: the machine this runs on is shared, and
 // load only ever adds time.
-BENCHMARK(BM_DerivedClassCall)->Repetitions(15)->MinTime(0.05)->ComputeStatistics("min", fastest)->ReportAggregatesOnly(true);
-BENCHMARK(BM_BaseClassCall)->Repetitions(15)->MinTime(0.05)->ComputeStatistics("min", fastest)->ReportAggregatesOnly(true);
-BENCHMARK(BM_BareFunctionCall)->Repetitions(15)->MinTime(0.05)->ComputeStatistics("min", fastest)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DerivedClassCall)->Repetitions(15)->MinTime(0.05)->ComputeStatistics("min", bench_times::fastest)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BaseClassCall)->Repetitions(15)->MinTime(0.05)->ComputeStatistics("min", bench_times::fastest)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BareFunctionCall)->Repetitions(15)->MinTime(0.05)->ComputeStatistics("min", bench_times::fastest)->ReportAggregatesOnly(true);
 
 } // namespace
 
@@ -109,7 +104,7 @@ int main(int argc, char** argv)
 {
     // The fastest of the repetitions stands for each benchmark.
     bench_times::TimesReporter reporter("min");
-    bench_times::runBenchmarks(argc, argv, reporter);
+    bench_times::runBenchmarks(argc, argv, reporter, true);
     const double derived = reporter.of("BM_DerivedClassCall").cpu;
     const double base = reporter.of("BM_BaseClassCall").cpu;
     const double bare = reporter.of("BM_BareFunctionCall").cpu;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <lua.hpp>
 
+#include "bench_times.h"
 #include "engine/base/Ref.h"
 #include "engine/base/ScriptSupport.h"
 #include "scripting/LuaEngine.h"
@@ -48,7 +49,8 @@ void BM_EngineEventToScript(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(s.engine->sendEvent(&event));
 }
-BENCHMARK(BM_EngineEventToScript);
+// The fastest of several short runs, taken in random turns.
+BENCHMARK(BM_EngineEventToScript)->Repetitions(15)->MinTime(0.05)->ComputeStatistics("min", bench_times::fastest)->ReportAggregatesOnly(true);
 
 void BM_BareLuaPcall(benchmark::State& state) {
     Setup& s = setup();
@@ -64,42 +66,17 @@ void BM_BareLuaPcall(benchmark::State& state) {
     }
     lua_settop(L, 0);
 }
-BENCHMARK(BM_BareLuaPcall);
-
-// Collects the per-iteration times to print the ratio after the run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            // With --benchmark_repetitions the median comes last and counts.
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.run_type != Run::RT_Iteration && !median)
-                continue;
-            double perIteration = run.GetAdjustedCPUTime(); // the wall clock also counts waits for a shared CPU
-            if (run.benchmark_name().find("BM_EngineEventToScript") == 0)
-                _event = perIteration;
-            else if (run.benchmark_name().find("BM_BareLuaPcall") == 0)
-                _bare = perIteration;
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        if (_event > 0 && _bare > 0)
-            std::printf("ratio engine event / bare lua_pcall: %.2fx\n", _event / _bare);
-    }
-
-private:
-    double _event = 0;
-    double _bare = 0;
-};
+BENCHMARK(BM_BareLuaPcall)->Repetitions(15)->MinTime(0.05)->ComputeStatistics("min", bench_times::fastest)->ReportAggregatesOnly(true);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    // CPU time: the wall clock also counts waits for a shared CPU.
+    bench_times::TimesReporter reporter("min");
+    bench_times::runBenchmarks(argc, argv, reporter, true);
+    const double event = reporter.of("BM_EngineEventToScript").cpu;
+    const double bare = reporter.of("BM_BareLuaPcall").cpu;
+    if (event > 0 && bare > 0)
+        std::printf("ratio engine event / bare lua_pcall: %.2fx\n", event / bare);
     return 0;
 }

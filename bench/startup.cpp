@@ -104,7 +104,8 @@ void BM_StartHostWithEveryModule(benchmark::State& state) {
         engine::PoolManager::getInstance()->getCurrentPool()->clear();
     }
 }
-BENCHMARK(BM_StartHostWithEveryModule)->Unit(benchmark::kMillisecond);
+// The fastest of several short runs, taken in random turns.
+BENCHMARK(BM_StartHostWithEveryModule)->Unit(benchmark::kMillisecond)->Repetitions(10)->MinTime(0.05)->ComputeStatistics("min", bench_times::fastest)->ReportAggregatesOnly(true);
 
 void BM_BareRegistration(benchmark::State& state) {
     const std::vector<ClassNames>& names = classes();
@@ -125,15 +126,14 @@ void BM_BareRegistration(benchmark::State& state) {
         lua_close(L);
     }
 }
-BENCHMARK(BM_BareRegistration)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareRegistration)->Unit(benchmark::kMillisecond)->Repetitions(10)->MinTime(0.05)->ComputeStatistics("min", bench_times::fastest)->ReportAggregatesOnly(true);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    // With --benchmark_repetitions the median counts; CPU time, as the wall
-    // clock also counts waits for a shared CPU.
-    bench_times::TimesReporter reporter("median");
-    bench_times::runBenchmarks(argc, argv, reporter);
+    // CPU time: the wall clock also counts waits for a shared CPU.
+    bench_times::TimesReporter reporter("min");
+    bench_times::runBenchmarks(argc, argv, reporter, true);
     const double host = reporter.of("BM_StartHostWithEveryModule").cpu;
     const double bare = reporter.of("BM_BareRegistration").cpu;
     if (host > 0 && bare > 0)
