@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <utility>
@@ -49,6 +50,16 @@ private:
     std::string _statistic;
     std::map<std::string, Times> _times;
 };
+
+// Prints "ratio <label>: <x>x" of two benchmarks' CPU times (the wall clock
+// also counts waits for a shared CPU), when both ran.
+inline void printCpuRatio(const TimesReporter& reporter, const char* label, const std::string& numerator,
+                          const std::string& denominator) {
+    const double top = reporter.of(numerator).cpu;
+    const double bottom = reporter.of(denominator).cpu;
+    if (top > 0 && bottom > 0)
+        std::printf("ratio %s: %.2fx\n", label, top / bottom);
+}
 
 // Runs the benchmarks asked for on the command line through the reporter.
 // interleave: the repetitions of all benchmarks in random turns, so a change

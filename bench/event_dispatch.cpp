@@ -3,7 +3,6 @@
 // against a bare lua_pcall of the same function, measured in one run.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <lua.hpp>
 
 #include "bench_times.h"
@@ -71,12 +70,8 @@ BENCHMARK(BM_BareLuaPcall)->Repetitions(15)->MinTime(0.05)->ComputeStatistics("m
 } // namespace
 
 int main(int argc, char** argv) {
-    // CPU time: the wall clock also counts waits for a shared CPU.
     bench_times::TimesReporter reporter("min");
     bench_times::runBenchmarks(argc, argv, reporter, true);
-    const double event = reporter.of("BM_EngineEventToScript").cpu;
-    const double bare = reporter.of("BM_BareLuaPcall").cpu;
-    if (event > 0 && bare > 0)
-        std::printf("ratio engine event / bare lua_pcall: %.2fx\n", event / bare);
+    bench_times::printCpuRatio(reporter, "engine event / bare lua_pcall", "BM_EngineEventToScript", "BM_BareLuaPcall");
     return 0;
 }

@@ -131,12 +131,9 @@ BENCHMARK(BM_BareRegistration)->Unit(benchmark::kMillisecond)->Repetitions(10)->
 } // namespace
 
 int main(int argc, char** argv) {
-    // CPU time: the wall clock also counts waits for a shared CPU.
     bench_times::TimesReporter reporter("min");
     bench_times::runBenchmarks(argc, argv, reporter, true);
-    const double host = reporter.of("BM_StartHostWithEveryModule").cpu;
-    const double bare = reporter.of("BM_BareRegistration").cpu;
-    if (host > 0 && bare > 0)
-        std::printf("ratio start-up with every module / bare registration: %.2fx\n", host / bare);
+    bench_times::printCpuRatio(reporter, "start-up with every module / bare registration",
+                               "BM_StartHostWithEveryModule", "BM_BareRegistration");
     return 0;
 }
