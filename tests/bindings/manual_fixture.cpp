@@ -83,7 +83,9 @@ void ManualTest::TearDown() {
         t->release();
     _touches.clear();
     resetDirector();
-    engine::ScriptEngineManager::getInstance()->detachScriptEngine();
+    // Each test starts with an engine of its own registrars: one made for an
+    // earlier test, with other modules added, would leak into the next.
+    engine::ScriptEngineManager::getInstance()->removeScriptEngine();
 }
 
 std::string ManualTest::run(const std::string& code) {
