@@ -29,7 +29,8 @@ struct Setup {
         handler = toluafix_ref_function(L, lua_gettop(L), 0);
         lua_settop(L, 0);
         ScriptHandlerMgr::getInstance()->addObjectHandler(node, handler, ScriptHandlerMgr::HandlerType::NODE_EVENT);
-        // Scripts define their error handler; the dispatch path installs it per call.
+        // Scripts define their error handler; the dispatch path passes the caller
+    // that finds it when an error happens.
         luaL_dostring(L, "function __G__ERROR_TRACKBACK__(m) return m end");
         lua_settop(L, 0);
     }

@@ -5,9 +5,6 @@
 // What the host shows of a script error when the game defines no error handler
 // of its own: one "[LUA ERROR]" log entry with the message and a traceback.
 
-// Message handler for lua_pcall: the error as text, followed by the traceback
-// of the failing state when the debug library is there.
-int lua_describe_error(lua_State* L);
 // Writes the value at index to the engine log as one "[LUA ERROR]" entry.
 // Stack: unchanged.
 void lua_report_error(lua_State* L, int index);
@@ -18,6 +15,6 @@ void lua_report_error(lua_State* L, int index);
 // tail-calls it, so the game's handler sees the same stack and traceback as
 // when passed to lua_pcall itself and a call that succeeds pays nothing for
 // the look-up. When the global is no function, the host writes the error to
-// the log at once (lua_describe_error, then lua_report_error) and the call
-// fails with the description.
+// the log at once, with the traceback when the debug library is there, and the
+// call fails with that text.
 void lua_push_error_handler_caller(lua_State* L, const char* globalName);

@@ -3,7 +3,6 @@
 // checks that find nothing or fail, and which manifest counts as local.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
 #include <thread>
@@ -11,10 +10,9 @@
 #include <vector>
 
 #include "engine/base/Director.h"
-#include "engine/base/Scheduler.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/extension/AssetsManager.h"
-#include "engine_test_support.h"
+#include "assets_manager_fixture.h"
 #include "support/assets_test_server.h"
 
 using engine::extension::AssetsManagerEx;
@@ -52,15 +50,8 @@ std::string manifestText(const std::string& version, const std::string& base, co
     return text + "]}";
 }
 
-class AssetsManagerExTest : public enginetest::EngineTest {
+class AssetsManagerExTest : public assets_test::ManagerTest<AssetsManagerEx> {
 protected:
-    void TearDown() override {
-        if (manager_)
-            manager_->release();
-        manager_ = nullptr;
-        EngineTest::TearDown();
-    }
-
     std::string base() { return server_.url(""); }
 
     // Installed state: version 1.0 with a.txt and b.txt, stored in the storage folder.
@@ -91,15 +82,9 @@ protected:
         return manager_;
     }
 
-    static void frame() {
-        engine::Director::getInstance()->getScheduler()->update(1.0f / 60.0f);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
     // Until the running job ended (its last event comes with that), then a few quiet frames.
     void finishJob() {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        while (manager_->isBusy() && std::chrono::steady_clock::now() < deadline)
-            frame();
+        framesUntil([this] { return !manager_->isBusy(); });
         ASSERT_FALSE(manager_->isBusy()) << "the job did not end in time; events: " << events_;
         for (int i = 0; i < 5; ++i)
             frame();
@@ -111,10 +96,7 @@ protected:
     }
     int state() const { return static_cast<int>(manager_->getState()); }
 
-    assets_test::Server server_;
-    assets_test::ScratchFolder storage_;
     assets_test::ScratchFolder bundle_;
-    AssetsManagerEx* manager_ = nullptr;
     std::string events_;
     std::vector<float> percents_;
 };
@@ -320,9 +302,7 @@ TEST_F(AssetsManagerExTest, ReleasingTheManagerMidDownloadDeliversNothingMore) {
     server_.putEndless("/files/c.txt");
     makeManager();
     manager_->update();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (server_.hits("/files/c.txt") == 0 && std::chrono::steady_clock::now() < deadline)
-        frame();
+    framesUntil([this] { return server_.hits("/files/c.txt") != 0; });
     ASSERT_EQ(server_.hits("/files/c.txt"), 1);
     manager_->release();
     manager_ = nullptr;

@@ -3,17 +3,14 @@
 // and a release in the middle of a download.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "engine/base/Director.h"
-#include "engine/base/Scheduler.h"
 #include "engine/extension/AssetsManager.h"
-#include "engine_test_support.h"
+#include "assets_manager_fixture.h"
 #include "support/assets_test_server.h"
 
 using engine::extension::AssetsManager;
@@ -49,15 +46,8 @@ public:
     bool onMainThread = true;
 };
 
-class AssetsManagerTest : public enginetest::EngineTest {
+class AssetsManagerTest : public assets_test::ManagerTest<AssetsManager> {
 protected:
-    void TearDown() override {
-        if (manager_)
-            manager_->release();
-        manager_ = nullptr;
-        EngineTest::TearDown();
-    }
-
     AssetsManager* makeManager(const std::string& versionUrl, const std::string& packageUrl) {
         manager_ = new AssetsManager(packageUrl.c_str(), versionUrl.c_str(), storage_.path().c_str());
         manager_->init();
@@ -65,16 +55,6 @@ protected:
         return manager_;
     }
 
-    static void frame() {
-        engine::Director::getInstance()->getScheduler()->update(1.0f / 60.0f);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    static bool framesUntil(const std::function<bool()>& done, int seconds = 15) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (!done() && std::chrono::steady_clock::now() < deadline)
-            frame();
-        return done();
-    }
     // Until the update's last report, then a few frames that must bring nothing more.
     void finishUpdate() {
         ASSERT_TRUE(framesUntil([this] { return !delegate_.calls.empty(); })) << "the update did not end in time";
@@ -83,10 +63,7 @@ protected:
         EXPECT_FALSE(manager_->isUpdating());
     }
 
-    assets_test::Server server_;
-    assets_test::ScratchFolder storage_;
     RecordingDelegate delegate_;
-    AssetsManager* manager_ = nullptr;
 };
 
 TEST_F(AssetsManagerTest, AFreshInstallUnpacksThePackageRecordsTheVersionAndReportsRisingProgressThenOneSuccess) {
