@@ -204,20 +204,9 @@ void Bone::updateBoneTransform() {
         m[12] = x;
         m[13] = y;
     }
-    if (_boneData) {
-        _worldInfo->zOrder = _boneData->zOrder;
-        _worldInfo->tweenRotate = _boneData->tweenRotate;
-        _worldInfo->isUseColorInfo = _boneData->isUseColorInfo;
-        _worldInfo->a = _boneData->a;
-        _worldInfo->r = _boneData->r;
-        _worldInfo->g = _boneData->g;
-        _worldInfo->b = _boneData->b;
-    } else {
-        _worldInfo->zOrder = 0;
-        _worldInfo->tweenRotate = 0.0f;
-        _worldInfo->isUseColorInfo = false;
-        _worldInfo->a = _worldInfo->r = _worldInfo->g = _worldInfo->b = 255;
-    }
+    // Z-order, rotation tweening and colour come from the bone's data (a plain
+    // pose without it); skew, scale and position from the walk above.
+    static_cast<TweenPose&>(*_worldInfo) = _boneData ? static_cast<const TweenPose&>(*_boneData) : TweenPose{};
     _worldInfo->skewX = skewX;
     _worldInfo->skewY = skewY;
     _worldInfo->scaleX = scaleX;
