@@ -7,6 +7,7 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Console.h"
+#include "engine/base/UserDefault.h"
 #include "engine/base/Scheduler.h"
 #include "engine/network/HttpClient.h"
 #include "engine/network/WebSocket.h"
@@ -143,6 +144,7 @@ void Director::runFrame(float dt) {
     if (_invalid || _ended)
         return;
     drawScene();
+    UserDefault::writePending();
     // Objects autoreleased during the frame die here unless someone kept them.
     PoolManager::getInstance()->getCurrentPool()->clear();
 }
@@ -206,6 +208,7 @@ void Director::purgeDirector() {
     // The game is ending: no transfer may call back into it after this.
     network::HttpClient::destroyInstance();
     network::WebSocket::closeAllConnections();
+    UserDefault::writePending(true);
     stopAnimation();
     _ended = true;
     dropScenes();

@@ -7,6 +7,7 @@
 
 #include <tinyxml2.h>
 
+#include "engine/base/AtomicFile.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
@@ -15,6 +16,7 @@ namespace engine {
 namespace {
 UserDefault* g_userDefault = nullptr;
 std::string g_filePath;
+std::chrono::milliseconds g_writeInterval{UserDefault::kWriteIntervalMs};
 
 const char* const kRoot = "userDefaultRoot";
 
@@ -42,13 +44,19 @@ UserDefault* UserDefault::getInstance() {
         g_filePath = FileUtils::getInstance()->getWritablePath() + "UserDefault.xml";
         g_userDefault = new UserDefault();
         g_userDefault->load();
+        // A game that ends through exit() still gets its last values written.
+        static const bool atExitRegistered = std::atexit([] { writePending(true); }) == 0;
+        (void)atExitRegistered;
     }
     return g_userDefault;
 }
 
 void UserDefault::destroyInstance() {
+    writePending(true);
     delete g_userDefault;
     g_userDefault = nullptr;
+    // The next instance follows the writable path of its time.
+    g_filePath.clear();
 }
 
 const std::string& UserDefault::getXMLFilePath() {
@@ -61,18 +69,46 @@ bool UserDefault::isXMLFileExist() { return FileUtils::getInstance()->isFileExis
 
 void UserDefault::load() {
     tinyxml2::XMLDocument doc;
-    if (doc.LoadFile(g_filePath.c_str()) != tinyxml2::XML_SUCCESS)
+    const tinyxml2::XMLError result = doc.LoadFile(g_filePath.c_str());
+    if (result == tinyxml2::XML_ERROR_FILE_NOT_FOUND)
         return;
-    const tinyxml2::XMLElement* root = doc.FirstChildElement(kRoot);
-    if (!root)
+    const tinyxml2::XMLElement* root = result == tinyxml2::XML_SUCCESS ? doc.FirstChildElement(kRoot) : nullptr;
+    if (!root) {
+        // Starting from defaults would overwrite it at the next save: keep it for whoever can rescue it.
+        const std::string reason = result == tinyxml2::XML_SUCCESS ? std::string("no <") + kRoot + "> element"
+                                                                   : std::string(doc.ErrorStr());
+        const std::string aside = keepFileAside(g_filePath);
+        log("UserDefault: cannot read '%s' (%s); %s", g_filePath.c_str(), reason.c_str(),
+            aside.empty() ? "it could not be moved aside" : ("kept as '" + aside + "'").c_str());
         return;
+    }
     for (const tinyxml2::XMLElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
         const char* key = std::strcmp(e->Name(), "item") == 0 && e->Attribute("key") ? e->Attribute("key") : e->Name();
         _values[key] = e->GetText() ? e->GetText() : "";
     }
 }
 
+void UserDefault::setWriteInterval(std::chrono::milliseconds interval) { g_writeInterval = interval; }
+
+void UserDefault::writePending(bool now) {
+    UserDefault* store = g_userDefault;
+    if (!store || !store->_pending)
+        return;
+    if (now || !store->_written || std::chrono::steady_clock::now() - store->_lastWrite >= g_writeInterval)
+        store->writeNow();
+}
+
 bool UserDefault::flush() {
+    _pending = true;
+    if (_written && std::chrono::steady_clock::now() - _lastWrite < g_writeInterval)
+        return true;
+    return writeNow();
+}
+
+bool UserDefault::writeNow() {
+    _pending = false;
+    _written = true;
+    _lastWrite = std::chrono::steady_clock::now();
     tinyxml2::XMLDocument doc;
     doc.InsertEndChild(doc.NewDeclaration());
     tinyxml2::XMLElement* root = doc.NewElement(kRoot);
@@ -92,8 +128,11 @@ bool UserDefault::flush() {
     const auto slash = g_filePath.rfind('/');
     if (slash != std::string::npos && slash > 0)
         FileUtils::getInstance()->createDirectory(g_filePath.substr(0, slash));
-    if (doc.SaveFile(g_filePath.c_str()) != tinyxml2::XML_SUCCESS) {
-        log("UserDefault: cannot write '%s'", g_filePath.c_str());
+    tinyxml2::XMLPrinter printer;
+    doc.Print(&printer);
+    std::string error;
+    if (!writeFileAtomically(g_filePath, printer.CStr(), static_cast<std::size_t>(printer.CStrSize() - 1), &error)) {
+        log("UserDefault: cannot write '%s': %s", g_filePath.c_str(), error.c_str());
         return false;
     }
     return true;
@@ -108,6 +147,9 @@ const std::string* UserDefault::find(const char* key) const {
 
 void UserDefault::set(const char* key, const std::string& value) {
     if (!key)
+        return;
+    auto found = _values.find(key);
+    if (found != _values.end() && found->second == value && !_pending)
         return;
     _values[key] = value;
     flush();

@@ -1,14 +1,24 @@
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <string>
 
 namespace engine {
 
 // Typed settings by key, kept in "UserDefault.xml" in the writable folder.
-// Every set writes the file, so values survive a crash or a restart; flush
-// writes it again. Keys that are valid XML names are stored as elements of
-// that name; other keys (a number, a space) as <item key="...">.
+// Keys that are valid XML names are stored as elements of that name; other
+// keys (a number, a space) as <item key="...">.
+//
+// Saving: every set (and flush) asks for a write. The file is written at once
+// when the previous write is at least kWriteIntervalMs old, otherwise on the
+// first frame after that moment, and when the game ends; so a game that
+// flushes every frame writes the disk at most 1000 / kWriteIntervalMs times a
+// second. The file is replaced whole (temporary file, fsync, rename): after a
+// crash it holds the last state written, never an empty or cut file, and a
+// crash loses at most what was set in the last kWriteIntervalMs and one frame.
+// A file that does not parse at start-up is logged and renamed to
+// "UserDefault.xml.bad-<n>", never silently replaced.
 class UserDefault {
 public:
     static UserDefault* getInstance();
@@ -34,16 +44,27 @@ public:
     void setStringForKey(const char* key, const std::string& value);
     void deleteValueForKey(const char* key);
 
-    // Writes the file; false when it cannot be written.
+    // Asks for a write (see above); false when a write done now failed.
     bool flush();
+
+    static constexpr int kWriteIntervalMs = 200;
+    // The least time between two writes; tests shorten or lengthen it.
+    static void setWriteInterval(std::chrono::milliseconds interval);
+    // Writes what is waiting when its moment has come (the director calls it
+    // every frame), or at once with `now` (at the end of the game).
+    static void writePending(bool now = false);
 
 private:
     UserDefault() = default;
     void load();
+    bool writeNow();
     const std::string* find(const char* key) const;
     void set(const char* key, const std::string& value);
 
     std::map<std::string, std::string> _values;
+    bool _pending = false;
+    std::chrono::steady_clock::time_point _lastWrite{};
+    bool _written = false;
 };
 
 } // namespace engine

@@ -236,32 +236,6 @@ bool moveTreeInto(const std::string& from, const std::string& to, std::string& e
     return true;
 }
 
-bool writeFileReplacing(const std::string& path, const std::string& contents)
-{
-    std::string pattern = path + ".tmp-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0)
-        return false;
-    ::fchmod(fd, 0644);
-    std::FILE* out = ::fdopen(fd, "wb");
-    if (!out) {
-        ::close(fd);
-        std::remove(name.data());
-        return false;
-    }
-    bool ok = std::fwrite(contents.data(), 1, contents.size(), out) == contents.size();
-    ok = std::fflush(out) == 0 && ok;
-    ok = ::fsync(fd) == 0 && ok;
-    ok = std::fclose(out) == 0 && ok;
-    if (ok)
-        ok = std::rename(name.data(), path.c_str()) == 0;
-    if (!ok)
-        std::remove(name.data());
-    return ok;
-}
-
 bool readWholeFile(const std::string& path, std::string& contents)
 {
     std::ifstream in(path, std::ios::binary);

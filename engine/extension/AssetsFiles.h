@@ -29,8 +29,6 @@ std::string md5OfFile(const std::string& path);
 // as needed, files replaced), then removes from.
 bool moveTreeInto(const std::string& from, const std::string& to, std::string& error);
 
-// Writes through a temporary file beside path and renames it over path.
-bool writeFileReplacing(const std::string& path, const std::string& contents);
 // The whole file, or false.
 bool readWholeFile(const std::string& path, std::string& contents);
 

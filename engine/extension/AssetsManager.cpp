@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "engine/base/AtomicFile.h"
 #include "engine/base/Log.h"
 #include "engine/extension/AssetsFiles.h"
 #include "engine/extension/AssetsTransfer.h"
@@ -86,7 +87,7 @@ AssetsPackageOutcome assetsRunPackageUpdate(const AssetsWorker::Channel& channel
     } else if (!moveTreeInto(files, storage, error)) {
         outcome.error = AssetsManager::CREATE_FILE;
         outcome.message = error;
-    } else if (!writeFileReplacing(storage + AssetsManager::kVersionRecord, outcome.version)) {
+    } else if (!writeFileAtomically(storage + AssetsManager::kVersionRecord, outcome.version)) {
         outcome.error = AssetsManager::CREATE_FILE;
         outcome.message = "cannot record the version in " + storage;
     }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <set>
 
+#include "engine/base/AtomicFile.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
@@ -414,7 +415,7 @@ void AssetsManagerEx::start(bool update, bool onlyFailed)
         std::string error;
         if (!moveTreeInto(staging + "/files", in.storage, error)) {
             out.message = error;
-        } else if (!writeFileReplacing(in.storedManifest, out.remoteText)) {
+        } else if (!writeFileAtomically(in.storedManifest, out.remoteText)) {
             out.message = "cannot write " + in.storedManifest;
         } else {
             out.installed = true;

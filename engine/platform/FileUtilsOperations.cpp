@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/base/AtomicFile.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/PathText.h"
@@ -25,12 +26,13 @@ bool isDirectory(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// Whole or not at all: a crash while saving leaves the previous file.
 bool writeWhole(const std::string& path, const std::string& content) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    const bool ok = std::fwrite(content.data(), 1, content.size(), file) == content.size();
-    return std::fclose(file) == 0 && ok;
+    std::string error;
+    if (writeFileAtomically(path, content, &error))
+        return true;
+    log("FileUtils: %s", error.c_str());
+    return false;
 }
 
 // Removes a folder tree without following symbolic links out of it.

@@ -5,6 +5,7 @@
 
 #include <png.h>
 
+#include "engine/base/AtomicFile.h"
 #include "engine/base/Log.h"
 #include "engine/base/StringMatch.h"
 #include "engine/platform/FileUtils.h"
@@ -124,7 +125,9 @@ bool Image::saveToFile(const std::string& filename, bool isToRGB) {
             std::memcpy(&rows[i * 3], &_data[i * 4], 3);
         source = rows.data();
     }
-    return png_image_write_to_file(&image, filename.c_str(), 0, source, 0, nullptr) != 0;
+    return writeFileAtomicallyWith(filename, [&](std::FILE* file) {
+        return png_image_write_to_stdio(&image, file, 0, source, 0, nullptr) != 0;
+    });
 }
 
 } // namespace engine

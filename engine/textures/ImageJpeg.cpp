@@ -7,6 +7,7 @@
 
 #include <jpeglib.h>
 
+#include "engine/base/AtomicFile.h"
 #include "engine/base/Log.h"
 #include "engine/textures/ImageJpeg.h"
 
@@ -27,6 +28,8 @@ void onError(j_common_ptr info) {
 }
 
 void onMessage(j_common_ptr) {} // warnings: the image goes on
+
+bool encodeJpegInto(std::FILE* file, const unsigned char* pixels, int width, int height, int channels, int quality);
 
 } // namespace
 
@@ -78,11 +81,16 @@ bool encodeJpeg(const std::string& path, const unsigned char* pixels, int width,
                 int quality) {
     if (!pixels || width <= 0 || height <= 0 || (channels != 3 && channels != 4))
         return false;
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        engine::log("JPEG: cannot write '%s'", path.c_str());
-        return false;
-    }
+    std::string error;
+    const bool written = writeFileAtomicallyWith(
+        path, [&](std::FILE* file) { return encodeJpegInto(file, pixels, width, height, channels, quality); }, &error);
+    if (!written)
+        engine::log("JPEG: %s", error.c_str());
+    return written;
+}
+
+namespace {
+bool encodeJpegInto(std::FILE* file, const unsigned char* pixels, int width, int height, int channels, int quality) {
     jpeg_compress_struct info;
     ErrorManager errors;
     info.err = jpeg_std_error(&errors.base);
@@ -91,7 +99,6 @@ bool encodeJpeg(const std::string& path, const unsigned char* pixels, int width,
     std::vector<unsigned char> row(static_cast<std::size_t>(width) * 3);
     if (setjmp(errors.jump)) {
         jpeg_destroy_compress(&info);
-        std::fclose(file);
         return false;
     }
     jpeg_create_compress(&info);
@@ -113,7 +120,8 @@ bool encodeJpeg(const std::string& path, const unsigned char* pixels, int width,
     }
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
-    return std::fclose(file) == 0;
+    return true;
 }
+} // namespace
 
 } // namespace engine

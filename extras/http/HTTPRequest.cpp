@@ -7,6 +7,7 @@
 #include <system_error>
 #include <thread>
 
+#include "engine/base/AtomicFile.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
@@ -358,13 +359,10 @@ std::string HTTPRequest::getResponseData() const {
 std::size_t HTTPRequest::getResponseDataLength() const { return responseReady() ? _transfer->bodyLength() : 0; }
 
 std::size_t HTTPRequest::saveResponseData(const char* path) const {
-    std::FILE* file = std::fopen(path ? path : "", "wb");
-    if (!file)
+    const std::size_t length = getResponseDataLength();
+    const char* body = length > 0 ? _transfer->body() : nullptr;
+    if (!engine::writeFileAtomically(path ? path : "", body, length))
         return 0;
-    std::size_t length = getResponseDataLength();
-    if (length > 0)
-        std::fwrite(_transfer->body(), 1, length, file);
-    std::fclose(file);
     return length;
 }
 
