@@ -1,6 +1,7 @@
 #include "engine/drawing/MotionStreak.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/base/Director.h"
 #include "engine/base/RefOwnership.h"
@@ -50,9 +51,9 @@ void MotionStreak::setTexture(Texture2D* texture) {
     assignRetained(_texture, texture);
 }
 
-void MotionStreak::setPosition(const Vec2& position) {
+void MotionStreak::setPosition(float x, float y) {
     _startingPositionInitialized = true;
-    Node::setPosition(position);
+    Node::setPosition(x, y);
 }
 
 void MotionStreak::update(float delta) {
@@ -65,13 +66,30 @@ void MotionStreak::update(float delta) {
                   _points.end());
     const Vec2 here = getPosition();
     if (_points.empty()) {
-        _points.push_back({here, 0.0f});
+        addPoint(here);
         return;
     }
     const Vec2 last = _points.back().position;
     const Vec2 step = here - last;
     if (step.x * step.x + step.y * step.y >= _minSeg * _minSeg)
-        _points.push_back({here, 0.0f});
+        addPoint(here);
+}
+
+void MotionStreak::addPoint(const Vec2& position) {
+    if (_points.size() >= kMaxPoints)
+        _points.erase(_points.begin());
+    Vec2 side(0.0f, 1.0f);
+    if (!_points.empty()) {
+        const Vec2 d = position - _points.back().position;
+        const float length = std::sqrt(d.x * d.x + d.y * d.y);
+        if (length > 0.0f)
+            side = Vec2(-d.y / length, d.x / length);
+        else
+            side = _points.back().side;
+    }
+    if (_points.size() == 1)
+        _points.front().side = side; // the first point had no segment to go by
+    _points.push_back({position, 0.0f, side});
 }
 
 } // namespace engine
