@@ -14,7 +14,7 @@
 
 #include "bench_times.h"
 #include "bindings/ModuleRegistrars.h"
-#include "bindings/manual/lua_engine_extension.h"
+#include "bindings/manual/extension/module.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/ScriptSupport.h"
 #include "engine/extension/TableView.h"

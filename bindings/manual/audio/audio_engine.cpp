@@ -1,0 +1,315 @@
+// ccexp.AudioEngine and ccexp.AudioProfile in the shape of the generated
+// bindings: every AudioEngine function is called on the class (slot 1, not
+// read); AudioProfile has only its constructor here (its properties come
+// with the module opener).
+
+#include <typeinfo>
+
+#include "bindings/generator/binding_support.h"
+#include "bindings/manual/audio/module.h"
+#include "engine/audio/AudioEngine.h"
+#include "scripting/conversions/LuaBasicConversions.h"
+#include "scripting/conversions/LuaObjectConversions.h"
+
+using engine::experimental::AudioEngine;
+using engine::experimental::AudioProfile;
+
+const char kAudioEngineClass[] = "ccexp.AudioEngine";
+const char kAudioProfileClass[] = "ccexp.AudioProfile";
+
+namespace {
+
+// Leaves the class table alone on the stack as the result.
+int returnClass(lua_State* L) {
+    lua_settop(L, 1);
+    return 1;
+}
+
+// Raises the wrong-count error of a static function unless it got expected arguments.
+void requireCount(lua_State* L, const char* label, int expected) {
+    const int argc = lua_gettop(L) - 1;
+    if (argc != expected)
+        binding_wrong_count(L, WrongCount::Static, label, argc, expected);
+}
+
+// The audio id in slot 2; raises the invalid-arguments error when it is no number.
+int audioIdArgument(lua_State* L, const char* label, const char* binding) {
+    int id = 0;
+    if (!luaval_to_int32(L, 2, &id, label))
+        binding_invalid_arguments(L, binding);
+    return id;
+}
+
+int callWithId(lua_State* L, const char* label, const char* binding, void (*function)(int)) {
+    requireCount(L, label, 1);
+    function(audioIdArgument(L, label, binding));
+    return returnClass(L);
+}
+
+int callWithoutArguments(lua_State* L, const char* label, void (*function)()) {
+    requireCount(L, label, 0);
+    function();
+    return returnClass(L);
+}
+
+template <class Result>
+int pushForId(lua_State* L, const char* label, const char* binding, Result (*getter)(int)) {
+    requireCount(L, label, 1);
+    tolua_pushnumber(L, static_cast<lua_Number>(getter(audioIdArgument(L, label, binding))));
+    return 1;
+}
+
+int pushProfile(lua_State* L, AudioProfile* profile) {
+    object_to_luaval<AudioProfile>(L, kAudioProfileClass, profile);
+    return 1;
+}
+
+} // namespace
+
+int lua_engine_audioengine_AudioProfile_constructor(lua_State* L) {
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 0)
+        return binding_wrong_count(L, WrongCount::Method, "ccexp.AudioProfile:AudioProfile", argc, 0);
+    auto* profile = new AudioProfile();
+    tolua_pushusertype(L, profile, kAudioProfileClass);
+    tolua_register_gc(L, lua_gettop(L));
+    return 1;
+}
+
+// Deletes a profile the script owns when its box is collected.
+int lua_engine_audioengine_AudioProfile_collect(lua_State* L) {
+    void** slot = static_cast<void**>(lua_touserdata(L, 1)); // a box holds the object's address
+    if (slot) {
+        delete static_cast<AudioProfile*>(*slot);
+        *slot = nullptr;
+    }
+    return 0;
+}
+
+int lua_engine_audioengine_AudioEngine_lazyInit(lua_State* L) {
+    requireCount(L, "ccexp.AudioEngine:lazyInit", 0);
+    tolua_pushboolean(L, AudioEngine::lazyInit());
+    return 1;
+}
+
+int lua_engine_audioengine_AudioEngine_play2d(lua_State* L) {
+    const char* label = "ccexp.AudioEngine:play2d";
+    const int argc = lua_gettop(L) - 1;
+    if (argc < 1 || argc > 4)
+        return binding_wrong_count(L, WrongCount::Static, label, argc, 1);
+    std::string path;
+    bool loop = false;
+    double volume = 1.0;
+    AudioProfile* profile = nullptr;
+    bool ok = luaval_to_std_string(L, 2, &path, label);
+    if (argc > 1)
+        ok = luaval_to_boolean(L, 3, &loop, label) && ok;
+    if (argc > 2)
+        ok = luaval_to_number(L, 4, &volume, label) && ok;
+    if (argc > 3)
+        ok = luaval_to_object<AudioProfile>(L, 5, kAudioProfileClass, &profile, label) && ok;
+    if (!ok)
+        return binding_invalid_arguments(L, "lua_engine_audioengine_AudioEngine_play2d");
+    tolua_pushnumber(L, AudioEngine::play2d(path, loop, static_cast<float>(volume), profile));
+    return 1;
+}
+
+int lua_engine_audioengine_AudioEngine_setLoop(lua_State* L) {
+    const char* label = "ccexp.AudioEngine:setLoop";
+    requireCount(L, label, 2);
+    int id = 0;
+    bool loop = false;
+    bool ok = luaval_to_int32(L, 2, &id, label);
+    ok = luaval_to_boolean(L, 3, &loop, label) && ok;
+    if (!ok)
+        return binding_invalid_arguments(L, "lua_engine_audioengine_AudioEngine_setLoop");
+    AudioEngine::setLoop(id, loop);
+    return returnClass(L);
+}
+
+int lua_engine_audioengine_AudioEngine_isLoop(lua_State* L) {
+    const char* label = "ccexp.AudioEngine:isLoop";
+    requireCount(L, label, 1);
+    tolua_pushboolean(L, AudioEngine::isLoop(audioIdArgument(L, label, "lua_engine_audioengine_AudioEngine_isLoop")));
+    return 1;
+}
+
+int lua_engine_audioengine_AudioEngine_setVolume(lua_State* L) {
+    const char* label = "ccexp.AudioEngine:setVolume";
+    requireCount(L, label, 2);
+    int id = 0;
+    double volume = 0;
+    bool ok = luaval_to_int32(L, 2, &id, label);
+    ok = luaval_to_number(L, 3, &volume, label) && ok;
+    if (!ok)
+        return binding_invalid_arguments(L, "lua_engine_audioengine_AudioEngine_setVolume");
+    AudioEngine::setVolume(id, static_cast<float>(volume));
+    return returnClass(L);
+}
+
+int lua_engine_audioengine_AudioEngine_getVolume(lua_State* L) {
+    return pushForId(L, "ccexp.AudioEngine:getVolume", "lua_engine_audioengine_AudioEngine_getVolume",
+                     AudioEngine::getVolume);
+}
+
+int lua_engine_audioengine_AudioEngine_pause(lua_State* L) {
+    return callWithId(L, "ccexp.AudioEngine:pause", "lua_engine_audioengine_AudioEngine_pause", AudioEngine::pause);
+}
+
+int lua_engine_audioengine_AudioEngine_pauseAll(lua_State* L) {
+    return callWithoutArguments(L, "ccexp.AudioEngine:pauseAll", AudioEngine::pauseAll);
+}
+
+int lua_engine_audioengine_AudioEngine_resume(lua_State* L) {
+    return callWithId(L, "ccexp.AudioEngine:resume", "lua_engine_audioengine_AudioEngine_resume", AudioEngine::resume);
+}
+
+int lua_engine_audioengine_AudioEngine_resumeAll(lua_State* L) {
+    return callWithoutArguments(L, "ccexp.AudioEngine:resumeAll", AudioEngine::resumeAll);
+}
+
+int lua_engine_audioengine_AudioEngine_stop(lua_State* L) {
+    return callWithId(L, "ccexp.AudioEngine:stop", "lua_engine_audioengine_AudioEngine_stop", AudioEngine::stop);
+}
+
+int lua_engine_audioengine_AudioEngine_stopAll(lua_State* L) {
+    return callWithoutArguments(L, "ccexp.AudioEngine:stopAll", AudioEngine::stopAll);
+}
+
+int lua_engine_audioengine_AudioEngine_setCurrentTime(lua_State* L) {
+    const char* label = "ccexp.AudioEngine:setCurrentTime";
+    requireCount(L, label, 2);
+    int id = 0;
+    double seconds = 0;
+    bool ok = luaval_to_int32(L, 2, &id, label);
+    ok = luaval_to_number(L, 3, &seconds, label) && ok;
+    if (!ok)
+        return binding_invalid_arguments(L, "lua_engine_audioengine_AudioEngine_setCurrentTime");
+    tolua_pushboolean(L, AudioEngine::setCurrentTime(id, static_cast<float>(seconds)));
+    return 1;
+}
+
+int lua_engine_audioengine_AudioEngine_getCurrentTime(lua_State* L) {
+    return pushForId(L, "ccexp.AudioEngine:getCurrentTime", "lua_engine_audioengine_AudioEngine_getCurrentTime",
+                     AudioEngine::getCurrentTime);
+}
+
+int lua_engine_audioengine_AudioEngine_getDuration(lua_State* L) {
+    return pushForId(L, "ccexp.AudioEngine:getDuration", "lua_engine_audioengine_AudioEngine_getDuration",
+                     AudioEngine::getDuration);
+}
+
+int lua_engine_audioengine_AudioEngine_getState(lua_State* L) {
+    const char* label = "ccexp.AudioEngine:getState";
+    requireCount(L, label, 1);
+    const int id = audioIdArgument(L, label, "lua_engine_audioengine_AudioEngine_getState");
+    tolua_pushnumber(L, static_cast<lua_Number>(static_cast<int>(AudioEngine::getState(id))));
+    return 1;
+}
+
+int lua_engine_audioengine_AudioEngine_setMaxAudioInstance(lua_State* L) {
+    const char* label = "ccexp.AudioEngine:setMaxAudioInstance";
+    requireCount(L, label, 1);
+    int count = 0;
+    if (!luaval_to_int32(L, 2, &count, label))
+        return binding_invalid_arguments(L, "lua_engine_audioengine_AudioEngine_setMaxAudioInstance");
+    tolua_pushboolean(L, AudioEngine::setMaxAudioInstance(count));
+    return 1;
+}
+
+int lua_engine_audioengine_AudioEngine_getMaxAudioInstance(lua_State* L) {
+    requireCount(L, "ccexp.AudioEngine:getMaxAudioInstance", 0);
+    tolua_pushnumber(L, AudioEngine::_maxInstances);
+    return 1;
+}
+
+int lua_engine_audioengine_AudioEngine_uncache(lua_State* L) {
+    const char* label = "ccexp.AudioEngine:uncache";
+    requireCount(L, label, 1);
+    std::string path;
+    if (!luaval_to_std_string(L, 2, &path, label))
+        return binding_invalid_arguments(L, "lua_engine_audioengine_AudioEngine_uncache");
+    AudioEngine::uncache(path);
+    return returnClass(L);
+}
+
+int lua_engine_audioengine_AudioEngine_uncacheAll(lua_State* L) {
+    return callWithoutArguments(L, "ccexp.AudioEngine:uncacheAll", AudioEngine::uncacheAll);
+}
+
+int lua_engine_audioengine_AudioEngine_getDefaultProfile(lua_State* L) {
+    requireCount(L, "ccexp.AudioEngine:getDefaultProfile", 0);
+    return pushProfile(L, AudioEngine::getDefaultProfile());
+}
+
+int lua_engine_audioengine_AudioEngine_getProfile(lua_State* L) {
+    // One form reported as an overload set: a wrong count and an argument
+    // that is no name both give the same message.
+    const char* label = "ccexp.AudioEngine:getProfile";
+    const int argc = lua_gettop(L) - 1;
+    std::string name;
+    if (argc != 1 || !luaval_to_std_string(L, 2, &name, label))
+        return binding_wrong_count(L, WrongCount::StaticOverloads, label, argc, 1);
+    return pushProfile(L, AudioEngine::getProfile(name));
+}
+
+int lua_engine_audioengine_AudioEngine_end(lua_State* L) {
+    return callWithoutArguments(L, "ccexp.AudioEngine:end", AudioEngine::end);
+}
+
+int lua_engine_audioengine_registerClass_AudioProfile(lua_State* L) {
+    tolua_usertype(L, kAudioProfileClass);
+    // Profiles made by scripts are deleted when collected; the runtime's
+    // default collector would free the storage without the destructor and
+    // leak the name.
+    tolua_cclass(L, "AudioProfile", kAudioProfileClass, "", lua_engine_audioengine_AudioProfile_collect);
+    tolua_beginmodule(L, "AudioProfile");
+    tolua_function(L, "new", lua_engine_audioengine_AudioProfile_constructor);
+    tolua_endmodule(L);
+    g_luaType[typeid(AudioProfile).name()] = kAudioProfileClass;
+    g_typeCast["AudioProfile"] = kAudioProfileClass;
+    return 1;
+}
+
+int lua_engine_audioengine_registerClass_AudioEngine(lua_State* L) {
+    tolua_usertype(L, kAudioEngineClass);
+    tolua_cclass(L, "AudioEngine", kAudioEngineClass, "", nullptr);
+    tolua_beginmodule(L, "AudioEngine");
+    tolua_function(L, "lazyInit", lua_engine_audioengine_AudioEngine_lazyInit);
+    tolua_function(L, "play2d", lua_engine_audioengine_AudioEngine_play2d);
+    tolua_function(L, "setLoop", lua_engine_audioengine_AudioEngine_setLoop);
+    tolua_function(L, "isLoop", lua_engine_audioengine_AudioEngine_isLoop);
+    tolua_function(L, "setVolume", lua_engine_audioengine_AudioEngine_setVolume);
+    tolua_function(L, "getVolume", lua_engine_audioengine_AudioEngine_getVolume);
+    tolua_function(L, "pause", lua_engine_audioengine_AudioEngine_pause);
+    tolua_function(L, "pauseAll", lua_engine_audioengine_AudioEngine_pauseAll);
+    tolua_function(L, "resume", lua_engine_audioengine_AudioEngine_resume);
+    tolua_function(L, "resumeAll", lua_engine_audioengine_AudioEngine_resumeAll);
+    tolua_function(L, "stop", lua_engine_audioengine_AudioEngine_stop);
+    tolua_function(L, "stopAll", lua_engine_audioengine_AudioEngine_stopAll);
+    tolua_function(L, "setCurrentTime", lua_engine_audioengine_AudioEngine_setCurrentTime);
+    tolua_function(L, "getCurrentTime", lua_engine_audioengine_AudioEngine_getCurrentTime);
+    tolua_function(L, "getDuration", lua_engine_audioengine_AudioEngine_getDuration);
+    tolua_function(L, "getState", lua_engine_audioengine_AudioEngine_getState);
+    tolua_function(L, "setMaxAudioInstance", lua_engine_audioengine_AudioEngine_setMaxAudioInstance);
+    tolua_function(L, "getMaxAudioInstance", lua_engine_audioengine_AudioEngine_getMaxAudioInstance);
+    tolua_function(L, "uncache", lua_engine_audioengine_AudioEngine_uncache);
+    tolua_function(L, "uncacheAll", lua_engine_audioengine_AudioEngine_uncacheAll);
+    tolua_function(L, "getDefaultProfile", lua_engine_audioengine_AudioEngine_getDefaultProfile);
+    tolua_function(L, "getProfile", lua_engine_audioengine_AudioEngine_getProfile);
+    tolua_function(L, "end", lua_engine_audioengine_AudioEngine_end);
+    tolua_endmodule(L);
+    g_luaType[typeid(AudioEngine).name()] = kAudioEngineClass;
+    g_typeCast["AudioEngine"] = kAudioEngineClass;
+    return 1;
+}
+
+int lua_engine_audioengine_registerAll(lua_State* L) {
+    tolua_open(L);
+    tolua_module(L, "ccexp", 0);
+    tolua_beginmodule(L, "ccexp");
+    lua_engine_audioengine_registerClass_AudioProfile(L);
+    lua_engine_audioengine_registerClass_AudioEngine(L);
+    tolua_endmodule(L);
+    return 1;
+}

@@ -1,0 +1,54 @@
+// cc.FileUtils:getStringFromFile (replacing the generated one) and
+// cc.UserDefault:getInstance, which the generated class lacks.
+
+#include "bindings/manual/cc/module.h"
+#include "bindings/manual/manual_support.h"
+#include "engine/base/UserDefault.h"
+#include "engine/platform/FileUtils.h"
+#include "lua_engine_cc_classes.h"
+
+namespace {
+
+// The whole content, zero bytes included (stopping at the first one would
+// lose data); nil when the file is missing.
+int FileUtils_getStringFromFile(lua_State* L) {
+    constexpr const char* label = "cc.FileUtils:getStringFromFile";
+    auto* files = checkSelf<engine::FileUtils>(L, 1, label);
+    const int argc = manual_argc(L);
+    std::string name;
+    if (argc != 1 || !luaval_to_std_string(L, 2, &name, label))
+        return manual_wrong_count(L, label, argc, 1);
+    const std::string fullPath = files->fullPathForFilename(name);
+    if (fullPath.empty() || !files->isFileExist(fullPath)) {
+        lua_pushnil(L);
+        return 1;
+    }
+    const std::string content = files->getStringFromFile(fullPath);
+    lua_pushlstring(L, content.data(), content.size());
+    return 1;
+}
+
+// The singleton is not reference counted: a plain box, not tracked by the reference maps.
+int UserDefault_getInstance(lua_State* L) {
+    constexpr const char* label = "cc.UserDefault:getInstance";
+    const int argc = manual_argc(L);
+    if (argc != 0)
+        return manual_wrong_count(L, label, argc, 0);
+    tolua_pushusertype(L, engine::UserDefault::getInstance(), "cc.UserDefault");
+    return 1;
+}
+
+const luaL_Reg kFileUtilsFunctions[] = {{"getStringFromFile", FileUtils_getStringFromFile}, {nullptr, nullptr}};
+const luaL_Reg kUserDefaultFunctions[] = {{"getInstance", UserDefault_getInstance}, {nullptr, nullptr}};
+
+} // namespace
+
+int lua_engine_extendClass_FileUtils(lua_State* L) {
+    manual_extend_class(L, "cc.FileUtils", kFileUtilsFunctions);
+    return 0;
+}
+
+int lua_engine_extendClass_UserDefault(lua_State* L) {
+    manual_extend_class(L, "cc.UserDefault", kUserDefaultFunctions);
+    return 0;
+}

@@ -1,0 +1,75 @@
+// Entry of the hand-written additions to module cc: runs every extender
+// once, in a fixed order, after the generated registrars.
+
+#include "bindings/manual/cc/module.h"
+#include "bindings/ModuleRegistrars.h"
+
+namespace {
+
+using Extender = int (*)(lua_State*);
+
+// The order is part of the contract: a name set twice keeps the later function.
+constexpr Extender kExtenders[] = {
+    lua_engine_extendClass_Node,
+    lua_engine_extendClass_Scene,
+    lua_engine_extendClass_Layer,
+    lua_engine_extendClass_MenuItem,
+    lua_engine_extendClass_MenuItemImage,
+    lua_engine_extendClass_MenuItemLabel,
+    lua_engine_extendClass_MenuItemFont,
+    lua_engine_extendClass_MenuItemSprite,
+    lua_engine_extendClass_MenuItemToggle,
+    lua_engine_extendClass_Menu,
+    lua_engine_extendClass_Scheduler,
+    lua_engine_extendClass_Sequence,
+    lua_engine_extendClass_CallFunc,
+    lua_engine_extendClass_Spawn,
+    lua_engine_extendClass_CardinalSplineBy,
+    lua_engine_extendClass_CatmullRomBy,
+    lua_engine_extendClass_CatmullRomTo,
+    lua_engine_extendClass_BezierBy,
+    lua_engine_extendClass_BezierTo,
+    lua_engine_extendClass_DrawNode,
+    lua_engine_extendClass_Sprite,
+    lua_engine_extendClass_LayerColor,
+    lua_engine_extendClass_LayerMultiplex,
+    lua_engine_extendClass_ParticleSystem,
+    lua_engine_extendClass_FileUtils,
+    lua_engine_extendClass_UserDefault,
+    lua_engine_extendClass_GLProgram,
+    lua_engine_extendClass_Texture2D,
+    lua_engine_extendClass_SpriteBatchNode,
+    lua_engine_extendClass_EventListenerKeyboard,
+    lua_engine_extendClass_EventListenerTouchOneByOne,
+    lua_engine_extendClass_EventListenerTouchAllAtOnce,
+    lua_engine_extendClass_EventListenerMouse,
+    lua_engine_extendClass_EventListenerCustom,
+    lua_engine_extendClass_EventListenerAcceleration,
+    lua_engine_extendClass_ActionCamera,
+    lua_engine_extendClass_GridAction,
+    lua_engine_extendClass_MotionStreak,
+    lua_engine_extendClass_AtlasNode,
+    lua_engine_extendClass_ParticleBatchNode,
+    lua_engine_extendClass_Label,
+    lua_engine_extendClass_TMXTiledMap,
+    lua_engine_extendClass_Console,
+    lua_engine_extendClass_GLProgramState,
+    lua_engine_extendClass_OrbitCamera,
+    lua_engine_extendClass_TMXLayer,
+    lua_engine_extendClass_Application,
+    lua_engine_extendClass_TextureCache,
+    lua_engine_extendClass_GLView,
+    lua_engine_extendClass_Camera,
+};
+
+static_assert(sizeof(kExtenders) / sizeof(kExtenders[0]) == 50, "module cc has fifty extenders");
+
+} // namespace
+
+int lua_engine_registerManual(lua_State* L) {
+    if (!L)
+        return 0;
+    for (Extender extend : kExtenders)
+        extend(L);
+    return 0;
+}

@@ -1,0 +1,316 @@
+// Script delegates of scroll and table views: small native objects that
+// implement the engine's delegate and data-source interfaces by calling the
+// script functions registered on the view, looked up at call time.
+
+#include <cmath>
+
+#include "bindings/manual/extension/module.h"
+#include "bindings/manual/manual_support.h"
+#include "engine/base/Log.h"
+#include "engine/base/legacy/Dictionary.h"
+#include "engine/extension/TableView.h"
+#include "lua_engine_extension_auto.h"
+#include "lua_engine_extension_classes.h"
+#include "scripting/LuaEngine.h"
+#include "scripting/LuaEventRecords.h"
+#include "scripting/ScriptHandlerMgr.h"
+
+namespace {
+
+using engine::extension::ScrollView;
+using engine::extension::TableView;
+using engine::extension::TableViewCell;
+using HandlerType = ScriptHandlerMgr::HandlerType;
+
+constexpr int kScriptTypeOffset = static_cast<int>(HandlerType::SCROLLVIEW_SCROLL);
+
+int handlerOn(void* view, HandlerType kind) { return ScriptHandlerMgr::getInstance()->getObjectHandler(view, kind); }
+
+class LuaScrollViewDelegate : public engine::Ref, public engine::extension::ScrollViewDelegate {
+public:
+    void scrollViewDidScroll(ScrollView* view) override { notice(view, HandlerType::SCROLLVIEW_SCROLL); }
+    void scrollViewDidZoom(ScrollView* view) override { notice(view, HandlerType::SCROLLVIEW_ZOOM); }
+
+private:
+    // A plain scroll view's handler gets one empty string, not the view.
+    static void notice(ScrollView* view, HandlerType kind)
+    {
+        const int handler = view ? handlerOn(view, kind) : 0;
+        if (!handler)
+            return;
+        engine::CommonEventData data(handler, "");
+        engine::ScriptEvent event(engine::SCRIPT_EVENT_COMMON, &data);
+        LuaEngine::getInstance()->sendEvent(&event);
+    }
+};
+
+class LUA_TableViewDelegate : public engine::Ref, public engine::extension::TableViewDelegate {
+public:
+    void scrollViewDidScroll(ScrollView* view) override { viewNotice(view, HandlerType::SCROLLVIEW_SCROLL); }
+    void scrollViewDidZoom(ScrollView* view) override { viewNotice(view, HandlerType::SCROLLVIEW_ZOOM); }
+    void tableCellTouched(TableView* t, TableViewCell* c) override { cellNotice(t, c, HandlerType::TABLECELL_TOUCHED); }
+    void tableCellHighlight(TableView* t, TableViewCell* c) override { cellNotice(t, c, HandlerType::TABLECELL_HIGHLIGHT); }
+    void tableCellUnhighlight(TableView* t, TableViewCell* c) override
+    {
+        cellNotice(t, c, HandlerType::TABLECELL_UNHIGHLIGHT);
+    }
+    void tableCellWillRecycle(TableView* t, TableViewCell* c) override
+    {
+        cellNotice(t, c, HandlerType::TABLECELL_WILL_RECYCLE);
+    }
+
+private:
+    static void viewNotice(ScrollView* view, HandlerType kind)
+    {
+        if (!view || !handlerOn(view, kind))
+            return;
+        int zero = 0;
+        engine::ObjectEventData data(static_cast<engine::Ref*>(view), &zero);
+        LuaEngine::getInstance()->handleEvent(static_cast<int>(kind), &data);
+    }
+    static void cellNotice(TableView* table, TableViewCell* cell, HandlerType kind)
+    {
+        if (!table || !cell || !handlerOn(static_cast<engine::Ref*>(table), kind))
+            return;
+        TableCellEventData cellData{cell};
+        engine::ObjectEventData data(static_cast<engine::Ref*>(table), &cellData);
+        LuaEngine::getInstance()->handleEvent(static_cast<int>(kind), &data);
+    }
+};
+
+class LUA_TableViewDataSource : public engine::Ref, public engine::extension::TableViewDataSource {
+public:
+    engine::Size tableCellSizeForIndex(TableView* table, ssize_t idx) override
+    {
+        double width = 0, height = 0;
+        ask(table, HandlerType::TABLECELL_SIZE_FOR_INDEX, idx, 2, [&](lua_State* L, int) {
+            width = tolua_tonumber(L, -1, 0); // the second result is the width
+            lua_pop(L, 1);
+            height = tolua_tonumber(L, -1, 0);
+            lua_pop(L, 1);
+        });
+        return engine::Size(static_cast<float>(width), static_cast<float>(height));
+    }
+    TableViewCell* tableCellAtIndex(TableView* table, ssize_t idx) override
+    {
+        TableViewCell* cell = nullptr;
+        ask(table, HandlerType::TABLECELL_AT_INDEX, idx, 1, [&](lua_State* L, int) {
+            // Only a cell's box counts as a cell; anything else leaves the slot empty.
+            TableViewCell* answer = nullptr;
+            if (luaval_to_object<TableViewCell>(L, -1, "cc.TableViewCell", &answer))
+                cell = answer;
+            else
+                engine::log("cc.TableView: cell handler answered %s, not a cc.TableViewCell", luaL_typename(L, -1));
+            lua_pop(L, 1);
+        });
+        return cell;
+    }
+    ssize_t numberOfCellsInTableView(TableView* table) override
+    {
+        ssize_t count = 0;
+        ask(table, HandlerType::TABLEVIEW_CELL_COUNT, 0, 1, [&](lua_State* L, int) {
+            const double n = tolua_tonumber(L, -1, 0);
+            // Truncated toward zero; a count out of the engine's range reads as none.
+            count = std::isfinite(n) && n >= 0 && n < 2147483647.0 ? static_cast<ssize_t>(n) : 0;
+            lua_pop(L, 1);
+        });
+        return count;
+    }
+
+private:
+    template <class Reader>
+    static void ask(TableView* table, HandlerType kind, ssize_t idx, int results, Reader reader)
+    {
+        if (!table || !handlerOn(static_cast<engine::Ref*>(table), kind))
+            return;
+        TableViewIndex index = static_cast<TableViewIndex>(idx);
+        TableViewIndex* indexPointer = &index;
+        int zero = 0;
+        engine::ObjectEventData data(static_cast<engine::Ref*>(table),
+                                     kind == HandlerType::TABLEVIEW_CELL_COUNT ? static_cast<void*>(&zero)
+                                                                                : static_cast<void*>(&indexPointer));
+        LuaEngine::getInstance()->handleEventWithResults(static_cast<int>(kind), &data, results, reader);
+    }
+};
+
+// The view's user object as the dictionary of its script delegates; a
+// table view without one gets a new one.
+engine::__Dictionary* delegateDictionary(TableView* view)
+{
+    auto* dictionary = dynamic_cast<engine::__Dictionary*>(view->getUserObject());
+    if (!dictionary) {
+        dictionary = engine::__Dictionary::create();
+        view->setUserObject(dictionary);
+    }
+    return dictionary;
+}
+
+int tableCreate(lua_State* L)
+{
+    const int argc = manual_argc(L);
+    if (argc != 1 && argc != 2)
+        return luaL_error(L, "'create' function of TableView wrong number of arguments: %d, was expecting %d\n", argc,
+                          1);
+    auto* source = new LUA_TableViewDataSource();
+    engine::Size size;
+    luaval_to_size(L, 2, &size, "cc.TableView:create");
+    engine::Node* container = argc == 2 ? static_cast<engine::Node*>(tolua_tousertype(L, 3, nullptr)) : nullptr;
+    TableView* view = TableView::create(source, size, container);
+    if (!view) {
+        source->release();
+        return 0;
+    }
+    view->setDataSource(source, source);
+    view->reloadData();
+    auto* dictionary = engine::__Dictionary::create();
+    dictionary->setObject(source, "TableViewDataSource");
+    view->setUserObject(dictionary);
+    source->release();
+    toluafix_pushusertype_ccobject(L, static_cast<int>(view->_ID), &view->_luaID, view, "cc.TableView");
+    return 1;
+}
+
+int tableSetDataSource(lua_State* L)
+{
+    auto* view = checkSelf<TableView>(L, 1, "cc.TableView:setDataSource");
+    const int argc = manual_argc(L);
+    if (argc != 0)
+        return luaL_error(L, "'setDataSource' function of TableView wrong number of arguments: %d, was expecting %d\n",
+                          argc, 0);
+    auto* source = new LUA_TableViewDataSource();
+    delegateDictionary(view)->setObject(source, "TableViewDataSource");
+    view->setDataSource(source, source);
+    source->release();
+    return 0;
+}
+
+int tableSetDelegate(lua_State* L)
+{
+    auto* view = checkSelf<TableView>(L, 1, "cc.TableView:setDelegate");
+    const int argc = manual_argc(L);
+    if (argc != 0)
+        return luaL_error(L, "'setDelegate' function of TableView wrong number of arguments: %d, was expecting %d\n",
+                          argc, 0);
+    auto* delegate = new LUA_TableViewDelegate();
+    delegateDictionary(view)->setObject(delegate, "TableViewDelegate");
+    view->setDelegate(delegate, delegate);
+    delegate->release();
+    return 0;
+}
+
+int scrollSetDelegate(lua_State* L)
+{
+    auto* view = checkSelf<ScrollView>(L, 1, "cc.ScrollView:setDelegate");
+    const int argc = manual_argc(L);
+    if (argc != 0)
+        return luaL_error(L, "'setDelegate' function of ScrollView wrong number of arguments: %d, was expecting %d\n",
+                          argc, 0);
+    auto* delegate = new LuaScrollViewDelegate();
+    view->setUserObject(delegate);
+    view->setDelegate(delegate, delegate);
+    delegate->release();
+    return 0;
+}
+
+// Script type + 21, truncated toward zero, without a range check.
+HandlerType kindFromScriptType(lua_State* L, int index)
+{
+    const double type = tolua_tonumber(L, index, 0);
+    const double clamped = std::isfinite(type) ? std::fmax(-1e9, std::fmin(1e9, type)) : 0;
+    return static_cast<HandlerType>(static_cast<int>(clamped) + kScriptTypeOffset);
+}
+
+template <class View>
+int registerHandler(lua_State* L, const char* label, const char* format)
+{
+    auto* view = checkSelf<View>(L, 1, label);
+    const int argc = manual_argc(L);
+    if (argc != 2)
+        return luaL_error(L, format, label, argc, 2);
+    const int handler = toluafix_ref_function(L, 2, 0);
+    ScriptHandlerMgr::getInstance()->addObjectHandler(view, handler, kindFromScriptType(L, 3));
+    return 0;
+}
+
+template <class View>
+int unregisterHandler(lua_State* L, const char* label, const char* format)
+{
+    auto* view = checkSelf<View>(L, 1, label);
+    const int argc = manual_argc(L);
+    if (argc != 1)
+        return luaL_error(L, format, label, argc, 1);
+    ScriptHandlerMgr::getInstance()->removeObjectHandler(view, kindFromScriptType(L, 2));
+    return 0;
+}
+
+int scrollRegister(lua_State* L)
+{
+    return registerHandler<ScrollView>(L, "cc.ScrollView:registerScriptHandler",
+                                       "%s function of ScrollView has wrong number of arguments: %d, was expecting %d\n");
+}
+
+int scrollUnregister(lua_State* L)
+{
+    return unregisterHandler<ScrollView>(L, "cc.ScrollView:unregisterScriptHandler",
+                                         "%s function of ScrollView  has wrong number of arguments: %d, was expecting %d\n");
+}
+
+int tableRegister(lua_State* L)
+{
+    return registerHandler<TableView>(L, "cc.TableView:registerScriptHandler",
+                                      "%s has wrong number of arguments: %d, was expecting %d\n");
+}
+
+int tableUnregister(lua_State* L)
+{
+    return unregisterHandler<TableView>(L, "cc.TableView:unregisterScriptHandler",
+                                        "%s has wrong number of arguments: %d, was expecting %d\n");
+}
+
+} // namespace
+
+int lua_engine_extension_extendClass_ScrollView(lua_State* L)
+{
+    static const luaL_Reg functions[] = {{"setDelegate", scrollSetDelegate},
+                                         {"registerScriptHandler", scrollRegister},
+                                         {"unregisterScriptHandler", scrollUnregister},
+                                         {nullptr, nullptr}};
+    manual_extend_class(L, "cc.ScrollView", functions);
+    return 0;
+}
+
+int lua_engine_extension_extendClass_TableView(lua_State* L)
+{
+    static const luaL_Reg functions[] = {{"setDelegate", tableSetDelegate},
+                                         {"setDataSource", tableSetDataSource},
+                                         {"create", tableCreate},
+                                         {"registerScriptHandler", tableRegister},
+                                         {"unregisterScriptHandler", tableUnregister},
+                                         {nullptr, nullptr}};
+    manual_extend_class(L, "cc.TableView", functions);
+    return 0;
+}
+
+int lua_engine_extension_registerManual(lua_State* L)
+{
+    if (!L)
+        return 0;
+    lua_engine_extension_extendClass_Control(L);
+    lua_engine_extension_extendClass_AssetsAndParticles(L, 2);
+    lua_engine_extension_extendClass_ScrollView(L);
+    lua_engine_extension_extendClass_TableView(L);
+    for (int step = 5; step <= 8; ++step)
+        lua_engine_extension_extendClass_AssetsAndParticles(L, step);
+    return 0;
+}
+
+int lua_engine_extension_openModule(lua_State* L)
+{
+    lua_getglobal(L, "_G");
+    if (lua_istable(L, -1)) {
+        lua_engine_extension_registerAll(L);
+        lua_engine_extension_registerManual(L);
+    }
+    lua_pop(L, 1);
+    return 1;
+}

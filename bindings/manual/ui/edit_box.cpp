@@ -1,0 +1,49 @@
+// The edit box keeps its script handler's id itself; nothing is filed.
+
+#include "bindings/manual/manual_support.h"
+#include "bindings/manual/ui/module.h"
+#include "engine/ui/EditBox.h"
+#include "lua_engine_ui_classes.h"
+
+namespace {
+
+using engine::ui::EditBox;
+
+constexpr const char* kCountMessage = "%s function of EditBox  has wrong number of arguments: %d, was expecting %d\n";
+
+int EditBox_registerScriptEditBoxHandler(lua_State* L) {
+    if (!L)
+        return 0;
+    constexpr const char* label = "ccui.EditBox:registerScriptEditBoxHandler";
+    auto* box = checkSelf<EditBox>(L, 1, label);
+    const int argc = manual_argc(L);
+    if (argc != 1)
+        return luaL_error(L, kCountMessage, label, argc, 1);
+    box->registerScriptEditBoxHandler(toluafix_ref_function(L, 2, 0));
+    return 0;
+}
+
+int EditBox_unregisterScriptEditBoxHandler(lua_State* L) {
+    if (!L)
+        return 0;
+    constexpr const char* label = "ccui.EditBox:unregisterScriptEditBoxHandler";
+    auto* box = checkSelf<EditBox>(L, 1, label);
+    const int argc = manual_argc(L);
+    if (argc != 0)
+        return luaL_error(L, kCountMessage, label, argc, 0);
+    box->unregisterScriptEditBoxHandler();
+    return 0;
+}
+
+const luaL_Reg kFunctions[] = {
+    {"registerScriptEditBoxHandler", EditBox_registerScriptEditBoxHandler},
+    {"unregisterScriptEditBoxHandler", EditBox_unregisterScriptEditBoxHandler},
+    {nullptr, nullptr},
+};
+
+} // namespace
+
+int lua_engine_ui_extendClass_EditBox(lua_State* L) {
+    manual_extend_class(L, "ccui.EditBox", kFunctions);
+    return 0;
+}
