@@ -1,7 +1,7 @@
 // Module gl: one script function per GL entry point, taking GL's parameters
 // as numbers (strings, booleans, tables where GL takes those) in GL's order.
 // This file holds the wrappers of single values and the module registrar;
-// gl_module_arrays.cpp the ones that move tables and text.
+// module_arrays.cpp the ones that move tables and text.
 
 #include "bindings/ModuleRegistrars.h"
 #include "bindings/manual/gl/module.h"
