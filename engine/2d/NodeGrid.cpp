@@ -29,3 +29,29 @@ void NodeGrid::setTarget(Node* target) {
 }
 
 } // namespace engine
+
+namespace engine {
+
+void NodeGrid::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
+    if (!_visible)
+        return;
+    GridBase* grid = _nodeGrid && _nodeGrid->isActive() ? _nodeGrid : nullptr;
+    if (grid)
+        grid->beforeDraw();
+    const bool capturing = grid && grid->isCapturing();
+    uint32_t flags = parentFlags;
+    if (capturing || _drewIntoGrid)
+        flags |= FLAGS_TRANSFORM_DIRTY;
+    _drewIntoGrid = capturing;
+    Node::visit(renderer, capturing ? grid->captureTransform(parentTransform) : parentTransform, flags);
+    if (capturing)
+        grid->afterDraw(this);
+}
+
+void NodeGrid::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
+    Node::draw(renderer, transform, flags);
+    if (_gridTarget)
+        _gridTarget->visit(renderer, transform, flags);
+}
+
+} // namespace engine

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/2d/NodeGrid.h"
+#include "engine/actions/ReverseTime.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefOwnership.h"
@@ -25,6 +26,8 @@ int gridHeight(const Size& size) { return static_cast<int>(size.height); }
 // order (column by column) is the one the random effects draw their numbers in.
 template <class Reshape>
 void reshapeEachVertex(Grid3DAction& action, const Size& gridSize, Reshape reshape) {
+    if (!action.hasGrid())
+        return;
     for (int i = 0; i <= gridWidth(gridSize); ++i) {
         for (int j = 0; j <= gridHeight(gridSize); ++j) {
             const Vec2 pos(static_cast<float>(i), static_cast<float>(j));
@@ -38,6 +41,8 @@ void reshapeEachVertex(Grid3DAction& action, const Size& gridSize, Reshape resha
 // Moves every tile from its original place, column by column.
 template <class Reshape>
 void reshapeEachTile(TiledGrid3DAction& action, const Size& gridSize, Reshape reshape) {
+    if (!action.hasGrid())
+        return;
     for (int i = 0; i < gridWidth(gridSize); ++i) {
         for (int j = 0; j < gridHeight(gridSize); ++j) {
             const Vec2 pos(static_cast<float>(i), static_cast<float>(j));
@@ -73,11 +78,21 @@ bool GridAction::initWithDuration(float duration, const Size& gridSize) {
     return true;
 }
 
+ActionInterval* GridAction::reverse() const {
+    GridAction* copy = clone();
+    return copy ? ReverseTime::create(copy) : nullptr;
+}
+
 void GridAction::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     _gridNodeTarget = dynamic_cast<NodeGrid*>(target);
     if (!_gridNodeTarget) {
         log("GridAction: grid actions run only on a NodeGrid");
+        return;
+    }
+    if (!GridBase::isDrawableSize(_gridSize, tiledGrid())) {
+        // Steps then change no grid.
+        _gridNodeTarget = nullptr;
         return;
     }
     GridBase* current = _gridNodeTarget->getGrid();
@@ -89,6 +104,8 @@ void GridAction::startWithTarget(Node* target) {
     if (current && current->isActive())
         current->setActive(false);
     GridBase* fresh = getGrid();
+    if (fresh && !_gridNodeTarget->getGridRect().equals(Rect::ZERO))
+        fresh->setGridRect(_gridNodeTarget->getGridRect());
     _gridNodeTarget->setGrid(fresh);
     if (fresh)
         fresh->setActive(true);
@@ -153,42 +170,24 @@ FlipX3D* FlipX3D::create(float duration) {
     return autoreleased(action);
 }
 
+namespace {
+
+// Half the depth a rigid turn gives: a window-wide node stays inside the
+// depth range of the director's view.
+constexpr float kFlipDepth = 0.5f;
+
+} // namespace
+
+// Half a turn about the vertical line through the middle: edge-on half way,
+// mirrored at the end; the left edge comes towards the viewer.
 void FlipX3D::update(float time) {
-    float angle = kPi * time; // half a turn
-    const float mz = std::sin(angle);
-    angle = angle / 2.0f;
-    const float mx = std::cos(angle);
-
-    const Vec3 v0 = getOriginalVertex(Vec2(1, 1));
-    const Vec3 v1 = getOriginalVertex(Vec2(0, 0));
-    Vec2 a, b, c, d;
-    float x = 0;
-    if (v0.x > v1.x) {
-        a = Vec2(0, 0), b = Vec2(0, 1), c = Vec2(1, 0), d = Vec2(1, 1);
-        x = v0.x;
-    } else {
-        c = Vec2(0, 0), d = Vec2(0, 1), a = Vec2(1, 0), b = Vec2(1, 1);
-        x = v1.x;
-    }
-    const float diffX = x - x * mx;
-    const float diffZ = std::fabs(std::floor((x * mz) / 4.0f));
-
-    Vec3 v = getOriginalVertex(a);
-    v.x = diffX;
-    v.z += diffZ;
-    setVertex(a, v);
-    v = getOriginalVertex(b);
-    v.x = diffX;
-    v.z += diffZ;
-    setVertex(b, v);
-    v = getOriginalVertex(c);
-    v.x -= diffX;
-    v.z -= diffZ;
-    setVertex(c, v);
-    v = getOriginalVertex(d);
-    v.x -= diffX;
-    v.z -= diffZ;
-    setVertex(d, v);
+    const float angle = kPi * time;
+    const float middle = (getOriginalVertex(Vec2(0, 0)).x + getOriginalVertex(Vec2(1, 1)).x) / 2.0f;
+    reshapeEachVertex(*this, _gridSize, [&](Vec3& v, const Vec2&) {
+        const float dx = v.x - middle;
+        v.x = middle + dx * std::cos(angle);
+        v.z -= dx * std::sin(angle) * kFlipDepth;
+    });
 }
 
 FlipY3D* FlipY3D::create(float duration) {
@@ -197,42 +196,16 @@ FlipY3D* FlipY3D::create(float duration) {
     return autoreleased(action);
 }
 
+// Half a turn about the horizontal line through the middle; the bottom edge
+// comes towards the viewer.
 void FlipY3D::update(float time) {
-    float angle = kPi * time;
-    const float mz = std::sin(angle);
-    angle = angle / 2.0f;
-    const float my = std::cos(angle);
-
-    const Vec3 v0 = getOriginalVertex(Vec2(1, 1));
-    const Vec3 v1 = getOriginalVertex(Vec2(0, 0));
-    Vec2 a, b, c, d;
-    float y = 0;
-    if (v0.y > v1.y) {
-        a = Vec2(0, 0), b = Vec2(0, 1), c = Vec2(1, 0), d = Vec2(1, 1);
-        y = v0.y;
-    } else {
-        b = Vec2(0, 0), a = Vec2(0, 1), d = Vec2(1, 0), c = Vec2(1, 1);
-        y = v1.y;
-    }
-    const float diffY = y - y * my;
-    const float diffZ = std::fabs(std::floor((y * mz) / 4.0f));
-
-    Vec3 v = getOriginalVertex(a);
-    v.y = diffY;
-    v.z += diffZ;
-    setVertex(a, v);
-    v = getOriginalVertex(b);
-    v.y -= diffY;
-    v.z -= diffZ;
-    setVertex(b, v);
-    v = getOriginalVertex(c);
-    v.y = diffY;
-    v.z += diffZ;
-    setVertex(c, v);
-    v = getOriginalVertex(d);
-    v.y -= diffY;
-    v.z -= diffZ;
-    setVertex(d, v);
+    const float angle = kPi * time;
+    const float middle = (getOriginalVertex(Vec2(0, 0)).y + getOriginalVertex(Vec2(1, 1)).y) / 2.0f;
+    reshapeEachVertex(*this, _gridSize, [&](Vec3& v, const Vec2&) {
+        const float dy = v.y - middle;
+        v.y = middle + dy * std::cos(angle);
+        v.z -= dy * std::sin(angle) * kFlipDepth;
+    });
 }
 
 // ---- Lens3D, Ripple3D, Shaky3D --------------------------------------------------------------
@@ -335,15 +308,20 @@ Liquid* Liquid::create(float duration, const Size& gridSize, unsigned int waves,
     return autoreleased(action);
 }
 
+// Each coordinate follows a wave along the other, so straight lines curve
+// like a reflection on water; the border stays in place.
 void Liquid::update(float time) {
-    // The border stays in place.
+    if (!hasGrid())
+        return;
+    const float phase = time * kPi * static_cast<float>(_waves) * 2;
+    const float amplitude = _amplitude * _amplitudeRate;
     for (int i = 1; i < gridWidth(_gridSize); ++i) {
         for (int j = 1; j < gridHeight(_gridSize); ++j) {
             const Vec2 pos(static_cast<float>(i), static_cast<float>(j));
-            Vec3 v = getOriginalVertex(pos);
-            const float phase = time * kPi * static_cast<float>(_waves) * 2;
-            v.x = v.x + std::sin(phase + v.x * 0.01f) * _amplitude * _amplitudeRate;
-            v.y = v.y + std::sin(phase + v.y * 0.01f) * _amplitude * _amplitudeRate;
+            const Vec3 original = getOriginalVertex(pos);
+            Vec3 v = original;
+            v.x += std::sin(phase + original.y * 0.01f) * amplitude;
+            v.y += std::sin(phase + original.x * 0.01f) * amplitude;
             setVertex(pos, v);
         }
     }
@@ -404,32 +382,43 @@ PageTurn3D* PageTurn3D::create(float duration, const Size& gridSize) {
     return autoreleased(action);
 }
 
+// The page curls up from its bottom right corner round a cylinder whose
+// axis, a line across the page at right angles to the diagonal, sweeps from
+// that corner past the top left one: behind the axis the page lies flat,
+// over the cylinder it lifts and turns, past half a turn it lies upside down
+// on top. At the end the whole page is turned away beyond its top left.
 void PageTurn3D::update(float time) {
-    // The page curls round a cone whose apex moves down as time goes on.
-    const float tt = std::max(0.0f, time - 0.25f);
-    const float deltaAy = tt * tt * 500;
-    const float ay = -100 - deltaAy;
-    const float deltaTheta = std::sqrt(time);
-    const float theta = deltaTheta > 0.5f ? kPi / 2 * deltaTheta : kPi / 2 * (1 - deltaTheta);
-    const float rotateByYAxis = (2 - time) * kPi;
-    const float sinTheta = std::sin(theta);
-    const float cosTheta = std::cos(theta);
+    if (!hasGrid())
+        return;
+    const Vec3 bottomLeft = getOriginalVertex(Vec2(0, 0));
+    const Vec3 topRight = getOriginalVertex(Vec2(_gridSize.width, _gridSize.height));
+    const Vec2 topLeft(bottomLeft.x, topRight.y);
+    Vec2 along(topRight.x - bottomLeft.x, bottomLeft.y - topRight.y); // towards the bottom right
+    const float length = along.length();
+    if (length <= 0.0f)
+        return;
+    along = along * (1.0f / length);
+    const float radius = length / 12.0f;
+    const float halfTurn = kPi * radius;
+    const float axis = length - time * (length + halfTurn);
     reshapeEachVertex(*this, _gridSize, [&](Vec3& p, const Vec2&) {
-        const float bigR = std::sqrt(p.x * p.x + (p.y - ay) * (p.y - ay));
-        const float r = bigR * sinTheta;
-        const float alpha = bigR > 0 ? std::asin(p.x / bigR) : 0.0f;
-        const float beta = sinTheta != 0 ? alpha / sinTheta : 0.0f;
-        const float cosBeta = std::cos(beta);
-        // Past half a turn the point has wrapped round the cone.
-        p.x = beta <= kPi ? r * std::sin(beta) : 0.0f;
-        p.y = bigR + ay - (r * (1 - cosBeta) * sinTheta);
-        p.z = r * (1 - cosBeta) * cosTheta;
-        p.x = p.z * std::sin(rotateByYAxis) + p.x * std::cos(rotateByYAxis);
-        p.z = p.z * std::cos(rotateByYAxis) - p.x * std::sin(rotateByYAxis);
-        p.z /= 7;
-        // Never below the page underneath.
-        if (p.z < 0.5f)
-            p.z = 0.5f;
+        const float s = (Vec2(p.x, p.y) - topLeft).dot(along);
+        const float past = s - axis;
+        if (past <= 0.0f)
+            return;
+        float moved = 0.0f, lift = 0.0f;
+        if (past < halfTurn) {
+            const float angle = past / radius;
+            moved = axis + radius * std::sin(angle) - s;
+            lift = radius * (1.0f - std::cos(angle));
+        } else {
+            moved = axis - (past - halfTurn) - s;
+            lift = 2.0f * radius;
+        }
+        p.x += along.x * moved;
+        p.y += along.y * moved;
+        // A quarter of the real height: the page stays clear of the eye.
+        p.z += lift / 4.0f;
     });
 }
 
@@ -500,6 +489,10 @@ Size ShuffleTiles::getDelta(const Size& pos) const {
 
 void ShuffleTiles::startWithTarget(Node* target) {
     TiledGrid3DAction::startWithTarget(target);
+    _tilesOrder.clear();
+    _tiles.clear();
+    if (!hasGrid())
+        return;
     const int w = gridWidth(_gridSize);
     const int h = gridHeight(_gridSize);
     _tilesOrder = shuffledOrder(static_cast<unsigned int>(std::max(0, w * h)), _seed);
@@ -513,6 +506,8 @@ void ShuffleTiles::startWithTarget(Node* target) {
 }
 
 void ShuffleTiles::update(float time) {
+    if (!hasGrid())
+        return;
     const Vec2 step = targetGrid() ? targetGrid()->getStep() : Vec2::ZERO;
     std::size_t k = 0;
     for (int i = 0; i < gridWidth(_gridSize); ++i) {
@@ -570,6 +565,8 @@ void FadeOutTRTiles::transformTile(const Vec2& pos, float distance) {
 }
 
 void FadeOutTRTiles::update(float time) {
+    if (!hasGrid())
+        return;
     for (int i = 0; i < gridWidth(_gridSize); ++i) {
         for (int j = 0; j < gridHeight(_gridSize); ++j) {
             const Vec2 pos(static_cast<float>(i), static_cast<float>(j));
@@ -651,11 +648,16 @@ void TurnOffTiles::turnOffTile(const Vec2& pos) { setTile(pos, Quad3{}); }
 
 void TurnOffTiles::startWithTarget(Node* target) {
     TiledGrid3DAction::startWithTarget(target);
+    _tilesOrder.clear();
+    if (!hasGrid())
+        return;
     const int count = std::max(0, gridWidth(_gridSize) * gridHeight(_gridSize));
     _tilesOrder = shuffledOrder(static_cast<unsigned int>(count), _seed);
 }
 
 void TurnOffTiles::update(float time) {
+    if (!hasGrid())
+        return;
     const int h = gridHeight(_gridSize);
     if (h <= 0)
         return;
@@ -699,6 +701,8 @@ JumpTiles3D* JumpTiles3D::create(float duration, const Size& gridSize, unsigned 
 }
 
 void JumpTiles3D::update(float time) {
+    if (!hasGrid())
+        return;
     const float phase = time * kPi * static_cast<float>(_jumps) * 2;
     const float sinz = std::sin(phase) * _amplitude * _amplitudeRate;
     const float sinz2 = std::sin(phase + kPi) * _amplitude * _amplitudeRate;
@@ -732,6 +736,8 @@ void SplitRows::startWithTarget(Node* target) {
 }
 
 void SplitRows::update(float time) {
+    if (!hasGrid())
+        return;
     for (int j = 0; j < gridHeight(_gridSize); ++j) {
         const Vec2 pos(0, static_cast<float>(j));
         Quad3 coords = getOriginalTile(pos);
@@ -758,6 +764,8 @@ void SplitCols::startWithTarget(Node* target) {
 }
 
 void SplitCols::update(float time) {
+    if (!hasGrid())
+        return;
     for (int i = 0; i < gridWidth(_gridSize); ++i) {
         const Vec2 pos(static_cast<float>(i), 0);
         Quad3 coords = getOriginalTile(pos);
@@ -769,6 +777,70 @@ void SplitCols::update(float time) {
         setTile(pos, coords);
     }
 }
+
+// ---- amplitude envelopes --------------------------------------------------------------------
+
+bool AmplitudeEnvelope::initWithAction(ActionInterval* action, float duration) {
+    if (!action)
+        return false;
+    ActionInterval::initWithDuration(duration);
+    assignRetained(_other, action);
+    return true;
+}
+
+AmplitudeEnvelope::~AmplitudeEnvelope() {
+    if (_other)
+        _other->release();
+}
+
+void AmplitudeEnvelope::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    _other->startWithTarget(target);
+}
+
+void AmplitudeEnvelope::stop() {
+    _other->stop();
+    ActionInterval::stop();
+}
+
+void AmplitudeEnvelope::update(float time) {
+    _other->setAmplitudeRate(std::pow(envelope(time), _rate));
+    _other->update(time);
+}
+
+#define ENGINE_DEFINE_AMPLITUDE_ENVELOPE(Name, Reversed)                           \
+    Name* Name::create(ActionInterval* action, float duration) {                   \
+        auto* made = new Name();                                                   \
+        if (!made->initWithAction(action, duration)) {                             \
+            delete made;                                                           \
+            return nullptr;                                                        \
+        }                                                                          \
+        return autoreleased(made);                                                 \
+    }                                                                              \
+    Name* Name::clone() const {                                                    \
+        ActionInterval* inner = _other->clone();                                   \
+        Name* copy = inner ? create(inner, _duration) : nullptr;                   \
+        if (copy)                                                                  \
+            copy->_rate = _rate;                                                   \
+        return copy;                                                               \
+    }                                                                              \
+    AmplitudeEnvelope* Name::reverse() const {                                     \
+        ActionInterval* inner = _other->reverse();                                 \
+        AmplitudeEnvelope* reversed = inner ? Reversed::create(inner, _duration) : nullptr; \
+        if (reversed)                                                              \
+            reversed->setRate(_rate);                                              \
+        return reversed;                                                           \
+    }
+
+ENGINE_DEFINE_AMPLITUDE_ENVELOPE(AccelAmplitude, DeccelAmplitude)
+ENGINE_DEFINE_AMPLITUDE_ENVELOPE(DeccelAmplitude, AccelAmplitude)
+ENGINE_DEFINE_AMPLITUDE_ENVELOPE(AccelDeccelAmplitude, AccelDeccelAmplitude)
+#undef ENGINE_DEFINE_AMPLITUDE_ENVELOPE
+
+float AccelAmplitude::envelope(float time) const { return time; }
+float DeccelAmplitude::envelope(float time) const { return 1.0f - time; }
+// Up to full amplitude half way, and back down.
+float AccelDeccelAmplitude::envelope(float time) const { return time < 0.5f ? 2.0f * time : 2.0f - 2.0f * time; }
 
 // ---- StopGrid, ReuseGrid ------------------------------------------------------------------------
 

@@ -20,13 +20,20 @@ public:
     // A new grid of the effect's kind and size.
     virtual GridBase* getGrid() { return nullptr; }
 
+    // A grid size of no tile or too many vertices, or a target that is no
+    // NodeGrid, is logged and the effect runs without a grid.
     void startWithTarget(Node* target) override;
     GridAction* clone() const override { return nullptr; }
-    GridAction* reverse() const override { return nullptr; }
+    // The same effect run backwards in time (a ReverseTime of a copy).
+    ActionInterval* reverse() const override;
+    // Whether the effect has a grid to change (steps change nothing without).
+    bool hasGrid() const { return targetGrid() != nullptr; }
 
 protected:
     GridAction() = default;
     bool initWithDuration(float duration, const Size& gridSize);
+    // Whether the effect's grids are tiled (four vertices a tile).
+    virtual bool tiledGrid() const { return false; }
     // The grid on the target, while running.
     GridBase* targetGrid() const;
 
@@ -48,6 +55,7 @@ protected:
 class TiledGrid3DAction : public GridAction {
 public:
     GridBase* getGrid() override;
+    bool tiledGrid() const override { return true; }
     Quad3 getTile(const Vec2& position) const;
     Quad3 getOriginalTile(const Vec2& position) const;
     void setTile(const Vec2& position, const Quad3& coords);
@@ -320,9 +328,49 @@ protected:
 
 #undef ENGINE_AMPLITUDE_MEMBERS
 
+// ---- amplitude envelopes ---------------------------------------------------------------------
+
+// Runs an effect with an amplitude while changing its amplitude rate with
+// time: rising (Accel), falling (Deccel), or rising then falling; the rate
+// is the envelope raised to the power getRate().
+class AmplitudeEnvelope : public ActionInterval {
+public:
+    float getRate() const { return _rate; }
+    void setRate(float rate) { _rate = rate; }
+    ActionInterval* getInnerAction() const { return _other; }
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float time) override;
+    ~AmplitudeEnvelope() override;
+
+protected:
+    AmplitudeEnvelope() = default;
+    bool initWithAction(ActionInterval* action, float duration);
+    // The envelope at time t, from 0 to 1.
+    virtual float envelope(float time) const = 0;
+    float _rate = 1.0f;
+    ActionInterval* _other = nullptr; // held
+};
+
+#define ENGINE_AMPLITUDE_ENVELOPE(Name)                                              \
+    class Name : public AmplitudeEnvelope {                                          \
+    public:                                                                          \
+        static Name* create(ActionInterval* action, float duration);                 \
+        Name* clone() const override;                                                \
+        AmplitudeEnvelope* reverse() const override;                                 \
+                                                                                     \
+    protected:                                                                       \
+        float envelope(float time) const override;                                   \
+    };
+
+ENGINE_AMPLITUDE_ENVELOPE(AccelAmplitude)
+ENGINE_AMPLITUDE_ENVELOPE(DeccelAmplitude)
+ENGINE_AMPLITUDE_ENVELOPE(AccelDeccelAmplitude)
+#undef ENGINE_AMPLITUDE_ENVELOPE
+
 // ---- grid switches ---------------------------------------------------------------------------
 
-// Takes the target's grid out of use.
+// Takes the target's grid out of use: the node draws plainly again.
 class StopGrid : public ActionInstant {
 public:
     static StopGrid* create();

@@ -79,6 +79,9 @@ bool RenderTexture::initWithWidthAndHeight(int w, int h, Texture2D::PixelFormat 
 }
 
 void RenderTexture::fill(const Color4F& color) {
+    // With a framebuffer the clear is queued; the pixels are read back from it.
+    if (_fbo)
+        return;
     const unsigned char rgba[4] = {unitToByte(color.r), unitToByte(color.g), unitToByte(color.b), unitToByte(color.a)};
     for (std::size_t i = 0; i + 4 <= _pixels.size(); i += 4)
         std::memcpy(&_pixels[i], rgba, 4);

@@ -1,7 +1,17 @@
 #include "engine/renderer/Grid.h"
 
+#include <cmath>
+
+#include "engine/2d/Node.h"
 #include "engine/base/Director.h"
+#include "engine/base/Log.h"
 #include "engine/base/RefOwnership.h"
+#include "engine/drawing/RenderTexture.h"
+#include "engine/renderer/GLProgram.h"
+#include "engine/renderer/GLProgramState.h"
+#include "engine/renderer/GLStateCache.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/sprites/Sprite.h"
 #include "engine/textures/Texture2D.h"
 
 namespace engine {
@@ -32,38 +42,77 @@ GridBase* GridBase::create(const Size& gridSize, Texture2D* texture, bool flippe
     return created(grid, grid->initWithSize(gridSize, texture, flipped));
 }
 
-bool GridBase::initWithSize(const Size& gridSize) {
-    if (!initWithSize(gridSize, nullptr, false))
+bool GridBase::meshFits(const Size& gridSize, bool tiled) {
+    const double w = std::floor(static_cast<double>(gridSize.width));
+    const double h = std::floor(static_cast<double>(gridSize.height));
+    return w >= 1.0 && h >= 1.0 && (tiled ? 4.0 * w * h : (w + 1.0) * (h + 1.0)) <= kMaxVertices;
+}
+
+bool GridBase::isDrawableSize(const Size& gridSize, bool tiled) {
+    const double w = std::floor(static_cast<double>(gridSize.width));
+    const double h = std::floor(static_cast<double>(gridSize.height));
+    if (!(w >= 1.0 && h >= 1.0)) {
+        log("Grid: a grid of %g x %g tiles has nothing to draw", static_cast<double>(gridSize.width),
+            static_cast<double>(gridSize.height));
         return false;
-    const Size area = Director::getInstance()->getWinSizeInPixels();
-    // Headless without a view there is no window: cells of one pixel.
-    if (area.width > 0 && area.height > 0 && gridSize.width > 0 && gridSize.height > 0)
-        _step = Vec2(area.width / gridSize.width, area.height / gridSize.height);
-    else
-        _step = Vec2(1, 1);
+    }
+    const double vertices = tiled ? 4.0 * w * h : (w + 1.0) * (h + 1.0);
+    if (vertices > kMaxVertices) {
+        log("Grid: a grid of %g x %g tiles needs %.0f vertices, more than the %.0f allowed", w, h, vertices,
+            kMaxVertices);
+        return false;
+    }
+    return true;
+}
+
+bool GridBase::initWithSize(const Size& gridSize) { return initWithSize(gridSize, nullptr, false); }
+
+bool GridBase::initWithSize(const Size& gridSize, Texture2D* texture, bool flipped) {
+    // An empty grid is allowed (it draws nothing); a negative or huge one is not.
+    const bool empty = !(gridSize.width >= 1.0f && gridSize.height >= 1.0f);
+    if (!(gridSize.width >= 0.0f && gridSize.height >= 0.0f) ||
+        (!empty && !isDrawableSize(gridSize, dynamic_cast<TiledGrid3D*>(this) != nullptr)))
+        return false;
+    _active = false;
+    _reuseGrid = 0;
+    _gridSize = Size(std::floor(gridSize.width), std::floor(gridSize.height));
+    assignRetained(_texture, texture);
+    _isTextureFlipped = flipped;
+    if (texture) {
+        _gridRect = Rect(Vec2::ZERO, texture->getContentSizeInPixels());
+    } else {
+        // Headless without a view there is no window: cells of one pixel.
+        const Size area = Director::getInstance()->getWinSizeInPixels();
+        _gridRect = area.width > 0 && area.height > 0 ? Rect(Vec2::ZERO, area) : Rect(0, 0, _gridSize.width, _gridSize.height);
+    }
+    stepFromRect();
     calculateVertexPoints();
     return true;
 }
 
-bool GridBase::initWithSize(const Size& gridSize, Texture2D* texture, bool flipped) {
-    if (gridSize.width < 0 || gridSize.height < 0)
-        return false;
-    _active = false;
-    _reuseGrid = 0;
-    _gridSize = gridSize;
-    assignRetained(_texture, texture);
-    _isTextureFlipped = flipped;
-    if (texture && gridSize.width > 0 && gridSize.height > 0) {
-        const Size area = texture->getContentSizeInPixels();
-        _step = Vec2(area.width / gridSize.width, area.height / gridSize.height);
+void GridBase::stepFromRect() {
+    if (_gridSize.width > 0 && _gridSize.height > 0)
+        _step = Vec2(_gridRect.size.width / _gridSize.width, _gridRect.size.height / _gridSize.height);
+    else
+        _step = Vec2(1, 1);
+}
+
+void GridBase::setGridRect(const Rect& rect) {
+    if (!(rect.size.width > 0 && rect.size.height > 0)) {
+        log("Grid: a grid rectangle of %g x %g covers nothing; kept the old one",
+            static_cast<double>(rect.size.width), static_cast<double>(rect.size.height));
+        return;
     }
+    _gridRect = rect;
+    stepFromRect();
     calculateVertexPoints();
-    return true;
 }
 
 GridBase::~GridBase() {
     if (_texture)
         _texture->release();
+    if (_renderTexture)
+        _renderTexture->release();
 }
 
 void GridBase::setActive(bool active) { _active = active; }
@@ -73,6 +122,129 @@ void GridBase::setTextureFlipped(bool flipped) {
         _isTextureFlipped = flipped;
         calculateVertexPoints();
     }
+}
+
+Tex2F GridBase::texCoordAt(float column, float row) const {
+    Tex2F t;
+    t.u = _gridSize.width > 0 ? column / _gridSize.width : 0.0f;
+    const float v = _gridSize.height > 0 ? row / _gridSize.height : 0.0f;
+    // The texture's first row is the bottom of what was drawn.
+    t.v = _isTextureFlipped ? 1.0f - v : v;
+    return t;
+}
+
+void GridBase::meshQuads(std::vector<V3F_C4B_T2F_Quad>& quads) const {
+    const Vec2 o = _gridRect.origin;
+    const Size s = _gridRect.size;
+    V3F_C4B_T2F_Quad quad{};
+    quad.bl.vertices = Vec3(o.x, o.y, 0);
+    quad.br.vertices = Vec3(o.x + s.width, o.y, 0);
+    quad.tl.vertices = Vec3(o.x, o.y + s.height, 0);
+    quad.tr.vertices = Vec3(o.x + s.width, o.y + s.height, 0);
+    quad.bl.texCoords = texCoordAt(0, 0);
+    quad.br.texCoords = texCoordAt(_gridSize.width, 0);
+    quad.tl.texCoords = texCoordAt(0, _gridSize.height);
+    quad.tr.texCoords = texCoordAt(_gridSize.width, _gridSize.height);
+    quads.push_back(quad);
+}
+
+Mat4 GridBase::perspectiveProjection() {
+    Director* director = Director::getInstance();
+    const Size size = director->getWinSizeInPixels();
+    const float zEye = director->getZEye();
+    Mat4 perspective, lookAt;
+    const float aspect = size.height > 0.0f ? size.width / size.height : 1.0f;
+    Mat4::createPerspective(60, aspect, 10, zEye + size.height / 2, &perspective);
+    Mat4::createLookAt(Vec3(size.width / 2, size.height / 2, zEye), Vec3(size.width / 2, size.height / 2, 0.0f),
+                       Vec3(0.0f, 1.0f, 0.0f), &lookAt);
+    return perspective * lookAt;
+}
+
+bool GridBase::prepareTexture() {
+    const int w = static_cast<int>(std::ceil(_gridRect.size.width));
+    const int h = static_cast<int>(std::ceil(_gridRect.size.height));
+    if (w <= 0 || h <= 0 || !GL::isContextAvailable())
+        return false;
+    if (_renderTexture && _renderTexture->getPixelsWide() == w && _renderTexture->getPixelsHigh() == h)
+        return _renderTexture->getFramebuffer() != 0;
+    RenderTexture* made = RenderTexture::create(w, h);
+    assignRetained(_renderTexture, made);
+    return _renderTexture && _renderTexture->getFramebuffer() != 0;
+}
+
+Mat4 GridBase::captureTransform(const Mat4& parentTransform) const {
+    Mat4 shift;
+    Mat4::createTranslation(-_gridRect.origin.x, -_gridRect.origin.y, 0.0f, &shift);
+    return shift * parentTransform;
+}
+
+void GridBase::beforeDraw() {
+    if (_capturing || !Director::getInstance()->getRenderer())
+        return;
+    std::vector<V3F_C4B_T2F_Quad>().swap(_quads);
+    meshQuads(_quads);
+    if (_quads.empty() || !prepareTexture())
+        return;
+    _capturing = true;
+    _renderTexture->beginWithClear(0, 0, 0, 0);
+}
+
+void GridBase::afterDraw(Node* target) {
+    if (!_capturing)
+        return;
+    _capturing = false;
+    _renderTexture->end();
+    _blitOrder = target ? target->getGlobalZOrder() : 0.0f;
+    beforeBlit();
+    blit();
+    afterBlit();
+}
+
+void GridBase::set2DProjection() {
+    Director* director = Director::getInstance();
+    const Size size = director->getWinSizeInPixels();
+    Mat4 orthographic;
+    Mat4::createOrthographicOffCenter(0, size.width, 0, size.height, -1024, 1024, &orthographic);
+    director->loadMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, orthographic);
+}
+
+void GridBase::beforeBlit() {
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    if (!renderer)
+        return;
+    _beforeBlitCommand.init(_blitOrder);
+    _beforeBlitCommand.func = [] {
+        Director* director = Director::getInstance();
+        director->pushMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+        director->loadMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, perspectiveProjection());
+    };
+    renderer->addCommand(&_beforeBlitCommand);
+}
+
+void GridBase::afterBlit() {
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    if (!renderer)
+        return;
+    _afterBlitCommand.init(_blitOrder);
+    _afterBlitCommand.func = [] {
+        Director::getInstance()->popMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+    };
+    renderer->addCommand(&_afterBlitCommand);
+}
+
+void GridBase::blit() {
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    if (!renderer || !_renderTexture || !_renderTexture->getSprite() || _quads.empty())
+        return;
+    Texture2D* texture = _renderTexture->getSprite()->getTexture();
+    GLProgramState* state =
+        GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+    if (!texture || !state)
+        return;
+    // What was drawn into the texture is premultiplied.
+    _quadCommand.init(_blitOrder, texture->getName(), state, BlendFunc::ALPHA_PREMULTIPLIED, _quads.data(),
+                      static_cast<ssize_t>(_quads.size()), Mat4::IDENTITY);
+    renderer->addCommand(&_quadCommand);
 }
 
 // ---- Grid3D ---------------------------------------------------------------------------
@@ -117,15 +289,36 @@ void Grid3D::setVertex(const Vec2& pos, const Vec3& vertex) {
 }
 
 void Grid3D::calculateVertexPoints() {
+    _vertices.clear();
+    _originalVertices.clear();
+    if (!meshFits(_gridSize, false))
+        return;
     const long w = static_cast<long>(_gridSize.width);
     const long h = static_cast<long>(_gridSize.height);
-    _vertices.clear();
-    if (w < 0 || h < 0)
-        return;
+    _vertices.reserve(static_cast<std::size_t>((w + 1) * (h + 1)));
     for (long x = 0; x <= w; ++x)
         for (long y = 0; y <= h; ++y)
-            _vertices.emplace_back(static_cast<float>(x) * _step.x, static_cast<float>(y) * _step.y, 0.0f);
+            _vertices.emplace_back(_gridRect.origin.x + static_cast<float>(x) * _step.x,
+                                   _gridRect.origin.y + static_cast<float>(y) * _step.y, 0.0f);
     _originalVertices = _vertices;
+}
+
+void Grid3D::meshQuads(std::vector<V3F_C4B_T2F_Quad>& quads) const {
+    const long w = static_cast<long>(_gridSize.width);
+    const long h = static_cast<long>(_gridSize.height);
+    if (_vertices.size() != static_cast<std::size_t>((w + 1) * (h + 1)))
+        return;
+    quads.reserve(static_cast<std::size_t>(w * h));
+    auto vertex = [&](long x, long y) {
+        V3F_C4B_T2F v{};
+        v.vertices = _vertices[static_cast<std::size_t>(x * (h + 1) + y)];
+        v.colors = Color4B(255, 255, 255, 255);
+        v.texCoords = texCoordAt(static_cast<float>(x), static_cast<float>(y));
+        return v;
+    };
+    for (long x = 0; x < w; ++x)
+        for (long y = 0; y < h; ++y)
+            quads.push_back(V3F_C4B_T2F_Quad{vertex(x, y + 1), vertex(x, y), vertex(x + 1, y + 1), vertex(x + 1, y)});
 }
 
 void Grid3D::reuse() {
@@ -176,19 +369,45 @@ void TiledGrid3D::setTile(const Vec2& pos, const Quad3& coords) {
 }
 
 void TiledGrid3D::calculateVertexPoints() {
+    _tiles.clear();
+    _originalTiles.clear();
+    if (!meshFits(_gridSize, true))
+        return;
     const long w = static_cast<long>(_gridSize.width);
     const long h = static_cast<long>(_gridSize.height);
-    _tiles.clear();
+    _tiles.reserve(static_cast<std::size_t>(w * h));
     for (long x = 0; x < w; ++x) {
         for (long y = 0; y < h; ++y) {
-            const float x1 = static_cast<float>(x) * _step.x;
+            const float x1 = _gridRect.origin.x + static_cast<float>(x) * _step.x;
             const float x2 = x1 + _step.x;
-            const float y1 = static_cast<float>(y) * _step.y;
+            const float y1 = _gridRect.origin.y + static_cast<float>(y) * _step.y;
             const float y2 = y1 + _step.y;
             _tiles.push_back(Quad3{Vec3(x1, y1, 0), Vec3(x2, y1, 0), Vec3(x1, y2, 0), Vec3(x2, y2, 0)});
         }
     }
     _originalTiles = _tiles;
+}
+
+void TiledGrid3D::meshQuads(std::vector<V3F_C4B_T2F_Quad>& quads) const {
+    const long w = static_cast<long>(_gridSize.width);
+    const long h = static_cast<long>(_gridSize.height);
+    if (_tiles.size() != static_cast<std::size_t>(w * h))
+        return;
+    quads.reserve(_tiles.size());
+    auto corner = [&](const Vec3& at, long x, long y) {
+        V3F_C4B_T2F v{};
+        v.vertices = at;
+        v.colors = Color4B(255, 255, 255, 255);
+        v.texCoords = texCoordAt(static_cast<float>(x), static_cast<float>(y));
+        return v;
+    };
+    for (long x = 0; x < w; ++x) {
+        for (long y = 0; y < h; ++y) {
+            const Quad3& tile = _tiles[static_cast<std::size_t>(x * h + y)];
+            quads.push_back(V3F_C4B_T2F_Quad{corner(tile.tl, x, y + 1), corner(tile.bl, x, y),
+                                             corner(tile.tr, x + 1, y + 1), corner(tile.br, x + 1, y)});
+        }
+    }
 }
 
 void TiledGrid3D::reuse() {

@@ -2,18 +2,24 @@
 
 // Grids that grid actions deform: a mesh of (w + 1) x (h + 1) vertices
 // (Grid3D) or w x h separate tiles of four corners each (TiledGrid3D), laid
-// over the area the node is drawn into. The stand-in draws nothing; the
-// vertices are what effects change and what callers read back.
+// over the grid's rectangle of the window (the whole window unless set).
+// While a grid is active its node draws into the grid's render texture, and
+// the texture is drawn on the mesh with the director's perspective, so that
+// depth (z) the effects give the vertices shows.
 
 #include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/math/Geometry.h"
+#include "engine/math/Mat4.h"
 #include "engine/math/Vec3.h"
+#include "engine/renderer/RenderCommand.h"
+#include "engine/renderer/VertexTypes.h"
 
 namespace engine {
 
 class Node;
+class RenderTexture;
 class Texture2D;
 
 // The four corners of a tile.
@@ -26,9 +32,18 @@ public:
     static GridBase* create(const Size& gridSize = Size::ZERO);
     static GridBase* create(const Size& gridSize, Texture2D* texture, bool flipped);
 
-    // Without a texture the grid spans the window (in pixels).
+    // Without a texture the grid spans the window (in pixels). A size of no
+    // tile, or of more vertices than kMaxVertices, is refused with a log line.
     virtual bool initWithSize(const Size& gridSize);
     virtual bool initWithSize(const Size& gridSize, Texture2D* texture, bool flipped);
+
+    // Bounds every grid's mesh (a grid of 255 x 255 cells fits).
+    static constexpr double kMaxVertices = 65536.0;
+    // Whether a grid of the size has at least one tile and at most
+    // kMaxVertices vertices (tiled: four per tile); logs why not.
+    static bool isDrawableSize(const Size& gridSize, bool tiled);
+    // The same without the log line.
+    static bool meshFits(const Size& gridSize, bool tiled);
 
     bool isActive() const { return _active; }
     void setActive(bool active);
@@ -40,28 +55,65 @@ public:
     // The size of one cell, in pixels.
     const Vec2& getStep() const { return _step; }
     void setStep(const Vec2& step) { _step = step; }
+    // Upside down: the texture's rows are laid on the mesh from the top.
     bool isTextureFlipped() const { return _isTextureFlipped; }
     void setTextureFlipped(bool flipped);
+    // The part of the window the grid covers (window pixels, origin bottom
+    // left); what the node draws outside it is not shown while the grid is
+    // active. The cells are laid out again over it.
+    const Rect& getGridRect() const { return _gridRect; }
+    void setGridRect(const Rect& rect);
 
-    void beforeDraw() {}
-    void afterDraw(Node*) {}
-    void beforeBlit() {}
-    void afterBlit() {}
-    virtual void blit() {}
+    // Drawing, in the order NodeGrid::visit queues it: beforeDraw starts
+    // drawing into the grid's texture (nothing when there is no GL or no
+    // area), the node and its children are visited with captureTransform,
+    // afterDraw ends it and blits: beforeBlit sets the perspective, blit
+    // queues the mesh, afterBlit puts the projection back.
+    void beforeDraw();
+    void afterDraw(Node* target);
+    void beforeBlit();
+    void afterBlit();
+    virtual void blit();
+    bool isCapturing() const { return _capturing; }
+    // What the node drawn into the texture is seen through: the grid
+    // rectangle's corner moved to the texture's origin.
+    Mat4 captureTransform(const Mat4& parentTransform) const;
+    // The director's perspective over the window: the z = 0 plane fills the
+    // window exactly as the flat projection does.
+    static Mat4 perspectiveProjection();
+
     virtual void reuse() {}
     virtual void calculateVertexPoints() {}
-    void set2DProjection() {}
+    void set2DProjection();
 
     ~GridBase() override;
 
 protected:
     GridBase() = default;
+    // Whether the render texture exists at the grid rectangle's size.
+    bool prepareTexture();
+    // The mesh as quads (window coordinates), texture coordinates from the
+    // undeformed layout: u = column / width, v = row / height. The plain
+    // grid has one flat quad over its rectangle.
+    virtual void meshQuads(std::vector<V3F_C4B_T2F_Quad>& quads) const;
+    Tex2F texCoordAt(float column, float row) const;
+    // The cell size over the grid rectangle.
+    void stepFromRect();
+
     bool _active = false;
     int _reuseGrid = 0;
     Size _gridSize;
     Texture2D* _texture = nullptr; // held
     Vec2 _step;
+    Rect _gridRect;
     bool _isTextureFlipped = false;
+    bool _capturing = false;
+    float _blitOrder = 0.0f;
+    RenderTexture* _renderTexture = nullptr; // held
+    std::vector<V3F_C4B_T2F_Quad> _quads;
+    QuadCommand _quadCommand;
+    CustomCommand _beforeBlitCommand;
+    CustomCommand _afterBlitCommand;
 };
 
 class Grid3D : public GridBase {
@@ -80,6 +132,9 @@ public:
 
     void reuse() override;
     void calculateVertexPoints() override;
+
+protected:
+    void meshQuads(std::vector<V3F_C4B_T2F_Quad>& quads) const override;
 
 private:
     long indexOf(const Vec2& pos) const;
@@ -102,6 +157,9 @@ public:
 
     void reuse() override;
     void calculateVertexPoints() override;
+
+protected:
+    void meshQuads(std::vector<V3F_C4B_T2F_Quad>& quads) const override;
 
 private:
     long indexOf(const Vec2& pos) const;

@@ -108,8 +108,9 @@ TEST_F(GridActions, FlipAndLensMoveVertices) {
     start(engine::FlipX3D::create(1), 0.5f);
     ASSERT_NE(grid3D(), nullptr);
     const float width = grid3D()->getOriginalVertex(Vec2(1, 1)).x;
-    // half way the left edge has moved in by width * (1 - cos(pi / 4))
-    EXPECT_NEAR(grid3D()->getVertex(Vec2(0, 0)).x, width - width * std::cos(engine::MATH_PI / 4), 1e-3);
+    // half way (a quarter turn) the node is edge-on: both edges at the middle
+    EXPECT_NEAR(grid3D()->getVertex(Vec2(0, 0)).x, width / 2, 1e-3);
+    EXPECT_NEAR(grid3D()->getVertex(Vec2(1, 1)).x, width / 2, 1e-3);
 
     target->stopAllActions();
     start(engine::Lens3D::create(1, Size(2, 2), Vec2(0, 0), 1000), 0.1f);

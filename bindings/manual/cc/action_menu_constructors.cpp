@@ -126,20 +126,21 @@ int BezierBy_create(lua_State* L) { return createBezier<engine::BezierBy>(L, "cc
 int BezierTo_create(lua_State* L) { return createBezier<engine::BezierTo>(L, "cc.BezierTo:create", "cc.BezierTo"); }
 
 template <class T>
-int reverseAction(lua_State* L, const char* label) {
+int reverseAction(lua_State* L, const char* label, const char* resultClass) {
     auto* action = checkSelf<T>(L, 1, label);
     const int argc = manual_argc(L);
     if (argc != 0)
         return binding_wrong_count(L, WrongCount::Method, label, argc, 0);
-    manual_push_object(L, action->reverse(), BindingScriptClass<T>::name);
+    manual_push_object(L, action->reverse(), resultClass);
     return 1;
 }
 
 int ActionCamera_reverse(lua_State* L) {
-    return reverseAction<engine::ActionCamera>(L, "cc.ActionCamera:reverse");
+    return reverseAction<engine::ActionCamera>(L, "cc.ActionCamera:reverse", "cc.ActionCamera");
 }
+// A grid effect runs backwards in time: an interval action of no script class of its own.
 int GridAction_reverse(lua_State* L) {
-    return reverseAction<engine::GridAction>(L, "cc.GridAction:reverse");
+    return reverseAction<engine::GridAction>(L, "cc.GridAction:reverse", "cc.ActionInterval");
 }
 
 int Menu_create(lua_State* L) {
