@@ -40,6 +40,24 @@ int audioIdArgument(lua_State* L, const char* label, const char* binding) {
     return id;
 }
 
+struct IdAndNumber {
+    int id;
+    float number;
+};
+
+// (id, number) in slots 2 and 3 after the count check; raises the
+// invalid-arguments error when either does not convert.
+IdAndNumber idAndNumberArguments(lua_State* L, const char* label, const char* binding) {
+    requireCount(L, label, 2);
+    int id = 0;
+    double number = 0;
+    bool ok = luaval_to_int32(L, 2, &id, label);
+    ok = luaval_to_number(L, 3, &number, label) && ok;
+    if (!ok)
+        binding_invalid_arguments(L, binding);
+    return {id, static_cast<float>(number)};
+}
+
 int callWithId(lua_State* L, const char* label, const char* binding, void (*function)(int)) {
     requireCount(L, label, 1);
     function(audioIdArgument(L, label, binding));
@@ -135,15 +153,9 @@ int lua_engine_audioengine_AudioEngine_isLoop(lua_State* L) {
 }
 
 int lua_engine_audioengine_AudioEngine_setVolume(lua_State* L) {
-    const char* label = "ccexp.AudioEngine:setVolume";
-    requireCount(L, label, 2);
-    int id = 0;
-    double volume = 0;
-    bool ok = luaval_to_int32(L, 2, &id, label);
-    ok = luaval_to_number(L, 3, &volume, label) && ok;
-    if (!ok)
-        return binding_invalid_arguments(L, "lua_engine_audioengine_AudioEngine_setVolume");
-    AudioEngine::setVolume(id, static_cast<float>(volume));
+    const IdAndNumber arguments = idAndNumberArguments(L, "ccexp.AudioEngine:setVolume",
+                                                       "lua_engine_audioengine_AudioEngine_setVolume");
+    AudioEngine::setVolume(arguments.id, arguments.number);
     return returnClass(L);
 }
 
@@ -177,15 +189,9 @@ int lua_engine_audioengine_AudioEngine_stopAll(lua_State* L) {
 }
 
 int lua_engine_audioengine_AudioEngine_setCurrentTime(lua_State* L) {
-    const char* label = "ccexp.AudioEngine:setCurrentTime";
-    requireCount(L, label, 2);
-    int id = 0;
-    double seconds = 0;
-    bool ok = luaval_to_int32(L, 2, &id, label);
-    ok = luaval_to_number(L, 3, &seconds, label) && ok;
-    if (!ok)
-        return binding_invalid_arguments(L, "lua_engine_audioengine_AudioEngine_setCurrentTime");
-    tolua_pushboolean(L, AudioEngine::setCurrentTime(id, static_cast<float>(seconds)));
+    const IdAndNumber arguments = idAndNumberArguments(L, "ccexp.AudioEngine:setCurrentTime",
+                                                       "lua_engine_audioengine_AudioEngine_setCurrentTime");
+    tolua_pushboolean(L, AudioEngine::setCurrentTime(arguments.id, arguments.number));
     return 1;
 }
 

@@ -247,14 +247,29 @@ int Layer_setSwallowsTouches(lua_State* L) {
     return 0;
 }
 
-int Layer_setKeyboardEnabled(lua_State* L) {
-    constexpr const char* label = "cc.Layer:setKeyboardEnabled";
+// (layer, on): records the switch of one input kind and drops its listener;
+// the caller makes a new listener when the switch is on.
+struct InputSwitch {
+    Layer* layer;
+    LayerInputState& state;
+    bool enabled;
+};
+
+InputSwitch switchLayerInput(lua_State* L, const char* label, bool LayerInputState::*flag,
+                             HeldListener LayerInputState::*held) {
     Layer* layer = checkLayer(L, label);
     requireCount(L, label, 1);
     const bool enabled = tolua_toboolean(L, 2, 0) != 0;
     LayerInputState& state = layerInputState(layer);
-    state.keyboardEnabled = enabled;
-    removeFromDispatcher(layer, state.keyboardListener);
+    state.*flag = enabled;
+    removeFromDispatcher(layer, state.*held);
+    return {layer, state, enabled};
+}
+
+int Layer_setKeyboardEnabled(lua_State* L) {
+    auto [layer, state, enabled] = switchLayerInput(L, "cc.Layer:setKeyboardEnabled",
+                                                    &LayerInputState::keyboardEnabled,
+                                                    &LayerInputState::keyboardListener);
     if (!enabled)
         return 0;
     auto* listener = engine::EventListenerKeyboard::create();
@@ -272,13 +287,9 @@ int Layer_setKeyboardEnabled(lua_State* L) {
 }
 
 int Layer_setAccelerometerEnabled(lua_State* L) {
-    constexpr const char* label = "cc.Layer:setAccelerometerEnabled";
-    Layer* layer = checkLayer(L, label);
-    requireCount(L, label, 1);
-    const bool enabled = tolua_toboolean(L, 2, 0) != 0;
-    LayerInputState& state = layerInputState(layer);
-    state.accelerometerEnabled = enabled;
-    removeFromDispatcher(layer, state.accListener);
+    auto [layer, state, enabled] = switchLayerInput(L, "cc.Layer:setAccelerometerEnabled",
+                                                    &LayerInputState::accelerometerEnabled,
+                                                    &LayerInputState::accListener);
     engine::Device::setAccelerometerEnabled(enabled);
     if (!enabled)
         return 0;
