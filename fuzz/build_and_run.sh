@@ -15,7 +15,8 @@ flags=(-std=c++17 -g -O1 -fsanitize=fuzzer,address -I.)
 xml=($(pkg-config --cflags --libs tinyxml2))
 xml_zip=($(pkg-config --cflags --libs tinyxml2 minizip))
 file_layer=(engine/platform/FileUtils.cpp engine/platform/FileUtilsOperations.cpp engine/platform/Plist.cpp
-  engine/platform/ZipFile.cpp engine/base/Value.cpp engine/base/Log.cpp)
+  engine/platform/ZipFile.cpp engine/base/Value.cpp engine/base/Log.cpp engine/base/AtomicFile.cpp)
+json=(engine/base/JsonText.cpp)
 
 # Each build or run goes in the background, no more than $jobs at a time;
 # finish_all waits for them and fails if any did, after showing its log.
@@ -54,17 +55,17 @@ build tga_read_fuzz engine/tilemaps/TGAReader.cpp
 build cipher_chunk_fuzz scripting/cipher/xxtea.cpp
 build zip_chunks_fuzz engine/platform/ZipFile.cpp engine/base/Log.cpp "${xml_zip[@]}"
 build plist_fuzz engine/platform/Plist.cpp engine/base/Value.cpp engine/base/Log.cpp "${xml_zip[@]}"
-build config_json_fuzz shell/StartupConfig.cpp "${file_layer[@]}" "${xml_zip[@]}"
+build config_json_fuzz shell/StartupConfig.cpp "${json[@]}" "${file_layer[@]}" "${xml_zip[@]}"
 build command_line_fuzz shell/ProjectLaunchConfig.cpp shell/CommandLineHelp.cpp engine/base/Log.cpp
-build model_json_fuzz engine/3d/ModelJsonLoader.cpp engine/3d/AABB.cpp engine/3d/BonePose.cpp engine/math/Mat4.cpp \
+build model_json_fuzz engine/3d/ModelJsonLoader.cpp "${json[@]}" engine/3d/AABB.cpp engine/3d/BonePose.cpp engine/math/Mat4.cpp \
   engine/math/Vec3.cpp engine/math/Quaternion.cpp engine/base/Log.cpp
-build skeleton_parse_fuzz engine/skeleton/SkeletonReader.cpp engine/base/Log.cpp
+build skeleton_parse_fuzz engine/skeleton/SkeletonReader.cpp "${json[@]}" engine/base/Log.cpp
 build fnt_parse_fuzz engine/label/FNTParser.cpp engine/math/Geometry.cpp engine/math/Vec2.cpp
-build editor_file_fuzz engine/studio/EditorReader.cpp engine/studio/EditorContainer.cpp engine/base/Log.cpp \
+build editor_file_fuzz engine/studio/EditorReader.cpp "${json[@]}" engine/studio/EditorContainer.cpp engine/base/Log.cpp \
   engine/studio/armature/ArmatureFileReader.cpp engine/studio/timeline/TimelineReader.cpp \
   engine/studio/action/UIActionReader.cpp engine/studio/JsonSectionReader.cpp -lz
-build builder_file_fuzz engine/builder/BuilderDocument.cpp engine/base/Value.cpp engine/base/Log.cpp
-build manifest_fuzz engine/extension/ManifestReader.cpp
+build builder_file_fuzz engine/builder/BuilderDocument.cpp "${json[@]}" engine/base/Value.cpp engine/base/Log.cpp
+build manifest_fuzz engine/extension/ManifestReader.cpp "${json[@]}"
 
 finish_all
 
@@ -104,9 +105,22 @@ with zipfile.ZipFile(buffer, "w", zipfile.ZIP_DEFLATED) as archive:
     archive.writestr("a/b.lua", "return {}")
 sys.stdout.buffer.write(buffer.getvalue())' > "$out/corpus/zip_chunks_fuzz/two-entries.zip"
 
-declare -A max_len=([pack_unpack_fuzz]=4096 [tga_read_fuzz]=4096 [tmx_parse_fuzz]=8192 [model_json_fuzz]=8192
-  [skeleton_parse_fuzz]=8192 [fnt_parse_fuzz]=4096 [editor_file_fuzz]=8192 [builder_file_fuzz]=8192
-  [manifest_fuzz]=8192)
+# Every JSON reader gets a seed nested 150,000 levels deep (300 KB): faults of
+# depth only show past the size of small inputs.
+deep_seed() {
+  mkdir -p "$out/corpus/$1"
+  python3 -c 'import sys; sys.stdout.write(sys.argv[1] + "[" * 150000 + "]" * 150000 + sys.argv[2])' "$2" "$3" \
+    > "$out/corpus/$1/deep-nesting"
+}
+deep_seed model_json_fuzz '{"version":1,"meshes":' '}'
+deep_seed skeleton_parse_fuzz '{"version":1,"bones":' '}' # no zero byte: all of it is the skeleton
+deep_seed config_json_fuzz '{"init_cfg":' '}'
+deep_seed editor_file_fuzz '{"format":"varnokt-editor","version":1,"kind":"node","root":{"custom":' '}}'
+deep_seed builder_file_fuzz '{"class":"Node","x":' '}'
+deep_seed manifest_fuzz '{"version":"1","assets":' '}'
+
+# Inputs up to a few megabytes, as files players are handed can be.
+max_len=$((4 * 1024 * 1024))
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(pack_unpack_fuzz tmx_parse_fuzz tga_read_fuzz model_json_fuzz skeleton_parse_fuzz
   cipher_chunk_fuzz zip_chunks_fuzz plist_fuzz config_json_fuzz command_line_fuzz fnt_parse_fuzz editor_file_fuzz
@@ -119,7 +133,7 @@ for target in "${targets[@]}"; do
   echo "== $target for ${run_for}s"
   throttle
   # The readers' log lines go to the closed stderr; libFuzzer keeps its own reports.
-  "$out/$target" -max_total_time="$run_for" -max_len="${max_len[$target]:-65536}" -rss_limit_mb=1024 \
+  "$out/$target" -max_total_time="$run_for" -max_len="$max_len" -rss_limit_mb=1024 \
     -close_fd_mask=2 -print_final_stats=1 "$out/corpus/$target" > "$out/logs/$target.log" 2>&1 &
   pids+=($!)
   names+=("$target")

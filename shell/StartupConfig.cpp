@@ -1,13 +1,13 @@
 #include "shell/StartupConfig.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
 
+#include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
@@ -85,11 +85,11 @@ void StartupConfig::readConfig(const std::string& path) {
 void StartupConfig::applyText(const std::string& text, const std::string& source, bool reportProblems) {
     const Problems problems{source, reportProblems};
     rapidjson::Document document;
-    document.Parse(text.c_str(), text.size());
-    if (document.HasParseError()) {
+    engine::JsonTextError parsing;
+    if (!engine::parseJsonText(document, text, parsing)) {
         if (reportProblems)
             engine::log("read json file %s failed because of %s (at byte offset %zu)", source.c_str(),
-                        rapidjson::GetParseError_En(document.GetParseError()), document.GetErrorOffset());
+                        parsing.reason.c_str(), parsing.offset);
         return;
     }
     if (!document.IsObject()) {

@@ -2,13 +2,13 @@
 // value's kind is checked before it is read; the first fault refuses the file.
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
 #include <cmath>
 #include <set>
 #include <stdexcept>
 
 #include "engine/3d/ModelData.h"
+#include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -260,10 +260,10 @@ std::shared_ptr<const ModelData> parseModelJsonIn(const std::string& text, const
                                                   const std::string& folder)
 {
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseStopWhenDoneFlag>(text.data(), text.size());
-    if (doc.HasParseError()) {
-        log("Sprite3D: cannot read model %s: offset %zu: %s", source.c_str(), doc.GetErrorOffset(),
-            rapidjson::GetParseError_En(doc.GetParseError()));
+    JsonTextError jsonError;
+    if (!parseJsonText(doc, text, jsonError, {kJsonMaxDepth, true})) {
+        log("Sprite3D: cannot read model %s: offset %zu: %s", source.c_str(), jsonError.offset,
+            jsonError.reason.c_str());
         return nullptr;
     }
     try {

@@ -5,13 +5,13 @@
 #include "engine/builder/BuilderDocument.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
 #include <algorithm>
 #include <cmath>
 #include <set>
 #include <utility>
 
+#include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -28,23 +28,6 @@ struct BuilderRefusal {
 
 [[noreturn]] void refuseBuilder(const std::string& place, const std::string& reason) {
     throw BuilderRefusal{place, reason};
-}
-
-int builderJsonDepth(const BuilderJson& root) {
-    std::vector<std::pair<const BuilderJson*, int>> work{{&root, 1}};
-    int deepest = 0;
-    while (!work.empty() && deepest <= kBuilderMaxJsonDepth) {
-        auto [v, depth] = work.back();
-        work.pop_back();
-        deepest = std::max(deepest, depth);
-        if (v->IsArray())
-            for (const BuilderJson& e : v->GetArray())
-                work.emplace_back(&e, depth + 1);
-        else if (v->IsObject())
-            for (auto it = v->MemberBegin(); it != v->MemberEnd(); ++it)
-                work.emplace_back(&it->value, depth + 1);
-    }
-    return deepest;
 }
 
 const BuilderJson* builderMember(const BuilderJson& o, const char* key) {
@@ -384,14 +367,10 @@ void logBuilderRefusal(const std::string& label, const std::string& place, const
 
 bool readBuilderDocument(const std::string& bytes, const std::string& label, BuilderDocument& out) {
     rapidjson::Document json;
-    json.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseStopWhenDoneFlag>(bytes.data(), bytes.size());
-    if (json.HasParseError()) {
-        logBuilderRefusal(label, "offset " + std::to_string(json.GetErrorOffset()),
-                          rapidjson::GetParseError_En(json.GetParseError()));
-        return false;
-    }
-    if (builderJsonDepth(json) > kBuilderMaxJsonDepth) {
-        logBuilderRefusal(label, "(document)", "nested deeper than " + std::to_string(kBuilderMaxJsonDepth));
+    JsonTextError jsonError;
+    if (!parseJsonText(json, bytes, jsonError, {kBuilderMaxJsonDepth, true})) {
+        logBuilderRefusal(label, json.HasParseError() ? "offset " + std::to_string(jsonError.offset) : "(document)",
+                          jsonError.reason);
         return false;
     }
     BuilderDocument document;

@@ -5,7 +5,7 @@
 #include <set>
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
+#include "engine/base/JsonText.h"
 
 namespace engine {
 namespace extension {
@@ -93,11 +93,9 @@ bool readManifest(const char* data, std::size_t size, ManifestData& out, std::st
         return false;
     }
     rapidjson::Document document;
-    // Iterative: nesting depth cannot exhaust the stack.
-    document.Parse<rapidjson::kParseIterativeFlag>(data ? data : "", data ? size : 0);
-    if (document.HasParseError()) {
-        error = std::string("JSON error at byte ") + std::to_string(document.GetErrorOffset()) + ": " +
-                rapidjson::GetParseError_En(document.GetParseError());
+    JsonTextError jsonError;
+    if (!parseJsonText(document, data, size, jsonError)) {
+        error = "JSON error at byte " + std::to_string(jsonError.offset) + ": " + jsonError.reason;
         return false;
     }
     if (!document.IsObject()) {

@@ -3,13 +3,13 @@
 // whole skeleton with one log line.
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
 #include <cmath>
 #include <set>
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
 #include "engine/skeleton/SkeletonData.h"
 
@@ -431,10 +431,10 @@ std::shared_ptr<const SkeletonData> parseSkeleton(const std::string& skeletonJso
 {
     auto data = std::make_shared<SkeletonData>();
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseStopWhenDoneFlag>(skeletonJson.data(), skeletonJson.size());
-    if (doc.HasParseError()) {
-        log("Spine: cannot read skeleton %s: offset %zu: %s", source.c_str(), doc.GetErrorOffset(),
-            rapidjson::GetParseError_En(doc.GetParseError()));
+    JsonTextError jsonError;
+    if (!parseJsonText(doc, skeletonJson, jsonError, {kJsonMaxDepth, true})) {
+        log("Spine: cannot read skeleton %s: offset %zu: %s", source.c_str(), jsonError.offset,
+            jsonError.reason.c_str());
         return nullptr;
     }
     try {

@@ -3,12 +3,12 @@
 // the node tree is walked with a work list, so no input can exhaust the
 // stack. Every value's kind is checked before it is read.
 
-#include <rapidjson/error/en.h>
 
 #include <cmath>
 #include <limits>
 #include <utility>
 
+#include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
 #include "engine/studio/EditorData.h"
 
@@ -131,30 +131,6 @@ public:
 private:
     const std::string& _label;
 };
-
-// Deepest nesting of the value, walked with a work list; stops early past the cap.
-int editorNestingDepth(const JsonValue& root) {
-    std::vector<std::pair<const JsonValue*, int>> work{{&root, 1}};
-    int deepest = 0;
-    while (!work.empty()) {
-        auto [v, depth] = work.back();
-        work.pop_back();
-        if (depth > deepest)
-            deepest = depth;
-        if (deepest > kEditorMaxDepth)
-            return deepest;
-        if (v->IsArray()) {
-            for (const auto& item : v->GetArray())
-                if (item.IsArray() || item.IsObject())
-                    work.emplace_back(&item, depth + 1);
-        } else if (v->IsObject()) {
-            for (auto it = v->MemberBegin(); it != v->MemberEnd(); ++it)
-                if (it->value.IsArray() || it->value.IsObject())
-                    work.emplace_back(&it->value, depth + 1);
-        }
-    }
-    return deepest;
-}
 
 struct PendingEntry {
     const JsonValue* json;
@@ -310,13 +286,9 @@ bool parseEditorJson(const std::string& bytes, const std::string& label, rapidjs
         }
         text = &unpacked;
     }
-    json.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseStopWhenDoneFlag>(text->data(), text->size());
-    if (json.HasParseError()) {
-        r.refuse(std::string("JSON ") + rapidjson::GetParseError_En(json.GetParseError()), json.GetErrorOffset());
-        return false;
-    }
-    if (editorNestingDepth(json) > kEditorMaxDepth) {
-        r.refuse("values nested deeper than " + std::to_string(kEditorMaxDepth) + " levels", 0);
+    JsonTextError jsonError;
+    if (!parseJsonText(json, *text, jsonError, {kEditorMaxDepth, true})) {
+        r.refuse(json.HasParseError() ? "JSON " + jsonError.reason : "values " + jsonError.reason, jsonError.offset);
         return false;
     }
     if (!json.IsObject()) {

@@ -10,16 +10,12 @@
 #include "engine/base/StringMatch.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/textures/ImageJpeg.h"
+#include "engine/textures/ImagePng.h"
 
 namespace engine {
 
 namespace {
 bool g_pvrHavePremultipliedAlpha = false;
-
-bool hasPngSignature(const unsigned char* data, std::size_t size) {
-    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    return size >= 8 && std::memcmp(data, kSignature, 8) == 0;
-}
 
 } // namespace
 
@@ -39,8 +35,7 @@ bool Image::initWithImageFile(const std::string& path) {
         return false;
     }
     if (!initWithImageData(data.getBytes(), data.getSize())) {
-        log("Image: cannot decode '%s': %s", path.c_str(),
-            hasPngSignature(data.getBytes(), data.getSize()) ? "corrupt PNG data" : "not a PNG file");
+        log("Image: cannot decode '%s': %s", path.c_str(), _decodeProblem.c_str());
         return false;
     }
     _filePath = fullPath;
@@ -48,10 +43,11 @@ bool Image::initWithImageFile(const std::string& path) {
 }
 
 bool Image::initWithImageData(const unsigned char* data, std::size_t size) {
+    _decodeProblem.clear();
     if (data && isJpeg(data, size)) {
         std::vector<unsigned char> rgb;
         int width = 0, height = 0;
-        if (!decodeJpeg(data, size, 16384, &rgb, &width, &height))
+        if (!decodeJpeg(data, size, kMaxSide, &rgb, &width, &height, &_decodeProblem))
             return false;
         _data.swap(rgb);
         _width = width;
@@ -62,27 +58,16 @@ bool Image::initWithImageData(const unsigned char* data, std::size_t size) {
         _renderFormat = Texture2D::PixelFormat::RGB888;
         return true;
     }
-    if (!data || !hasPngSignature(data, size))
+    PngPixels png;
+    if (!decodePng(data, size, kMaxSide, png, _decodeProblem))
         return false;
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, data, size))
-        return false;
-    const bool alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
-    image.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
-    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
-        png_image_free(&image);
-        return false;
-    }
-    _data.swap(pixels);
-    _width = static_cast<int>(image.width);
-    _height = static_cast<int>(image.height);
-    _hasAlpha = alpha;
+    _data.swap(png.bytes);
+    _width = png.width;
+    _height = png.height;
+    _hasAlpha = png.alpha;
     _premultipliedAlpha = false;
     _fileType = Format::PNG;
-    _renderFormat = alpha ? Texture2D::PixelFormat::RGBA8888 : Texture2D::PixelFormat::RGB888;
+    _renderFormat = png.alpha ? Texture2D::PixelFormat::RGBA8888 : Texture2D::PixelFormat::RGB888;
     return true;
 }
 

@@ -17,6 +17,10 @@ public:
 
     Image() = default;
 
+    // PNG and JPEG images larger than this a side are refused before any
+    // pixel memory is taken (at most 16384 * 16384 * 4 bytes, 1 GiB).
+    static constexpr int kMaxSide = 16384;
+
     static void setPVRImagesHavePremultipliedAlpha(bool haveAlphaPremultiplied);
     static bool getPVRImagesHavePremultipliedAlpha();
 
@@ -40,6 +44,8 @@ public:
     Texture2D::PixelFormat getRenderFormat() const { return _renderFormat; }
     const std::vector<unsigned char>& getData() const { return _data; }
     const std::string& getFilePath() const { return _filePath; }
+    // Why the last init refused its data ("" after a success).
+    const std::string& getDecodeProblem() const { return _decodeProblem; }
 
 private:
     std::vector<unsigned char> _data;
@@ -50,6 +56,7 @@ private:
     Format _fileType = Format::UNKNOWN;
     Texture2D::PixelFormat _renderFormat = Texture2D::PixelFormat::NONE;
     std::string _filePath;
+    std::string _decodeProblem;
 };
 
 } // namespace engine

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include "engine/base/AtomicFile.h"
 #include "engine/base/Log.h"
@@ -18,16 +19,24 @@ namespace {
 struct ErrorManager {
     jpeg_error_mgr base;
     std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
 };
 
 void onError(j_common_ptr info) {
-    char message[JMSG_LENGTH_MAX];
-    (*info->err->format_message)(info, message);
-    engine::log("JPEG: %s", message);
-    std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
+    auto* errors = reinterpret_cast<ErrorManager*>(info->err);
+    (*info->err->format_message)(info, errors->message);
+    std::longjmp(errors->jump, 1);
 }
 
-void onMessage(j_common_ptr) {} // warnings: the image goes on
+void onMessage(j_common_ptr) {}
+
+// Warnings let the image go on, except data that ends early (the file, or a
+// scan at a marker): libjpeg would fill the rest of a huge declared image
+// with grey from a few bytes.
+void onEmit(j_common_ptr info, int level) {
+    if (level < 0 && (info->err->msg_code == JWRN_JPEG_EOF || info->err->msg_code == JWRN_HIT_MARKER))
+        onError(info);
+}
 
 bool encodeJpegInto(std::FILE* file, const unsigned char* pixels, int width, int height, int channels, int quality);
 
@@ -38,15 +47,20 @@ bool isJpeg(const unsigned char* data, std::size_t size) {
 }
 
 bool decodeJpeg(const unsigned char* data, std::size_t size, int maxSide, std::vector<unsigned char>* rgb,
-                int* width, int* height) {
+                int* width, int* height, std::string* reason) {
     jpeg_decompress_struct info;
     ErrorManager errors;
     info.err = jpeg_std_error(&errors.base);
     errors.base.error_exit = onError;
     errors.base.output_message = onMessage;
+    errors.base.emit_message = onEmit;
+    errors.message[0] = '\0';
     // Everything the jump skips is plain data or freed by jpeg_destroy.
     if (setjmp(errors.jump)) {
         jpeg_destroy_decompress(&info);
+        rgb->clear();
+        if (reason)
+            *reason = std::string("corrupt JPEG data (") + errors.message + ")";
         return false;
     }
     jpeg_create_decompress(&info);
@@ -60,13 +74,18 @@ bool decodeJpeg(const unsigned char* data, std::size_t size, int maxSide, std::v
     if (info.output_components != 3 || info.output_width == 0 || info.output_height == 0 ||
         (maxSide > 0 && (info.output_width > static_cast<JDIMENSION>(maxSide) ||
                          info.output_height > static_cast<JDIMENSION>(maxSide)))) {
-        engine::log("JPEG: %ux%u is not an image we take", info.output_width, info.output_height);
+        if (reason)
+            *reason = "larger than the image size cap (" + std::to_string(info.output_width) + "x" +
+                      std::to_string(info.output_height) + " pixels, cap " + std::to_string(maxSide) + "x" +
+                      std::to_string(maxSide) + ")";
         jpeg_destroy_decompress(&info);
         return false;
     }
+    // Memory grows with the rows really decoded, not with what the header claims.
     const std::size_t stride = static_cast<std::size_t>(info.output_width) * 3;
-    rgb->assign(stride * info.output_height, 0);
+    rgb->clear();
     while (info.output_scanline < info.output_height) {
+        rgb->resize(stride * (static_cast<std::size_t>(info.output_scanline) + 1));
         JSAMPROW row = rgb->data() + stride * info.output_scanline;
         jpeg_read_scanlines(&info, &row, 1);
     }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/base/JsonText.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramState.h"
@@ -23,9 +24,11 @@ bool isFileKey(const rapidjson::Value& name) {
 }
 
 // The reason the text cannot be used, or empty when it can.
-std::string checkText(const rapidjson::Document& document) {
+std::string checkText(const rapidjson::Document& document, const JsonTextError& parsing) {
     if (document.HasParseError())
-        return "the parameter text is not JSON (offset " + std::to_string(document.GetErrorOffset()) + ")";
+        return "the parameter text is not JSON (offset " + std::to_string(parsing.offset) + ")";
+    if (!parsing.reason.empty())
+        return "the parameter text is " + parsing.reason;
     if (!document.IsObject())
         return "the parameter text is not a JSON object";
     for (auto member = document.MemberBegin(); member != document.MemberEnd(); ++member) {
@@ -69,8 +72,9 @@ CustomFilter* CustomFilter::create(const std::string& text) {
 
 bool CustomFilter::setParameter(const std::string& text, std::string* error) {
     rapidjson::Document parsed;
-    parsed.Parse(text.c_str(), text.size());
-    const std::string reason = checkText(parsed);
+    JsonTextError parsing;
+    parseJsonText(parsed, text, parsing);
+    const std::string reason = checkText(parsed, parsing);
     if (!reason.empty()) {
         if (error)
             *error = reason;

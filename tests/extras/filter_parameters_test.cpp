@@ -227,7 +227,11 @@ struct BadText {
     const char* reason;
 };
 
+// 150,000 nested arrays: once a stack overflow in the parser.
+const std::string kDeepText = "{\"u_pair\": " + std::string(150000, '[') + std::string(150000, ']') + "}";
+
 const BadText kBadTexts[] = {
+    {"NestedTooDeep", kDeepText.c_str(), "nested deeper than 256 levels"},
     {"NotJson", "{\"frag\": ", "not JSON"},
     {"NotAnObject", "[1, 2]", "not a JSON object"},
     {"FileNameNotAString", "{\"frag\": 5}", "\"frag\" is not a string"},
