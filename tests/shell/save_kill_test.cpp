@@ -57,10 +57,12 @@ std::string runsForever(const std::string& saveOnce) {
 
 struct SaveKillTest : HostProcessTest {
     std::mt19937 random{std::random_device{}()};
+    int _runs = 0;
 
     // Starts the game, waits until it reports `saves` saves, kills it.
+    // Each run logs to a file of its own: a log left by the run before must not be read as this one's.
     Progress killAfter(const std::string& game, int saves) {
-        HostProcess host({"-workdir", game}, root + "/host.log", block, kForever);
+        HostProcess host({"-workdir", game}, root + "/host-" + std::to_string(++_runs) + ".log", block, kForever);
         EXPECT_TRUE(host.waitForLog("saved " + std::to_string(saves) + " ")) << host.log();
         host.killHard();
         return lastReported(host.log());
