@@ -296,6 +296,12 @@ void Label::updateContent() {
     setContentSize(_layout.size);
 }
 
+void Label::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
+    if (_contentDirty)
+        updateContent();
+    SpriteBatchNode::visit(renderer, parentTransform, parentFlags);
+}
+
 const Size& Label::getContentSize() const {
     if (_contentDirty)
         const_cast<Label*>(this)->updateContent();

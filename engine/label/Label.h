@@ -125,6 +125,9 @@ public:
     const Size& getContentSize() const override;
     std::string getDescription() const override;
 
+    // Lays the text out first when it changed: the transform's anchor offset needs the new size.
+    void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
+    using SpriteBatchNode::visit;
     // Queues the glyph quads: shadow, then outline, then the text (LabelDraw.cpp).
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
     // The glyphs as last laid out.

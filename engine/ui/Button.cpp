@@ -164,13 +164,20 @@ void Button::ensureTitle() {
         return;
     _titleRenderer = _renderers.keep(Label::createWithSystemFont("", _fontName, _fontSize, Size::ZERO, TextHAlignment::CENTER,
                                                  TextVAlignment::CENTER));
+    // Placed by its centre, at the button's centre.
+    _titleRenderer->setAnchorPoint(Vec2(0.5f, 0.5f));
     _titleRenderer->setTextColor(Color4B(_titleColor));
     addProtectedChild(_titleRenderer, kWidgetTitleZ);
+    adaptRenderers();
 }
 
 void Button::setTitleText(const std::string& text) {
     ensureTitle();
     _titleRenderer->setString(text);
+    titleChanged();
+}
+
+void Button::titleChanged() {
     // A button without an image is as big as its title.
     if (_ignoreSize && !_normalTextureLoaded)
         applyContentSize(getVirtualRendererSize());
@@ -195,7 +202,7 @@ void Button::setTitleFontSize(float size) {
     } else {
         _titleRenderer->setSystemFontSize(size);
     }
-    adaptRenderers();
+    titleChanged();
 }
 
 void Button::setTitleFontName(const std::string& fontName) {
@@ -209,7 +216,7 @@ void Button::setTitleFontName(const std::string& fontName) {
     } else {
         _titleRenderer->setSystemFontName(fontName);
     }
-    adaptRenderers();
+    titleChanged();
 }
 
 void Button::onPressStateChangedToNormal() {

@@ -79,6 +79,8 @@ protected:
     void onSizeChanged() override;
     void adaptRenderers();
     void ensureTitle();
+    // The title's text or font changed: a button sized by its title follows it.
+    void titleChanged();
     Widget* createCloneInstance() override;
     void copySpecialProperties(Widget* model) override;
 

@@ -40,9 +40,26 @@ bool applyFont(Label* label, const std::string& name, int size) {
     return false;
 }
 
+// Widgets place their label by its centre: anchored there, it stays
+// centred however its own size changes.
+Label* centredLabel(Label* label) {
+    label->setAnchorPoint(Vec2(0.5f, 0.5f));
+    return label;
+}
+
 void centreIn(Node* renderer, const Size& size) {
     if (renderer)
         renderer->setPosition(size.width * 0.5f, size.height * 0.5f);
+}
+
+// A label in a widget of another size than its own is scaled to fill it.
+void fitLabelTo(Label* label, const Size& size, bool followLabel) {
+    const Size own = label->getContentSize();
+    if (followLabel || own.width <= 0.0f || own.height <= 0.0f)
+        label->setScale(1.0f);
+    else
+        label->setScale(size.width / own.width, size.height / own.height);
+    centreIn(label, size);
 }
 
 const std::string kEmptyText;
@@ -64,7 +81,8 @@ Text* Text::create(const std::string& textContent, const std::string& fontName, 
 }
 
 void Text::setupRenderers() {
-    _labelRenderer = _renderers.keep(Label::createWithSystemFont("", _fontName, static_cast<float>(_fontSize)));
+    _labelRenderer =
+        _renderers.keep(centredLabel(Label::createWithSystemFont("", _fontName, static_cast<float>(_fontSize))));
     addProtectedChild(_labelRenderer, kWidgetRendererZ);
     _ignoreSize = true;
     labelChanged();
@@ -73,9 +91,15 @@ void Text::setupRenderers() {
 void Text::labelChanged() {
     if (!_labelRenderer)
         return;
-    if (_ignoreSize)
-        applyContentSize(getVirtualRendererSize());
+    applyContentSize(_ignoreSize ? getVirtualRendererSize() : _customSize);
     onSizeChanged();
+}
+
+void Text::ignoreContentAdaptWithSize(bool ignore) {
+    // The label measures itself in its text area again before the widget takes its size.
+    if (ignore && _labelRenderer)
+        _labelRenderer->setDimensions(_textAreaSize.width, _textAreaSize.height);
+    Widget::ignoreContentAdaptWithSize(ignore);
 }
 
 void Text::setString(const std::string& text) {
@@ -178,12 +202,9 @@ void Text::onSizeChanged() {
     Widget::onSizeChanged();
     if (!_labelRenderer)
         return;
-    // A label given another size than its own is stretched to it.
-    const Size own = _labelRenderer->getContentSize();
-    if (_ignoreSize || own.width <= 0.0f || own.height <= 0.0f)
-        _labelRenderer->setScale(1.0f);
-    else
-        _labelRenderer->setScale(_contentSize.width / own.width, _contentSize.height / own.height);
+    // A widget of its own size lays the text out in that box, wrapped and aligned.
+    if (!_ignoreSize)
+        _labelRenderer->setDimensions(_contentSize.width, _contentSize.height);
     centreIn(_labelRenderer, _contentSize);
 }
 
@@ -217,7 +238,7 @@ TextAtlas* TextAtlas::create(const std::string& stringValue, const std::string& 
 }
 
 void TextAtlas::setupRenderers() {
-    _labelAtlasRenderer = _renderers.keep(Label::create());
+    _labelAtlasRenderer = _renderers.keep(centredLabel(Label::create()));
     addProtectedChild(_labelAtlasRenderer, kWidgetRendererZ);
     _ignoreSize = true;
 }
@@ -268,7 +289,8 @@ Node* TextAtlas::getVirtualRenderer() { return _labelAtlasRenderer; }
 
 void TextAtlas::onSizeChanged() {
     Widget::onSizeChanged();
-    centreIn(_labelAtlasRenderer, _contentSize);
+    if (_labelAtlasRenderer)
+        fitLabelTo(_labelAtlasRenderer, _contentSize, _ignoreSize);
 }
 
 Widget* TextAtlas::createCloneInstance() { return TextAtlas::create(); }
@@ -293,7 +315,7 @@ TextBMFont* TextBMFont::create(const std::string& text, const std::string& filen
 }
 
 void TextBMFont::setupRenderers() {
-    _labelBMFontRenderer = _renderers.keep(Label::create());
+    _labelBMFontRenderer = _renderers.keep(centredLabel(Label::create()));
     addProtectedChild(_labelBMFontRenderer, kWidgetRendererZ);
     _ignoreSize = true;
 }
@@ -333,7 +355,8 @@ Node* TextBMFont::getVirtualRenderer() { return _labelBMFontRenderer; }
 
 void TextBMFont::onSizeChanged() {
     Widget::onSizeChanged();
-    centreIn(_labelBMFontRenderer, _contentSize);
+    if (_labelBMFontRenderer)
+        fitLabelTo(_labelBMFontRenderer, _contentSize, _ignoreSize);
 }
 
 Widget* TextBMFont::createCloneInstance() { return TextBMFont::create(); }
@@ -365,7 +388,8 @@ TextField* TextField::create(const std::string& placeholder, const std::string& 
 }
 
 void TextField::setupRenderers() {
-    _textFieldRenderer = _renderers.keep(Label::createWithSystemFont("", _fontName, static_cast<float>(_fontSize)));
+    _textFieldRenderer =
+        _renderers.keep(centredLabel(Label::createWithSystemFont("", _fontName, static_cast<float>(_fontSize))));
     addProtectedChild(_textFieldRenderer, kWidgetRendererZ);
     _ignoreSize = true;
     refreshLabel();
@@ -388,9 +412,14 @@ void TextField::refreshLabel() {
         _textFieldRenderer->setString(shown);
         _textFieldRenderer->setTextColor(_textColor);
     }
-    if (_ignoreSize)
-        applyContentSize(getVirtualRendererSize());
+    applyContentSize(_ignoreSize ? getVirtualRendererSize() : _customSize);
     onSizeChanged();
+}
+
+void TextField::ignoreContentAdaptWithSize(bool ignore) {
+    if (ignore && _textFieldRenderer)
+        _textFieldRenderer->setDimensions(_textAreaSize.width, _textAreaSize.height);
+    Widget::ignoreContentAdaptWithSize(ignore);
 }
 
 const std::string& TextField::getShownText() const { return _textFieldRenderer->getString(); }
@@ -460,7 +489,10 @@ void TextField::setPasswordStyleText(const char* styleText) {
 }
 
 void TextField::setTextAreaSize(const Size& size) {
+    _textAreaSize = size;
     _textFieldRenderer->setDimensions(size.width, size.height);
+    if (!_ignoreSize)
+        _customSize = size;
     refreshLabel();
 }
 
@@ -560,6 +592,10 @@ Node* TextField::getVirtualRenderer() { return _textFieldRenderer; }
 
 void TextField::onSizeChanged() {
     Widget::onSizeChanged();
+    if (!_textFieldRenderer)
+        return;
+    if (!_ignoreSize)
+        _textFieldRenderer->setDimensions(_contentSize.width, _contentSize.height);
     centreIn(_textFieldRenderer, _contentSize);
 }
 

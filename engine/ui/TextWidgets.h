@@ -59,6 +59,8 @@ public:
     Size getVirtualRendererSize() const override;
     Node* getVirtualRenderer() override;
     Label* getLabelRenderer() const { return _labelRenderer; }
+    // Off: the text is laid out in the widget's rectangle, wrapped and aligned there.
+    void ignoreContentAdaptWithSize(bool ignore) override;
 
 protected:
     // Renderers are made with the object, so objects made by `new` alone work too.
@@ -223,6 +225,8 @@ public:
     Size getVirtualRendererSize() const override;
     Node* getVirtualRenderer() override;
     Label* getLabelRenderer() const { return _textFieldRenderer; }
+    // Off: the text is laid out in the field's rectangle, aligned there.
+    void ignoreContentAdaptWithSize(bool ignore) override;
     // What the label shows now.
     const std::string& getShownText() const;
 
@@ -243,6 +247,7 @@ protected:
     void copySpecialProperties(Widget* model) override;
 
     Label* _textFieldRenderer = nullptr;
+    Size _textAreaSize;
     std::string _text;
     std::string _placeHolder;
     Color4B _placeHolderColor = Color4B::GRAY;

@@ -12,6 +12,9 @@ namespace ui {
 Widget::Widget() {
     // Widgets are placed by their centre unless a class says otherwise.
     setAnchorPoint(Vec2(0.5f, 0.5f));
+    // Their look is their renderers: colour and opacity reach them, so tints and fades show.
+    _cascadeColorEnabled = true;
+    _cascadeOpacityEnabled = true;
 }
 
 Widget::~Widget() {

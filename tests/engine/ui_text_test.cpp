@@ -76,8 +76,9 @@ TEST_F(UiText, TextSizeFollowsItsLabelUnlessAdaptingIsOff) {
     text->setContentSize(Size(300, 50));
     text->setString("a much longer text than before");
     EXPECT_EQ(text->getContentSize(), Size(300, 50));
-    // The automatic size is the label's own, whatever the widget's.
-    EXPECT_EQ(text->getAutoRenderSize(), text->getLabelRenderer()->getContentSize());
+    // The automatic size is the text's own, whatever the widget's: the label is laid out in the widget's box.
+    EXPECT_EQ(text->getAutoRenderSize(), Text::create("a much longer text than before", "Arial", 40)->getContentSize());
+    EXPECT_EQ(text->getLabelRenderer()->getContentSize(), Size(300, 50));
 
     // A text area wraps: narrower and taller than one line.
     Text* wrapped = Text::create("one two three four five six", "Arial", 20);
