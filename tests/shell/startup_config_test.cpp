@@ -12,9 +12,9 @@
 
 namespace {
 
-struct LogCapture {
-    LogCapture() : id(engine::addLogSink([this](const std::string& line) { lines.push_back(line); })) {}
-    ~LogCapture() { engine::removeLogSink(id); }
+struct StartupLogCapture {
+    StartupLogCapture() : id(engine::addLogSink([this](const std::string& line) { lines.push_back(line); })) {}
+    ~StartupLogCapture() { engine::removeLogSink(id); }
     std::vector<std::string> lines;
     int id;
 };
@@ -78,7 +78,7 @@ TEST(StartupConfig, WrongKindsAndBrokenFilesChangeNothing) {
     };
     for (const Case& c : cases) {
         StartupConfig config;
-        LogCapture log;
+        StartupLogCapture log;
         config.applyText(c.text, "case.json");
         EXPECT_EQ(config.getFrameSize(), engine::Size(960, 640)) << c.text;
         EXPECT_EQ(config.getName(), "simulator") << c.text;
@@ -95,7 +95,7 @@ TEST(StartupConfig, WrongKindsAndBrokenFilesChangeNothing) {
 
 TEST(StartupConfig, BrokenJsonLogsTheFailureLine) {
     StartupConfig config;
-    LogCapture log;
+    StartupLogCapture log;
     config.applyText("{\"init_cfg\": ", "/p/config.json");
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_EQ(log.lines[0].rfind("read json file /p/config.json failed because of ", 0), 0u) << log.lines[0];
@@ -113,7 +113,7 @@ TEST(StartupConfig, ReadingAFileTwiceDoublesOnlyThePresets) {
     EXPECT_EQ(config.getScreenPresets().size(), 2u);
     std::remove(path.c_str());
 
-    LogCapture log;
+    StartupLogCapture log;
     config.readConfig(path + ".missing"); // missing: silent, nothing changes
     EXPECT_TRUE(log.lines.empty());
     EXPECT_EQ(config.getName(), "Twice");
