@@ -94,6 +94,15 @@ void Scene::removeCamera(Camera* camera) {
     _cameras.erase(std::remove(_cameras.begin(), _cameras.end(), camera), _cameras.end());
 }
 
+void Scene::addLight(BaseLight* light) {
+    if (std::find(_lights.begin(), _lights.end(), light) == _lights.end())
+        _lights.push_back(light);
+}
+
+void Scene::removeLight(BaseLight* light) {
+    _lights.erase(std::remove(_lights.begin(), _lights.end(), light), _lights.end());
+}
+
 const std::vector<Camera*>& Scene::getCameras() {
     // Depth may change at any time: sorted on every look, stable for equal depths.
     std::stable_sort(_cameras.begin(), _cameras.end(),
@@ -110,22 +119,32 @@ void Scene::render(Renderer* renderer) {
         return;
     }
     Director* director = Director::getInstance();
+    bool first = true;
     for (Camera* camera : cameras) {
         if (!camera->isVisible())
             continue;
         Camera::_visitingCamera = camera;
-        // A camera following the director draws with the director's own matrices.
-        const bool ownMatrices = !camera->followsDirector();
-        if (ownMatrices) {
-            director->pushMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+        // Every camera draws with its own view and projection, so moving it
+        // moves the picture; a game that loads its own projection keeps it
+        // for the cameras that follow the director.
+        const bool ownMatrices =
+            !camera->followsDirector() || director->getProjection() != Director::Projection::CUSTOM;
+        director->pushMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+        if (ownMatrices)
             director->loadMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION,
                                  camera->getViewProjectionMatrix());
+        if (renderer) {
+            renderer->noteViewProjection(
+                director->getMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION));
+            // Each camera's 3D is hidden only by its own: depth starts afresh.
+            if (!first)
+                renderer->clearDepth();
         }
+        first = false;
         visit(renderer, Mat4::IDENTITY, 0);
         if (renderer)
             renderer->render();
-        if (ownMatrices)
-            director->popMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+        director->popMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
     }
     Camera::_visitingCamera = nullptr;
 }

@@ -6,6 +6,7 @@
 
 namespace engine {
 
+class BaseLight;
 class Camera;
 class PhysicsWorld;
 
@@ -43,6 +44,12 @@ public:
     // The running cameras in drawing order.
     const std::vector<Camera*>& getCameras();
 
+    // Lights register themselves while they run in the scene (not held);
+    // 3D sprites are lit by them.
+    void addLight(BaseLight* light);
+    void removeLight(BaseLight* light);
+    const std::vector<BaseLight*>& getLights() const { return _lights; }
+
 protected:
     Scene() = default;
     ~Scene() override;
@@ -50,6 +57,7 @@ protected:
     Camera* _defaultCamera = nullptr;
     PhysicsWorld* _physicsWorld = nullptr;
     std::vector<Camera*> _cameras;
+    std::vector<BaseLight*> _lights;
 };
 
 } // namespace engine

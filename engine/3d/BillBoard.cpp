@@ -23,15 +23,18 @@ BillBoard* make(BillBoard::Mode mode, Init init)
     return board;
 }
 
-// Where the scene's camera sits: the running scene's default camera, or the
-// director's default eye above the middle of the window.
+// Where the camera drawing now sits (else the running scene's default
+// camera), or the director's default eye above the middle of the window
+// for a camera at the origin, as a 2D projection leaves it.
 Mat4 currentCameraWorld()
 {
     Director* director = Director::getInstance();
-    if (Scene* scene = director->getRunningScene())
-        if (Camera* camera = scene->getDefaultCamera())
-            if (camera->getPosition3D() != Vec3())
-                return camera->getNodeToWorldTransform();
+    Camera* camera = Camera::getVisitingCamera();
+    if (!camera)
+        if (Scene* scene = director->getRunningScene())
+            camera = scene->getDefaultCamera();
+    if (camera && camera->getPosition3D() != Vec3())
+        return camera->getNodeToWorldTransform();
     const Size size = director->getWinSize();
     Mat4 eye;
     Mat4::createTranslation(size.width / 2, size.height / 2, director->getZEye(), &eye);

@@ -10,6 +10,7 @@
 #include "engine/base/StringMatch.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/renderer/GLStateCache.h"
+#include "engine/renderer/Renderer.h"
 #include "engine/textures/ImageJpeg.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/sprites/Sprite.h"
@@ -94,6 +95,13 @@ void RenderTexture::begin() {
     Director* director = Director::getInstance();
     director->pushMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
     director->pushMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    // What is visited in between sees the texture's projection, not a camera's.
+    Mat4 projection;
+    Mat4::createOrthographicOffCenter(0, static_cast<float>(_width), 0, static_cast<float>(_height), -1024, 1024,
+                                      &projection);
+    director->loadMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, projection);
+    if (Renderer* visiting = director->getRenderer())
+        visiting->noteViewProjection(projection);
     queueBegin(false);
 }
 
@@ -122,6 +130,8 @@ void RenderTexture::end() {
     Director* director = Director::getInstance();
     director->popMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
     director->popMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+    if (Renderer* visiting = director->getRenderer())
+        visiting->noteViewProjection(director->getMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION));
 }
 
 void RenderTexture::clear(float r, float g, float b, float a) {

@@ -22,6 +22,10 @@ public:
     float getGlobalOrder() const { return _globalOrder; }
     bool isTransparent() const { return _isTransparent; }
     void setTransparent(bool transparent) { _isTransparent = transparent; }
+    // 3D drawing that is not transparent goes first among the commands of
+    // its global Z, so 2D of the same order shows on top of it.
+    bool is3D() const { return _is3D; }
+    void set3D(bool is3D) { _is3D = is3D; }
 
 protected:
     explicit RenderCommand(Type type) : _type(type) {}
@@ -29,6 +33,7 @@ protected:
     Type _type;
     float _globalOrder = 0.0f;
     bool _isTransparent = true;
+    bool _is3D = false;
 };
 
 // Textured quads drawn with one program state and blend function. Quads of

@@ -10,6 +10,7 @@
 #include "engine/renderer/GLProgramState.h"
 #include "engine/renderer/GLStateCache.h"
 #include "engine/renderer/RenderCommand.h"
+#include "engine/math/Vec4.h"
 
 namespace engine {
 
@@ -78,6 +79,7 @@ void Renderer::addCommand(RenderCommand* command, int renderQueue) {
     Entry entry;
     entry.kind = Kind::CUSTOM;
     entry.globalOrder = command->getGlobalOrder();
+    entry.opaque3D = command->is3D() && !command->isTransparent();
     switch (command->getType()) {
     case RenderCommand::Type::QUAD_COMMAND: {
         auto* quads = static_cast<QuadCommand*>(command);
@@ -157,7 +159,11 @@ void Renderer::renderQueue(int id) {
     if (!queue)
         return;
     std::stable_sort(queue->begin(), queue->end(),
-                     [](const Entry& a, const Entry& b) { return a.globalOrder < b.globalOrder; });
+                     [](const Entry& a, const Entry& b) {
+                         if (a.globalOrder != b.globalOrder)
+                             return a.globalOrder < b.globalOrder;
+                         return a.opaque3D && !b.opaque3D;
+                     });
     // Indexes, not iterators: a custom command may add to a queue.
     for (std::size_t i = 0; i < queueFor(id)->size(); ++i) {
         const Entry& entry = (*queueFor(id))[i];
@@ -277,26 +283,41 @@ void Renderer::setDepthTest(bool enable) {
 }
 
 bool Renderer::checkVisibility(const Mat4& transform, const Size& size) {
-    Director* director = Director::getInstance();
-    const Size win = director->getWinSize();
-    if (win.width <= 0.0f || win.height <= 0.0f)
-        return true;
+    const Mat4 clipFromNode =
+        Director::getInstance()->getMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION) * transform;
     const Vec3 corners[4] = {Vec3(0, 0, 0), Vec3(size.width, 0, 0), Vec3(0, size.height, 0),
                              Vec3(size.width, size.height, 0)};
     float minX = 0, maxX = 0, minY = 0, maxY = 0;
     for (int i = 0; i < 4; ++i) {
-        Vec3 p;
-        transform.transformPoint(corners[i], &p);
-        if (i == 0 || p.x < minX)
-            minX = p.x;
-        if (i == 0 || p.x > maxX)
-            maxX = p.x;
-        if (i == 0 || p.y < minY)
-            minY = p.y;
-        if (i == 0 || p.y > maxY)
-            maxY = p.y;
+        Vec4 clip;
+        clipFromNode.transformVector(Vec4(corners[i].x, corners[i].y, corners[i].z, 1.0f), &clip);
+        if (clip.w <= 0.0f)
+            return true; // a corner at or behind the eye: let clipping decide
+        const float x = clip.x / clip.w, y = clip.y / clip.w;
+        if (i == 0 || x < minX)
+            minX = x;
+        if (i == 0 || x > maxX)
+            maxX = x;
+        if (i == 0 || y < minY)
+            minY = y;
+        if (i == 0 || y > maxY)
+            maxY = y;
     }
-    return maxX >= 0.0f && minX <= win.width && maxY >= 0.0f && minY <= win.height;
+    return maxX >= -1.0f && minX <= 1.0f && maxY >= -1.0f && minY <= 1.0f;
+}
+
+void Renderer::noteViewProjection(const Mat4& viewProjection) {
+    if (viewProjection != _lastViewProjection || _viewStamp == 0) {
+        _lastViewProjection = viewProjection;
+        ++_viewStamp;
+    }
+}
+
+void Renderer::clearDepth() {
+    if (!GL::isContextAvailable())
+        return;
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
 }
 
 } // namespace engine

@@ -16,7 +16,8 @@ class GLProgramState;
 class RenderCommand;
 
 // The frame's render queue. The scene visit adds commands; render() sorts
-// each queue by global Z (ties keep the order they were added in), draws
+// each queue by global Z (opaque 3D first within one global Z, other ties
+// keep the order they were added in), draws
 // consecutive quads that share texture, program state and blend function
 // in one call, runs custom commands in their place and descends into
 // groups. Without a GL context nothing is issued and the queue is dropped.
@@ -51,8 +52,16 @@ public:
     const Color4F& getClearColor() const { return _clearColor; }
     void setDepthTest(bool enable);
 
-    // Whether a node of the size, at the transform, can be seen in the window.
+    // Whether a node of the size, at the transform, can be seen through the
+    // projection loaded now (the visiting camera's view and projection).
     bool checkVisibility(const Mat4& transform, const Size& size);
+    // The scene tells which view-projection the next commands are drawn
+    // with; the stamp changes whenever it differs from the one before, so
+    // nodes know when a visibility they cached is stale.
+    void noteViewProjection(const Mat4& viewProjection);
+    unsigned int getViewStamp() const { return _viewStamp; }
+    // Clears the depth buffer only (between cameras).
+    void clearDepth();
 
     // Draw calls and vertices of the last frame rendered (or of this one so far).
     ssize_t getDrawnBatches() const { return _drawnBatches; }
@@ -66,6 +75,7 @@ private:
     struct Entry {
         Kind kind = Kind::CUSTOM;
         float globalOrder = 0.0f;
+        bool opaque3D = false;
         unsigned int texture = 0;
         GLProgramState* state = nullptr;
         BlendFunc blend;
@@ -97,6 +107,8 @@ private:
     ssize_t _drawnBatches = 0;
     ssize_t _drawnVertices = 0;
     bool _rendering = false;
+    Mat4 _lastViewProjection;
+    unsigned int _viewStamp = 0;
 };
 
 } // namespace engine

@@ -99,6 +99,7 @@ private:
     V3F_C4B_T2F_Quad _quad;
     QuadCommand _quadCommand;
     bool _insideBounds = true;
+    unsigned int _visibilityStamp = 0; // the renderer's view stamp _insideBounds was found with
 };
 
 } // namespace engine

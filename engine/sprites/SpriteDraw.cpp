@@ -70,8 +70,10 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     Node::draw(renderer, transform, flags);
     if (!renderer || !_texture || _rect.size.width <= 0.0f || _rect.size.height <= 0.0f)
         return;
-    if (flags & FLAGS_DIRTY_MASK)
+    if ((flags & FLAGS_DIRTY_MASK) || _visibilityStamp != renderer->getViewStamp()) {
         _insideBounds = renderer->checkVisibility(transform, _contentSize);
+        _visibilityStamp = renderer->getViewStamp();
+    }
     if (!_insideBounds)
         return;
     GLProgramState* state = programStateOrDefault(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
