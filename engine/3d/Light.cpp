@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/2d/Scene.h"
+
 namespace engine {
 
 namespace {
@@ -26,6 +28,18 @@ Vec3 turnedToWorld(const Node* light, const Vec3& direction) {
 }
 
 } // namespace
+
+void BaseLight::onEnter() {
+    Node::onEnter();
+    if (Scene* scene = getScene())
+        scene->addLight(this);
+}
+
+void BaseLight::onExit() {
+    if (Scene* scene = getScene())
+        scene->removeLight(this);
+    Node::onExit();
+}
 
 AmbientLight* AmbientLight::create(const Color3B& color) {
     AmbientLight* light = made(new AmbientLight());

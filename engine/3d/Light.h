@@ -1,8 +1,8 @@
 #pragma once
 
-// Scene lights: their state only (kind, colour through the node's colour,
-// intensity, flag, direction, range, cone angles). Nothing is lit: no mesh
-// takes light.
+// Scene lights: kind, colour (the node's colour), intensity, flag,
+// direction, range and cone angles. A light lights the 3D sprites of the
+// scene it runs in whose light mask holds its flag, while it is enabled.
 
 #include "engine/2d/Node.h"
 #include "engine/base/Types.h"
@@ -33,6 +33,9 @@ public:
     void setLightFlag(LightFlag flag) { _lightFlag = flag; }
     bool isEnabled() const { return _enabled; }
     void setEnabled(bool enabled) { _enabled = enabled; }
+
+    void onEnter() override;
+    void onExit() override;
 
 protected:
     BaseLight() = default;

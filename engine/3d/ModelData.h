@@ -12,12 +12,20 @@
 #include "engine/3d/AABB.h"
 #include "engine/3d/BonePose.h"
 #include "engine/3d/MeshVertexAttrib.h"
+#include "engine/base/Types.h"
 
 namespace engine {
 
 // Attribute slots of our GL programs; normals and skinning data follow the
 // position, colour and texture coordinate slots.
-enum MeshAttribSlot { kMeshPosition = 0, kMeshColor = 1, kMeshTexCoord = 2, kMeshNormal = 3 };
+enum MeshAttribSlot {
+    kMeshPosition = 0,
+    kMeshColor = 1,
+    kMeshTexCoord = 2,
+    kMeshNormal = 3,
+    kMeshBlendWeight = 4,
+    kMeshBlendIndex = 5,
+};
 
 struct MeshData {
     std::string name;
@@ -26,6 +34,7 @@ struct MeshData {
     std::vector<float> vertices;
     std::vector<unsigned int> indices;
     std::string texture; // full path, or empty
+    Color4F diffuse{1.0f, 1.0f, 1.0f, 1.0f}; // the material's colour
     AABB aabb;
 };
 

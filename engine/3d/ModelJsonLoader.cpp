@@ -113,7 +113,7 @@ int attribSize(const std::string& name)
     return 0;
 }
 
-int attribSlot(const std::string& name, int next)
+int attribSlot(const std::string& name)
 {
     if (name == "position")
         return kMeshPosition;
@@ -123,7 +123,7 @@ int attribSlot(const std::string& name, int next)
         return kMeshTexCoord;
     if (name == "normal")
         return kMeshNormal;
-    return next;
+    return name == "blendweight" ? kMeshBlendWeight : kMeshBlendIndex;
 }
 
 void readMeshes(const Value& root, const std::string& folder, ModelData& model)
@@ -145,16 +145,13 @@ void readMeshes(const Value& root, const std::string& folder, ModelData& model)
         const Value& attribs = member(m, "attributes", where);
         if (!attribs.IsArray() || attribs.Empty())
             fail(where + ".attributes", "expected a list of attribute names");
-        int nextSlot = kMeshNormal + 1;
         bool hasPosition = false;
         for (const auto& a : attribs.GetArray()) {
             const std::string name = a.IsString() ? a.GetString() : "";
             const int size = attribSize(name);
             if (!size)
                 fail(where + ".attributes", "unknown attribute \"" + name + "\"");
-            const int slot = attribSlot(name, nextSlot);
-            if (slot == nextSlot)
-                ++nextSlot;
+            const int slot = attribSlot(name);
             hasPosition = hasPosition || name == "position";
             mesh.attribs.push_back(MeshVertexAttrib{size, 0x1406, slot, size * 4});
             if (name == "position" && mesh.floatsPerVertex != 0)

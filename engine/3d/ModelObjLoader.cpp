@@ -68,9 +68,15 @@ std::shared_ptr<const ModelData> loadObjModel(const std::string& fullPath)
             mesh.indices.push_back(static_cast<unsigned int>(mesh.indices.size()));
         }
         const int materialId = shape.mesh.material_ids.empty() ? -1 : shape.mesh.material_ids[0];
-        if (materialId >= 0 && static_cast<size_t>(materialId) < materials.size() &&
-            !materials[materialId].diffuse_texname.empty())
-            mesh.texture = folder + materials[materialId].diffuse_texname;
+        if (materialId >= 0 && static_cast<size_t>(materialId) < materials.size()) {
+            const auto& material = materials[static_cast<size_t>(materialId)];
+            // A textured mesh shows its texture; the colour stands in for a missing one.
+            if (!material.diffuse_texname.empty())
+                mesh.texture = folder + material.diffuse_texname;
+            else
+                mesh.diffuse =
+                    Color4F(material.diffuse[0], material.diffuse[1], material.diffuse[2], material.dissolve);
+        }
         model->meshes.push_back(std::move(mesh));
     }
     return model;

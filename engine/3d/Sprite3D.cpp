@@ -79,6 +79,7 @@ bool Sprite3D::initWithModel(const std::shared_ptr<const ModelData>& model)
         }
         _skeleton->updateBoneMatrix();
     }
+    refuseUnskinnableMeshes();
     return true;
 }
 

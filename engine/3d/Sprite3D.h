@@ -1,7 +1,10 @@
 #pragma once
 
 // A node showing a 3D model: its meshes, its skeleton (posed each frame by
-// the Animate3D actions running on it) and nodes attached to bones.
+// the Animate3D actions running on it) and nodes attached to bones. Each
+// visible mesh is drawn as a command at the node's global Z, depth tested,
+// skinned on the GPU from the skeleton's palette, lit by the scene's lights
+// in its light mask when it has normals.
 
 #include <functional>
 #include <map>
@@ -12,6 +15,7 @@
 #include "engine/2d/Protocols.h"
 #include "engine/3d/Bone3D.h"
 #include "engine/3d/Mesh.h"
+#include "engine/renderer/RenderCommand.h"
 
 namespace engine {
 
@@ -72,8 +76,12 @@ public:
     void updateSkeletonPose();
 
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
+    void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
 private:
+    // Skinned meshes whose bones the palette cannot hold are left undrawn (logged once).
+    void refuseUnskinnableMeshes();
+
     Vector<Mesh*> _meshes;
     Skeleton3D* _skeleton = nullptr;
     std::map<std::string, AttachNode*> _attachments;
@@ -84,6 +92,8 @@ private:
     unsigned int _cullFace = 0x0405; // GL_BACK
     bool _cullFaceEnabled = true;
     bool _forceDepthWrite = false;
+    std::vector<bool> _meshRefused;
+    std::vector<CustomCommand> _meshCommands;
 };
 
 // Bones' nodes: a child of the sprite whose transform is the bone's.
