@@ -220,11 +220,12 @@ const Mat4& Node::getNodeToParentTransform() const {
     }
 
     // The anchor is the pivot; with the anchor ignored for position the
-    // node's origin (not its anchor) sits at the position.
+    // unturned, unscaled node's origin sits at the position, and scaling and
+    // turning still happen about the anchor (scenes zoom about their middle).
     float x = position.x, y = position.y;
     if (_ignoreAnchorPointForPosition) {
-        x += _anchorPointInPoints.x * _scaleX;
-        y += _anchorPointInPoints.y * _scaleY;
+        x += _anchorPointInPoints.x;
+        y += _anchorPointInPoints.y;
     }
     Mat4 translate, unanchor;
     Mat4::createTranslation(x, y, _positionZ, &translate);

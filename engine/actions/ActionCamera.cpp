@@ -6,6 +6,7 @@
 #include "engine/2d/Node.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Director.h"
+#include "engine/math/Mat4.h"
 #include "engine/math/MathBase.h"
 
 namespace engine {
@@ -23,7 +24,53 @@ ActionCamera* ActionCamera::clone() const {
 // The camera runs backwards by the same movement.
 ActionCamera* ActionCamera::reverse() const { return clone(); }
 
-void ActionCamera::startWithTarget(Node* target) { ActionInterval::startWithTarget(target); }
+void ActionCamera::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    updateTransform();
+}
+
+void ActionCamera::setEye(const Vec3& eye) {
+    _eye = eye;
+    updateTransform();
+}
+
+void ActionCamera::setCenter(const Vec3& center) {
+    _center = center;
+    updateTransform();
+}
+
+void ActionCamera::setUp(const Vec3& up) {
+    _up = up;
+    updateTransform();
+}
+
+void ActionCamera::updateTransform() {
+    if (!_target)
+        return;
+    const Vec3 back = _eye - _center;
+    const float distance = back.length();
+    if (!(distance > 0.0f) || !std::isfinite(distance))
+        return;
+    // Looking along the up vector leaves no way to tell up: any other axis will do.
+    Vec3 up = _up;
+    Vec3 side;
+    Vec3::cross(up, back, &side);
+    if (side.length() <= 1e-6f * distance * up.length()) {
+        const Vec3 dir = back * (1.0f / distance);
+        up = std::fabs(dir.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(0, 0, 1);
+    }
+    Mat4 view;
+    Mat4::createLookAt(_eye, _center, up, &view);
+    // The view puts the centre at the distance in front of the eye; moved
+    // back to where it was, the target turns about its centre.
+    Mat4 toCenter, fromAnchor, toAnchor;
+    Mat4::createTranslation(0.0f, 0.0f, distance, &toCenter);
+    const Vec2& anchor = _target->getAnchorPointInPoints();
+    Mat4::createTranslation(anchor.x, anchor.y, 0.0f, &toAnchor);
+    Mat4::createTranslation(-anchor.x, -anchor.y, 0.0f, &fromAnchor);
+    const Mat4 turn = toAnchor * toCenter * view * fromAnchor;
+    _target->setAdditionalTransform(&turn);
+}
 
 OrbitCamera* OrbitCamera::create(float t, float radius, float deltaRadius, float angleZ, float deltaAngleZ,
                                  float angleX, float deltaAngleX) {

@@ -599,12 +599,17 @@ class ActionCamera : public ActionInterval {
 public:
     ActionCamera() = default;
 
-    void setEye(const Vec3& eye) { _eye = eye; }
-    void setEye(float x, float y, float z) { _eye = Vec3(x, y, z); }
+    // Where the camera looks from, at and which way is up, in the target's
+    // space about its anchor point. While the action has a target, every
+    // change turns the target (through its additional transform) so that it
+    // is seen as from the eye: the eye's direction counts, not its distance,
+    // and the director's perspective shows the depth.
+    void setEye(const Vec3& eye);
+    void setEye(float x, float y, float z) { setEye(Vec3(x, y, z)); }
     const Vec3& getEye() const { return _eye; }
-    void setCenter(const Vec3& center) { _center = center; }
+    void setCenter(const Vec3& center);
     const Vec3& getCenter() const { return _center; }
-    void setUp(const Vec3& up) { _up = up; }
+    void setUp(const Vec3& up);
     const Vec3& getUp() const { return _up; }
 
     ActionCamera* clone() const override;
@@ -612,6 +617,8 @@ public:
     void startWithTarget(Node* target) override;
 
 protected:
+    void updateTransform();
+
     Vec3 _center;
     Vec3 _eye{0.0f, 0.0f, 1.0e-6f};
     Vec3 _up{0.0f, 1.0f, 0.0f};

@@ -13,6 +13,8 @@ namespace engine {
 
 class ActionInterval;
 class NodeGrid;
+class RenderTexture;
+class Sprite;
 
 class TransitionScene : public Scene {
 public:
@@ -50,6 +52,8 @@ protected:
     // The kind's actions; the base kind only waits its duration.
     virtual void startActions();
     virtual void sceneOrder() { _isInSceneOnTop = true; }
+    // Draws one of the two scenes (the grid kinds draw theirs through the grid).
+    virtual void visitScene(Scene* scene, Renderer* renderer, const Mat4& transform, uint32_t flags);
     void resetScenes();
     void setNewScene();
 
@@ -223,7 +227,9 @@ class TransitionCrossFade : public TransitionScene {
     void sceneOrder() override { _isInSceneOnTop = false; }
 };
 
-// Kinds that run a grid effect on a grid node standing for the leaving scene.
+// Kinds that run a grid effect on a grid node standing for one of the
+// scenes (the leaving one, but for the backward page turn): that scene is
+// drawn through the grid node.
 class TransitionGridBase : public TransitionScene {
 public:
     NodeGrid* getOutSceneProxy() const { return _outSceneProxy; }
@@ -231,7 +237,9 @@ public:
 protected:
     TransitionGridBase() = default;
     ~TransitionGridBase() override;
-    void runOnOutScene(ActionInterval* action);
+    void runOnOutScene(ActionInterval* action) { runOnScene(_outScene, action); }
+    void runOnScene(Scene* scene, ActionInterval* action);
+    void visitScene(Scene* scene, Renderer* renderer, const Mat4& transform, uint32_t flags) override;
     void onExit() override;
     NodeGrid* _outSceneProxy = nullptr;
 };
@@ -309,22 +317,31 @@ protected:
     bool _back = false;
 };
 
-// The leaving scene is uncovered by a progress timer of the kind's shape.
+// The leaving scene, drawn once into a texture, is uncovered by a progress
+// timer of the kind's shape showing that texture (the in-out kind grows the
+// coming scene over the leaving one instead).
 class TransitionProgress : public TransitionScene {
     ENGINE_TRANSITION_CREATE(TransitionProgress)
 public:
     // The timer node while the transition runs (null before and after).
     Node* getProgressNode() const { return _progressNode; }
 
+    ~TransitionProgress() override;
+
 protected:
     void startActions() override;
     void onExit() override;
     // Null for the base kind, which only waits.
     virtual Node* progressTimerNode() { return nullptr; }
+    // The picture of the scene the timer shows, as a sprite of the window's size.
+    Sprite* snapshotOf(Scene* scene);
     void sceneOrder() override { _isInSceneOnTop = false; }
     float _from = 100.0f;
     float _to = 0.0f;
     Node* _progressNode = nullptr; // a child while running
+    // The scene the timer stands for; hidden while it runs.
+    Scene* _sceneToBeModified = nullptr;
+    RenderTexture* _snapshot = nullptr; // held while running
 };
 
 #define ENGINE_PROGRESS_TRANSITION(Name)        \

@@ -7,7 +7,10 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Director.h"
+#include "engine/actions/ReverseTime.h"
+#include "engine/base/RefOwnership.h"
 #include "engine/drawing/ProgressTimer.h"
+#include "engine/drawing/RenderTexture.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/transitions/Transition.h"
 #include "engine/transitions/TransitionMaking.h"
@@ -85,18 +88,25 @@ TransitionGridBase::~TransitionGridBase() {
         _outSceneProxy->release();
 }
 
-void TransitionGridBase::runOnOutScene(ActionInterval* action) {
+void TransitionGridBase::runOnScene(Scene* scene, ActionInterval* action) {
     if (!_outSceneProxy) {
         _outSceneProxy = NodeGrid::create();
         _outSceneProxy->retain();
     }
-    _outSceneProxy->setTarget(_outScene);
+    _outSceneProxy->setTarget(scene);
     _outSceneProxy->onEnter();
     Vector<FiniteTimeAction*> steps;
     steps.pushBack(action);
     steps.pushBack(StopGrid::create());
     steps.pushBack(CallFunc::create([this] { finish(); }));
     _outSceneProxy->runAction(Sequence::create(steps));
+}
+
+void TransitionGridBase::visitScene(Scene* scene, Renderer* renderer, const Mat4& transform, uint32_t flags) {
+    if (_outSceneProxy && _outSceneProxy->getTarget() == scene && _outSceneProxy->isRunning())
+        _outSceneProxy->visit(renderer, transform, flags);
+    else
+        TransitionScene::visitScene(scene, renderer, transform, flags);
 }
 
 void TransitionGridBase::onExit() {
@@ -168,7 +178,11 @@ ActionInterval* TransitionPageTurn::actionWithSize(const Size& vector) { return 
 void TransitionPageTurn::startActions() {
     const Size size = winSize();
     const Size grid = size.width > size.height ? Size(16.0f, 12.0f) : Size(12.0f, 16.0f);
-    runOnOutScene(actionWithSize(grid));
+    // Backwards the coming scene, on top, turns back in.
+    if (_back)
+        runOnScene(_inScene, ReverseTime::create(actionWithSize(grid)));
+    else
+        runOnOutScene(actionWithSize(grid));
 }
 
 // ---- progress -----------------------------------------------------------------------------
@@ -182,6 +196,7 @@ ENGINE_DEFINE_CREATE(TransitionProgressInOut)
 ENGINE_DEFINE_CREATE(TransitionProgressOutIn)
 
 void TransitionProgress::startActions() {
+    _sceneToBeModified = _outScene;
     Node* node = progressTimerNode();
     if (!node) {
         TransitionScene::startActions();
@@ -189,8 +204,26 @@ void TransitionProgress::startActions() {
     }
     _progressNode = node;
     addChild(node, 2);
+    _sceneToBeModified->setVisible(false);
     node->runAction(Sequence::createWithTwoActions(ProgressFromTo::create(_duration, _from, _to),
                                                    CallFunc::create([this] { finish(); })));
+}
+
+Sprite* TransitionProgress::snapshotOf(Scene* scene) {
+    const Size size = Director::getInstance()->getWinSizeInPixels();
+    const int w = std::max(1, static_cast<int>(size.width)), h = std::max(1, static_cast<int>(size.height));
+    RenderTexture* texture = RenderTexture::create(w, h);
+    if (!texture)
+        return Sprite::create();
+    assignRetained(_snapshot, texture);
+    // Drawn when this frame is rendered, before the transition itself.
+    const Color4F& clear = Director::getInstance()->getClearColor();
+    texture->beginWithClear(clear.r, clear.g, clear.b, clear.a);
+    scene->visit();
+    texture->end();
+    Sprite* sprite = Sprite::createWithTexture(texture->getSprite()->getTexture());
+    sprite->setFlippedY(texture->getSprite()->isFlippedY());
+    return sprite;
 }
 
 void TransitionProgress::onExit() {
@@ -199,15 +232,17 @@ void TransitionProgress::onExit() {
         removeChild(_progressNode, true);
         _progressNode = nullptr;
     }
+    assignRetained(_snapshot, static_cast<RenderTexture*>(nullptr));
 }
+
+TransitionProgress::~TransitionProgress() { assignRetained(_snapshot, static_cast<RenderTexture*>(nullptr)); }
 
 namespace {
 
-ProgressTimer* progressTimer(ProgressTimer::Type type) {
-    ProgressTimer* timer = ProgressTimer::create(Sprite::create());
+ProgressTimer* progressTimer(Sprite* picture, ProgressTimer::Type type) {
+    ProgressTimer* timer = ProgressTimer::create(picture);
     const Size size = winSize();
     timer->setType(type);
-    timer->setContentSize(size);
     timer->setAnchorPoint(Vec2(0.5f, 0.5f));
     timer->setPosition(size.width / 2.0f, size.height / 2.0f);
     return timer;
@@ -216,44 +251,44 @@ ProgressTimer* progressTimer(ProgressTimer::Type type) {
 } // namespace
 
 Node* TransitionProgressRadialCCW::progressTimerNode() {
-    ProgressTimer* timer = progressTimer(ProgressTimer::Type::RADIAL);
+    ProgressTimer* timer = progressTimer(snapshotOf(_sceneToBeModified), ProgressTimer::Type::RADIAL);
     timer->setReverseDirection(false);
     return timer;
 }
 
 Node* TransitionProgressRadialCW::progressTimerNode() {
-    ProgressTimer* timer = progressTimer(ProgressTimer::Type::RADIAL);
+    ProgressTimer* timer = progressTimer(snapshotOf(_sceneToBeModified), ProgressTimer::Type::RADIAL);
     timer->setReverseDirection(true);
     return timer;
 }
 
 Node* TransitionProgressHorizontal::progressTimerNode() {
-    ProgressTimer* timer = progressTimer(ProgressTimer::Type::BAR);
+    ProgressTimer* timer = progressTimer(snapshotOf(_sceneToBeModified), ProgressTimer::Type::BAR);
     timer->setMidpoint(Vec2(1.0f, 0.0f));
     timer->setBarChangeRate(Vec2(1.0f, 0.0f));
     return timer;
 }
 
 Node* TransitionProgressVertical::progressTimerNode() {
-    ProgressTimer* timer = progressTimer(ProgressTimer::Type::BAR);
+    ProgressTimer* timer = progressTimer(snapshotOf(_sceneToBeModified), ProgressTimer::Type::BAR);
     timer->setMidpoint(Vec2(0.0f, 0.0f));
     timer->setBarChangeRate(Vec2(0.0f, 1.0f));
     return timer;
 }
 
 Node* TransitionProgressInOut::progressTimerNode() {
-    // The coming scene grows out of the middle.
-    ProgressTimer* timer = progressTimer(ProgressTimer::Type::BAR);
+    // The coming scene grows out of the middle over the leaving one.
+    _sceneToBeModified = _inScene;
+    ProgressTimer* timer = progressTimer(snapshotOf(_sceneToBeModified), ProgressTimer::Type::BAR);
     timer->setMidpoint(Vec2(0.5f, 0.5f));
     timer->setBarChangeRate(Vec2(1.0f, 1.0f));
     _from = 0.0f;
     _to = 100.0f;
-    _isInSceneOnTop = true;
     return timer;
 }
 
 Node* TransitionProgressOutIn::progressTimerNode() {
-    ProgressTimer* timer = progressTimer(ProgressTimer::Type::BAR);
+    ProgressTimer* timer = progressTimer(snapshotOf(_sceneToBeModified), ProgressTimer::Type::BAR);
     timer->setMidpoint(Vec2(0.5f, 0.5f));
     timer->setBarChangeRate(Vec2(1.0f, 1.0f));
     return timer;

@@ -95,8 +95,12 @@ void TransitionScene::draw(Renderer* renderer, const Mat4& transform, uint32_t f
     Scene::draw(renderer, transform, flags);
     Scene* bottom = _isInSceneOnTop ? _outScene : _inScene;
     Scene* top = _isInSceneOnTop ? _inScene : _outScene;
-    bottom->visit(renderer, transform, flags);
-    top->visit(renderer, transform, flags);
+    visitScene(bottom, renderer, transform, flags);
+    visitScene(top, renderer, transform, flags);
+}
+
+void TransitionScene::visitScene(Scene* scene, Renderer* renderer, const Mat4& transform, uint32_t flags) {
+    scene->visit(renderer, transform, flags);
 }
 
 void TransitionScene::resetScenes() {

@@ -62,6 +62,15 @@ TEST_F(NodeTransform, NodeToParentFollowsEachProperty) {
          },
          {0, 0},
          {10, 20}},
+        {"anchor ignored for position, still the pivot of scaling",
+         [](Node* n) {
+             n->setContentSize(Size(100, 50));
+             n->setAnchorPoint(Vec2(0.5f, 0.5f));
+             n->ignoreAnchorPointForPosition(true);
+             n->setScale(0.5f);
+         },
+         {50, 25},
+         {50, 25}},
         {"scale",
          [](Node* n) {
              n->setPosition(10, 0);
