@@ -15,6 +15,7 @@
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLStateCache.h"
 #include "engine/renderer/Renderer.h"
+#include "engine/textures/BlendForTexture.h"
 #include "engine/textures/Texture2D.h"
 
 namespace engine {
@@ -175,7 +176,7 @@ void Sprite3D::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
             continue;
         const bool opaque = _displayedOpacity == 255 && mesh->getDiffuseColor().a >= 1.0f;
         MeshDrawSettings settings;
-        settings.blend = mesh->getBlendFunc();
+        settings.blend = blendForTexture(mesh->getBlendFunc(), mesh->getTexture());
         settings.cullFace = _cullFace;
         settings.cullFaceEnabled = _cullFaceEnabled;
         settings.depthWrite = opaque || _forceDepthWrite;

@@ -2,9 +2,15 @@
 
 #include <algorithm>
 
+#include <cmath>
+
+#include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefOwnership.h"
 #include "engine/math/Quaternion.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/textures/Texture2D.h"
+#include "engine/textures/TextureCache.h"
 
 namespace engine {
 
@@ -57,6 +63,8 @@ ParticleSystem3D::ParticleSystem3D() = default;
 ParticleSystem3D::~ParticleSystem3D()
 {
     removeAllAffector();
+    if (_texture)
+        _texture->release();
     if (_emitter)
         _emitter->release();
     if (_render)
@@ -129,23 +137,89 @@ void ParticleSystem3D::removeAllAffector()
     _affectors.clear();
 }
 
+void ParticleSystem3D::setEffect(const Particle3DEffect& effect, const std::string& folder)
+{
+    _effect = effect;
+    _blendFunc = effect.blend;
+    _particleQuota = effect.quota;
+    if (!effect.texture.empty()) {
+        const bool absolute = effect.texture[0] == '/';
+        setTexture(Director::getInstance()->getTextureCache()->addImage(absolute ? effect.texture
+                                                                                   : folder + effect.texture));
+    }
+}
+
+void ParticleSystem3D::setTexture(Texture2D* texture)
+{
+    assignRetained(_texture, texture);
+}
+
+void ParticleSystem3D::ageAndMove(Particle3D& particle, float delta) const
+{
+    particle.timeToLive -= delta;
+    // Constant acceleration: exact for any step length.
+    particle.position += particle.velocity * delta + _effect.force * (0.5f * delta * delta);
+    particle.velocity += _effect.force * delta;
+    const float age = particle.life > 0 ? std::min(1.0f, std::max(0.0f, 1.0f - particle.timeToLive / particle.life)) : 1;
+    particle.size = _effect.size.min + (_effect.size.max - _effect.size.min) * age;
+    const Color4F& a = _effect.colorFrom;
+    const Color4F& b = _effect.colorTo;
+    particle.color = Color4F(a.r + (b.r - a.r) * age, a.g + (b.g - a.g) * age, a.b + (b.b - a.b) * age,
+                             a.a + (b.a - a.a) * age);
+}
+
+void ParticleSystem3D::emitOne()
+{
+    auto uniform = [this](float low, float high) {
+        return low >= high ? low : std::uniform_real_distribution<float>(low, high)(_random);
+    };
+    Particle3D* particle = _particlePool.create();
+    particle->life = uniform(_effect.life.min, _effect.life.max);
+    particle->timeToLive = particle->life;
+    Vec3 direction = _effect.direction;
+    direction.normalize();
+    if (_effect.spread > 0) {
+        // A direction within the spread cone, turned from the emitter's.
+        const float cone = static_cast<float>(_effect.spread * M_PI / 180.0);
+        const float tilt = std::acos(uniform(std::cos(cone), 1.0f));
+        const float spin = uniform(0.0f, static_cast<float>(2 * M_PI));
+        Vec3 side;
+        Vec3::cross(direction, std::fabs(direction.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(1, 0, 0), &side);
+        side.normalize();
+        Vec3 other;
+        Vec3::cross(direction, side, &other);
+        direction = direction * std::cos(tilt) + (side * std::cos(spin) + other * std::sin(spin)) * std::sin(tilt);
+    }
+    Vec3 position(uniform(-_effect.box.x, _effect.box.x), uniform(-_effect.box.y, _effect.box.y),
+                  uniform(-_effect.box.z, _effect.box.z));
+    Vec3 velocity = direction * uniform(_effect.speed.min, _effect.speed.max);
+    if (!_keepLocal) {
+        const Mat4& world = getNodeToWorldTransform();
+        world.transformPoint(&position);
+        world.transformVector(&velocity);
+    }
+    particle->position = position;
+    particle->velocity = velocity;
+    particle->size = _effect.size.min;
+    particle->color = _effect.colorFrom;
+}
+
 void ParticleSystem3D::step(float delta)
 {
     if (delta <= 0)
         return;
     for (Particle3D* particle : _particlePool.getActiveDataList())
-        particle->timeToLive -= delta;
+        ageAndMove(*particle, delta);
     _particlePool.removeDead();
     if (_state != State::RUNNING || !_enabled)
         return;
-    _emissionDebt += kEmissionRate * delta;
+    _emissionDebt += _effect.rate * delta;
     while (_emissionDebt >= 1) {
         _emissionDebt -= 1;
-        if (_particlePool.getActiveDataList().size() >= _particleQuota)
+        const size_t alive = _particlePool.getActiveDataList().size();
+        if (alive >= _particleQuota || alive >= kMaxAlive)
             continue; // over the quota: the emission is lost, not owed
-        Particle3D* particle = _particlePool.create();
-        particle->timeToLive = kLifetime;
-        particle->position = Vec3::ZERO;
+        emitOne();
     }
 }
 
@@ -170,15 +244,35 @@ PUParticleSystem3D* PUParticleSystem3D::create()
 
 PUParticleSystem3D* PUParticleSystem3D::create(const std::string& filePath)
 {
-    log("PUParticleSystem3D: cannot read '%s': effect files are not supported", filePath.c_str());
-    return nullptr;
+    return create(filePath, "");
 }
 
 PUParticleSystem3D* PUParticleSystem3D::create(const std::string& filePath, const std::string& materialPath)
 {
-    log("PUParticleSystem3D: cannot read '%s' with '%s': effect files are not supported", filePath.c_str(),
-        materialPath.c_str());
-    return nullptr;
+    auto* files = FileUtils::getInstance();
+    const std::string full = filePath.empty() ? std::string() : files->fullPathForFilename(filePath);
+    if (full.empty() || !files->isFileExist(full)) {
+        log("PUParticleSystem3D: cannot read '%s': no such file", filePath.c_str());
+        return nullptr;
+    }
+    if (files->getFileSize(full) > static_cast<long>(kParticle3DFileMaxBytes)) {
+        log("PUParticleSystem3D: cannot read '%s': larger than 1 MiB", filePath.c_str());
+        return nullptr;
+    }
+    const std::string text = files->getStringFromFile(full);
+    Particle3DEffect effect;
+    std::string error;
+    if (!readParticle3DEffect(text.data(), text.size(), effect, error)) {
+        log("PUParticleSystem3D: cannot read '%s': %s", filePath.c_str(), error.c_str());
+        return nullptr;
+    }
+    // The second file, when given, is the texture the particles show.
+    if (!materialPath.empty())
+        effect.texture = files->fullPathForFilename(materialPath);
+    PUParticleSystem3D* system = create();
+    system->setEffect(effect, full.substr(0, full.find_last_of('/') + 1));
+    system->setMaterialName(materialPath);
+    return system;
 }
 
 template <class T>
@@ -248,8 +342,8 @@ void PUParticleSystem3D::forceEmission(PUEmitter* emitter, unsigned requested)
     // Only the system's own emitters may be forced; the quota still holds.
     if (!emitter || std::find(_emitters.begin(), _emitters.end(), emitter) == _emitters.end())
         return;
-    for (unsigned i = 0; i < requested && _particlePool.getActiveDataList().size() < _particleQuota; ++i)
-        _particlePool.create()->timeToLive = kLifetime;
+    for (unsigned i = 0; i < requested && _particlePool.getActiveDataList().size() < std::min<size_t>(_particleQuota, kMaxAlive); ++i)
+        emitOne();
 }
 
 void PUParticleSystem3D::forceUpdate(float delta)
@@ -318,6 +412,8 @@ void PUParticleSystem3D::copyAttributesTo(PUParticleSystem3D* system)
     system->_maxVelocity = _maxVelocity;
     system->_scaleVelocity = _scaleVelocity;
     system->_markedForEmission = _markedForEmission;
+    system->_effect = _effect;
+    system->setTexture(_texture);
 }
 
 } // namespace engine

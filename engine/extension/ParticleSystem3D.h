@@ -1,17 +1,24 @@
 #pragma once
 
 // 3D particle systems. A ParticleSystem3D is stepped by the scheduler while
-// it runs: its built-in emitter makes particles at a steady rate (each
-// living a fixed time) up to the quota; paused, nothing changes; stopped,
-// no particle is made and the living ones die out. Emitters, affectors and
-// renderers of the scripted-effect kit are classes scripts can name but not
-// make: only null ones reach these systems from scripts.
+// it runs: its built-in emitter makes particles at a steady rate up to the
+// quota, each with a life, a direction within a spread and a speed; every
+// particle then moves under a constant force, scales and changes colour
+// from birth to death (Particle3DEffect holds these; an effect file sets
+// them). Particles are drawn as camera-facing textured quads, farthest
+// first. Paused, nothing changes; stopped, no particle is made and the
+// living ones die out. Emitters, affectors and renderers of the
+// scripted-effect kit are classes scripts can name but not make: only null
+// ones reach these systems from scripts.
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "engine/2d/Node.h"
 #include "engine/2d/Protocols.h"
+#include "engine/extension/Particle3DEffect.h"
+#include "engine/renderer/RenderCommand.h"
 
 namespace engine {
 
@@ -23,10 +30,16 @@ class PUEmitter : public Ref {};
 class PUListener : public Ref {};
 class PUObserver : public Ref {};
 class PUParticle3D;
+class Texture2D;
 
+// In world space, or in the system's space while it keeps them local.
 struct Particle3D {
     Vec3 position;
     float timeToLive = 0;
+    Vec3 velocity;
+    float life = 0; // the whole life it was born with
+    float size = 0;
+    Color4F color;
 };
 
 // The system's particles: those alive, in the order they were made.
@@ -51,6 +64,8 @@ public:
     static constexpr float kEmissionRate = 20; // particles per second
     static constexpr float kLifetime = 1;      // seconds
     static constexpr unsigned kDefaultQuota = 500;
+    // However large the quota, no more live at once.
+    static constexpr size_t kMaxAlive = kParticle3DMaxQuota;
 
     static ParticleSystem3D* create();
     ParticleSystem3D();
@@ -78,11 +93,21 @@ public:
     const BlendFunc& getBlendFunc() const override { return _blendFunc; }
     ParticlePool& getParticlePool() { return _particlePool; }
 
+    // What the built-in emitter, affectors and renderer do; the texture is
+    // loaded from the effect's path (relative to `folder`) when it names one.
+    void setEffect(const Particle3DEffect& effect, const std::string& folder = "");
+    const Particle3DEffect& getEffect() const { return _effect; }
+    Texture2D* getTexture() const { return _texture; }
+    void setTexture(Texture2D* texture);
+
     void update(float delta) override;
+    void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
 protected:
-    // Ages and emits one step (also while not scheduled, for forceUpdate).
+    // Ages, moves and emits one step (also while not scheduled, for forceUpdate).
     void step(float delta);
+    void emitOne();
+    void ageAndMove(Particle3D& particle, float delta) const;
 
     State _state = State::STOP;
     ParticlePool _particlePool;
@@ -94,6 +119,11 @@ protected:
     float _emissionDebt = 0;
     bool _enabled = true;
     bool _keepLocal = false;
+    Particle3DEffect _effect;
+    Texture2D* _texture = nullptr; // retained
+    std::minstd_rand _random{20261217u};
+    std::vector<V3F_C4B_T2F_Quad> _quads;
+    QuadCommand _quadCommand;
 };
 
 // A system of the scripted-effect kit. Its own file format is not read:
