@@ -96,6 +96,14 @@ protected:
         director(64, 64)->setProjection(engine::Director::Projection::_3D);
         return engine::Scene::create();
     }
+    // A cube of side 24 in the middle of the frame, turned 30 degrees about y.
+    static Sprite3D* turnedCube(engine::Scene* scene, const Rgba faces[6]) {
+        Sprite3D* cube = cubeMesh(12, faces);
+        cube->setPosition3D(Vec3(32, 32, 0));
+        cube->setRotation3D(Vec3(0, 30, 0));
+        scene->addChild(cube);
+        return cube;
+    }
     // The brightness a white lit surface shows for a light factor.
     static int shade(float factor) { return static_cast<int>(std::lround(255.0f * std::min(factor, 1.0f))); }
 };
@@ -132,11 +140,8 @@ TEST_F(MeshPixels, TexturedSquareModelAtTheCentre) {
 TEST_F(MeshPixels, CubeTurnedThirtyDegreesHidesWhatIsBehindItAndTwoDStaysOnTop) {
     engine::Scene* scene = scene3D();
     const Rgba faces[6] = {kMeshRed, kMeshGreen, kMeshYellow, kMeshCyan, kMeshCyan, kMeshBlue};
-    Sprite3D* cube = cubeMesh(12, faces);
-    cube->setPosition3D(Vec3(32, 32, 0));
-    cube->setRotation3D(Vec3(0, 30, 0));
+    Sprite3D* cube = turnedCube(scene, faces);
     cube->setCullFaceEnabled(false); // back faces are drawn last: only depth keeps them hidden
-    scene->addChild(cube);
     // A wide square 20 behind it, visited after it.
     Sprite3D* wall = squareMesh(100);
     wall->setTexture(solidTexture(kMeshMagenta));
@@ -180,10 +185,7 @@ class DirectionalLightPixels : public MeshPixels, public ::testing::WithParamInt
 TEST_P(DirectionalLightPixels, TheFaceTurnedToTheLightIsTheBrighter) {
     engine::Scene* scene = scene3D();
     const Rgba white[6] = {kMeshWhite, kMeshWhite, kMeshWhite, kMeshWhite, kMeshWhite, kMeshWhite};
-    Sprite3D* cube = cubeMesh(12, white);
-    cube->setPosition3D(Vec3(32, 32, 0));
-    cube->setRotation3D(Vec3(0, 30, 0));
-    scene->addChild(cube);
+    turnedCube(scene, white);
     scene->addChild(engine::DirectionLight::create(GetParam().direction, engine::Color3B(255, 255, 255)));
     drawFrame(scene);
     // Normals after the turn: front (sin 30, 0, cos 30), left (-cos 30, 0, sin 30).
