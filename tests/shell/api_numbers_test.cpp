@@ -482,7 +482,9 @@ struct ApiNumbersTest : hosttest::HostProcessTest {};
 TEST_F(ApiNumbersTest, TheCommittedTableHoldsTheHostsNumbers) {
     const std::string game = project("game");
     hosttest::writeFile(game + "/src/ignore_update/main.lua", kDumpConstants);
-    hosttest::HostProcess host({"-workdir", game}, root + "/host.log", block, 2);
+    // Under the address sanitizer Mesa keeps a few blocks past exit; the
+    // status stays the program's own.
+    hosttest::HostProcess host({"-workdir", game}, root + "/host.log", block, 2, {{"LSAN_OPTIONS", "exitcode=0"}});
     ASSERT_EQ(host.wait(), 0) << host.log();
     ASSERT_NE(host.log().find("[LUA-print] constants done"), std::string::npos) << host.log();
     const std::string live = liveTable(host.log());

@@ -72,7 +72,10 @@ TEST_P(GuideSnippetTest, RunsAndPrintsWhatTheGuideSays) {
     hosttest::writeFile(game + "/src/ignore_update/main.lua",
                         snippet.code + "\nrelease_print('" + marker + "')\n");
     const bool endsItself = snippet.code.find("endToLua()") != std::string::npos;
-    hosttest::HostProcess host({"-workdir", game}, root + "/host.log", block, 1000000);
+    // Under the address sanitizer Mesa keeps a few blocks past exit; the leak
+    // report still goes to the log, the status stays the program's own.
+    hosttest::HostProcess host({"-workdir", game}, root + "/host.log", block, 1000000,
+                               {{"LSAN_OPTIONS", "exitcode=0"}});
     SCOPED_TRACE("docs/guide.md:" + std::to_string(snippet.line));
     ASSERT_TRUE(waitForLogOrError(host, "[LUA-print] " + marker)) << host.log();
     std::size_t from = 0;
