@@ -1,8 +1,8 @@
 // Every ```lua block of docs/guide.md runs as the main script of a project of
-// its own in the real program, headless. A block passes when it runs to its
-// end, prints each line its `--> text` comments promise (in that order) and
-// logs no script error. A block that calls endToLua must also end the game
-// with status 0.
+// its own in the real program, headless and without a sound device. A block
+// passes when it runs to its end, prints each line its `--> text` comments
+// promise (in that order) and logs no script error. A block that calls
+// endToLua must also end the game with status 0.
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -75,7 +75,7 @@ TEST_P(GuideSnippetTest, RunsAndPrintsWhatTheGuideSays) {
     // Under the address sanitizer Mesa keeps a few blocks past exit; the leak
     // report still goes to the log, the status stays the program's own.
     hosttest::HostProcess host({"-workdir", game}, root + "/host.log", block, 1000000,
-                               {{"LSAN_OPTIONS", "exitcode=0"}});
+                               {{"LSAN_OPTIONS", "exitcode=0"}, {"ALSOFT_DRIVERS", "null"}});
     SCOPED_TRACE("docs/guide.md:" + std::to_string(snippet.line));
     ASSERT_TRUE(waitForLogOrError(host, "[LUA-print] " + marker)) << host.log();
     std::size_t from = 0;
