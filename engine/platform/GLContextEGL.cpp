@@ -168,9 +168,10 @@ void GLContextEGL::destroy() {
         eglMakeCurrent(_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         if (_context)
             eglDestroyContext(_display, _context);
-        if (live.empty())
-            eglTerminate(_display);
-        else
+        // The display stays initialised when the last context goes: terminating
+        // it unloads the driver, whose one-time start-up state then reads as
+        // leaked, and the next view would pay for loading it again.
+        if (!live.empty())
             live.back()->makeCurrent(); // the one before this goes on drawing
     }
     _context = nullptr;
