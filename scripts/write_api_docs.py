@@ -217,7 +217,8 @@ are called on the class (`cc.Sprite:create(...)`), the others on an object
 (`sprite:setPosition(...)`); `new` makes an object. `self` means the call
 gives back the object (or class) it was called on, so calls chain.
 **hand-written** marks functions written by hand (`bindings/manual/`) rather
-than generated from a table; their forms come from `docs/api/data/handwritten.txt`.
+than generated from a table; their forms come from `docs/api/data/handwritten.txt`
+and, where it has none yet, "see the file" points to the code.
 Numbers behind enumeration arguments: [enumerations.md](enumerations.md).
 """
 
