@@ -1,6 +1,9 @@
 #include "engine/renderer/Grid.h"
 
+#include <GL/glew.h>
+
 #include <cmath>
+#include <cstddef>
 
 #include "engine/2d/Node.h"
 #include "engine/base/Director.h"
@@ -181,9 +184,13 @@ Mat4 GridBase::captureTransform(const Mat4& parentTransform) const {
 void GridBase::beforeDraw() {
     if (_capturing || !Director::getInstance()->getRenderer())
         return;
-    std::vector<V3F_C4B_T2F_Quad>().swap(_quads);
-    meshQuads(_quads);
-    if (_quads.empty() || !prepareTexture())
+    // A mesh the renderer still holds from an earlier blit is left to it.
+    if (!_mesh || _mesh.use_count() > 1)
+        _mesh = std::make_shared<Mesh>();
+    _mesh->vertices.clear();
+    _mesh->indices.clear();
+    meshTriangles(*_mesh);
+    if (_mesh->indices.empty() || !prepareTexture())
         return;
     _capturing = true;
     _renderTexture->beginWithClear(0, 0, 0, 0);
@@ -232,19 +239,64 @@ void GridBase::afterBlit() {
     renderer->addCommand(&_afterBlitCommand);
 }
 
+namespace {
+
+// One indexed draw of the grid's mesh from client memory, with the texture's
+// premultiplied colour.
+void drawGridMesh(const GridBase::Mesh& mesh, unsigned int texture, GLProgramState* state) {
+    state->applyGLProgram(Mat4::IDENTITY);
+    state->applyUniforms();
+    GL::bindTexture2D(texture);
+    GL::blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    const GLsizei stride = sizeof(V3F_C4B_T2F);
+    const char* base = reinterpret_cast<const char*>(mesh.vertices.data());
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, stride,
+                          base + offsetof(V3F_C4B_T2F, vertices));
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          base + offsetof(V3F_C4B_T2F, colors));
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride,
+                          base + offsetof(V3F_C4B_T2F, texCoords));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()), GL_UNSIGNED_INT, mesh.indices.data());
+    if (Renderer* renderer = Renderer::existing()) {
+        renderer->addDrawnBatches(1);
+        renderer->addDrawnVertices(static_cast<ssize_t>(mesh.vertices.size()));
+    }
+}
+
+} // namespace
+
+void GridBase::meshTriangles(Mesh& mesh) const {
+    std::vector<V3F_C4B_T2F_Quad> quads;
+    meshQuads(quads);
+    mesh.vertices.reserve(quads.size() * 4);
+    mesh.indices.reserve(quads.size() * 6);
+    for (const V3F_C4B_T2F_Quad& quad : quads) {
+        const auto first = static_cast<unsigned int>(mesh.vertices.size());
+        for (const V3F_C4B_T2F* corner : {&quad.tl, &quad.bl, &quad.tr, &quad.br})
+            mesh.vertices.push_back(*corner);
+        // tl, bl, tr and tr, bl, br
+        for (unsigned int k : {0u, 1u, 2u, 2u, 1u, 3u})
+            mesh.indices.push_back(first + k);
+    }
+}
+
 void GridBase::blit() {
     Renderer* renderer = Director::getInstance()->getRenderer();
-    if (!renderer || !_renderTexture || !_renderTexture->getSprite() || _quads.empty())
+    if (!renderer || !_renderTexture || !_renderTexture->getSprite() || !_mesh || _mesh->indices.empty())
         return;
     Texture2D* texture = _renderTexture->getSprite()->getTexture();
     GLProgramState* state =
         GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
     if (!texture || !state)
         return;
-    // What was drawn into the texture is premultiplied.
-    _quadCommand.init(_blitOrder, texture->getName(), state, BlendFunc::ALPHA_PREMULTIPLIED, _quads.data(),
-                      static_cast<ssize_t>(_quads.size()), Mat4::IDENTITY);
-    renderer->addCommand(&_quadCommand);
+    _blitCommand.init(_blitOrder);
+    _blitCommand.func = [mesh = std::shared_ptr<const Mesh>(_mesh), name = texture->getName(), state] {
+        drawGridMesh(*mesh, name, state);
+    };
+    renderer->addCommand(&_blitCommand);
 }
 
 // ---- Grid3D ---------------------------------------------------------------------------
@@ -303,22 +355,30 @@ void Grid3D::calculateVertexPoints() {
     _originalVertices = _vertices;
 }
 
-void Grid3D::meshQuads(std::vector<V3F_C4B_T2F_Quad>& quads) const {
+void Grid3D::meshTriangles(Mesh& mesh) const {
     const long w = static_cast<long>(_gridSize.width);
     const long h = static_cast<long>(_gridSize.height);
     if (_vertices.size() != static_cast<std::size_t>((w + 1) * (h + 1)))
         return;
-    quads.reserve(static_cast<std::size_t>(w * h));
-    auto vertex = [&](long x, long y) {
-        V3F_C4B_T2F v{};
-        v.vertices = _vertices[static_cast<std::size_t>(x * (h + 1) + y)];
-        v.colors = Color4B(255, 255, 255, 255);
-        v.texCoords = texCoordAt(static_cast<float>(x), static_cast<float>(y));
-        return v;
-    };
-    for (long x = 0; x < w; ++x)
-        for (long y = 0; y < h; ++y)
-            quads.push_back(V3F_C4B_T2F_Quad{vertex(x, y + 1), vertex(x, y), vertex(x + 1, y + 1), vertex(x + 1, y)});
+    mesh.vertices.reserve(_vertices.size());
+    for (long x = 0; x <= w; ++x) {
+        for (long y = 0; y <= h; ++y) {
+            V3F_C4B_T2F v{};
+            v.vertices = _vertices[static_cast<std::size_t>(x * (h + 1) + y)];
+            v.colors = Color4B(255, 255, 255, 255);
+            v.texCoords = texCoordAt(static_cast<float>(x), static_cast<float>(y));
+            mesh.vertices.push_back(v);
+        }
+    }
+    mesh.indices.reserve(static_cast<std::size_t>(w * h * 6));
+    for (long x = 0; x < w; ++x) {
+        for (long y = 0; y < h; ++y) {
+            const auto bl = static_cast<unsigned int>(x * (h + 1) + y);
+            const auto tl = bl + 1, br = bl + static_cast<unsigned int>(h + 1), tr = br + 1;
+            for (unsigned int i : {tl, bl, tr, tr, bl, br})
+                mesh.indices.push_back(i);
+        }
+    }
 }
 
 void Grid3D::reuse() {

@@ -7,6 +7,7 @@
 // the texture is drawn on the mesh with the director's perspective, so that
 // depth (z) the effects give the vertices shows.
 
+#include <memory>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -82,6 +83,12 @@ public:
     // window exactly as the flat projection does.
     static Mat4 perspectiveProjection();
 
+    // Triangles in window coordinates, as one draw call takes them.
+    struct Mesh {
+        std::vector<V3F_C4B_T2F> vertices;
+        std::vector<unsigned int> indices;
+    };
+
     virtual void reuse() {}
     virtual void calculateVertexPoints() {}
     void set2DProjection();
@@ -96,6 +103,8 @@ protected:
     // undeformed layout: u = column / width, v = row / height. The plain
     // grid has one flat quad over its rectangle.
     virtual void meshQuads(std::vector<V3F_C4B_T2F_Quad>& quads) const;
+    // The mesh to draw: the quads, unless the grid shares its vertices.
+    virtual void meshTriangles(Mesh& mesh) const;
     Tex2F texCoordAt(float column, float row) const;
     // The cell size over the grid rectangle.
     void stepFromRect();
@@ -110,8 +119,9 @@ protected:
     bool _capturing = false;
     float _blitOrder = 0.0f;
     RenderTexture* _renderTexture = nullptr; // held
-    std::vector<V3F_C4B_T2F_Quad> _quads;
-    QuadCommand _quadCommand;
+    // What the next blit draws; shared with the drawing command queued.
+    std::shared_ptr<Mesh> _mesh;
+    CustomCommand _blitCommand;
     CustomCommand _beforeBlitCommand;
     CustomCommand _afterBlitCommand;
 };
@@ -134,7 +144,8 @@ public:
     void calculateVertexPoints() override;
 
 protected:
-    void meshQuads(std::vector<V3F_C4B_T2F_Quad>& quads) const override;
+    // One vertex per grid point, shared by the cells around it.
+    void meshTriangles(Mesh& mesh) const override;
 
 private:
     long indexOf(const Vec2& pos) const;

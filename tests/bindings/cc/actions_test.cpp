@@ -329,6 +329,7 @@ TEST_F(ActionBindings, GridsAndGridActionsFromScripts)
     ASSERT_EQ(run("ng:runAction(cc.StopGrid:create())"), "");
     tick(1, 0.25f);
     EXPECT_EQ(eval("ng:getGrid():isActive()"), "false");
+
 }
 
 } // namespace

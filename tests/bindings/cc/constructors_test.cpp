@@ -130,6 +130,9 @@ TEST_F(ManualConstructors, WrongCountsRaiseTheMessageOfEachFunction) {
     EXPECT_NE(std::string::npos, run("cc.Menu.alignItemsInRows(cc.Node:create(), 1)").find("invalid 'self'"));
     // The reverse of a camera action is a new action of the same duration.
     EXPECT_EQ("true", eval("camera:reverse() ~= camera and camera:reverse():getDuration() == 1"));
+    // The reverse of a grid effect runs it backwards in time: an interval action of the same length.
+    EXPECT_EQ("cc.ActionInterval,2", eval("(function() local back = cc.FlipX3D:create(2):reverse()\n"
+                                          "return tolua.type(back) .. ',' .. back:getDuration() end)()"));
     run("menu, camera = nil");
 }
 
