@@ -12,3 +12,9 @@ bool openConsole() {
     signal(SIGHUP, SIG_IGN);
     return isatty(STDOUT_FILENO) || isatty(STDERR_FILENO);
 }
+
+void routeStandardOutputToStandardError() {
+    std::fflush(stdout);
+    if (dup2(STDERR_FILENO, STDOUT_FILENO) >= 0)
+        std::setvbuf(stdout, nullptr, _IOLBF, 0);
+}

@@ -88,6 +88,7 @@ int SimulatorWin::run(const std::vector<std::string>& args) {
         printCommandLineHelp(stdout, args.empty() ? std::string() : args[0]);
         return 0;
     }
+    routeStandardOutputToStandardError();
     _project.setStartFolder(currentFolder());
     loadLaunchConfig(args);
     // Options win over config.json.

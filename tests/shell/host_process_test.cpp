@@ -109,4 +109,24 @@ TEST_F(HostProcessTest, DemoProjectEndsByItself) {
     position(host.log(), "s, ending");
 }
 
+TEST_F(HostProcessTest, StandardOutputStaysEmptyWhateverLibrariesPrint) {
+    // The physics library announces itself on standard output at first use;
+    // scripts write through release_print; both must end up on standard error.
+    std::string game = project("game");
+    writeFile(game + "/src/ignore_update/main.lua", R"(
+        local scene = cc.Scene:createWithPhysics()
+        local node = cc.Node:create()
+        node:setPhysicsBody(cc.PhysicsBody:createBox({width = 10, height = 10}))
+        scene:addChild(node)
+        cc.Director:getInstance():runWithScene(scene)
+        release_print('physics started')
+    )");
+    const std::string out = root + "/stdout.txt", err = root + "/stderr.txt";
+    const std::string command = "VARNOKT_HEADLESS=1 VARNOKT_MAX_FRAMES=3 VARNOKT_CLIENT_BLOCK=" + block + " " +
+                                VARNOKT_BINARY_DIR + "/varnokt -workdir " + game + " > " + out + " 2> " + err;
+    EXPECT_EQ(std::system(command.c_str()), 0) << readFile(err);
+    EXPECT_EQ(readFile(out), "");
+    position(readFile(err), "[LUA-print] physics started");
+}
+
 } // namespace
