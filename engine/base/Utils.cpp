@@ -1,11 +1,16 @@
 #include "engine/base/Utils.h"
 
+#include <GL/glew.h>
+
 #include <algorithm>
+#include <cmath>
 
 #include "engine/2d/Node.h"
 #include "engine/base/Director.h"
+#include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLViewImpl.h"
+#include "engine/renderer/GLStateCache.h"
 #include "engine/textures/Image.h"
 
 namespace engine {
@@ -13,15 +18,32 @@ namespace utils {
 
 namespace {
 
+// A script's gl call may have left an error behind; the capture's own
+// check must not take it for its own. Named in the log, then dropped.
+void clearGLErrorsBeforeCapture() {
+    if (!GL::isContextAvailable())
+        return;
+    // GL keeps at most one error per kind; the bound stops a lost context from spinning.
+    for (int i = 0; i < 16; ++i) {
+        const GLenum error = glGetError();
+        if (error == GL_NO_ERROR)
+            return;
+        engine::log("captureScreen: GL error 0x%04X was pending from an earlier call", static_cast<unsigned>(error));
+    }
+}
+
 // RGBA rows bottom first (as GL reads them) written top first.
 bool writeFrame(const std::string& path) {
     auto* view = dynamic_cast<GLViewImpl*>(Director::getInstance()->getOpenGLView());
     std::vector<unsigned char> rgba;
+    clearGLErrorsBeforeCapture();
     if (!view || !view->readPixels(rgba))
         return false;
+    // The drawn frame is the frame size times the window's zoom.
     const Size frame = view->getFrameSize();
-    const auto width = static_cast<std::size_t>(frame.width);
-    const auto height = static_cast<std::size_t>(frame.height);
+    const float zoom = view->getFrameZoomFactor();
+    const auto width = static_cast<std::size_t>(std::lround(frame.width * zoom));
+    const auto height = static_cast<std::size_t>(std::lround(frame.height * zoom));
     if (width == 0 || height == 0 || rgba.size() != width * height * 4)
         return false;
     std::vector<unsigned char> topFirst(rgba.size());

@@ -51,7 +51,8 @@ public:
     float getScaleX() const { return _scaleX; }
     float getScaleY() const { return _scaleY; }
 
-    void setFrameZoomFactor(float zoomFactor) { _frameZoomFactor = zoomFactor; }
+    // The window is the frame size times the zoom (pixels per frame pixel).
+    virtual void setFrameZoomFactor(float zoomFactor) { _frameZoomFactor = zoomFactor > 0.0f ? zoomFactor : 1.0f; }
     float getFrameZoomFactor() const { return _frameZoomFactor; }
 
     void setViewName(const std::string& name) { _viewName = name; }

@@ -67,7 +67,7 @@ GLViewImpl* GLViewImpl::createWithRect(const std::string& viewName, const Rect& 
 
 bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect, float frameZoomFactor) {
     setViewName(viewName);
-    setFrameZoomFactor(frameZoomFactor > 0.0f ? frameZoomFactor : 1.0f);
+    GLView::setFrameZoomFactor(frameZoomFactor);
     GLView::setFrameSize(rect.size.width, rect.size.height);
     int width = pixels(rect.size.width * getFrameZoomFactor());
     int height = pixels(rect.size.height * getFrameZoomFactor());
@@ -173,6 +173,12 @@ void GLViewImpl::setFrameSize(float width, float height) {
     } else if (_offscreen) {
         _offscreen->resize(w, h);
     }
+}
+
+void GLViewImpl::setFrameZoomFactor(float zoomFactor) {
+    GLView::setFrameZoomFactor(zoomFactor);
+    if (_backend != Backend::None)
+        setFrameSize(_screenSize.width, _screenSize.height);
 }
 
 bool GLViewImpl::readPixels(std::vector<unsigned char>& rgba) const {

@@ -33,6 +33,8 @@ public:
     bool windowShouldClose() override;
     void pollEvents() override;
     void setFrameSize(float width, float height) override;
+    // Resizes the window (or offscreen target) to the zoomed frame.
+    void setFrameZoomFactor(float zoomFactor) override;
     void clearFrame(const Color4F& color) override;
 
     // RGBA bytes of what was last drawn, bottom row first.

@@ -14,6 +14,7 @@
 #include "engine/2d/Layer.h"
 #include "engine/base/Console.h"
 #include "engine/base/Director.h"
+#include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/textures/Image.h"
 #include "engine/textures/TextureCache.h"
@@ -136,6 +137,36 @@ TEST_F(ManualAsync, CaptureScreenWritesTheNextFrameAsPngAndJpeg) {
     EXPECT_EQ("relative(true," + dir + "/shot.png)", takeCalls());
     for (const char* name : {"/frame.png", "/frame.jpg", "/shot.png"})
         std::remove((dir + name).c_str());
+    ::rmdir(pattern);
+    director->setOpenGLView(nullptr);
+}
+
+TEST_F(ManualAsync, CaptureScreenAfterAScriptsGLErrorStillWritesAndNamesTheError) {
+    engine::GLViewImpl* view = gltest::sharedView();
+    if (!view)
+        GTEST_SKIP() << "no offscreen GL on this machine";
+    view->setFrameSize(8, 8);
+    view->setDesignResolutionSize(8, 8, engine::ResolutionPolicy::EXACT_FIT);
+    auto* director = engine::Director::getInstance();
+    director->setOpenGLView(view);
+    char pattern[] = "/tmp/manual_capture_error_XXXXXX";
+    ASSERT_NE(nullptr, ::mkdtemp(pattern));
+    const std::string dir = pattern;
+    std::vector<std::string> lines;
+    const int sink = engine::addLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    // 0x1234 is no capability: GL_INVALID_ENUM (0x0500) stays pending.
+    ASSERT_EQ("", run("gl.enable(0x1234) cc.utils:captureScreen(recorder('shot'), '" + dir + "/after_error.png')"));
+    director->mainLoop(0.0f);
+    engine::removeLogSink(sink);
+    EXPECT_EQ("shot(true," + dir + "/after_error.png)", takeCalls());
+    bool named = false;
+    for (const std::string& line : lines)
+        named = named || line.find("GL error 0x0500") != std::string::npos;
+    EXPECT_TRUE(named) << ::testing::PrintToString(lines);
+    auto* image = new engine::Image();
+    EXPECT_TRUE(image->initWithImageFile(dir + "/after_error.png"));
+    image->release();
+    std::remove((dir + "/after_error.png").c_str());
     ::rmdir(pattern);
     director->setOpenGLView(nullptr);
 }
