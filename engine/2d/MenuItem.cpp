@@ -217,10 +217,31 @@ bool MenuItemFont::initWithString(const std::string& value, const ccMenuCallback
     Label* label = Label::create();
     if (!label)
         return false;
+    label->setSystemFontName(_fontName);
+    label->setSystemFontSize(static_cast<float>(_fontSize));
     if (!initWithLabel(label, callback))
         return false;
     setString(value);
     return true;
+}
+
+void MenuItemFont::setFontSizeObj(int size) {
+    _fontSize = size;
+    applyFontToLabel();
+}
+
+void MenuItemFont::setFontNameObj(const std::string& name) {
+    _fontName = name;
+    applyFontToLabel();
+}
+
+void MenuItemFont::applyFontToLabel() {
+    auto* label = dynamic_cast<Label*>(_label);
+    if (!label)
+        return;
+    label->setSystemFontName(_fontName);
+    label->setSystemFontSize(static_cast<float>(_fontSize));
+    setContentSize(label->getContentSize());
 }
 
 // ---- MenuItemSprite -------------------------------------------------------------------------

@@ -88,7 +88,7 @@ protected:
 };
 
 // A label item in a system font. New items take the font name and size
-// set on the class.
+// set on the class; an item's own setters change its label at once.
 class MenuItemFont : public MenuItemLabel {
 public:
     static MenuItemFont* create();
@@ -102,13 +102,15 @@ public:
     static void setFontName(const std::string& name);
     static const std::string& getFontName();
 
-    void setFontSizeObj(int size) { _fontSize = size; }
+    void setFontSizeObj(int size);
     int getFontSizeObj() const { return _fontSize; }
-    void setFontNameObj(const std::string& name) { _fontName = name; }
+    void setFontNameObj(const std::string& name);
     const std::string& getFontNameObj() const { return _fontName; }
 
 protected:
     MenuItemFont() = default;
+    // The label takes the item's font; the item takes the label's new size.
+    void applyFontToLabel();
 
     int _fontSize = 0;
     std::string _fontName;

@@ -8,6 +8,7 @@
 #include "engine/2d/Scene.h"
 #include "engine/events/EventTouch.h"
 #include "engine/events/Touch.h"
+#include "engine/label/Label.h"
 #include "engine_test_support.h"
 
 using engine::Menu;
@@ -162,6 +163,38 @@ TEST_F(Menus, FontItemDefaultsComeFromTheClass) {
     EXPECT_EQ(engine::MenuItemFont::getFontSize(), 20);
     engine::MenuItemFont::setFontSize(32);
     engine::MenuItemFont::setFontName("Marker Felt");
+}
+
+TEST_F(Menus, FontItemLabelFollowsSizeAndNameAndTheMenuAlignsToIt) {
+    // DejaVu Sans: a line is 1.164 em high (ascent 0.928 + descent 0.236);
+    // "M" advances 0.863 em, DejaVu Sans Mono's every glyph 0.602 em.
+    engine::MenuItemFont::setFontSize(20);
+    auto* small = engine::MenuItemFont::create("MMMM");
+    auto* large = engine::MenuItemFont::create("MMMM");
+    engine::MenuItemFont::setFontSize(32);
+    auto* label = dynamic_cast<engine::Label*>(small->getLabel());
+    ASSERT_NE(label, nullptr);
+    EXPECT_FLOAT_EQ(label->getSystemFontSize(), 20.0f);
+    EXPECT_NEAR(small->getContentSize().height, 1.164f * 20, 2.0f);
+    EXPECT_NEAR(small->getContentSize().width, 4 * 0.863f * 20, 3.0f);
+
+    large->setFontSizeObj(40);
+    EXPECT_NEAR(large->getContentSize().height, 1.164f * 40, 3.0f);
+    EXPECT_NEAR(large->getContentSize().width, 4 * 0.863f * 40, 5.0f);
+    large->setFontNameObj("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
+    EXPECT_NEAR(large->getContentSize().width, 4 * 0.602f * 40, 5.0f);
+    EXPECT_NEAR(large->getContentSize().height, 1.164f * 40, 4.0f);
+
+    // Stacked with 5 points between them, centred on the menu's origin.
+    Menu* menu = Menu::create();
+    menu->addChild(small);
+    menu->addChild(large);
+    menu->alignItemsVerticallyWithPadding(5);
+    const float hs = small->getContentSize().height, hl = large->getContentSize().height;
+    const float top = (hs + 5 + hl) / 2;
+    EXPECT_NEAR(small->getPositionY(), top - hs / 2, 0.01f);
+    EXPECT_NEAR(large->getPositionY(), top - hs - 5 - hl / 2, 0.01f);
+    EXPECT_GT(hl, 1.8f * hs);
 }
 
 TEST_F(Menus, MenuTakesOnlyItemsAndAlignsThem) {
