@@ -67,6 +67,7 @@ build editor_file_fuzz engine/studio/EditorReader.cpp "${json[@]}" engine/studio
 build builder_file_fuzz engine/builder/BuilderDocument.cpp "${json[@]}" engine/base/Value.cpp engine/base/Log.cpp
 build manifest_fuzz engine/extension/ManifestReader.cpp "${json[@]}"
 build particle3d_effect_fuzz engine/extension/Particle3DEffect.cpp "${json[@]}" engine/base/Types.cpp
+build search_path_record_fuzz engine/extension/AssetsSearchPathRecord.cpp engine/extension/ManifestReader.cpp "${json[@]}"
 
 finish_all
 
@@ -89,6 +90,7 @@ cp tests/data/3d/*.json "$out/corpus/model_json_fuzz/"
 seed fnt_parse_fuzz font 'info face="t" size=8\ncommon lineHeight=10 base=8 pages=1\npage id=0 file="page.png"\nchar id=65 x=0 y=0 width=4 height=8 xoffset=0 yoffset=2 xadvance=5 page=0\nkerning first=65 second=66 amount=2\n'
 seed manifest_fuzz manifest '{"version":"1.0.2","packageUrl":"http://127.0.0.1/p/","manifestUrl":"http://127.0.0.1/p/project.manifest","versionUrl":"http://127.0.0.1/p/version.manifest","searchPaths":["res/"],"assets":[{"path":"src/main.lua","md5":"5d41402abc4b2a76b9719d911017c592"},{"path":"res/pack.zip","md5":"0123456789ABCDEF0123456789abcdef","zipped":true}]}'
 seed particle3d_effect_fuzz effect '{"version":1,"quota":300,"emitter":{"rate":30,"life":[0.5,1.5],"direction":[0,1,0],"spread":20,"speed":[20,40],"box":[2,0,2]},"affectors":[{"type":"force","acceleration":[0,-9.8,0]},{"type":"scale","from":4,"to":12},{"type":"color","from":[1,1,0,1],"to":[1,0,0,0]}],"renderer":{"texture":"spark.png","blend":"additive"}}'
+seed search_path_record_fuzz record '{"storages":[{"storage":"/home/p/.local/share/varnokt/update/","searchPaths":["res/","src/",""]},{"storage":"/tmp/other/","searchPaths":[]}]}'
 seed manifest_fuzz version '{"version":"1.0.10","manifestUrl":"http://127.0.0.1/p/project.manifest"}'
 seed cipher_chunk_fuzz short '\012dastorfumpprint(1)'
 seed plist_fuzz dict '<?xml version="1.0"?><plist version="1.0"><dict><key>a</key><integer>1</integer><key>b</key><array><real>1.5</real><true/><string>x</string></array></dict></plist>'
@@ -121,13 +123,14 @@ deep_seed editor_file_fuzz '{"format":"varnokt-editor","version":1,"kind":"node"
 deep_seed builder_file_fuzz '{"class":"Node","x":' '}'
 deep_seed manifest_fuzz '{"version":"1","assets":' '}'
 deep_seed particle3d_effect_fuzz '{"version":1,"emitter":' '}'
+deep_seed search_path_record_fuzz '{"storages":' '}'
 
 # Inputs up to a few megabytes, as files players are handed can be.
 max_len=$((4 * 1024 * 1024))
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(pack_unpack_fuzz tmx_parse_fuzz tga_read_fuzz model_json_fuzz skeleton_parse_fuzz
   cipher_chunk_fuzz zip_chunks_fuzz plist_fuzz config_json_fuzz command_line_fuzz fnt_parse_fuzz editor_file_fuzz
-  builder_file_fuzz manifest_fuzz particle3d_effect_fuzz)
+  builder_file_fuzz manifest_fuzz particle3d_effect_fuzz search_path_record_fuzz)
 # Readers of whole files that players are handed get at least a minute.
 declare -A min_seconds=([editor_file_fuzz]=60 [builder_file_fuzz]=60)
 for target in "${targets[@]}"; do

@@ -8,6 +8,7 @@
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/ScriptSupport.h"
+#include "engine/extension/AssetsSearchPaths.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
 #include "scripting/LuaEngine.h"
@@ -90,6 +91,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     files->addSearchPath(writable + "res/");
     files->addSearchPath("src/");
     files->addSearchPath("res/");
+    // Folders that installed updates brought come first, before any script runs.
+    engine::extension::applySavedSearchPaths();
 
     // Without its main script the game would run an empty window forever.
     if (!mainScriptExists(files)) {

@@ -9,6 +9,7 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/extension/AssetsFiles.h"
 #include "engine/extension/AssetsManager.h"
+#include "engine/extension/AssetsSearchPaths.h"
 #include "engine/extension/AssetsTransfer.h"
 #include "engine/platform/FileUtils.h"
 
@@ -160,6 +161,20 @@ bool exStageAsset(const ManifestAsset& asset, const std::string& url, const std:
         return false;
     }
     return true;
+}
+
+// Files of the old manifest that the installed one no longer lists. A
+// zipped asset's entries are not listed anywhere, so they stay.
+void exRemoveDroppedAssets(const ManifestData& old, const ManifestData& installed, const std::string& storage)
+{
+    std::set<std::string> kept;
+    for (const ManifestAsset& asset : installed.assets)
+        kept.insert(asset.path);
+    for (const ManifestAsset& asset : old.assets) {
+        std::error_code ignored;
+        if (!asset.zipped && !kept.count(asset.path))
+            std::filesystem::remove(std::filesystem::path(storage) / asset.path, ignored);
+    }
 }
 
 } // namespace
@@ -419,6 +434,7 @@ void AssetsManagerEx::start(bool update, bool onlyFailed)
             out.message = "cannot write " + in.storedManifest;
         } else {
             out.installed = true;
+            exRemoveDroppedAssets(in.local, out.remote, in.storage);
         }
         removeTree(staging);
         return [this, outcome] { finish(*outcome); };
@@ -453,6 +469,7 @@ void AssetsManagerEx::finish(Outcome& out)
     if (_localManifest)
         _localManifest->release();
     _localManifest = new Manifest(out.remote);
+    installStorageSearchPaths(_storagePath, out.remote.searchPaths);
     _failedAssetPaths.clear();
     _stagingFolder.clear();
     _state = State::UP_TO_DATE;

@@ -122,7 +122,13 @@ bool readManifest(const char* data, std::size_t size, ManifestData& out, std::st
                 error = "\"searchPaths\" holds a value that is not a string";
                 return false;
             }
-            out.searchPaths.emplace_back(path.GetString(), path.GetStringLength());
+            std::string text(path.GetString(), path.GetStringLength());
+            // Search paths are folders of the storage: one that leads out refuses the manifest.
+            if (!text.empty() && !isContainedPath(text)) {
+                error = "search path \"" + text + "\" leaves the storage folder";
+                return false;
+            }
+            out.searchPaths.push_back(std::move(text));
         }
     }
     auto assets = document.FindMember("assets");

@@ -12,6 +12,8 @@
 #include "engine/base/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/extension/AssetsManager.h"
+#include "engine/extension/AssetsSearchPaths.h"
+#include "engine/platform/FileUtils.h"
 #include "assets_manager_fixture.h"
 #include "support/assets_test_server.h"
 
@@ -149,6 +151,67 @@ TEST_F(AssetsManagerExTest, OnlyChangedAssetsAreFetchedZippedOnesUnpackedAndTheM
     auto* again = new AssetsManagerEx(bundle_ / "project.manifest", storage_.path());
     EXPECT_EQ(again->getLocalManifest()->getVersion(), "2.0");
     again->release();
+}
+
+TEST_F(AssetsManagerExTest, AnInstalledUpdateSearchesItsFoldersFirstNowAndAtTheNextStartAndDropsOldFiles) {
+    installVersionOne();
+    auto* files = engine::FileUtils::getInstance();
+    // The game's own res/card.txt, found before the update.
+    writeFile(bundle_ / "res/card.txt", "bundled");
+    files->setSearchPaths({bundle_ / "res/"});
+    const std::vector<std::string> startupPaths = files->getSearchPaths();
+    EXPECT_EQ(files->fullPathForFilename("card.txt"), bundle_ / "res/card.txt");
+
+    // Version 2 drops b.txt, brings res/card.txt and searches res/ and the storage folder itself.
+    std::string remote = manifestText("2.0", base(), {{"a.txt", kAlpha}, {"res/card.txt", md5("updated")}});
+    remote.replace(remote.find("[\"res/\"]"), 8, "[\"res/\", \"\"]");
+    server_.put("/project.manifest", remote);
+    server_.put("/files/res/card.txt", "updated");
+    makeManager();
+    manager_->update();
+    finishJob();
+    EXPECT_EQ(takeEvents(), "3 6:res/card.txt 8");
+    EXPECT_EQ(files->fullPathForFilename("card.txt"), storage_ / "res/card.txt");
+    EXPECT_EQ(files->fullPathForFilename("a.txt"), storage_ / "a.txt");
+    EXPECT_EQ(readFile(storage_ / "b.txt"), "<missing>") << "the new manifest dropped it";
+    EXPECT_EQ(readFile(storage_ / "a.txt"), "alpha");
+
+    // The next start: the default search paths, then what the start-up applies before any script.
+    files->setSearchPaths(startupPaths);
+    EXPECT_EQ(files->fullPathForFilename("card.txt"), bundle_ / "res/card.txt");
+    engine::extension::applySavedSearchPaths();
+    EXPECT_EQ(files->fullPathForFilename("card.txt"), storage_ / "res/card.txt");
+    std::vector<std::string> expected{storage_ / "res/", storage_.path() + "/"};
+    expected.insert(expected.end(), startupPaths.begin(), startupPaths.end());
+    EXPECT_EQ(files->getSearchPaths(), expected);
+}
+
+TEST_F(AssetsManagerExTest, ASearchPathLeavingTheStorageOrAFailedUpdateChangesNothing) {
+    installVersionOne();
+    auto* files = engine::FileUtils::getInstance();
+    files->setSearchPaths({});
+    const std::vector<std::string> before = files->getSearchPaths();
+    const std::string record = fileSearch_.writable() / engine::extension::kSavedSearchPathsFile;
+    // A search path that leads out refuses the whole update.
+    std::string escaping = manifestText("2.0", base(), {{"a.txt", kAlpha}, {"c.txt", kGamma}});
+    escaping.replace(escaping.find("[\"res/\"]"), 8, "[\"res/\", \"res/../../elsewhere/\"]");
+    server_.put("/project.manifest", escaping);
+    server_.put("/files/c.txt", "gamma");
+    makeManager();
+    manager_->update();
+    finishJob();
+    EXPECT_EQ(takeEvents(), "2");
+    EXPECT_EQ(server_.hits("/files/c.txt"), 0);
+    // An asset that fails: nothing installed, dropped files kept, no search path.
+    server_.put("/project.manifest", manifestText("2.0", base(), {{"a.txt", kAlpha}, {"c.txt", kGamma}}));
+    server_.put("/files/c.txt", "tampered");
+    manager_->update();
+    finishJob();
+    EXPECT_EQ(takeEvents(), "3 7:c.txt 9");
+    for (const std::string& name : {std::string("b.txt"), std::string("a.txt")})
+        EXPECT_NE(readFile(storage_ / name), "<missing>") << name;
+    EXPECT_EQ(files->getSearchPaths(), before);
+    EXPECT_EQ(readFile(record), "<missing>");
 }
 
 TEST_F(AssetsManagerExTest, ABadDigestKeepsTheOldFilesAndARetryFetchesOnlyWhatFailed) {

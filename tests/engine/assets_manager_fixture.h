@@ -36,6 +36,7 @@ protected:
         return done();
     }
 
+    ScopedFileSearch fileSearch_;
     Server server_;
     ScratchFolder storage_;
     Manager* manager_ = nullptr;

@@ -24,6 +24,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/platform/FileUtils.h"
+
 namespace assets_test {
 
 // A folder made for one test and removed with it.
@@ -44,6 +46,28 @@ public:
 
 private:
     std::string path_;
+};
+
+// Installed updates put folders in front of the file search and record them
+// in the writable folder: each test gets a writable folder of its own and
+// leaves the search paths as it found them.
+class ScopedFileSearch {
+public:
+    ScopedFileSearch()
+        : searchPaths_(engine::FileUtils::getInstance()->getSearchPaths()),
+          writable_(engine::FileUtils::getInstance()->getWritablePath()) {
+        engine::FileUtils::getInstance()->setWritablePath(writableFolder_.path());
+    }
+    ~ScopedFileSearch() {
+        engine::FileUtils::getInstance()->setSearchPaths(searchPaths_);
+        engine::FileUtils::getInstance()->setWritablePath(writable_);
+    }
+    const ScratchFolder& writable() const { return writableFolder_; }
+
+private:
+    std::vector<std::string> searchPaths_;
+    std::string writable_;
+    ScratchFolder writableFolder_;
 };
 
 // Digests by OpenSSL's one-shot call, apart from the managers' streaming one.

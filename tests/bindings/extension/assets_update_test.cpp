@@ -34,6 +34,7 @@ protected:
         return false;
     }
 
+    assets_test::ScopedFileSearch fileSearch_;
     assets_test::Server server_;
     assets_test::ScratchFolder storage_;
     assets_test::ScratchFolder bundle_;
