@@ -43,8 +43,9 @@ public:
 
     // Clears to the colour at once (begin, clear, end).
     void clear(float r, float g, float b, float a);
-    void clearDepth(float depthValue) { _clearDepth = depthValue; }
-    void clearStencil(int stencilValue) { _clearStencil = stencilValue; }
+    // Clears only the depth (or stencil) buffer at once, to the value.
+    void clearDepth(float depthValue);
+    void clearStencil(int stencilValue);
 
     // The pixels as an image, top row first when flipImage (as files have it).
     // The caller owns the image.
@@ -66,8 +67,14 @@ public:
     void setClearStencil(int clearStencil) { _clearStencil = clearStencil; }
     unsigned int getClearFlags() const { return _clearFlags; }
     void setClearFlags(unsigned int clearFlags) { _clearFlags = clearFlags; }
+    // With auto-draw, every visit draws the children (other than the
+    // sprite) into the texture, in its pixels, after clearing the buffers
+    // the clear flags name (GL_COLOR_BUFFER_BIT, GL_DEPTH_BUFFER_BIT,
+    // GL_STENCIL_BUFFER_BIT) to the clear colour, depth and stencil.
     bool isAutoDraw() const { return _autoDraw; }
     void setAutoDraw(bool autoDraw) { _autoDraw = autoDraw; }
+    // Kept, begin() leaves the director's projection as it is: the texture
+    // then shows the window's view scaled to its size instead of its pixels.
     void setKeepMatrix(bool keepMatrix) { _keepMatrix = keepMatrix; }
     bool isKeepMatrix() const { return _keepMatrix; }
     void setVirtualViewport(const Vec2& rtBegin, const Rect& fullRect, const Rect& fullViewport);
@@ -91,6 +98,12 @@ private:
     bool initFramebuffer(Texture2D* texture);
     void releaseFramebuffer();
     void queueBegin(bool clear);
+    // Queues a clear of the buffers named by flags with the pending values.
+    void queueClear(unsigned int flags);
+    // Begin, clear (flags), one buffer's value, end: clearDepth and clearStencil.
+    void clearOnly(unsigned int flags);
+    // The auto-draw pass of a visit.
+    void drawChildrenIntoTexture(Renderer* renderer);
     void queueEnd();
     void onBegin();
     void onClear();

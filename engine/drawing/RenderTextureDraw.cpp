@@ -63,16 +63,65 @@ void RenderTexture::queueBegin(bool clear) {
         renderer->addCommand(&_beginCommand);
         return;
     }
+    queueClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+void RenderTexture::queueClear(unsigned int flags) {
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    flags &= GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+    if (!_fbo || !renderer || !flags)
+        return;
+    // The renderer copies the function: one command serves every clear of a frame.
     _clearCommand.init(_globalZOrder);
-    _clearCommand.func = [this, color = _pendingClear, depth = _pendingDepth, stencil = _pendingStencil] {
+    _clearCommand.func = [flags, color = _pendingClear, depth = _pendingDepth, stencil = _pendingStencil] {
         glDisable(GL_SCISSOR_TEST);
         glClearColor(color.r, color.g, color.b, color.a);
         glClearDepth(depth);
         glClearStencil(stencil);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        GLboolean depthMask = GL_TRUE;
+        glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+        glDepthMask(GL_TRUE);
+        glClear(flags);
+        glDepthMask(depthMask);
         glClearStencil(0);
     };
     renderer->addCommand(&_clearCommand);
+}
+
+void RenderTexture::clearDepth(float depthValue) {
+    _clearDepth = depthValue;
+    clearOnly(GL_DEPTH_BUFFER_BIT);
+}
+
+void RenderTexture::clearStencil(int stencilValue) {
+    _clearStencil = stencilValue;
+    clearOnly(GL_STENCIL_BUFFER_BIT);
+}
+
+void RenderTexture::clearOnly(unsigned int flags) {
+    const bool wasDrawing = _drawing;
+    begin();
+    _pendingDepth = _clearDepth;
+    _pendingStencil = _clearStencil;
+    queueClear(flags);
+    if (!wasDrawing)
+        end();
+}
+
+void RenderTexture::drawChildrenIntoTexture(Renderer* renderer) {
+    if (!_fbo || !renderer || _drawing)
+        return;
+    begin();
+    _pendingClear = _clearColor;
+    _pendingDepth = _clearDepth;
+    _pendingStencil = _clearStencil;
+    queueClear(_clearFlags);
+    sortAllChildren();
+    // Children are placed in the texture's pixels (or, keeping the matrix, in the scene's).
+    for (Node* child : _children)
+        if (child != _sprite)
+            child->visit(renderer, Mat4::IDENTITY, FLAGS_TRANSFORM_DIRTY);
+    end();
 }
 
 void RenderTexture::queueEnd() {
@@ -88,10 +137,12 @@ void RenderTexture::queueEnd() {
 void RenderTexture::onBegin() {
     Director* director = Director::getInstance();
     director->pushMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
-    Mat4 projection;
-    Mat4::createOrthographicOffCenter(0, static_cast<float>(_width), 0, static_cast<float>(_height), -1024, 1024,
-                                      &projection);
-    director->loadMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, projection);
+    if (!_keepMatrix) {
+        Mat4 projection;
+        Mat4::createOrthographicOffCenter(0, static_cast<float>(_width), 0, static_cast<float>(_height), -1024,
+                                          1024, &projection);
+        director->loadMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, projection);
+    }
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &_oldFBO);
     glGetIntegerv(GL_VIEWPORT, _oldViewport);
     glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
@@ -123,6 +174,8 @@ void RenderTexture::visit(Renderer* renderer, const Mat4& parentTransform, uint3
     if (!_visible)
         return;
     const uint32_t flags = processParentFlags(parentTransform, parentFlags);
+    if (_autoDraw)
+        drawChildrenIntoTexture(renderer);
     if (_sprite)
         _sprite->visit(renderer, _modelViewTransform, flags);
     draw(renderer, _modelViewTransform, flags);

@@ -276,6 +276,28 @@ float Label::naturalLineHeight() const {
     }
 }
 
+// The block's height shrinks to its glyphs' ink: the font's space above the
+// tallest glyph and below the lowest goes, and the glyphs move down with it.
+void Label::clipVerticalMargins(TextLayout& layout) {
+    float bottom = 0.0f, top = 0.0f;
+    bool any = false;
+    for (const PlacedGlyph& placed : layout.glyphs) {
+        if (placed.box.size.height <= 0.0f)
+            continue;
+        const float low = placed.box.origin.y, high = placed.box.origin.y + placed.box.size.height;
+        bottom = any ? std::min(bottom, low) : low;
+        top = any ? std::max(top, high) : high;
+        any = true;
+    }
+    if (!any)
+        return;
+    for (PlacedGlyph& placed : layout.glyphs) {
+        placed.box.origin.y -= bottom;
+        placed.lineTop -= bottom;
+    }
+    layout.size.height = top - bottom;
+}
+
 void Label::updateContent() {
     _contentDirty = false;
     TextLayoutParams params;
@@ -292,6 +314,8 @@ void Label::updateContent() {
     if (!font)
         params.lineHeight = getLineHeight();
     _layout = layoutText(font, _text, params);
+    if (_clipEnabled && _labelHeight <= 0.0f)
+        clipVerticalMargins(_layout);
     _numLines = _layout.lines;
     setContentSize(_layout.size);
 }

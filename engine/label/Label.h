@@ -114,7 +114,12 @@ public:
     float getLineHeight() const;
     void setAdditionalKerning(float space);
     float getAdditionalKerning() const { return _additionalKerning; }
-    void setClipMarginEnabled(bool clipEnabled) { _clipEnabled = clipEnabled; }
+    // Enabled, a label without a fixed height is as high as its glyphs' ink:
+    // the font's margins above and below the text are clipped off.
+    void setClipMarginEnabled(bool clipEnabled) {
+        _clipEnabled = clipEnabled;
+        _contentDirty = true;
+    }
     bool isClipMarginEnabled() const { return _clipEnabled; }
 
     FontAtlas* getFontAtlas() const { return nullptr; }
@@ -134,6 +139,7 @@ public:
     const TextLayout& getLayout() const { return _layout; }
 
 private:
+    static void clipVerticalMargins(TextLayout& layout);
     float advance() const;
     float naturalLineHeight() const;
     // The font of the label's kind; null when it cannot be had.

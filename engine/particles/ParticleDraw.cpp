@@ -12,7 +12,7 @@ namespace engine {
 
 void ParticleSystemQuad::appendQuads(std::vector<V3F_C4B_T2F_Quad>& quads, const Mat4* extra) const {
     const std::vector<Vertex> corners = quadVertices();
-    const bool premultiply = _texture && _texture->hasPremultipliedAlpha();
+    const bool premultiply = _opacityModifyRGB;
     auto vertex = [&](const Vertex& from) {
         V3F_C4B_T2F to;
         to.vertices = Vec3(from.position.x, from.position.y, 0.0f);

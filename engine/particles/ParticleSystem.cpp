@@ -264,6 +264,7 @@ void ParticleSystem::setBlendAdditive(bool additive) {
 
 void ParticleSystem::setTexture(Texture2D* texture) {
     assignRetained(_texture, texture);
+    _opacityModifyRGB = texture && texture->hasPremultipliedAlpha();
 }
 
 void ParticleSystem::setBatchNode(ParticleBatchNode* batchNode) { _batchNode = batchNode; }

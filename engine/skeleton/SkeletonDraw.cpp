@@ -44,7 +44,7 @@ void SkeletonRenderer::draw(Renderer* renderer, const Mat4& transform, uint32_t 
         const float top = region->y / h, bottom = (region->y + region->height) / h;
         const Color& sc = slots[i].color;
         const float alpha = sc.a * getDisplayedOpacity() / 255.0f;
-        const float tint = texture->hasPremultipliedAlpha() ? alpha : 1.0f;
+        const float tint = _premultiplied ? alpha : 1.0f;
         const Color3B& nc = getDisplayedColor();
         const Color4B color(byte(sc.r * nc.r / 255.0f * tint), byte(sc.g * nc.g / 255.0f * tint),
                             byte(sc.b * nc.b / 255.0f * tint), byte(alpha));

@@ -98,6 +98,8 @@ bool Sprite::initWithSpriteFrame(SpriteFrame* spriteFrame) {
 
 void Sprite::setTexture(Texture2D* texture) {
     assignRetained(_texture, texture);
+    // A premultiplied texture wants its colour premultiplied too; scripts may say otherwise later.
+    _opacityModifyRGB = texture && texture->hasPremultipliedAlpha();
 }
 
 void Sprite::setTexture(const std::string& filename) {

@@ -58,7 +58,7 @@ void Sprite::updateQuad() {
     }
 
     Color4B color(_displayedColor, _displayedOpacity);
-    if (_texture && _texture->hasPremultipliedAlpha()) {
+    if (_opacityModifyRGB) {
         color.r = static_cast<uint8_t>(color.r * color.a / 255);
         color.g = static_cast<uint8_t>(color.g * color.a / 255);
         color.b = static_cast<uint8_t>(color.b * color.a / 255);
