@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/base/AtomicFile.h"
 #include "engine/base/Log.h"
 #include "engine/extension/AssetsFiles.h"
 #include "engine/platform/FileUtils.h"
@@ -65,8 +66,9 @@ void installStorageSearchPaths(const std::string& storage, const std::vector<std
             kept.push_back(std::move(other));
     const std::string path = savedSearchPathsFile();
     FileUtils::getInstance()->createDirectory(FileUtils::getInstance()->getWritablePath());
-    if (!writeFileReplacing(path, savedSearchPathsText(kept)))
-        log("search paths of updates: cannot write %s", path.c_str());
+    std::string error;
+    if (!writeFileAtomically(path, savedSearchPathsText(kept), &error))
+        log("search paths of updates: cannot write %s: %s", path.c_str(), error.c_str());
 }
 
 void applySavedSearchPaths()
