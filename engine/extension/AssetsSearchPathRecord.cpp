@@ -69,8 +69,12 @@ bool readSavedSearchPaths(const char* data, std::size_t size, std::vector<SavedS
         error = "JSON error at byte " + std::to_string(jsonError.offset) + ": " + jsonError.reason;
         return false;
     }
-    auto storages = document.IsObject() ? document.FindMember("storages") : document.MemberEnd();
-    if (!document.IsObject() || storages == document.MemberEnd() || !storages->value.IsArray()) {
+    if (!document.IsObject()) {
+        error = "not a JSON object";
+        return false;
+    }
+    auto storages = document.FindMember("storages");
+    if (storages == document.MemberEnd() || !storages->value.IsArray()) {
         error = "no \"storages\" array";
         return false;
     }
