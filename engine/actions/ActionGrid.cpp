@@ -90,7 +90,13 @@ void GridAction::startWithTarget(Node* target) {
         log("GridAction: grid actions run only on a NodeGrid");
         return;
     }
-    if (!GridBase::isDrawableSize(_gridSize, tiledGrid())) {
+    const Rect& area = _gridNodeTarget->getGridRect();
+    const bool areaSet = !area.equals(Rect::ZERO);
+    if (areaSet && !(area.size.width > 0 && area.size.height > 0))
+        log("GridAction: the grid node's rectangle of %g x %g covers nothing", static_cast<double>(area.size.width),
+            static_cast<double>(area.size.height));
+    if ((areaSet && !(area.size.width > 0 && area.size.height > 0)) ||
+        !GridBase::isDrawableSize(_gridSize, tiledGrid())) {
         // Steps then change no grid.
         _gridNodeTarget = nullptr;
         return;
@@ -104,8 +110,8 @@ void GridAction::startWithTarget(Node* target) {
     if (current && current->isActive())
         current->setActive(false);
     GridBase* fresh = getGrid();
-    if (fresh && !_gridNodeTarget->getGridRect().equals(Rect::ZERO))
-        fresh->setGridRect(_gridNodeTarget->getGridRect());
+    if (fresh && areaSet)
+        fresh->setGridRect(area);
     _gridNodeTarget->setGrid(fresh);
     if (fresh)
         fresh->setActive(true);

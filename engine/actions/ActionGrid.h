@@ -20,8 +20,9 @@ public:
     // A new grid of the effect's kind and size.
     virtual GridBase* getGrid() { return nullptr; }
 
-    // A grid size of no tile or too many vertices, or a target that is no
-    // NodeGrid, is logged and the effect runs without a grid.
+    // A grid size of no tile or too many vertices, a grid node rectangle of
+    // no area, or a target that is no NodeGrid, is logged and the effect
+    // runs without a grid.
     void startWithTarget(Node* target) override;
     GridAction* clone() const override { return nullptr; }
     // The same effect run backwards in time (a ReverseTime of a copy).

@@ -418,7 +418,7 @@ TEST_F(GridPixels, AmplitudeEnvelopesReverseAndReuseActOnTheGrid) {
     expectMirrored(plain, step(0.5f), true);
 }
 
-TEST_F(GridPixels, GridsOfNoTileOrTooManyVerticesAreRefusedWithALogLine) {
+TEST_F(GridPixels, GridsOfNoTileOrTooManyVerticesOrNoAreaAreRefusedWithALogLine) {
     std::vector<std::string> lines;
     const int sink = engine::addLogSink([&](const std::string& line) { lines.push_back(line); });
     setUpScene();
@@ -432,6 +432,14 @@ TEST_F(GridPixels, GridsOfNoTileOrTooManyVerticesAreRefusedWithALogLine) {
         EXPECT_EQ(lines.size(), 1u) << size.width;
         node->stopAllActions();
     }
+    // A node whose grid rectangle covers nothing gets no grid either.
+    lines.clear();
+    node->setGridRect(engine::Rect(5, 5, 0, 10));
+    node->runAction(engine::Waves3D::create(1, kGrid8, 1, 20));
+    step(0);
+    EXPECT_EQ(changedShare(plain, step(0.5f)), 0.0);
+    EXPECT_EQ(node->getGrid(), nullptr);
+    EXPECT_EQ(lines.size(), 1u);
     EXPECT_EQ(engine::Grid3D::create(Size(1e9f, 1e9f)), nullptr);
     EXPECT_EQ(engine::TiledGrid3D::create(Size(200, 200)), nullptr); // 160000 vertices
     EXPECT_NE(engine::TiledGrid3D::create(Size(100, 100)), nullptr);
