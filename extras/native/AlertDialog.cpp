@@ -19,8 +19,8 @@ AlertDialogHook& dialogHook() {
 AlertAnswer showAlertDialog(const std::string& title, const std::string& message) {
     if (dialogHook())
         return dialogHook()(title, message);
-    engine::log("[alert] %s: %s", title.c_str(), message.c_str());
-    return kAlertAnswerOK;
+    engine::log("[alert] \"%s\" has no one to answer it: Cancel", title.c_str());
+    return kAlertAnswerCancel;
 }
 
 void setAlertDialogHook(AlertDialogHook hook) { dialogHook() = std::move(hook); }

@@ -26,6 +26,13 @@ bool isWireless(const std::string& name) {
     return stat(path.c_str(), &info) == 0;
 }
 
+// Hardware adapters have a device behind them; virtual ones do not.
+bool hasDevice(const std::string& name) {
+    struct stat info {};
+    std::string path = "/sys/class/net/" + name + "/device";
+    return stat(path.c_str(), &info) == 0;
+}
+
 bool isAllZero(const std::vector<unsigned char>& address) {
     return std::all_of(address.begin(), address.end(), [](unsigned char b) { return b == 0; });
 }
@@ -45,6 +52,8 @@ std::optional<std::vector<NetworkAdapter>> systemAdapters() {
         // Tunnels and the like carry an all-zero address: no hardware behind it.
         if (adapter.address.empty() || isAllZero(adapter.address))
             continue;
+        adapter.up = (entry->ifa_flags & IFF_UP) != 0;
+        adapter.isVirtual = !hasDevice(adapter.name);
         if (isWireless(adapter.name))
             adapter.type = kAdapterWireless;
         else if (link->sll_hatype == ARPHRD_ETHER)
@@ -67,14 +76,19 @@ std::string deviceIdFromAdapters(const std::optional<std::vector<NetworkAdapter>
     if (!adapters)
         return "udid-fixed-1234567890";
     const NetworkAdapter* chosen = nullptr;
-    for (NetworkAdapterType wanted : {kAdapterEthernet, kAdapterWireless}) {
+    // A hardware adapter that is up before any other; by kind within each.
+    for (bool onlyLiveHardware : {true, false}) {
+        auto eligible = [onlyLiveHardware](const NetworkAdapter& adapter) {
+            return adapter.address.size() == 6 && (!onlyLiveHardware || (adapter.up && !adapter.isVirtual));
+        };
+        for (NetworkAdapterType wanted : {kAdapterEthernet, kAdapterWireless})
+            for (const NetworkAdapter& adapter : *adapters)
+                if (!chosen && adapter.type == wanted && eligible(adapter))
+                    chosen = &adapter;
         for (const NetworkAdapter& adapter : *adapters)
-            if (!chosen && adapter.type == wanted && adapter.address.size() == 6)
+            if (!chosen && eligible(adapter))
                 chosen = &adapter;
     }
-    for (const NetworkAdapter& adapter : *adapters)
-        if (!chosen && adapter.address.size() == 6)
-            chosen = &adapter;
     if (!chosen)
         return "udid-fixed-1234567890";
     const auto& a = chosen->address;

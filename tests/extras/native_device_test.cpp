@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Log.h"
 #include "extras/native/AlertDialog.h"
 #include "extras/native/NetworkAdapters.h"
 #include "extras/native/WindowMessages.h"
@@ -12,11 +13,14 @@ using namespace engine::extra;
 
 namespace {
 
-NetworkAdapter adapter(const char* name, NetworkAdapterType type, std::vector<unsigned char> address) {
+NetworkAdapter adapter(const char* name, NetworkAdapterType type, std::vector<unsigned char> address,
+                       bool up = true, bool isVirtual = false) {
     NetworkAdapter a;
     a.name = name;
     a.type = type;
     a.address = std::move(address);
+    a.up = up;
+    a.isVirtual = isVirtual;
     return a;
 }
 
@@ -39,6 +43,19 @@ TEST(NativeDeviceId, PrefersEthernetThenWirelessThenAnySixByteAddress) {
         {"ethernet without a 6-byte address is passed over",
          std::vector<NetworkAdapter>{adapter("ib0", kAdapterEthernet, longAddress), adapter("tap0", kAdapterOther, other)},
          "02-00-00-00-00-01"},
+        {"a down virtual ethernet before a wireless that is up",
+         std::vector<NetworkAdapter>{adapter("veth0", kAdapterEthernet, other, false, true),
+                                     adapter("wlan0", kAdapterWireless, wifi)},
+         "AA-BB-CC-DD-EE-FF"},
+        {"a virtual bridge that is up before a down ethernet and an up one",
+         std::vector<NetworkAdapter>{adapter("br0", kAdapterEthernet, other, true, true),
+                                     adapter("eth1", kAdapterEthernet, wifi, false, false),
+                                     adapter("eth0", kAdapterEthernet, eth)},
+         "00-1A-2B-3C-4D-5E"},
+        {"only down or virtual ones: ethernet first still",
+         std::vector<NetworkAdapter>{adapter("wlan0", kAdapterWireless, wifi, false),
+                                     adapter("docker0", kAdapterEthernet, eth, true, true)},
+         "00-1A-2B-3C-4D-5E"},
         {"no adapter", std::vector<NetworkAdapter>{}, "udid-fixed-1234567890"},
         {"no adapter list", std::nullopt, "udid-fixed-1234567890"},
     };
@@ -92,10 +109,15 @@ TEST_F(NativeScriptTest, AlertShowsStoredTextAndReportsTheAnswer) {
     EXPECT_EQ(run("return cc.Native:addAlertButton('More'), cc.Native:addAlertButton(nil)"), "0,0");
 }
 
-TEST_F(NativeScriptTest, HeadlessAlertAnswersOkWithoutBlocking) {
-    EXPECT_EQ(run("cc.Native:createAlert('t', 'm', 'c')"
-                  " local got cc.Native:showAlert(function(e) got = e.buttonIndex end) return got"),
-              "1");
+TEST_F(NativeScriptTest, HeadlessAlertAnswersCancelWithoutBlockingAndNamesTheAlert) {
+    std::vector<std::string> lines;
+    const int sink = engine::addLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    EXPECT_EQ(run("cc.Native:createAlert('Quit?', 'm', 'c')"
+                  " local got cc.Native:showAlert(function(e) got = e.action .. e.buttonIndex end) return got"),
+              "clicked2");
+    engine::removeLogSink(sink);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("Quit?"), std::string::npos) << lines[0];
 }
 
 TEST_F(NativeScriptTest, DeviceIdIsComputedOnce) {
