@@ -146,6 +146,8 @@ void Scene::render(Renderer* renderer) {
             renderer->render();
         director->popMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
     }
+    if (_physicsWorld)
+        _physicsWorld->drawDebug(renderer);
     Camera::_visitingCamera = nullptr;
 }
 

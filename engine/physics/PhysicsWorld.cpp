@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include "engine/drawing/DrawNode.h"
+
 #include <chipmunk/chipmunk.h>
 
 #include <algorithm>
@@ -135,6 +137,8 @@ bool PhysicsWorld::init(Scene* scene) {
 
 PhysicsWorld::~PhysicsWorld() {
     _destroying = true;
+    if (_debugNode)
+        _debugNode->release();
     // Changes still waiting would touch what is being taken down.
     for (Pending& pending : _pending)
         for (Ref* ref : pending.keep)

@@ -21,8 +21,10 @@ using PhysicsQueryPointCallbackFunc = std::function<bool(class PhysicsWorld&, Ph
 using PhysicsQueryRectCallbackFunc = PhysicsQueryPointCallbackFunc;
 using PhysicsRayCastCallbackFunc = std::function<bool(class PhysicsWorld&, const PhysicsRayCastInfo& info, void* data)>;
 
-// Debug drawing is not rendered; the mask is kept for scripts.
+// Scripts see the class; the world draws its debug outlines itself.
 class PhysicsDebugDraw {};
+class DrawNode;
+class Renderer;
 
 // The physics of one scene: a Chipmunk space. Owned by its scene, not
 // reference counted. While it steps or runs a query the world is locked:
@@ -84,8 +86,14 @@ public:
     void update(float delta);
 
     Scene* getScene() const { return _scene; }
+    // Shapes (by body state: dynamic red, static blue, sleeping grey),
+    // joints (green) and contact points (yellow) drawn over the scene each
+    // frame, as the mask's bits say (PhysicsDebugDraw.cpp).
     void setDebugDrawMask(int mask) { _debugDrawMask = mask; }
     int getDebugDrawMask() const { return _debugDrawMask; }
+    // The scene calls it after drawing itself.
+    void drawDebug(Renderer* renderer);
+    void fillDebugDrawing(DrawNode* node) const;
 
     cpSpace* getSpace() const { return _space; }
 
@@ -132,6 +140,7 @@ protected:
     int _substeps = 1;
     bool _autoStep = true;
     int _debugDrawMask = DEBUGDRAW_NONE;
+    DrawNode* _debugNode = nullptr; // held
     int _locked = 0;
     bool _flushing = false;
     bool _stepping = false;

@@ -14,6 +14,7 @@
 #include "engine/skeleton/AnimationState.h"
 
 namespace engine {
+class DrawNode;
 namespace spine {
 
 class SkeletonRenderer : public Node, public BlendProtocol {
@@ -25,6 +26,9 @@ public:
     Skeleton* getSkeleton() const { return _skeleton.get(); }
     void setTimeScale(float scale) { _timeScale = scale; }
     float getTimeScale() const { return _timeScale; }
+    // Debug drawing over the skeleton: each slot's region as a green
+    // outline; each bone as a red line from its parent's joint with a blue
+    // dot at its own.
     void setDebugSlotsEnabled(bool enabled) { _debugSlots = enabled; }
     bool getDebugSlotsEnabled() const { return _debugSlots; }
     void setDebugBonesEnabled(bool enabled) { _debugBones = enabled; }
@@ -50,6 +54,7 @@ public:
 
 protected:
     SkeletonRenderer() = default;
+    ~SkeletonRenderer() override;
     bool initWithData(std::shared_ptr<const SkeletonData> data);
 
     std::shared_ptr<const SkeletonData> _data;
@@ -61,6 +66,10 @@ protected:
     BlendFunc _blend = BlendFunc::ALPHA_PREMULTIPLIED;
     std::vector<V3F_C4B_T2F_Quad> _quads;
     std::vector<QuadCommand> _commands;
+    DrawNode* _debugNode = nullptr; // held; made when debug drawing is first on
+
+private:
+    void drawDebug(Renderer* renderer, const Mat4& transform, uint32_t flags);
 };
 
 class SkeletonAnimation : public SkeletonRenderer {

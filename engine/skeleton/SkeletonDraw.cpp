@@ -3,6 +3,7 @@
 // times the node's, premultiplied as the textures are.
 
 #include "engine/base/Director.h"
+#include "engine/drawing/DrawNode.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/skeleton/SkeletonAnimation.h"
@@ -71,6 +72,45 @@ void SkeletonRenderer::draw(Renderer* renderer, const Mat4& transform, uint32_t 
         renderer->addCommand(&_commands[command++]);
         start = end;
     }
+    if (_debugBones || _debugSlots)
+        drawDebug(renderer, transform, flags);
+}
+
+SkeletonRenderer::~SkeletonRenderer()
+{
+    if (_debugNode)
+        _debugNode->release();
+}
+
+void SkeletonRenderer::drawDebug(Renderer* renderer, const Mat4& transform, uint32_t flags)
+{
+    if (!_debugNode) {
+        _debugNode = DrawNode::create();
+        _debugNode->retain();
+    }
+    _debugNode->clear();
+    _debugNode->setGlobalZOrder(_globalZOrder);
+    if (_debugSlots) {
+        const Color4F green(0, 1, 0, 1);
+        for (size_t i = 0; i < _skeleton->slots().size(); ++i) {
+            Vec2 c[4];
+            if (_skeleton->getAttachmentCorners(static_cast<int>(i), c))
+                _debugNode->drawPoly(c, 4, true, green);
+        }
+    }
+    if (_debugBones) {
+        const auto& bones = _skeleton->bones();
+        const auto& data = _skeleton->getData().bones;
+        for (size_t i = 0; i < bones.size() && i < data.size(); ++i) {
+            const Vec2 joint(bones[i].worldX, bones[i].worldY);
+            const int parent = data[i].parent;
+            if (parent >= 0 && static_cast<size_t>(parent) < bones.size())
+                _debugNode->drawLine(Vec2(bones[parent].worldX, bones[parent].worldY), joint, Color4F(1, 0, 0, 1));
+        }
+        for (const Bone& bone : bones)
+            _debugNode->drawDot(Vec2(bone.worldX, bone.worldY), 3.0f, Color4F(0, 0, 1, 1));
+    }
+    _debugNode->draw(renderer, transform, flags);
 }
 
 } // namespace spine
