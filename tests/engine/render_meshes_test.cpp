@@ -245,12 +245,14 @@ struct MaskCase {
     unsigned int lightMask;
     bool normals;
     Rgba expected;
+    float redIntensity = 1.0f;
 };
 
 class LightMaskPixels : public MeshPixels, public ::testing::WithParamInterface<MaskCase> {};
 
 // A red light (flag 0) and a green one (flag 1) shine straight at a white
-// square; a blue one (flag 2) is switched off.
+// square; a blue one (flag 2) is switched off. The red one's intensity
+// scales its colour.
 TEST_P(LightMaskPixels, OnlyEnabledLightsInTheMaskCount) {
     engine::Scene* scene = scene3D();
     Sprite3D* square = squareMesh(32, GetParam().normals);
@@ -268,6 +270,8 @@ TEST_P(LightMaskPixels, OnlyEnabledLightsInTheMaskCount) {
         auto* light = engine::DirectionLight::create(Vec3(0, 0, -1), l.color);
         light->setLightFlag(l.flag);
         light->setEnabled(l.enabled);
+        if (l.flag == engine::LightFlag::LIGHT0)
+            light->setIntensity(GetParam().redIntensity);
         scene->addChild(light);
     }
     drawFrame(scene);
@@ -279,7 +283,8 @@ INSTANTIATE_TEST_SUITE_P(Render, LightMaskPixels,
                                            MaskCase{"RedOnly", 1u, true, kMeshRed},
                                            MaskCase{"GreenOnly", 2u, true, kMeshGreen},
                                            MaskCase{"OnlyTheDisabledOne", 4u, true, kMeshBlack},
-                                           MaskCase{"NoNormalsIsUnlit", 1u, false, kMeshWhite}),
+                                           MaskCase{"NoNormalsIsUnlit", 1u, false, kMeshWhite},
+                                           MaskCase{"RedAtHalfIntensity", 1u, true, Rgba{128, 0, 0, 255}, 0.5f}),
                          [](const ::testing::TestParamInfo<MaskCase>& info) { return info.param.name; });
 
 // Two bones; the square hangs on the second, which an animation lifts 20
