@@ -6,7 +6,7 @@
 // particle then moves under a constant force, scales and changes colour
 // from birth to death (Particle3DEffect holds these; an effect file sets
 // them). Particles are drawn as camera-facing textured quads, farthest
-// first. Paused, nothing changes; stopped, no particle is made and the
+// first, hidden behind opaque 3D drawn before them. Paused, nothing changes; stopped, no particle is made and the
 // living ones die out. Emitters, affectors and renderers of the
 // scripted-effect kit are classes scripts can name but not make: only null
 // ones reach these systems from scripts.
@@ -124,6 +124,9 @@ protected:
     std::minstd_rand _random{20261217u};
     std::vector<V3F_C4B_T2F_Quad> _quads;
     QuadCommand _quadCommand;
+    // Around the quads: depth tested against opaque 3D, not written.
+    CustomCommand _depthOnCommand;
+    CustomCommand _depthOffCommand;
 };
 
 // A system of the scripted-effect kit. Its own file format is not read:

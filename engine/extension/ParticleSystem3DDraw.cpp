@@ -114,7 +114,21 @@ void ParticleSystem3D::draw(Renderer* renderer, const Mat4& transform, uint32_t 
     }
     _quadCommand.init(_globalZOrder, texture->getName(), state, blend, _quads.data(),
                       static_cast<ssize_t>(_quads.size()), Mat4::IDENTITY, flags);
+    _depthOnCommand.init(_globalZOrder);
+    _depthOnCommand.func = [] {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+    };
+    _depthOffCommand.init(_globalZOrder);
+    _depthOffCommand.func = [] {
+        glDepthMask(GL_TRUE);
+        if (!Director::getInstance()->isDepthTest())
+            glDisable(GL_DEPTH_TEST);
+    };
+    renderer->addCommand(&_depthOnCommand);
     renderer->addCommand(&_quadCommand);
+    renderer->addCommand(&_depthOffCommand);
 }
 
 } // namespace engine

@@ -1,11 +1,12 @@
 // 3D particle systems: effect files read or refused (one log line each),
 // particles moving, scaling and fading as the effect says (positions
-// against the constant-acceleration formula), and drawn particles rising
-// in the frame as time is stepped.
+// against the constant-acceleration formula), drawn particles rising in
+// the frame as time is stepped, and hidden behind opaque 3D.
 
 #include <cstdio>
 #include <string>
 
+#include "engine/3d/Sprite3D.h"
 #include "engine/base/Log.h"
 #include "engine/extension/ParticleSystem3D.h"
 #include "support/gl_frame.h"
@@ -132,5 +133,46 @@ TEST_F(Particles3D, DrawnParticlesRiseOverASecond) {
     EXPECT_EQ(at(32, 40).r, 0);
     EXPECT_EQ(at(20, 20).r, 0);
 }
+
+struct DepthCase {
+    const char* name;
+    float z;          // of the particle system; the square is at 0
+    bool particleShows;
+};
+
+class ParticleDepth : public gltest::GLFrame, public ::testing::WithParamInterface<DepthCase> {};
+
+TEST_P(ParticleDepth, ParticlesBehindAnOpaqueMeshAreHidden) {
+    director(64, 64)->setProjection(engine::Director::Projection::_3D);
+    engine::Scene* scene = engine::Scene::create();
+    auto model = engine::parseModelJson(R"({"version": 1, "meshes": [{"attributes": ["position"],
+        "vertices": [-10,-10,0, 10,-10,0, 10,10,0, -10,10,0], "indices": [0, 1, 2, 0, 2, 3]}]})", "square");
+    ASSERT_NE(model, nullptr);
+    engine::Sprite3D* square = engine::Sprite3D::create();
+    square->initWithModel(model);
+    square->setPosition3D(Vec3(32, 32, 0));
+    const std::string path = writeEffectFile("still_red_effect.json", R"({"version": 1,
+      "emitter": {"rate": 10, "life": 5, "speed": 0},
+      "affectors": [{"type": "scale", "from": 8, "to": 8},
+                    {"type": "color", "from": [1, 0, 0, 1], "to": [1, 0, 0, 1]}]})");
+    PUParticleSystem3D* system = PUParticleSystem3D::create(path);
+    ASSERT_NE(system, nullptr);
+    system->setPosition3D(Vec3(32, 32, GetParam().z));
+    // Visited after the square whichever way round it stands.
+    scene->addChild(square);
+    scene->addChild(system, 1);
+    system->startParticleSystem();
+    system->forceUpdate(0.1f);
+    drawFrame(scene);
+    const gltest::Rgba seen = at(32, 32);
+    if (GetParam().particleShows)
+        EXPECT_TRUE(near(seen, gltest::Rgba{255, 0, 0, 255}, 3)) << seen;
+    else
+        EXPECT_TRUE(near(seen, gltest::Rgba{255, 255, 255, 255}, 3)) << seen;
+}
+
+INSTANTIATE_TEST_SUITE_P(Particles3D, ParticleDepth,
+                         ::testing::Values(DepthCase{"Behind", -10, false}, DepthCase{"InFront", 10, true}),
+                         [](const ::testing::TestParamInfo<DepthCase>& info) { return info.param.name; });
 
 } // namespace
