@@ -95,13 +95,16 @@ void RenderTexture::begin() {
     Director* director = Director::getInstance();
     director->pushMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
     director->pushMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
-    // What is visited in between sees the texture's projection, not a camera's.
-    Mat4 projection;
-    Mat4::createOrthographicOffCenter(0, static_cast<float>(_width), 0, static_cast<float>(_height), -1024, 1024,
-                                      &projection);
-    director->loadMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, projection);
-    if (Renderer* visiting = director->getRenderer())
-        visiting->noteViewProjection(projection);
+    // What is visited in between sees the projection it is drawn with: the
+    // texture's own, or the scene's when the texture keeps it.
+    if (!_keepMatrix) {
+        Mat4 projection;
+        Mat4::createOrthographicOffCenter(0, static_cast<float>(_width), 0, static_cast<float>(_height), -1024,
+                                          1024, &projection);
+        director->loadMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, projection);
+        if (Renderer* visiting = director->getRenderer())
+            visiting->noteViewProjection(projection);
+    }
     queueBegin(false);
 }
 
