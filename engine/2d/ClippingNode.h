@@ -2,6 +2,7 @@
 
 #include "engine/2d/Node.h"
 #include "engine/renderer/RenderCommand.h"
+#include "engine/renderer/StencilClip.h"
 
 namespace engine {
 
@@ -37,7 +38,7 @@ protected:
     ClippingNode() = default;
     ~ClippingNode() override;
 
-    // Stencil-buffer steps run by the renderer (ClippingNodeDraw.cpp).
+    // Stencil-buffer steps run by the renderer.
     void onBeforeVisit();
     void onAfterDrawStencil();
     void onAfterVisit();
@@ -49,11 +50,7 @@ protected:
     CustomCommand _beforeVisitCommand;
     CustomCommand _afterDrawStencilCommand;
     CustomCommand _afterVisitCommand;
-    struct SavedStencil {
-        bool enabled = false;
-        int writeMask = 0, func = 0, ref = 0, valueMask = 0, fail = 0, passDepthFail = 0, passDepthPass = 0;
-        bool depthWrite = true;
-    } _saved;
+    StencilClip _stencilClip;
 };
 
 } // namespace engine

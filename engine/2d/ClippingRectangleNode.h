@@ -2,6 +2,7 @@
 
 #include "engine/2d/Node.h"
 #include "engine/renderer/RenderCommand.h"
+#include "engine/renderer/ScissorClip.h"
 
 namespace engine {
 
@@ -29,8 +30,7 @@ protected:
     bool _clippingEnabled = true;
     CustomCommand _beforeVisitCmdScissor;
     CustomCommand _afterVisitCmdScissor;
-    bool _scissorWasEnabled = false;
-    int _savedScissor[4] = {0, 0, 0, 0};
+    ScissorClip _scissor;
 };
 
 } // namespace engine

@@ -1,7 +1,5 @@
 #include "engine/extension/ScrollView.h"
 
-#include <GL/glew.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -12,7 +10,6 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/events/Touch.h"
-#include "engine/platform/GLView.h"
 #include "engine/renderer/Renderer.h"
 
 namespace engine {
@@ -456,38 +453,17 @@ void ScrollView::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t
 {
     if (!isVisible())
         return;
-    GLView* view = Director::getInstance()->getOpenGLView();
-    if (!_clippingToBounds || !renderer || !view) {
+    if (!_clippingToBounds || !renderer) {
         Layer::visit(renderer, parentTransform, parentFlags);
         return;
     }
-    // Children between two commands that narrow the scissor to the view and put it back.
-    const Rect frame = getViewRect();
+    // Children between two commands that narrow the scissor to the view and put back what was there.
     _beforeChildren.init(_globalZOrder);
-    _beforeChildren.func = [this, view, frame]() {
-        _scissorRestore = view->isScissorEnabled();
-        Rect clip = frame;
-        if (_scissorRestore) {
-            _parentScissor = view->getScissorRect();
-            const float x1 = std::max(clip.getMinX(), _parentScissor.getMinX());
-            const float y1 = std::max(clip.getMinY(), _parentScissor.getMinY());
-            const float x2 = std::min(clip.getMaxX(), _parentScissor.getMaxX());
-            const float y2 = std::min(clip.getMaxY(), _parentScissor.getMaxY());
-            clip = Rect(x1, y1, std::max(0.0f, x2 - x1), std::max(0.0f, y2 - y1));
-        }
-        glEnable(GL_SCISSOR_TEST);
-        view->setScissorInPoints(clip.origin.x, clip.origin.y, clip.size.width, clip.size.height);
-    };
+    _beforeChildren.func = [this]() { _scissor.begin(Rect(Vec2::ZERO, _viewSize), _modelViewTransform); };
     renderer->addCommand(&_beforeChildren);
     Layer::visit(renderer, parentTransform, parentFlags);
     _afterChildren.init(_globalZOrder);
-    _afterChildren.func = [this, view]() {
-        if (_scissorRestore)
-            view->setScissorInPoints(_parentScissor.origin.x, _parentScissor.origin.y, _parentScissor.size.width,
-                                     _parentScissor.size.height);
-        else
-            glDisable(GL_SCISSOR_TEST);
-    };
+    _afterChildren.func = [this]() { _scissor.end(); };
     renderer->addCommand(&_afterChildren);
 }
 

@@ -11,6 +11,7 @@
 #include "engine/2d/Layer.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/renderer/RenderCommand.h"
+#include "engine/renderer/ScissorClip.h"
 
 namespace engine {
 
@@ -118,8 +119,7 @@ protected:
     bool _bounceable = true;
     bool _clippingToBounds = true;
     bool _animating = false;
-    bool _scissorRestore = false;
-    Rect _parentScissor;
+    ScissorClip _scissor;
     CustomCommand _beforeChildren;
     CustomCommand _afterChildren;
 };

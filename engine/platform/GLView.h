@@ -63,10 +63,13 @@ public:
     // the view reports the one its resolution policy gives.
     void setViewPortInPoints(float x, float y, float w, float h);
     Rect getViewPortRect() const;
+    // Sets the scissor box only: scissoring is turned on and off by whoever
+    // clips (glEnable / glDisable of GL_SCISSOR_TEST).
     void setScissorInPoints(float x, float y, float w, float h);
-    // The scissor in points; enabled once a scissor has been set.
+    // The scissor box in points: GL's, while there is a context.
     Rect getScissorRect() const;
-    bool isScissorEnabled() const { return _scissorEnabled; }
+    // Whether GL scissors now; false without a context.
+    bool isScissorEnabled() const;
     Rect getVisibleRect() const;
     // The desktop view keeps its scale: false, nothing changes.
     virtual bool setContentScaleFactor(float scaleFactor) { return false; }
@@ -104,8 +107,7 @@ protected:
     float _frameZoomFactor = 1.0f;
     std::string _viewName;
     Rect _viewPortRect;   // pixels; empty until set
-    Rect _scissorRect;    // pixels
-    bool _scissorEnabled = false;
+    Rect _scissorRect;    // pixels, as last set; GL's box wins while there is a context
     bool _cursorVisible = true;
     bool _imeKeyboardOpen = false;
 };

@@ -29,7 +29,6 @@ void GLView::setScissorInPoints(float x, float y, float w, float h) {
     _scissorRect = Rect(x * _scaleX * _frameZoomFactor + viewport.origin.x,
                         y * _scaleY * _frameZoomFactor + viewport.origin.y, w * _scaleX * _frameZoomFactor,
                         h * _scaleY * _frameZoomFactor);
-    _scissorEnabled = true;
     if (GL::isContextAvailable())
         glScissor(static_cast<GLint>(_scissorRect.origin.x), static_cast<GLint>(_scissorRect.origin.y),
                   static_cast<GLsizei>(_scissorRect.size.width + 0.5f),
@@ -37,13 +36,24 @@ void GLView::setScissorInPoints(float x, float y, float w, float h) {
 }
 
 Rect GLView::getScissorRect() const {
+    Rect pixels = _scissorRect;
+    if (GL::isContextAvailable()) {
+        GLint box[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_SCISSOR_BOX, box);
+        pixels = Rect(static_cast<float>(box[0]), static_cast<float>(box[1]), static_cast<float>(box[2]),
+                      static_cast<float>(box[3]));
+    }
     const Rect viewport = getViewPortRect();
     const float sx = _scaleX * _frameZoomFactor;
     const float sy = _scaleY * _frameZoomFactor;
     if (sx == 0.0f || sy == 0.0f)
         return Rect::ZERO;
-    return Rect((_scissorRect.origin.x - viewport.origin.x) / sx, (_scissorRect.origin.y - viewport.origin.y) / sy,
-                _scissorRect.size.width / sx, _scissorRect.size.height / sy);
+    return Rect((pixels.origin.x - viewport.origin.x) / sx, (pixels.origin.y - viewport.origin.y) / sy,
+                pixels.size.width / sx, pixels.size.height / sy);
+}
+
+bool GLView::isScissorEnabled() const {
+    return GL::isContextAvailable() && glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
 }
 
 Rect GLView::getVisibleRect() const { return Rect(getVisibleOrigin(), getVisibleSize()); }

@@ -89,7 +89,10 @@ void Layout::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t par
         return;
     if (_doLayoutDirty)
         doLayout();
-    Widget::visit(renderer, parentTransform, parentFlags);
+    if (_clippingEnabled && renderer)
+        visitClipped(renderer, parentTransform, parentFlags);
+    else
+        Widget::visit(renderer, parentTransform, parentFlags);
 }
 
 void Layout::onSizeChanged() {

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/base/Types.h"
+#include "engine/renderer/RenderCommand.h"
+#include "engine/renderer/ScissorClip.h"
+#include "engine/renderer/StencilClip.h"
 #include "engine/ui/Widget.h"
 
 namespace engine {
@@ -17,9 +21,10 @@ class Scale9Sprite;
 
 // A container widget: an optional background (solid colour, gradient or
 // image, each an ordinary node kept as a protected child), optional clipping
-// of its children's touches to its rectangle, and a layout of its child
-// widgets by type (absolute, vertical, horizontal, relative), run before the
-// frame's visit whenever something changed and on forceDoLayout.
+// of what it draws and of its children's touches to its rectangle, and a
+// layout of its child widgets by type (absolute, vertical, horizontal,
+// relative), run before the frame's visit whenever something changed and on
+// forceDoLayout.
 class Layout : public Widget {
 public:
     using Type = LayoutType;
@@ -69,6 +74,8 @@ public:
     Node* getBackGroundColorRenderer() const;
 
     // ---- clipping ------------------------------------------------------
+    // Scissor clips to the rectangle's upright bounding box; stencil to the
+    // rectangle itself, turned or skewed as the layout is.
     virtual void setClippingEnabled(bool enabled) { _clippingEnabled = enabled; }
     virtual bool isClippingEnabled() const { return _clippingEnabled; }
     void setClippingType(ClippingType type) { _clippingType = type; }
@@ -94,6 +101,10 @@ public:
 
 protected:
     virtual void doLayout();
+    // Render commands around the drawing of a clipping layout (LayoutClipping.cpp).
+    void visitClipped(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
+    void beginClipping();
+    void endClipping();
     void onSizeChanged() override;
     Widget* createCloneInstance() override;
     void copySpecialProperties(Widget* model) override;
@@ -103,6 +114,12 @@ protected:
     bool _doLayoutDirty = true;
     bool _clippingEnabled = false;
     ClippingType _clippingType = ClippingType::STENCIL;
+    std::unique_ptr<GroupCommand> _clipGroup; // made when first drawn clipped
+    CustomCommand _beginClipCommand;
+    CustomCommand _endClipCommand;
+    ScissorClip _scissorClip;
+    StencilClip _stencilClip;
+    bool _clippedByStencil = false;
     bool _loopFocus = false;
     bool _passFocusToChild = true;
 

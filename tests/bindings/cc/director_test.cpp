@@ -131,7 +131,8 @@ TEST_F(DirectorBindings, ViewSizesPolicyViewportAndScissor)
     ASSERT_EQ(run("v:setScissorInPoints(10, 20, 30, 40)"), "");
     EXPECT_EQ(eval("(function(r) return r.x .. ',' .. r.y .. ',' .. r.width .. ',' .. r.height end)(v:getScissorRect())"),
               "10,20,30,40");
-    EXPECT_EQ(eval("v:isScissorEnabled()"), "true");
+    // Setting the box does not turn scissoring on: the state reported is GL's.
+    EXPECT_EQ(eval("v:isScissorEnabled()"), "false");
     EXPECT_EQ(eval("v:getVisibleRect().width"), "200");
     EXPECT_EQ(eval("v:setContentScaleFactor(2)"), "false");
     EXPECT_EQ(eval("v:getViewName()"), "view test");
