@@ -6,7 +6,6 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include "engine/base/JsonText.h"
 #include "engine/extension/ManifestReader.h"
 
 namespace engine {
@@ -59,20 +58,9 @@ bool isStorageSearchPath(const std::string& path) { return path.empty() || isCon
 bool readSavedSearchPaths(const char* data, std::size_t size, std::vector<SavedStorage>& out, std::string& error)
 {
     out.clear();
-    if (size > kSavedSearchPathsSizeLimit) {
-        error = "larger than " + std::to_string(kSavedSearchPathsSizeLimit) + " bytes";
-        return false;
-    }
     rapidjson::Document document;
-    JsonTextError jsonError;
-    if (!parseJsonText(document, data, size, jsonError)) {
-        error = "JSON error at byte " + std::to_string(jsonError.offset) + ": " + jsonError.reason;
+    if (!parseManifestObject(data, size, kSavedSearchPathsSizeLimit, document, error))
         return false;
-    }
-    if (!document.IsObject()) {
-        error = "not a JSON object";
-        return false;
-    }
     auto storages = document.FindMember("storages");
     if (storages == document.MemberEnd() || !storages->value.IsArray()) {
         error = "no \"storages\" array";

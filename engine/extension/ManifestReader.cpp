@@ -88,20 +88,9 @@ bool manifestAssets(const rapidjson::Value& list, std::vector<ManifestAsset>& ou
 bool readManifest(const char* data, std::size_t size, ManifestData& out, std::string& error)
 {
     out = ManifestData();
-    if (size > kManifestSizeLimit) {
-        error = "larger than the size limit";
-        return false;
-    }
     rapidjson::Document document;
-    JsonTextError jsonError;
-    if (!parseJsonText(document, data, size, jsonError)) {
-        error = "JSON error at byte " + std::to_string(jsonError.offset) + ": " + jsonError.reason;
+    if (!parseManifestObject(data, size, kManifestSizeLimit, document, error))
         return false;
-    }
-    if (!document.IsObject()) {
-        error = "not a JSON object";
-        return false;
-    }
     if (!document.HasMember("version")) {
         error = "no \"version\"";
         return false;
@@ -136,6 +125,25 @@ bool readManifest(const char* data, std::size_t size, ManifestData& out, std::st
         if (!manifestAssets(assets->value, out.assets, error))
             return false;
         out.hasAssets = true;
+    }
+    return true;
+}
+
+bool parseManifestObject(const char* data, std::size_t size, std::size_t limit, rapidjson::Document& document,
+                         std::string& error)
+{
+    if (size > limit) {
+        error = "larger than the size limit (" + std::to_string(limit) + " bytes)";
+        return false;
+    }
+    JsonTextError jsonError;
+    if (!parseJsonText(document, data, size, jsonError)) {
+        error = "JSON error at byte " + std::to_string(jsonError.offset) + ": " + jsonError.reason;
+        return false;
+    }
+    if (!document.IsObject()) {
+        error = "not a JSON object";
+        return false;
     }
     return true;
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <rapidjson/document.h>
+
 namespace engine {
 namespace extension {
 
@@ -31,6 +33,11 @@ constexpr std::size_t kManifestSizeLimit = 16u << 20;
 
 // False with a reason for anything but a well-formed manifest; out is then unspecified.
 bool readManifest(const char* data, std::size_t size, ManifestData& out, std::string& error);
+
+// Parses a JSON object of at most limit bytes into document; false with a
+// reason (size, JSON error with its byte, not an object) otherwise.
+bool parseManifestObject(const char* data, std::size_t size, std::size_t limit, rapidjson::Document& document,
+                         std::string& error);
 
 // True for a relative path that stays inside the folder it is taken from:
 // not empty, not absolute, no ".." part ('\\' counts as a separator).
