@@ -249,7 +249,7 @@ int LuaStack::luaLoadChunksFromZIP(lua_State* L) {
     for (std::string entry = zip->getFirstFilename(); !entry.empty(); entry = zip->getNextFilename()) {
         ssize_t entrySize = 0;
         MallocBuffer entryData;
-        entryData.bytes = zip->getFileData(entry, &entrySize);
+        entryData.bytes = zip->getCurrentFileData(&entrySize);
         if (!entryData.bytes || entrySize == 0)
             continue;
         std::string moduleName = moduleNameOfEntry(entry);

@@ -130,34 +130,41 @@ bool ZipFile::fileExists(const std::string& name) const {
     return found;
 }
 
+unsigned char* ZipFile::readCurrentEntry(ssize_t* size) {
+    *size = 0;
+    unz_file_info64 info;
+    if (unzGetCurrentFileInfo64(_impl->zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
+        info.uncompressed_size >= 0x7FFFFFFF || unzOpenCurrentFile(_impl->zip) != UNZ_OK)
+        return nullptr;
+    auto expected = static_cast<unsigned int>(info.uncompressed_size);
+    auto* buffer = static_cast<unsigned char*>(std::malloc(expected + 1));
+    int got = buffer ? unzReadCurrentFile(_impl->zip, buffer, expected) : -1;
+    // A CRC mismatch is reported on close.
+    int closed = unzCloseCurrentFile(_impl->zip);
+    if (got < 0 || static_cast<unsigned int>(got) != expected || closed != UNZ_OK) {
+        std::free(buffer);
+        return nullptr;
+    }
+    buffer[expected] = 0;
+    *size = static_cast<ssize_t>(expected);
+    return buffer;
+}
+
 unsigned char* ZipFile::getFileData(const std::string& name, ssize_t* size) {
     *size = 0;
     if (name.empty())
         return nullptr;
     unz64_file_pos position;
     bool hadCurrent = _impl->haveCurrent && unzGetFilePos64(_impl->zip, &position) == UNZ_OK;
-
-    unsigned char* buffer = nullptr;
-    unz_file_info64 info;
-    if (unzLocateFile(_impl->zip, name.c_str(), 1) == UNZ_OK &&
-        unzGetCurrentFileInfo64(_impl->zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK &&
-        info.uncompressed_size < 0x7FFFFFFF && unzOpenCurrentFile(_impl->zip) == UNZ_OK) {
-        auto expected = static_cast<unsigned int>(info.uncompressed_size);
-        buffer = static_cast<unsigned char*>(std::malloc(expected + 1));
-        int got = buffer ? unzReadCurrentFile(_impl->zip, buffer, expected) : -1;
-        // A CRC mismatch is reported on close.
-        int closed = unzCloseCurrentFile(_impl->zip);
-        if (got < 0 || static_cast<unsigned int>(got) != expected || closed != UNZ_OK) {
-            std::free(buffer);
-            buffer = nullptr;
-        } else {
-            buffer[expected] = 0;
-            *size = static_cast<ssize_t>(expected);
-        }
-    }
+    unsigned char* buffer = unzLocateFile(_impl->zip, name.c_str(), 1) == UNZ_OK ? readCurrentEntry(size) : nullptr;
     if (hadCurrent)
         unzGoToFilePos64(_impl->zip, &position);
     return buffer;
+}
+
+unsigned char* ZipFile::getCurrentFileData(ssize_t* size) {
+    *size = 0;
+    return _impl->haveCurrent ? readCurrentEntry(size) : nullptr;
 }
 
 } // namespace engine

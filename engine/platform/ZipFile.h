@@ -23,6 +23,9 @@ public:
     // The entry's bytes in a malloc'ed buffer (caller frees); null with *size 0
     // for a missing or corrupt entry.
     unsigned char* getFileData(const std::string& name, ssize_t* size);
+    // The same for the entry a walk stands on, without looking its name up
+    // (a lookup scans the directory: a walk that looks up every entry is quadratic).
+    unsigned char* getCurrentFileData(ssize_t* size);
 
     ZipFile(const ZipFile&) = delete;
     ZipFile& operator=(const ZipFile&) = delete;
@@ -31,6 +34,7 @@ private:
     struct Impl;
     explicit ZipFile(Impl* impl) : _impl(impl) {}
     std::string currentFilename();
+    unsigned char* readCurrentEntry(ssize_t* size);
 
     Impl* _impl;
 };

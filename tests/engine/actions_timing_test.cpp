@@ -194,6 +194,54 @@ TEST_F(ActionTiming, ActionsMayStopActionsFromInsideTheirStep) {
     EXPECT_FLOAT_EQ(node->getPositionY(), 0);
 }
 
+// Removing the last actions of a target drops its record in the manager while
+// the removal is still walking it (the address sanitizer run caught the read).
+TEST_F(ActionTiming, RemovingATargetsLastActionsByTagLeavesTheManagerWhole) {
+    const struct {
+        const char* name;
+        int tagged;    // actions with tag 5
+        bool inAStep;  // removed from inside an action's step
+    } cases[] = {{"its only action", 1, false}, {"two actions", 2, false}, {"from inside a step", 1, true}};
+    for (const auto& c : cases) {
+        for (int i = 0; i < c.tagged; ++i) {
+            auto* move = engine::MoveBy::create(1, Vec2(1, 0));
+            move->setTag(5);
+            node->runAction(move);
+        }
+        if (c.inAStep) {
+            auto* stopper = engine::CallFuncN::create([](Node* target) { target->stopAllActionsByTag(5); });
+            stopper->setTag(5);
+            node->runAction(stopper);
+            tick(1, 0.25f);
+        } else {
+            node->stopAllActionsByTag(5);
+        }
+        EXPECT_EQ(node->getNumberOfRunningActions(), 0) << c.name;
+        // The manager goes on: a new action on the same node runs to its end.
+        const float x = node->getPositionX();
+        node->runAction(engine::MoveBy::create(0.5f, Vec2(4, 0)));
+        tick(3, 0.25f);
+        EXPECT_FLOAT_EQ(node->getPositionX(), x + 4) << c.name;
+        EXPECT_EQ(node->getNumberOfRunningActions(), 0) << c.name;
+    }
+}
+
+TEST_F(ActionTiming, RemovingAllActionsWhileATargetFreesAnotherLeavesTheManagerWhole) {
+    // The parent is held by nothing but its action; letting it go takes its child along.
+    Node* parent = Node::create();
+    Node* child = Node::create();
+    parent->addChild(child);
+    parent->runAction(engine::MoveBy::create(1, Vec2(1, 0)));
+    child->runAction(engine::MoveBy::create(1, Vec2(1, 0)));
+    node->runAction(engine::MoveBy::create(1, Vec2(1, 0)));
+    enginetest::EngineTest::drain();
+    engine::Director::getInstance()->getActionManager()->removeAllActions();
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0);
+    node->runAction(engine::MoveBy::create(0.5f, Vec2(4, 0)));
+    tick(3, 0.25f);
+    EXPECT_FLOAT_EQ(node->getPositionX(), 4);
+}
+
 TEST_F(ActionTiming, TagsPauseAndSpeed) {
     auto* move = engine::MoveBy::create(1, Vec2(10, 0));
     move->setTag(4);

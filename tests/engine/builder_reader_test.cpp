@@ -184,6 +184,29 @@ TEST_F(BuilderReader, ASequenceTweensRunsItsCallbackAndChainsToNext) {
     root->cleanup();
 }
 
+// Rerunning the running sequence stops the nodes' animation actions, the
+// last ones of each node, before it starts them again.
+TEST_F(BuilderReader, RerunningTheRunningSequenceStartsItAgain) {
+    Node* root = readFixture(nullptr);
+    ASSERT_NE(root, nullptr);
+    root->onEnter();
+    int introDone = 0;
+    CCBAnimationManager* manager = reader->getAnimationManager();
+    manager->setCallFunc(engine::CallFunc::create([&introDone]() { ++introDone; }), "introDone");
+    Node* play = root->getChildByName("play");
+    manager->runAnimationsForSequenceNamed("intro");
+    tickFrames(3);
+    manager->runAnimationsForSequenceNamed("intro");
+    EXPECT_EQ(manager->getRunningSequenceName(), "intro");
+    tickFrames(4); // 3/8 s into the second run
+    EXPECT_NEAR(play->getPositionX(), 75, 0.01);
+    EXPECT_EQ(introDone, 0);
+    tickFrames(2);
+    EXPECT_EQ(introDone, 1);
+    root->onExit();
+    root->cleanup();
+}
+
 // Writes the files of one case into a fresh folder.
 std::string writeCase(const std::vector<std::pair<std::string, std::string>>& files) {
     char pattern[] = "/tmp/builder_case_XXXXXX";

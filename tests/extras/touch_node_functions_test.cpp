@@ -5,6 +5,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "touch_fixture.h"
 
@@ -127,26 +130,60 @@ TEST_F(NodeFunctionsTest, LayersKeepTheirOwnTouchFunctionsWhereTheyHaveThem) {
               "ok");
 }
 
+// A zip of (name, text) entries, deflated, written with minizip.
+bool writeChunkArchive(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries) {
+    zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
+    if (!zip)
+        return false;
+    bool ok = true;
+    for (const auto& [name, text] : entries) {
+        zip_fileinfo info{};
+        ok = ok &&
+             zipOpenNewFileInZip(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                 Z_DEFAULT_COMPRESSION) == ZIP_OK &&
+             zipWriteInFileInZip(zip, text.data(), static_cast<unsigned>(text.size())) == ZIP_OK &&
+             zipCloseFileInZip(zip) == ZIP_OK;
+    }
+    return zipClose(zip, nullptr) == ZIP_OK && ok;
+}
+
 TEST_F(NodeFunctionsTest, LuaLoadChunksFromZIPPreloadsTheArchiveChunks) {
     char dir[] = "/tmp/touch_zip_XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     const std::string path = std::string(dir) + "/chunks.zip";
-    zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
-    ASSERT_NE(zip, nullptr);
-    const std::string chunk = "return 'from zip'";
-    zip_fileinfo info{};
-    ASSERT_EQ(zipOpenNewFileInZip(zip, "app/hello.lua", &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                  Z_DEFAULT_COMPRESSION),
-              ZIP_OK);
-    ASSERT_EQ(zipWriteInFileInZip(zip, chunk.data(), static_cast<unsigned>(chunk.size())), ZIP_OK);
-    ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
-    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+    ASSERT_TRUE(writeChunkArchive(path, {{"app/hello.lua", "return 'from zip'"}}));
 
     EXPECT_EQ(eval("cc.LuaLoadChunksFromZIP('" + path + "')"), "true");
     EXPECT_EQ(eval("require('app.hello')"), "from zip");
     EXPECT_EQ(eval("cc.LuaLoadChunksFromZIP('" + std::string(dir) + "/missing.zip')"), "false");
     EXPECT_EQ(eval("select('#', cc.LuaLoadChunksFromZIP())"), "0");
     run("package.loaded['app.hello'] = nil package.preload['app.hello'] = nil");
+    std::remove(path.c_str());
+    rmdir(dir);
+}
+
+// Each entry is read where the walk stands: 20,000 entries once took minutes
+// (a lookup by name per entry); the test's time limit catches a return of that.
+TEST_F(NodeFunctionsTest, LuaLoadChunksFromZIPTakesTwentyThousandEntries) {
+    char dir[] = "/tmp/touch_zip_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string path = std::string(dir) + "/many.zip";
+    const int count = 20000;
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (int i = 0; i < count; ++i)
+        entries.push_back({"many/m" + std::to_string(i) + ".lua", "return " + std::to_string(i * 3)});
+    entries.push_back({"many/broken.lua", "return ("});
+    ASSERT_TRUE(writeChunkArchive(path, entries));
+
+    EXPECT_EQ(eval("cc.LuaLoadChunksFromZIP('" + path + "')"), "true");
+    EXPECT_EQ(eval("(function() local n = 0 for name in pairs(package.preload) do "
+                   "if name:find('^many%.m%d+$') then n = n + 1 end end return n end)()"),
+              std::to_string(count));
+    EXPECT_EQ(eval("require('many.m0') + require('many.m12345') + require('many.m19999')"),
+              std::to_string((0 + 12345 + 19999) * 3));
+    EXPECT_EQ(eval("package.preload['many.broken'] == nil"), "true");
+    run("for name in pairs(package.preload) do if name:find('^many%.') then package.preload[name] = nil "
+        "package.loaded[name] = nil end end");
     std::remove(path.c_str());
     rmdir(dir);
 }
