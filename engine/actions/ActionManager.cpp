@@ -16,6 +16,22 @@ ActionManager* g_directorManager = nullptr;
 
 } // namespace
 
+// Held by each operation: while any runs, a dropped record stays allocated
+// (marked removed), so no caller up the stack reads freed memory.
+class ActionManager::Busy {
+public:
+    explicit Busy(ActionManager* manager) : _manager(manager) { ++_manager->_busy; }
+    ~Busy() {
+        if (--_manager->_busy == 0)
+            _manager->compact();
+    }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+
+private:
+    ActionManager* _manager;
+};
+
 ActionManager* ActionManager::forDirector(Director* director) {
     if (!director)
         return nullptr;
@@ -50,6 +66,7 @@ ActionManager::Element* ActionManager::find(const Node* target) const {
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target)
         return;
+    Busy busy(this);
     Element* element = find(target);
     if (!element) {
         element = new Element();
@@ -94,8 +111,6 @@ void ActionManager::dropElement(Element* element) {
     element->actions.clear();
     Node* target = element->target;
     element->target = nullptr;
-    if (!_updating)
-        compact();
     if (target)
         target->release();
 }
@@ -108,6 +123,7 @@ void ActionManager::compact() {
 }
 
 void ActionManager::removeAllActions() {
+    Busy busy(this);
     std::vector<Element*> snapshot(_targets);
     for (Element* element : snapshot)
         if (!element->removed && element->target)
@@ -115,6 +131,7 @@ void ActionManager::removeAllActions() {
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
+    Busy busy(this);
     Element* element = find(target);
     if (!element)
         return;
@@ -136,6 +153,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
 void ActionManager::removeAction(Action* action) {
     if (!action)
         return;
+    Busy busy(this);
     Element* element = find(action->getOriginalTarget());
     if (!element)
         return;
@@ -145,6 +163,7 @@ void ActionManager::removeAction(Action* action) {
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
+    Busy busy(this);
     Element* element = find(target);
     if (!element)
         return;
@@ -157,6 +176,7 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
 }
 
 void ActionManager::removeAllActionsByTag(int tag, Node* target) {
+    Busy busy(this);
     Element* element = find(target);
     if (!element)
         return;
@@ -210,8 +230,7 @@ void ActionManager::resumeTargets(const Vector<Node*>& targetsToResume) {
 }
 
 void ActionManager::update(float dt) {
-    const bool outer = !_updating;
-    _updating = true;
+    Busy busy(this);
     // Targets added during this update start stepping on the next one.
     const std::size_t count = _targets.size();
     for (std::size_t t = 0; t < count; ++t) {
@@ -245,10 +264,6 @@ void ActionManager::update(float dt) {
             dropElement(element);
         }
         _currentTarget = nullptr;
-    }
-    if (outer) {
-        _updating = false;
-        compact();
     }
 }
 

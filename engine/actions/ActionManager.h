@@ -15,7 +15,10 @@ class Node;
 
 // Keeps one list of actions per target, in the order they were added. A
 // target and its actions are held while the target has actions. Every
-// operation may be called from inside an action's step.
+// operation may be called from inside an action's step, and from inside
+// another operation (releasing a target or an action can run code that
+// removes more): the records of targets are only deleted once the outermost
+// operation returns.
 class ActionManager : public Ref {
 public:
     ActionManager() = default;
@@ -57,11 +60,12 @@ private:
     void removeActionAtIndex(std::size_t index, Element* element);
     void dropElement(Element* element);
     void compact();
+    class Busy;
 
     std::vector<Element*> _targets;
     Element* _currentTarget = nullptr;
     bool _currentTargetSalvaged = false;
-    bool _updating = false;
+    int _busy = 0; // operations under way; records are deleted when it drops to 0
 };
 
 } // namespace engine

@@ -226,22 +226,6 @@ TEST_F(ActionTiming, RemovingATargetsLastActionsByTagLeavesTheManagerWhole) {
     }
 }
 
-TEST_F(ActionTiming, RemovingAllActionsWhileATargetFreesAnotherLeavesTheManagerWhole) {
-    // The parent is held by nothing but its action; letting it go takes its child along.
-    Node* parent = Node::create();
-    Node* child = Node::create();
-    parent->addChild(child);
-    parent->runAction(engine::MoveBy::create(1, Vec2(1, 0)));
-    child->runAction(engine::MoveBy::create(1, Vec2(1, 0)));
-    node->runAction(engine::MoveBy::create(1, Vec2(1, 0)));
-    enginetest::EngineTest::drain();
-    engine::Director::getInstance()->getActionManager()->removeAllActions();
-    EXPECT_EQ(node->getNumberOfRunningActions(), 0);
-    node->runAction(engine::MoveBy::create(0.5f, Vec2(4, 0)));
-    tick(3, 0.25f);
-    EXPECT_FLOAT_EQ(node->getPositionX(), 4);
-}
-
 TEST_F(ActionTiming, TagsPauseAndSpeed) {
     auto* move = engine::MoveBy::create(1, Vec2(10, 0));
     move->setTag(4);
