@@ -1,17 +1,23 @@
 #include "engine/extension/AssetsFiles.h"
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <set>
 #include <vector>
 
 #include <openssl/evp.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unzip.h>
 
+#include "engine/extension/AssetsLimits.h"
 #include "engine/extension/ManifestReader.h"
 
 namespace fs = std::filesystem;
@@ -28,7 +34,20 @@ struct AssetsZipCloser {
     ~AssetsZipCloser() { unzClose(zip); }
 };
 
-bool assetsUnzipEntry(unzFile zip, const fs::path& target, std::string& error)
+// The reason an entry's declared sizes refuse the package, or "".
+std::string assetsEntrySizeProblem(const unz_file_info64& info, const AssetsLimits& limits)
+{
+    const std::uint64_t size = info.uncompressed_size;
+    if (size > limits.maxEntryBytes)
+        return "unpacks to " + std::to_string(size) + " bytes, more than " + std::to_string(limits.maxEntryBytes);
+    const std::uint64_t packed = info.compressed_size > 0 ? info.compressed_size : 1;
+    if (size > (1u << 20) && size / packed > limits.maxEntryRatio)
+        return "unpacks to " + std::to_string(size / packed) + " times its packed size, more than " +
+               std::to_string(limits.maxEntryRatio);
+    return std::string();
+}
+
+bool assetsUnzipEntry(unzFile zip, const fs::path& target, std::uint64_t maxBytes, std::string& error)
 {
     std::error_code ec;
     fs::create_directories(target.parent_path(), ec);
@@ -48,8 +67,16 @@ bool assetsUnzipEntry(unzFile zip, const fs::path& target, std::string& error)
     }
     std::vector<char> buffer(kAssetsChunk);
     bool written = true;
+    bool tooLarge = false;
+    std::uint64_t total = 0;
     int got = 0;
     while ((got = unzReadCurrentFile(zip, buffer.data(), static_cast<unsigned>(buffer.size()))) > 0) {
+        // What really inflates counts too, whatever the directory declared.
+        total += static_cast<std::uint64_t>(got);
+        if (total > maxBytes) {
+            tooLarge = true;
+            break;
+        }
         if (std::fwrite(buffer.data(), 1, static_cast<std::size_t>(got), out) != static_cast<std::size_t>(got)) {
             written = false;
             break;
@@ -59,6 +86,10 @@ bool assetsUnzipEntry(unzFile zip, const fs::path& target, std::string& error)
         written = false;
     // Closing checks the CRC once the whole entry was read.
     const int closed = unzCloseCurrentFile(zip);
+    if (tooLarge) {
+        error = "unpacks to more than " + std::to_string(maxBytes) + " bytes";
+        return false;
+    }
     if (!written) {
         error = "cannot write " + target.string();
         return false;
@@ -80,15 +111,44 @@ bool assetsUnzipEntry(unzFile zip, const fs::path& target, std::string& error)
 
 } // namespace
 
+const char* const kPackageStagingPrefix = ".assets-update-";
+const char* const kAssetsStagingPrefix = ".assets-staging-";
+
+namespace {
+
+// The staging folders this process made and has not removed.
+std::mutex g_stagingMutex;
+std::set<std::string> g_stagingInUse;
+
+// Whether the staging folder name (after its prefix) belongs to a live user; under g_stagingMutex.
+bool assetsStagingInUse(const std::string& path, const std::string& rest)
+{
+    if (g_stagingInUse.count(path))
+        return true;
+    const auto dash = rest.find('-');
+    if (dash == std::string::npos || dash == 0 || rest.find_first_not_of("0123456789") != dash)
+        return false; // not of our making
+    const long pid = std::strtol(rest.substr(0, dash).c_str(), nullptr, 10);
+    if (pid <= 0 || pid == static_cast<long>(::getpid()))
+        return false;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+} // namespace
+
 std::string makeStagingFolder(const std::string& parent, const std::string& prefix)
 {
     std::error_code ec;
     fs::create_directories(parent, ec);
-    std::string pattern = (fs::path(parent) / (prefix + "XXXXXX")).string();
+    std::string pattern =
+        (fs::path(parent) / (prefix + std::to_string(static_cast<long>(::getpid())) + "-XXXXXX")).string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
+    // Made and registered at once: a manager starting meanwhile must not take it for stale.
+    std::lock_guard<std::mutex> lock(g_stagingMutex);
     if (!mkdtemp(buffer.data()))
         return std::string();
+    g_stagingInUse.insert(buffer.data());
     return std::string(buffer.data());
 }
 
@@ -98,6 +158,29 @@ void removeTree(const std::string& path)
         return;
     std::error_code ec;
     fs::remove_all(path, ec);
+    std::lock_guard<std::mutex> lock(g_stagingMutex);
+    g_stagingInUse.erase(path);
+}
+
+int removeStaleStagingFolders(const std::string& storage)
+{
+    int removed = 0;
+    std::error_code ec;
+    std::lock_guard<std::mutex> lock(g_stagingMutex);
+    for (fs::directory_iterator it(storage, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        for (const char* prefix : {kPackageStagingPrefix, kAssetsStagingPrefix}) {
+            const std::string start(prefix);
+            if (name.compare(0, start.size(), start) != 0 || !it->is_directory(ec) || it->is_symlink(ec))
+                continue;
+            if (!assetsStagingInUse(it->path().string(), name.substr(start.size()))) {
+                std::error_code removeError;
+                if (fs::remove_all(it->path(), removeError) != static_cast<std::uintmax_t>(-1) && !removeError)
+                    ++removed;
+            }
+        }
+    }
+    return removed;
 }
 
 bool unzipInto(const std::string& zipPath, const std::string& folder, const std::atomic<bool>* cancel,
@@ -114,7 +197,8 @@ bool unzipInto(const std::string& zipPath, const std::string& folder, const std:
         error = "not a zip archive";
         return false;
     }
-    // Every name is checked before anything is written.
+    // Every name and declared size is checked before anything is written.
+    const AssetsLimits limits = assetsLimits();
     std::vector<std::string> names;
     for (int status = unzGoToFirstFile(zip); status != UNZ_END_OF_LIST_OF_FILE; status = unzGoToNextFile(zip)) {
         if (status != UNZ_OK) {
@@ -135,6 +219,11 @@ bool unzipInto(const std::string& zipPath, const std::string& folder, const std:
         }
         if (info.flag & 1) {
             error = "entry \"" + entry + "\" is encrypted";
+            return false;
+        }
+        const std::string sizeProblem = assetsEntrySizeProblem(info, limits);
+        if (!sizeProblem.empty()) {
+            error = "entry \"" + entry + "\" " + sizeProblem;
             return false;
         }
         names.push_back(entry);
@@ -163,7 +252,7 @@ bool unzipInto(const std::string& zipPath, const std::string& folder, const std:
             }
             continue;
         }
-        if (!assetsUnzipEntry(zip, target, error)) {
+        if (!assetsUnzipEntry(zip, target, limits.maxEntryBytes, error)) {
             error = "entry \"" + names[index] + "\": " + error;
             return false;
         }

@@ -10,10 +10,17 @@
 namespace engine {
 namespace extension {
 
-// A new empty folder "<parent>/<prefix>XXXXXX" (parent made first); "" on failure.
+// The prefixes of the managers' staging folders.
+extern const char* const kPackageStagingPrefix; // cc.AssetsManager
+extern const char* const kAssetsStagingPrefix;  // cc.AssetsManagerEx
+// A new empty folder "<parent>/<prefix><pid>-XXXXXX" (parent made first); "" on failure.
 std::string makeStagingFolder(const std::string& parent, const std::string& prefix);
 // Removes a file or a whole folder; quiet when it is not there.
 void removeTree(const std::string& path);
+// Removes the staging folders in storage that nobody uses any more: left by
+// a process that is gone (a crash, or a game that ended without releasing
+// its manager), or by this one and already given up. Returns how many.
+int removeStaleStagingFolders(const std::string& storage);
 
 // Unpacks every entry of the zip file into folder. Fails, with a reason, on
 // an unreadable archive, a CRC or inflate error, an encrypted entry, or an

@@ -6,6 +6,7 @@
 #include "engine/base/AtomicFile.h"
 #include "engine/base/Log.h"
 #include "engine/extension/AssetsFiles.h"
+#include "engine/extension/AssetsLimits.h"
 #include "engine/extension/AssetsTransfer.h"
 
 namespace engine {
@@ -55,13 +56,14 @@ AssetsPackageOutcome assetsRunPackageUpdate(const AssetsWorker::Channel& channel
         return outcome;
     }
 
-    const std::string staging = makeStagingFolder(storage, ".assets-update-");
+    const std::string staging = makeStagingFolder(storage, kPackageStagingPrefix);
     if (staging.empty()) {
         outcome.error = AssetsManager::CREATE_FILE;
         outcome.message = "cannot make a staging folder in " + storage;
         return outcome;
     }
     const std::string package = staging + "/package.zip";
+    options.maxBytes = assetsLimits().maxDownloadBytes;
     const std::string files = staging + "/files";
     int reported = -1;
     options.progress = [&](double now, double total) {
@@ -126,6 +128,9 @@ void AssetsManager::setStoragePath(const char* path)
     _storagePath = path ? path : "";
     if (!_storagePath.empty() && _storagePath.back() != '/')
         _storagePath += '/';
+    // What an update left behind when its game ended without it goes now.
+    if (!_storagePath.empty())
+        removeStaleStagingFolders(_storagePath);
 }
 
 bool AssetsManager::checkUpdate()

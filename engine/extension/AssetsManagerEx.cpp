@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/extension/AssetsFiles.h"
+#include "engine/extension/AssetsLimits.h"
 #include "engine/extension/AssetsManager.h"
 #include "engine/extension/AssetsSearchPaths.h"
 #include "engine/extension/AssetsTransfer.h"
@@ -207,6 +208,9 @@ AssetsManagerEx::AssetsManagerEx(const std::string& manifestUrl, const std::stri
         _storagePath = FileUtils::getInstance()->getWritablePath() + _storagePath;
     if (!_storagePath.empty() && _storagePath.back() != '/')
         _storagePath += '/';
+    // What an update left behind when its game ended without it goes now.
+    if (!_storagePath.empty())
+        removeStaleStagingFolders(_storagePath);
     char name[64];
     std::snprintf(name, sizeof name, "__assets_manager_ex_%u", _ID);
     _eventName = name;
@@ -383,7 +387,7 @@ void AssetsManagerEx::start(bool update, bool onlyFailed)
             assets = exChangedAssets(in.local, out.remote);
         }
         if (staging.empty())
-            staging = makeStagingFolder(in.storage, ".assets-staging-");
+            staging = makeStagingFolder(in.storage, kAssetsStagingPrefix);
         if (staging.empty()) {
             out.message = "cannot make a staging folder in " + in.storage;
             for (const ManifestAsset& asset : assets)
@@ -391,11 +395,14 @@ void AssetsManagerEx::start(bool update, bool onlyFailed)
             return [this, outcome] { finish(*outcome); };
         }
 
+        const AssetsLimits limits = assetsLimits();
         const std::size_t total = assets.size();
         for (std::size_t i = 0; i < total && !channel.cancelled(); ++i) {
             const ManifestAsset& asset = assets[i];
             AssetsTransferOptions options;
             options.cancel = channel.cancelFlag();
+            // No more than the manifest says, or than the cap when it says nothing.
+            options.maxBytes = asset.sized ? asset.size : limits.maxDownloadBytes;
             int reported = static_cast<int>(i * 100 / total);
             options.progress = [&](double now, double size) {
                 if (size <= 0)

@@ -1,6 +1,7 @@
 #include "engine/extension/AssetsTransfer.h"
 
 #include <cstdio>
+#include <limits>
 
 #include <curl/curl.h>
 
@@ -15,6 +16,7 @@ struct AssetsSink {
     std::string* memory = nullptr;
     std::size_t limit = 0;
     std::FILE* file = nullptr;
+    std::uint64_t written = 0;
     bool fileFailed = false;
     bool overLimit = false;
     const AssetsTransferOptions* options = nullptr;
@@ -32,10 +34,17 @@ std::size_t assetsWrite(char* data, std::size_t size, std::size_t count, void* u
         sink->memory->append(data, length);
         return length;
     }
+    const std::uint64_t cap = sink->options->maxBytes;
+    if (sink->written + length > cap) {
+        sink->limit = static_cast<std::size_t>(cap);
+        sink->overLimit = true;
+        return 0;
+    }
     if (std::fwrite(data, 1, length, sink->file) != length) {
         sink->fileFailed = true;
         return 0;
     }
+    sink->written += length;
     return length;
 }
 
@@ -77,6 +86,9 @@ AssetsTransferResult assetsPerform(const std::string& url, const AssetsTransferO
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &assetsWrite);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    // A stated length past the bound is refused before the body comes.
+    if (!sink.memory && options.maxBytes < static_cast<std::uint64_t>(std::numeric_limits<curl_off_t>::max()))
+        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBytes));
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &assetsProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &sink);
@@ -93,6 +105,8 @@ AssetsTransferResult assetsPerform(const std::string& url, const AssetsTransferO
         result.message = "cannot write the downloaded file";
     } else if (sink.overLimit) {
         result.message = "larger than " + std::to_string(sink.limit) + " bytes";
+    } else if (code == CURLE_FILESIZE_EXCEEDED) {
+        result.message = "larger than " + std::to_string(options.maxBytes) + " bytes";
     } else if (code != CURLE_OK) {
         result.message = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
     } else if (result.status >= 400) {

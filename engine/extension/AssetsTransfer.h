@@ -6,7 +6,9 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 
 namespace engine {
@@ -25,6 +27,8 @@ struct AssetsTransferOptions {
     unsigned connectTimeout = 10; // seconds; 0: libcurl's default
     long stallTimeout = 30;       // seconds without a byte
     const std::atomic<bool>* cancel = nullptr;
+    // fetchToFile: a body past this many bytes aborts the transfer as it arrives.
+    std::uint64_t maxBytes = std::numeric_limits<std::uint64_t>::max();
     // Bytes so far and the total (0 while unknown); on the calling thread.
     std::function<void(double now, double total)> progress;
 };

@@ -74,6 +74,15 @@ bool manifestAssets(const rapidjson::Value& list, std::vector<ManifestAsset>& ou
             }
             asset.zipped = zipped->value.GetBool();
         }
+        auto size = entry.FindMember("size");
+        if (size != entry.MemberEnd()) {
+            if (!size->value.IsUint64()) {
+                error = place + "\"size\" is not a whole number of bytes";
+                return false;
+            }
+            asset.size = size->value.GetUint64();
+            asset.sized = true;
+        }
         if (!seen.insert(asset.path).second) {
             error = place + "path \"" + asset.path + "\" is listed twice";
             return false;

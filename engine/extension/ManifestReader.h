@@ -4,6 +4,7 @@
 // fetches (docs/formats/manifest.md). No engine state: it parses bytes.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ struct ManifestAsset {
     std::string path; // relative to the storage folder, never escaping it
     std::string md5;  // 32 lower-case hex digits
     bool zipped = false;
+    std::uint64_t size = 0; // bytes as served, when the manifest says ("size")
+    bool sized = false;
 };
 
 struct ManifestData {

@@ -1,6 +1,7 @@
 #include "engine/network/WebSocket.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <deque>
@@ -88,6 +89,9 @@ bool parseUrl(const std::string& url, Address& address) {
 }
 
 std::string g_defaultCaFile;
+// Read by the service thread.
+std::atomic<std::size_t> g_maxTextMessageBytes{WebSocket::kDefaultMaxMessageBytes};
+std::atomic<std::size_t> g_maxBinaryMessageBytes{WebSocket::kDefaultMaxBinaryMessageBytes};
 
 // OpenSSL's bundle of trusted certificates (SSL_CERT_FILE overrides it, as in OpenSSL).
 const char* systemCaFile() {
@@ -107,6 +111,7 @@ struct WebSocket::Event {
     enum Kind { OPEN, MESSAGE, ERROR, CLOSE } kind;
     std::string bytes;
     bool binary = false;
+    WebSocket::ErrorCode error = WebSocket::ErrorCode::CONNECTION_FAILURE;
 };
 
 // Main-thread pointer from a connection back to its socket; emptied when the
@@ -432,6 +437,19 @@ int Service::onCallback(lws* wsi, lws_callback_reasons reason, WebSocket::Connec
             connection->receivingBinary = lws_frame_is_binary(wsi) != 0;
             connection->received.clear();
         }
+        if (connection->received.size() + len > WebSocket::getMaxMessageBytes(connection->receivingBinary)) {
+            // Dropped as it comes: neither the bytes nor a table of them pile up.
+            std::string().swap(connection->received);
+            connection->receiving = false;
+            // Closed for the script at once: a peer that sends this need not answer the close.
+            if (!connection->ended) {
+                post(*connection, {Event::ERROR, {}, connection->receivingBinary, WebSocket::ErrorCode::MESSAGE_TOO_BIG});
+                post(*connection, {Event::CLOSE, {}, false});
+                connection->ended = true;
+            }
+            lws_close_reason(wsi, LWS_CLOSE_STATUS_MESSAGE_TOO_LARGE, nullptr, 0);
+            return -1;
+        }
         connection->received.append(static_cast<const char*>(in), len);
         if (lws_is_final_fragment(wsi) && lws_remaining_packet_payload(wsi) == 0) {
             connection->receiving = false;
@@ -646,8 +664,11 @@ void WebSocket::dispatch(const Event& event) {
         return;
     }
     case Event::ERROR:
+        if (event.error == ErrorCode::MESSAGE_TOO_BIG)
+            log("WebSocket %s: a message over %zu bytes; closed with status 1009", _url.c_str(),
+                getMaxMessageBytes(event.binary));
         if (delegate)
-            delegate->onError(this, ErrorCode::CONNECTION_FAILURE);
+            delegate->onError(this, event.error);
         return;
     case Event::CLOSE:
         _readyState = State::CLOSED;
@@ -658,6 +679,15 @@ void WebSocket::dispatch(const Event& event) {
 }
 
 void WebSocket::setDefaultCaFile(const std::string& caFile) { g_defaultCaFile = caFile; }
+
+void WebSocket::setMaxMessageBytes(std::size_t text, std::size_t binary) {
+    g_maxTextMessageBytes = text;
+    g_maxBinaryMessageBytes = binary;
+}
+
+std::size_t WebSocket::getMaxMessageBytes(bool binary) {
+    return binary ? g_maxBinaryMessageBytes.load() : g_maxTextMessageBytes.load();
+}
 
 const std::string& WebSocket::getDefaultCaFile() { return g_defaultCaFile; }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <sys/types.h>
@@ -20,7 +21,7 @@ struct SocketLink;
 class WebSocket {
 public:
     enum class State { CONNECTING = 0, OPEN = 1, CLOSING = 2, CLOSED = 3 };
-    enum class ErrorCode { TIME_OUT, CONNECTION_FAILURE, UNKNOWN };
+    enum class ErrorCode { TIME_OUT, CONNECTION_FAILURE, UNKNOWN, MESSAGE_TOO_BIG };
 
     // One whole message (fragments assembled).
     struct Data {
@@ -65,6 +66,16 @@ public:
     // Trusted certificates (PEM) for wss sockets made without a CA file of their own.
     static void setDefaultCaFile(const std::string& caFile);
     static const std::string& getDefaultCaFile();
+    // Bounds on what a server may send. A message (all its fragments, or the
+    // fragments so far of one that never finishes) past its bound is dropped
+    // as it arrives: the socket reports MESSAGE_TOO_BIG, closes with status
+    // 1009 and then announces its close. Binary messages reach scripts as a
+    // table of numbers, several times their size, hence their lower bound.
+    static constexpr std::size_t kDefaultMaxMessageBytes = 16u << 20;
+    static constexpr std::size_t kDefaultMaxBinaryMessageBytes = 2u << 20;
+    static void setMaxMessageBytes(std::size_t text, std::size_t binary);
+    static std::size_t getMaxMessageBytes(bool binary);
+
     // Shutdown: every connection closed at once, the service thread joined,
     // nothing pending delivered; sockets are left closed.
     static void closeAllConnections();

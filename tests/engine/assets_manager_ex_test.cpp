@@ -3,6 +3,8 @@
 // checks that find nothing or fail, and which manifest counts as local.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <functional>
 #include <string>
 #include <thread>
@@ -11,6 +13,8 @@
 
 #include "engine/base/Director.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/extension/AssetsFiles.h"
+#include "engine/extension/AssetsLimits.h"
 #include "engine/extension/AssetsManager.h"
 #include "engine/extension/AssetsSearchPaths.h"
 #include "engine/platform/FileUtils.h"
@@ -37,6 +41,7 @@ struct Asset {
     std::string path;
     std::string md5;
     bool zipped = false;
+    long size = -1; // "size" when not negative
 };
 
 std::string manifestText(const std::string& version, const std::string& base, const std::vector<Asset>& assets,
@@ -48,7 +53,8 @@ std::string manifestText(const std::string& version, const std::string& base, co
     text += "\"searchPaths\": [\"res/\"], \"assets\": [";
     for (std::size_t i = 0; i < assets.size(); ++i)
         text += std::string(i ? ", " : "") + "{\"path\": \"" + assets[i].path + "\", \"md5\": \"" + assets[i].md5 +
-                "\"" + (assets[i].zipped ? ", \"zipped\": true" : "") + "}";
+                "\"" + (assets[i].zipped ? ", \"zipped\": true" : "") +
+                (assets[i].size >= 0 ? ", \"size\": " + std::to_string(assets[i].size) : "") + "}";
     return text + "]}";
 }
 
@@ -374,6 +380,70 @@ TEST_F(AssetsManagerExTest, ReleasingTheManagerMidDownloadDeliversNothingMore) {
         frame();
     EXPECT_EQ(events_, before);
     EXPECT_EQ(listFiles(storage_.path()), "a.txt|b.txt|project.manifest");
+}
+
+} // namespace
+
+namespace {
+
+// Each bound refuses the asset it applies to, while it downloads or before it
+// is unpacked; nothing of the update is installed.
+TEST_F(AssetsManagerExTest, WhatPassesABoundFailsItsAssetAndInstallsNothing) {
+    using engine::extension::AssetsLimits;
+    const std::string pack = assets_test::makeZip({{"res/x.txt", "ex"}, {"res/zeros.bin", std::string(4 << 20, '\0')}});
+    const std::string big = assets_test::makeZip({{"res/big.txt", std::string(5000, 'n')}});
+    const struct {
+        const char* name;
+        AssetsLimits limits;
+        std::function<void(assets_test::Server&)> serve;
+        Asset asset;
+        const char* events;
+    } cases[] = {
+        {"an asset larger than its stated size", {},
+         [](assets_test::Server& server) { server.put("/files/c.txt", "gamma"); }, {"c.txt", kGamma, false, 4},
+         "3 7:c.txt 9"},
+        {"an entry past the entry cap", {256u << 20, 4000, 500},
+         [&big](assets_test::Server& server) { server.put("/files/res/pack.zip", big); },
+         {"res/pack.zip", md5(big), true}, "3 10:res/pack.zip 9"},
+        {"an entry of an absurd compression ratio", {},
+         [&pack](assets_test::Server& server) { server.put("/files/res/pack.zip", pack); },
+         {"res/pack.zip", md5(pack), true}, "3 10:res/pack.zip 9"},
+        {"an endless asset of no stated size", {64 * 1024, 256u << 20, 500},
+         [](assets_test::Server& server) { server.putEndless("/files/c.txt"); }, {"c.txt", kGamma}, "3 7:c.txt 9"},
+    };
+    installVersionOne();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::extension::setAssetsLimits(c.limits);
+        c.serve(server_);
+        server_.put("/project.manifest", manifestText("2.0", base(), {c.asset}));
+        makeManager();
+        manager_->update();
+        finishJob();
+        EXPECT_EQ(takeEvents(), c.events);
+        EXPECT_EQ(manager_->getLocalManifest()->getVersion(), "1.0");
+        manager_->release();
+        manager_ = nullptr;
+        EXPECT_EQ(listFiles(storage_.path()), "a.txt|b.txt|project.manifest");
+    }
+    EXPECT_TRUE(server_.endlessAbandoned()) << "the endless asset was given up while it came";
+    engine::extension::setAssetsLimits(AssetsLimits());
+}
+
+TEST_F(AssetsManagerExTest, StagingFoldersLeftByGoneUpdatesGoWhenAManagerStarts) {
+    installVersionOne();
+    const std::string own = std::to_string(getpid());
+    // pid 1 lives; no pid is that high; this process's own, unregistered, was given up.
+    for (const std::string& name : std::vector<std::string>{".assets-staging-1-aaaaaa", ".assets-staging-999999999-bbbbbb",
+                                    ".assets-staging-cccccc", ".assets-update-" + own + "-dddddd", "keep-me"})
+        writeFile(storage_ / (name + "/files/x.txt"), "left");
+    const std::string inUse = engine::extension::makeStagingFolder(storage_.path(), ".assets-staging-");
+    ASSERT_FALSE(inUse.empty());
+    makeManager();
+    EXPECT_EQ(listFiles(storage_.path()),
+              ".assets-staging-1-aaaaaa/files/x.txt|a.txt|b.txt|keep-me/files/x.txt|project.manifest");
+    EXPECT_TRUE(std::filesystem::is_directory(inUse)) << "a staging folder of a running update stays";
+    engine::extension::removeTree(inUse);
 }
 
 } // namespace

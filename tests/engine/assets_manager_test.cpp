@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/extension/AssetsLimits.h"
 #include "engine/extension/AssetsManager.h"
 #include "assets_manager_fixture.h"
 #include "support/assets_test_server.h"
@@ -157,6 +158,7 @@ TEST_P(AssetsManagerFailures, ReportTheirErrorAndLeaveTheInstalledFilesAsTheyWer
     EXPECT_EQ(listFiles(storage_.path()), ".assets_version|a.txt") << "nothing new, no temporary file";
     EXPECT_EQ(readFile(storage_.path() + "/../escaped.txt"), "<missing>");
     EXPECT_EQ(readFile("/tmp/varnokt_escaped.txt"), "<missing>");
+    engine::extension::setAssetsLimits(engine::extension::AssetsLimits());
 }
 
 const FailureCase kFailures[] = {
@@ -185,6 +187,28 @@ const FailureCase kFailures[] = {
      },
      false, AssetsManager::UNCOMPRESS},
     {"PackageNotFound", [](assets_test::Server&) {}, false, AssetsManager::NETWORK},
+    // Bounds on what arrives (the test's own caps are set here, the defaults come back after it).
+    {"EndlessPackagePastTheDownloadCap",
+     [](assets_test::Server& server) {
+         engine::extension::AssetsLimits limits;
+         limits.maxDownloadBytes = 64 * 1024;
+         engine::extension::setAssetsLimits(limits);
+         server.putEndless("/package.zip");
+     },
+     false, AssetsManager::NETWORK},
+    {"EntryPastTheEntryCap",
+     [](assets_test::Server& server) {
+         engine::extension::AssetsLimits limits;
+         limits.maxEntryBytes = 4000;
+         engine::extension::setAssetsLimits(limits);
+         server.put("/package.zip", assets_test::makeZip({{"b.txt", "beta"}, {"a.txt", std::string(5000, 'n')}}));
+     },
+     false, AssetsManager::UNCOMPRESS},
+    {"EntryOfAnAbsurdCompressionRatio",
+     [](assets_test::Server& server) {
+         server.put("/package.zip", assets_test::makeZip({{"b.txt", "beta"}, {"a.txt", std::string(4 << 20, '\0')}}));
+     },
+     false, AssetsManager::UNCOMPRESS},
     {"RefusedPort", [](assets_test::Server&) {}, true, AssetsManager::NETWORK},
 };
 
@@ -192,6 +216,10 @@ INSTANTIATE_TEST_SUITE_P(Assets, AssetsManagerFailures, ::testing::ValuesIn(kFai
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AssetsManagerTest, ReleasingTheManagerMidDownloadCancelsItAndNothingArrivesLater) {
+    // The endless body states 1 GiB: above the download cap, which would refuse it at once.
+    engine::extension::AssetsLimits limits;
+    limits.maxDownloadBytes = 2ull << 30;
+    engine::extension::setAssetsLimits(limits);
     server_.put("/version", "1.0");
     server_.putEndless("/package.zip");
     makeManager(server_.url("/version"), server_.url("/package.zip"));
@@ -208,6 +236,7 @@ TEST_F(AssetsManagerTest, ReleasingTheManagerMidDownloadCancelsItAndNothingArriv
     EXPECT_TRUE(delegate_.calls.empty());
     EXPECT_TRUE(framesUntil([this] { return server_.endlessAbandoned(); }, 5)) << "the transfer was not stopped";
     EXPECT_EQ(listFiles(storage_.path()), "") << "no temporary file outlives the update";
+    engine::extension::setAssetsLimits(engine::extension::AssetsLimits());
 }
 
 } // namespace

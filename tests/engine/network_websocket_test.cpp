@@ -64,6 +64,7 @@ protected:
     void SetUp() override { engine::Director::getInstance(); }
     void TearDown() override {
         WebSocket::setDefaultCaFile("");
+        WebSocket::setMaxMessageBytes(WebSocket::kDefaultMaxMessageBytes, WebSocket::kDefaultMaxBinaryMessageBytes);
         WebSocket::closeAllConnections();
     }
 
@@ -158,6 +159,36 @@ TEST_F(NetworkWebSocket, OfferedProtocolsReachTheServer) {
         EXPECT_EQ(recorder.joined(), "open");
         ASSERT_FALSE(server.offeredProtocols().empty());
         EXPECT_EQ(server.offeredProtocols().back(), c.offered);
+    }
+}
+
+// A message past its bound, whole or as fragments that never end, is dropped
+// as it arrives: an error, a close with status 1009, then the close event.
+TEST_F(NetworkWebSocket, MessagesPastTheirBoundCloseWith1009) {
+    ws_test::EchoServer server;
+    WebSocket::setMaxMessageBytes(4096, 1024);
+    const std::string text(5000, 't'), binary(2000, 'b');
+    const struct {
+        const char* name;
+        std::function<void(WebSocket&)> send;
+    } cases[] = {
+        {"text", [&](WebSocket& socket) { socket.send(text); }},
+        {"binary",
+         [&](WebSocket& socket) {
+             socket.send(reinterpret_cast<const unsigned char*>(binary.data()), static_cast<unsigned>(binary.size()));
+         }},
+        {"fragments that never end", [](WebSocket& socket) { socket.send("fragments-forever"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recorder recorder;
+        auto socket = openSocket(server.url(), recorder);
+        socket->send(std::string(4000, 'w')); // within the bound: arrives
+        c.send(*socket);
+        ASSERT_TRUE(tickUntil([&] { return recorder.count("close") > 0; })) << recorder.joined();
+        EXPECT_EQ(recorder.joined(), "open message error close");
+        ASSERT_TRUE(waitFor([&] { return !server.closeCodes().empty(); }));
+        EXPECT_EQ(server.closeCodes().back(), 1009);
     }
 }
 

@@ -2,7 +2,8 @@
 // A WebSocket echo server on 127.0.0.1 (libwebsockets' server role, own
 // thread), plain or TLS with a self-signed certificate made for the run.
 // It echoes each whole message with its type, closes (1000) when it receives
-// the text "close-me", and writes down what it saw: the offered protocols of
+// the text "close-me", answers "fragments-forever" with a text message whose
+// fragments never end, and writes down what it saw: the offered protocols of
 // each handshake and the close code of each close frame from a client.
 
 #include <libwebsockets.h>
@@ -154,6 +155,7 @@ private:
         bool binary = false;
         bool receiving = false;
         std::deque<Frame> outgoing;
+        int fragmentsSent = -1; // counting once "fragments-forever" came
     };
 
     static int callback(lws* wsi, lws_callback_reasons reason, void*, void* in, size_t len) {
@@ -189,6 +191,11 @@ private:
             Frame frame;
             frame.binary = session.binary;
             frame.close = !session.binary && session.received == "close-me";
+            if (!session.binary && session.received == "fragments-forever") {
+                session.fragmentsSent = 0;
+                lws_callback_on_writable(wsi);
+                return 0;
+            }
             frame.buffer.resize(LWS_PRE + session.received.size());
             std::copy(session.received.begin(), session.received.end(), frame.buffer.begin() + LWS_PRE);
             session.outgoing.push_back(std::move(frame));
@@ -197,6 +204,15 @@ private:
         }
         case LWS_CALLBACK_SERVER_WRITEABLE: {
             Session& session = sessions_[wsi];
+            if (session.fragmentsSent >= 0 && session.outgoing.empty()) {
+                std::vector<unsigned char> piece(LWS_PRE + 4096, 'f');
+                const int kind = session.fragmentsSent++ == 0 ? LWS_WRITE_TEXT : LWS_WRITE_CONTINUATION;
+                if (lws_write(wsi, piece.data() + LWS_PRE, 4096,
+                              static_cast<lws_write_protocol>(kind | LWS_WRITE_NO_FIN)) < 0)
+                    return -1;
+                lws_callback_on_writable(wsi);
+                return 0;
+            }
             if (session.outgoing.empty())
                 return 0;
             Frame frame = std::move(session.outgoing.front());
@@ -208,7 +224,7 @@ private:
             if (lws_write(wsi, frame.buffer.data() + LWS_PRE, frame.buffer.size() - LWS_PRE,
                           frame.binary ? LWS_WRITE_BINARY : LWS_WRITE_TEXT) < 0)
                 return -1;
-            if (!session.outgoing.empty())
+            if (!session.outgoing.empty() || session.fragmentsSent >= 0)
                 lws_callback_on_writable(wsi);
             return 0;
         }
