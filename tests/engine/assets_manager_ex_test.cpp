@@ -426,7 +426,8 @@ TEST_F(AssetsManagerExTest, WhatPassesABoundFailsItsAssetAndInstallsNothing) {
         manager_ = nullptr;
         EXPECT_EQ(listFiles(storage_.path()), "a.txt|b.txt|project.manifest");
     }
-    EXPECT_TRUE(server_.endlessAbandoned()) << "the endless asset was given up while it came";
+    EXPECT_TRUE(framesUntil([this] { return server_.endlessAbandoned(); }, 5))
+        << "the endless asset was given up while it came";
     engine::extension::setAssetsLimits(AssetsLimits());
 }
 
