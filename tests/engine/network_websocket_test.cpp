@@ -157,7 +157,9 @@ TEST_F(NetworkWebSocket, OfferedProtocolsReachTheServer) {
         Recorder recorder;
         auto socket = openSocket(server.url(), recorder, c.protocols);
         EXPECT_EQ(recorder.joined(), "open");
-        ASSERT_FALSE(server.offeredProtocols().empty());
+        // The server files a handshake after answering it: the client may open first.
+        const std::size_t handshakes = static_cast<std::size_t>(&c - cases) + 1;
+        ASSERT_TRUE(waitFor([&] { return server.offeredProtocols().size() == handshakes; }));
         EXPECT_EQ(server.offeredProtocols().back(), c.offered);
     }
 }

@@ -87,8 +87,10 @@ TEST_F(HttpScriptTest, PostBinaryDataAndReadBinaryBody) {
 }
 
 TEST_F(HttpScriptTest, RequestWithoutListenerRunsSilently) {
-    std::string url = server_.url("/binary");
+    // The server answers once the request was seen in progress.
+    std::string url = server_.url("/held");
     ASSERT_EQ(run("silent = cc.Network:createHTTPRequest(nil, '" + url + "') return silent:getState()"), "2");
+    server_.releaseHeld();
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
     while (run("return silent:getState()") == "2" && std::chrono::steady_clock::now() < deadline)
         frame();

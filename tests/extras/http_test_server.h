@@ -99,6 +99,12 @@ public:
         server_.Post("/echo", echo);
         server_.Put("/echo", echo);
         server_.Delete("/echo", echo);
+        server_.Get("/held", [this](const httplib::Request&, httplib::Response& res) {
+            // Answers only once the test lets it (or the server stops): the transfer is in progress till then.
+            std::unique_lock<std::mutex> lock(stopMutex_);
+            stopped_.wait(lock, [this] { return stopping_.load() || released_; });
+            res.set_content(binaryBody(), "application/octet-stream");
+        });
         server_.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
             res.set_chunked_content_provider("application/octet-stream", [this](size_t, httplib::DataSink& sink) {
                 // A body that trickles for a few seconds unless the client goes away.
@@ -131,6 +137,15 @@ public:
 
     std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
 
+    // Lets the requests to "/held" be answered.
+    void releaseHeld() {
+        {
+            std::lock_guard<std::mutex> lock(stopMutex_);
+            released_ = true;
+        }
+        stopped_.notify_all();
+    }
+
     Received received() {
         std::lock_guard<std::mutex> lock(mutex_);
         return received_;
@@ -158,6 +173,7 @@ private:
     std::mutex stopMutex_;
     std::condition_variable stopped_;
     std::atomic<bool> stopping_{false};
+    bool released_ = false; // under stopMutex_
 };
 
 // A socket bound on 127.0.0.1. Listening ones take connections into the

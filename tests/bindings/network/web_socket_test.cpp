@@ -111,7 +111,9 @@ TEST_F(NetworkWebSocketScript, TheServerSeesTheOfferedProtocols) {
         ASSERT_EQ("", run("events = {}"));
         openSocket(c.create);
         EXPECT_EQ("open[]", eval("seen()"));
-        ASSERT_FALSE(server_.offeredProtocols().empty());
+        // The server files a handshake after answering it: the client may open first.
+        const std::size_t handshakes = static_cast<std::size_t>(&c - cases) + 1;
+        ASSERT_TRUE(waitFor([&] { return server_.offeredProtocols().size() == handshakes; }));
         EXPECT_EQ(c.offered, server_.offeredProtocols().back());
     }
 }

@@ -98,18 +98,25 @@ local function buildTable()
     end
 
     -- Turning a card: it narrows to nothing, shows its other side, widens again.
-    local function turn(card, showFace)
+    local function turn(card, showFace, turned)
         card.sprite:runAction(cc.ScaleTo:create(0.15, 0, 1))
         after(0.16, function()
             card.sprite:setTexture(showFace and card.face or "card_back.png")
             card.rank:setVisible(showFace)
-            card.sprite:runAction(cc.ScaleTo:create(0.15, 1, 1))
+            card.sprite:runAction(cc.Sequence:create(cc.ScaleTo:create(0.15, 1, 1), cc.CallFunc:create(turned)))
         end)
     end
+    -- Says so once every card is turned and a frame showed them (tests take screenshots then).
     local function turnAll()
         faceUp = not faceUp
+        local left = #cards
         for _, card in ipairs(cards) do
-            turn(card, faceUp)
+            turn(card, faceUp, function()
+                left = left - 1
+                if left == 0 then
+                    after(0, function() release_print("demo: cards shown " .. (faceUp and "face up" or "face down")) end)
+                end
+            end)
         end
     end
     after(1.2, function()
