@@ -45,6 +45,19 @@ local function after(seconds, fn)
     end, seconds, false)
 end
 
+-- Runs fn once `frames` more frames were drawn.
+local function afterFrames(frames, fn)
+    local scheduler = director:getScheduler()
+    local entry
+    entry = scheduler:scheduleScriptFunc(function()
+        frames = frames - 1
+        if frames <= 0 then
+            scheduler:unscheduleScriptEntry(entry)
+            fn()
+        end
+    end, 0, false)
+end
+
 -- Labels anchor at their bottom left: place one by its centre.
 local function centre(label, x, y)
     local size = label:getContentSize()
@@ -75,6 +88,12 @@ local function buildTable()
     felt:addChild(deck, 1)
 
     local cards, faceUp = {}, false
+    -- The cards turn once they all landed and 1.2 s passed, whichever comes last.
+    local landing, waited, startTurning = #CARDS, false, nil
+    local function landed()
+        landing = landing - 1
+        if landing == 0 and waited then startTurning() end
+    end
     for i, info in ipairs(CARDS) do
         local card = cc.Sprite:create("card_back.png")
         card:setPosition(110, size.height / 2 + 20)
@@ -86,7 +105,8 @@ local function buildTable()
         rank:setVisible(false)
         card:addChild(rank)
         cards[i] = {sprite = card, rank = rank, face = "card_" .. info.suit .. ".png"}
-        card:runAction(cc.EaseOut:create(cc.MoveTo:create(0.3 + 0.12 * i, {x = 260 + (i - 1) * 120, y = 340}), 2.0))
+        local move = cc.EaseOut:create(cc.MoveTo:create(0.3 + 0.12 * i, {x = 260 + (i - 1) * 120, y = 340}), 2.0)
+        card:runAction(cc.Sequence:create(move, cc.CallFunc:create(landed)))
     end
 
     -- An unplayable card lies apart, drawn grey through a filter.
@@ -106,7 +126,7 @@ local function buildTable()
             card.sprite:runAction(cc.Sequence:create(cc.ScaleTo:create(0.15, 1, 1), cc.CallFunc:create(turned)))
         end)
     end
-    -- Says so once every card is turned and a frame showed them (tests take screenshots then).
+    -- Says so once every card is turned and a few frames showed them (tests take screenshots then).
     local function turnAll()
         faceUp = not faceUp
         local left = #cards
@@ -114,16 +134,22 @@ local function buildTable()
             turn(card, faceUp, function()
                 left = left - 1
                 if left == 0 then
-                    after(0, function() release_print("demo: cards shown " .. (faceUp and "face up" or "face down")) end)
+                    afterFrames(3, function()
+                        release_print("demo: cards shown " .. (faceUp and "face up" or "face down"))
+                    end)
                 end
             end)
         end
     end
-    after(1.2, function()
+    startTurning = function()
         turnAll()
         status:setString("Click the button to turn the cards")
         centre(status, size.width / 2, 60)
         release_print("demo: cards dealt and turned")
+    end
+    after(1.2, function()
+        waited = true
+        if landing == 0 then startTurning() end
     end)
 
     -- The selected card wears a vector outline that follows it; a tap on a card selects it.
