@@ -82,6 +82,9 @@ bool assetsUnzipEntry(unzFile zip, const fs::path& target, std::uint64_t maxByte
             break;
         }
     }
+    // On disk before the version or manifest record that counts it installed.
+    if (written && (std::fflush(out) != 0 || ::fsync(fileno(out)) != 0))
+        written = false;
     if (std::fclose(out) != 0)
         written = false;
     // Closing checks the CRC once the whole entry was read.

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include <curl/curl.h>
+#include <unistd.h>
 
 #include "engine/network/CurlTransfer.h"
 
@@ -141,6 +142,11 @@ AssetsTransferResult fetchToFile(const std::string& url, const AssetsTransferOpt
         return result;
     }
     AssetsTransferResult result = assetsPerform(url, options, sink);
+    // On disk before the manifest that names it can be: the manager writes that last.
+    if (result.ok() && (std::fflush(sink.file) != 0 || ::fsync(fileno(sink.file)) != 0)) {
+        result.outcome = AssetsTransferResult::FILE_ERROR;
+        result.message = "cannot write " + path;
+    }
     if (std::fclose(sink.file) != 0 && result.ok()) {
         result.outcome = AssetsTransferResult::FILE_ERROR;
         result.message = "cannot write " + path;
