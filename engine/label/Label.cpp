@@ -393,6 +393,10 @@ bool LabelAtlas::initWithString(const std::string& text, Texture2D* texture, int
                                 int startCharMap) {
     if (!texture || !initWithTexture(texture, itemWidth, itemHeight, static_cast<int>(text.size())))
         return false;
+    if (_glyphs) {
+        _glyphs->release();
+        _glyphs = nullptr;
+    }
     _mapStartChar = startCharMap;
     _string.clear();
     setString(text);

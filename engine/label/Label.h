@@ -188,10 +188,14 @@ public:
     ~Label() override;
 };
 
-// A label drawn from a char map: one item of the atlas per character.
+// A label drawn from a char map: one item of the atlas per character. It
+// draws through a char-map Label of its texture and grid (kept apart from
+// its children), in its colour, opacity and blend function; only the first
+// getQuadsToDraw() characters show.
 class LabelAtlas : public AtlasNode, public LabelProtocol {
 public:
     LabelAtlas() = default;
+    ~LabelAtlas() override;
 
     static LabelAtlas* create();
     static LabelAtlas* create(const std::string& text, const std::string& charMapFile, int itemWidth,
@@ -209,10 +213,13 @@ public:
     const std::string& getString() const override { return _string; }
     int getMapStartChar() const { return _mapStartChar; }
     void updateAtlasValues() override;
+    // LabelAtlasDraw.cpp
+    void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
 private:
     std::string _string;
     int _mapStartChar = 0;
+    Label* _glyphs = nullptr; // made on the first draw, again when the grid changes
 };
 
 } // namespace engine
