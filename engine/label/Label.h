@@ -133,7 +133,10 @@ public:
     // Lays the text out first when it changed: the transform's anchor offset needs the new size.
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
     using SpriteBatchNode::visit;
-    // Queues the glyph quads: shadow, then outline, then the text (LabelDraw.cpp).
+    // Queues the glyph quads: shadow, then glow or outline, then the text
+    // (LabelDraw.cpp). A glow is rings of the glow colour, stroked one to
+    // three pixels around TrueType glyphs, fainter outwards; bitmap and
+    // char-map labels draw none.
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
     // The glyphs as last laid out.
     const TextLayout& getLayout() const { return _layout; }
@@ -145,6 +148,8 @@ private:
     // The font of the label's kind; null when it cannot be had.
     Font* currentFont();
     Font* outlineFont();
+    // The label's TrueType font stroked that many pixels wider; null for other kinds.
+    Font* strokedFont(int width);
     void queueGlyphs(Renderer* renderer, const Mat4& transform, Font* font, const Vec2& offset,
                      const Color4B& color, bool fromPen);
 

@@ -45,6 +45,9 @@ private:
     int _itemWidth, _itemHeight, _start;
 };
 
+// The part of the glow colour's opacity each ring of the glow adds.
+constexpr float kGlowRingOpacity = 0.45f;
+
 Color4B scaled(const Color4B& color, const Color3B& tint, uint8_t opacity) {
     return Color4B(static_cast<uint8_t>(color.r * tint.r / 255), static_cast<uint8_t>(color.g * tint.g / 255),
                    static_cast<uint8_t>(color.b * tint.b / 255), static_cast<uint8_t>(color.a * opacity / 255));
@@ -86,14 +89,20 @@ Font* Label::currentFont() {
     return nullptr;
 }
 
+Font* Label::strokedFont(int width) {
+    if (width <= 0)
+        return nullptr;
+    if (_labelType == LabelType::TTF)
+        return FontFreeType::getOrCreate(_ttfConfig.fontFilePath, _ttfConfig.fontSize, width);
+    if (_labelType == LabelType::STRING_TEXTURE)
+        return FontFreeType::getOrCreate(_systemFont, _systemFontSize, width);
+    return nullptr;
+}
+
 Font* Label::outlineFont() {
     if (_effect != LabelEffect::OUTLINE || _outlineSize <= 0)
         return nullptr;
-    if (_labelType == LabelType::TTF)
-        return FontFreeType::getOrCreate(_ttfConfig.fontFilePath, _ttfConfig.fontSize, _outlineSize);
-    if (_labelType == LabelType::STRING_TEXTURE)
-        return FontFreeType::getOrCreate(_systemFont, _systemFontSize, _outlineSize);
-    return nullptr;
+    return strokedFont(_outlineSize);
 }
 
 // One command per page of the font: the glyphs of the layout, moved by
@@ -175,6 +184,16 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     if (_shadowEnabled)
         queueGlyphs(renderer, transform, font, Vec2(_shadowOffset.width, _shadowOffset.height),
                     colorOf(_shadowColor), false);
+    if (_effect == LabelEffect::GLOW) {
+        // Each ring covers the ones inside it: the glow is densest at the glyph.
+        const float size = _labelType == LabelType::TTF ? static_cast<float>(_ttfConfig.fontSize) : _systemFontSize;
+        const int rings = size >= 20.0f ? 3 : 2;
+        Color4B ring = _effectColor;
+        ring.a = static_cast<uint8_t>(ring.a * kGlowRingOpacity);
+        for (int width = rings; width >= 1; --width)
+            if (Font* stroked = strokedFont(width))
+                queueGlyphs(renderer, transform, stroked, Vec2::ZERO, colorOf(ring), true);
+    }
     if (Font* outline = outlineFont())
         queueGlyphs(renderer, transform, outline, Vec2::ZERO, colorOf(_effectColor), true);
     queueGlyphs(renderer, transform, font, Vec2::ZERO, colorOf(base), false);
