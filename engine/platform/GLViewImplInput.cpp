@@ -5,6 +5,8 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
+#include <unordered_map>
+
 #include "engine/base/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventKeyboard.h"
@@ -25,51 +27,71 @@ void dispatch(Event* event) {
         dispatcher->dispatchEvent(event);
 }
 
+// GLFW keys that have a key code: the keys of a desktop keyboard. The
+// number-pad digits and point give the characters they type; both Super
+// keys are the hyper key.
 EventKeyboard::KeyCode keyCodeFor(int key) {
     using K = EventKeyboard::KeyCode;
+    auto offset = [](K first, int steps) { return static_cast<K>(static_cast<int>(first) + steps); };
     if (key >= GLFW_KEY_A && key <= GLFW_KEY_Z)
-        return static_cast<K>(static_cast<int>(K::KEY_A) + (key - GLFW_KEY_A));
+        return offset(K::KEY_A, key - GLFW_KEY_A);
     if (key >= GLFW_KEY_0 && key <= GLFW_KEY_9)
-        return static_cast<K>(static_cast<int>(K::KEY_0) + (key - GLFW_KEY_0));
-    switch (key) {
-    case GLFW_KEY_ESCAPE:
-        return K::KEY_ESCAPE;
-    case GLFW_KEY_BACKSPACE:
-        return K::KEY_BACKSPACE;
-    case GLFW_KEY_TAB:
-        return K::KEY_TAB;
-    case GLFW_KEY_ENTER:
-        return K::KEY_ENTER;
-    case GLFW_KEY_KP_ENTER:
-        return K::KEY_RETURN;
-    case GLFW_KEY_SPACE:
-        return K::KEY_SPACE;
-    case GLFW_KEY_LEFT_SHIFT:
-    case GLFW_KEY_RIGHT_SHIFT:
-        return K::KEY_SHIFT;
-    case GLFW_KEY_LEFT_CONTROL:
-    case GLFW_KEY_RIGHT_CONTROL:
-        return K::KEY_CTRL;
-    case GLFW_KEY_LEFT_ALT:
-    case GLFW_KEY_RIGHT_ALT:
-        return K::KEY_ALT;
-    case GLFW_KEY_MENU:
-        return K::KEY_MENU;
-    case GLFW_KEY_PAUSE:
-        return K::KEY_PAUSE;
-    case GLFW_KEY_CAPS_LOCK:
-        return K::KEY_CAPS_LOCK;
-    case GLFW_KEY_LEFT:
-        return K::KEY_LEFT_ARROW;
-    case GLFW_KEY_RIGHT:
-        return K::KEY_RIGHT_ARROW;
-    case GLFW_KEY_UP:
-        return K::KEY_UP_ARROW;
-    case GLFW_KEY_DOWN:
-        return K::KEY_DOWN_ARROW;
-    default:
-        return K::KEY_NONE;
-    }
+        return offset(K::KEY_0, key - GLFW_KEY_0);
+    if (key >= GLFW_KEY_KP_0 && key <= GLFW_KEY_KP_9)
+        return offset(K::KEY_0, key - GLFW_KEY_KP_0);
+    if (key >= GLFW_KEY_F1 && key <= GLFW_KEY_F12)
+        return offset(K::KEY_F1, key - GLFW_KEY_F1);
+    static const std::unordered_map<int, K> others = {
+        {GLFW_KEY_SPACE, K::KEY_SPACE},
+        {GLFW_KEY_APOSTROPHE, K::KEY_APOSTROPHE},
+        {GLFW_KEY_COMMA, K::KEY_COMMA},
+        {GLFW_KEY_MINUS, K::KEY_MINUS},
+        {GLFW_KEY_PERIOD, K::KEY_PERIOD},
+        {GLFW_KEY_SLASH, K::KEY_SLASH},
+        {GLFW_KEY_SEMICOLON, K::KEY_SEMICOLON},
+        {GLFW_KEY_EQUAL, K::KEY_EQUAL},
+        {GLFW_KEY_LEFT_BRACKET, K::KEY_LEFT_BRACKET},
+        {GLFW_KEY_BACKSLASH, K::KEY_BACK_SLASH},
+        {GLFW_KEY_RIGHT_BRACKET, K::KEY_RIGHT_BRACKET},
+        {GLFW_KEY_GRAVE_ACCENT, K::KEY_GRAVE},
+        {GLFW_KEY_ESCAPE, K::KEY_ESCAPE},
+        {GLFW_KEY_ENTER, K::KEY_ENTER},
+        {GLFW_KEY_TAB, K::KEY_TAB},
+        {GLFW_KEY_BACKSPACE, K::KEY_BACKSPACE},
+        {GLFW_KEY_INSERT, K::KEY_INSERT},
+        {GLFW_KEY_DELETE, K::KEY_DELETE},
+        {GLFW_KEY_RIGHT, K::KEY_RIGHT_ARROW},
+        {GLFW_KEY_LEFT, K::KEY_LEFT_ARROW},
+        {GLFW_KEY_DOWN, K::KEY_DOWN_ARROW},
+        {GLFW_KEY_UP, K::KEY_UP_ARROW},
+        {GLFW_KEY_PAGE_UP, K::KEY_PG_UP},
+        {GLFW_KEY_PAGE_DOWN, K::KEY_PG_DOWN},
+        {GLFW_KEY_HOME, K::KEY_HOME},
+        {GLFW_KEY_END, K::KEY_END},
+        {GLFW_KEY_CAPS_LOCK, K::KEY_CAPS_LOCK},
+        {GLFW_KEY_SCROLL_LOCK, K::KEY_SCROLL_LOCK},
+        {GLFW_KEY_NUM_LOCK, K::KEY_NUM_LOCK},
+        {GLFW_KEY_PRINT_SCREEN, K::KEY_PRINT},
+        {GLFW_KEY_PAUSE, K::KEY_PAUSE},
+        {GLFW_KEY_KP_DECIMAL, K::KEY_PERIOD},
+        {GLFW_KEY_KP_DIVIDE, K::KEY_KP_DIVIDE},
+        {GLFW_KEY_KP_MULTIPLY, K::KEY_KP_MULTIPLY},
+        {GLFW_KEY_KP_SUBTRACT, K::KEY_KP_MINUS},
+        {GLFW_KEY_KP_ADD, K::KEY_KP_PLUS},
+        {GLFW_KEY_KP_ENTER, K::KEY_KP_ENTER},
+        {GLFW_KEY_KP_EQUAL, K::KEY_EQUAL},
+        {GLFW_KEY_LEFT_SHIFT, K::KEY_LEFT_SHIFT},
+        {GLFW_KEY_RIGHT_SHIFT, K::KEY_RIGHT_SHIFT},
+        {GLFW_KEY_LEFT_CONTROL, K::KEY_LEFT_CTRL},
+        {GLFW_KEY_RIGHT_CONTROL, K::KEY_RIGHT_CTRL},
+        {GLFW_KEY_LEFT_ALT, K::KEY_LEFT_ALT},
+        {GLFW_KEY_RIGHT_ALT, K::KEY_RIGHT_ALT},
+        {GLFW_KEY_LEFT_SUPER, K::KEY_HYPER},
+        {GLFW_KEY_RIGHT_SUPER, K::KEY_HYPER},
+        {GLFW_KEY_MENU, K::KEY_MENU},
+    };
+    const auto found = others.find(key);
+    return found == others.end() ? K::KEY_NONE : found->second;
 }
 
 } // namespace

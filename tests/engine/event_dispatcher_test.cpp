@@ -297,7 +297,7 @@ TEST_F(Dispatcher, KeyboardMouseAndAccelerationReachTheirCallbacks) {
         [&](engine::Acceleration* a, engine::Event*) { calls.push_back("acc " + std::to_string(int(a->x))); });
     dispatcher->addEventListenerWithFixedPriority(acceleration, 1);
 
-    engine::EventKeyboard press(engine::EventKeyboard::KeyCode::KEY_BACK, true);
+    engine::EventKeyboard press(engine::EventKeyboard::KeyCode::KEY_BACKSPACE, true);
     engine::EventKeyboard release(engine::EventKeyboard::KeyCode::KEY_MENU, false);
     engine::EventMouse down(engine::EventMouse::MouseEventType::MOUSE_DOWN);
     down.setMouseButton(1);

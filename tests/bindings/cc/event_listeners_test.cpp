@@ -129,7 +129,7 @@ TEST_F(ManualListeners, KeyboardHandlersGetTheKeyCodeAndTheEvent) {
         l:registerScriptHandler(recorder('released'), 39)
         dispatcher:addEventListenerWithFixedPriority(l, 1)
     )"));
-    engine::EventKeyboard down(engine::EventKeyboard::KeyCode::KEY_BACK, true);
+    engine::EventKeyboard down(engine::EventKeyboard::KeyCode::KEY_BACKSPACE, true);
     engine::EventKeyboard up(engine::EventKeyboard::KeyCode::KEY_MENU, false);
     dispatcher->dispatchEvent(&down);
     dispatcher->dispatchEvent(&up);

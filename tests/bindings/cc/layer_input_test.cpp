@@ -150,7 +150,7 @@ TEST_F(ManualLayerInput, KeypadReleasesBecomeBackAndMenuClicks) {
     ASSERT_EQ("", run("layer:registerScriptKeypadHandler(recorder('k')); layer:setKeyboardEnabled(true)"));
     EXPECT_EQ("true", eval("layer:isKeyboardEnabled()"));
     using Key = engine::EventKeyboard::KeyCode;
-    for (auto code : {Key::KEY_BACK, Key::KEY_MENU}) {
+    for (auto code : {Key::KEY_BACKSPACE, Key::KEY_MENU}) {
         engine::EventKeyboard down(code, true);
         engine::EventKeyboard up(code, false);
         dispatcher->dispatchEvent(&down);
