@@ -4,6 +4,7 @@
 #include "engine/base/RefOwnership.h"
 #include "engine/base/ScriptSupport.h"
 #include "engine/label/Label.h"
+#include "engine/ui/TextCaret.h"
 #include "engine/ui/WidgetRenderers.h"
 
 namespace engine {
@@ -25,6 +26,13 @@ EditBox::EditBox() {
         label->setAnchorPoint(Vec2(0.0f, 0.5f));
         addProtectedChild(label, kWidgetTitleZ);
     }
+    TextCaret::Source caret;
+    caret.owner = this;
+    caret.label = _label;
+    caret.shows = [this] { return isEditing(); };
+    caret.empty = [this] { return _text.empty(); };
+    caret.ink = [this] { return _fontColor; };
+    addProtectedChild(_renderers.keep(TextCaret::create(std::move(caret))), kWidgetTitleZ);
     refreshLabels();
 }
 

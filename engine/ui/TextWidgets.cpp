@@ -8,6 +8,7 @@
 #include "engine/events/Touch.h"
 #include "engine/label/Label.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/ui/TextCaret.h"
 #include "engine/ui/WidgetRenderers.h"
 
 namespace engine {
@@ -391,6 +392,13 @@ void TextField::setupRenderers() {
     _textFieldRenderer =
         _renderers.keep(centredLabel(Label::createWithSystemFont("", _fontName, static_cast<float>(_fontSize))));
     addProtectedChild(_textFieldRenderer, kWidgetRendererZ);
+    TextCaret::Source caret;
+    caret.owner = this;
+    caret.label = _textFieldRenderer;
+    caret.shows = [this] { return _cursorEnabled && isAttached(); };
+    caret.empty = [this] { return _text.empty(); };
+    caret.ink = [this] { return _textColor; };
+    addProtectedChild(_renderers.keep(TextCaret::create(std::move(caret))), kWidgetTitleZ);
     _ignoreSize = true;
     refreshLabel();
 }
