@@ -1,10 +1,14 @@
 // libFuzzer target: the property-list reader. Malformed text gives an empty
-// result; a dictionary that was read writes out and reads back.
+// result; a dictionary that was read writes out and reads back. A
+// dictionary also goes the way of a particle description: the tools' key
+// set turned into ours, and embedded texture data decoded under its cap.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "engine/particles/ParticleKeySets.h"
 #include "engine/platform/Plist.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
@@ -16,6 +20,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
     if (!dict.empty()) {
         const std::string written = engine::plistTextFromDictionary(dict);
         if (engine::plistDictionaryFromText(written.data(), written.size()).size() != dict.size())
+            std::abort();
+        engine::hasParticleKeys(dict);
+        const engine::ValueMap ours =
+            engine::isParticleToolDescription(dict) ? engine::particleDescriptionFromToolKeys(dict) : dict;
+        const auto data = ours.find("textureData");
+        std::vector<unsigned char> image;
+        if (data != ours.end() && data->second.getType() == engine::Value::Type::STRING &&
+            engine::decodeParticleTextureData(data->second.asString(), image) &&
+            image.size() > engine::kMaxParticleTextureData)
             std::abort();
     }
     if (!array.empty())

@@ -1,14 +1,14 @@
 // Reading a particle system from its description: a value map from a plist
-// file or a script table (keys in docs/formats/particle-plist.md).
+// file or a script table, in our key set or the particle tools' (both in
+// docs/formats/particle-plist.md).
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "engine/base/Base64.h"
 #include "engine/base/Director.h"
-#include "engine/base/Inflate.h"
 #include "engine/base/Log.h"
+#include "engine/particles/ParticleKeySets.h"
 #include "engine/particles/Particles.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/textures/Image.h"
@@ -18,9 +18,6 @@
 namespace engine {
 
 namespace {
-
-// An embedded image larger than this once inflated is refused.
-constexpr std::size_t kMaxEmbeddedImage = 16u << 20;
 
 const Value* find(const ValueMap& map, const char* key) {
     auto it = map.find(key);
@@ -55,10 +52,9 @@ std::string text(const ValueMap& map, const char* key) {
 
 // A texture decoded from base64 of zlib (or gzip) image data, cached under key.
 Texture2D* embeddedTexture(const std::string& data, const std::string& key) {
-    std::vector<unsigned char> packed;
     std::vector<unsigned char> bytes;
-    if (!base64Decode(data, packed) || !inflateData(packed.data(), packed.size(), kMaxEmbeddedImage, bytes)) {
-        log("ParticleSystem: the embedded texture is not base64 of zlib data");
+    if (!decodeParticleTextureData(data, bytes)) {
+        log("ParticleSystem: the embedded texture is not base64 of zlib or gzip data");
         return nullptr;
     }
     auto* image = new Image();
@@ -87,6 +83,17 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
 }
 
 bool ParticleSystem::initWithDictionary(const ValueMap& dictionary, const std::string& dirname) {
+    if (isParticleToolDescription(dictionary)) {
+        if (!initWithDictionary(particleDescriptionFromToolKeys(dictionary), dirname))
+            return false;
+        // Where the tool showed the emitter.
+        setPosition(number(dictionary, "sourcePositionx"), number(dictionary, "sourcePositiony"));
+        return true;
+    }
+    if (!hasParticleKeys(dictionary))
+        log("ParticleSystem: %s has no particle keys (neither totalParticles... nor maxParticles...): an empty "
+            "system",
+            _plistFile.empty() ? "the description" : ("'" + _plistFile + "'").c_str());
     const int total = static_cast<int>(number(dictionary, "totalParticles"));
     if (!initWithTotalParticles(total))
         return false;

@@ -1,9 +1,13 @@
 #!/usr/bin/env python3
 """Writes the particle fixtures beside this script: a 2 x 2 PNG dot, a
 description naming it, and one carrying the same PNG embedded as base64 of
-zlib data. Run it again after changing it; its output is committed."""
+zlib data; a green 4 x 4 PNG with two descriptions in the particle tools'
+key set (naming it, and embedding it as base64 of gzip data), and a plist
+with no particle keys. Run it again after changing it; its output is
+committed."""
 
 import base64
+import gzip
 import os
 import struct
 import zlib
@@ -86,3 +90,62 @@ broken["texture"] = "broken-dot"
 broken["textureData"] = "not base64 at all!"
 with open(os.path.join(HERE, "broken-texture.plist"), "w") as f:
     f.write(plist(broken))
+
+
+# The key set particle authoring tools export: flat keys, colours split
+# into channels, the texture by file name or as base64 of gzip data.
+GREEN = png(4, 4, [[0, 255, 0, 255] * 4] * 4)
+TOOL = {
+    "maxParticles": 20,
+    "duration": -1.0,
+    "particleLifespan": 5.0,
+    "particleLifespanVariance": 0.0,
+    "angle": 90.0,
+    "angleVariance": 12.0,
+    "speed": 0.0,
+    "speedVariance": 0.0,
+    "gravityx": 0.0,
+    "gravityy": -10.0,
+    "sourcePositionx": 32.0,
+    "sourcePositiony": 32.0,
+    "sourcePositionVariancex": 0.0,
+    "sourcePositionVariancey": 0.0,
+    "startParticleSize": 16.0,
+    "startParticleSizeVariance": 0.0,
+    "finishParticleSize": 16.0,
+    "finishParticleSizeVariance": 0.0,
+    "rotationStart": 0.0,
+    "rotationStartVariance": 0.0,
+    "rotationEnd": 0.0,
+    "rotationEndVariance": 0.0,
+    "emitterType": 0,
+    "radialAcceleration": 0.0,
+    "radialAccelVariance": 0.0,
+    "tangentialAcceleration": 0.0,
+    "tangentialAccelVariance": 0.0,
+    "blendFuncSource": 770,
+    "blendFuncDestination": 771,
+    "configName": "green",
+    "yCoordFlipped": 1,
+    "textureFileName": "green.png",
+}
+for prefix in ("startColor", "finishColor"):
+    for channel in ("Red", "Green", "Blue", "Alpha"):
+        TOOL[prefix + channel] = 1.0
+        TOOL[prefix + "Variance" + channel] = 0.0
+TOOL["startColorVarianceBlue"] = 0.0
+with open(os.path.join(HERE, "green.png"), "wb") as f:
+    f.write(GREEN)
+with open(os.path.join(HERE, "tool-keys.plist"), "w") as f:
+    f.write(plist(TOOL))
+# Radius mode at radius 0 keeps the particles on the emitter; the texture
+# travels inside the file.
+orbit = dict(TOOL)
+orbit.update({"emitterType": 1, "maxRadius": 0.0, "maxRadiusVariance": 0.0, "minRadius": 0.0,
+              "minRadiusVariance": 0.0, "rotatePerSecond": 45.0, "rotatePerSecondVariance": 5.0,
+              "textureFileName": "embedded-green.png",
+              "textureImageData": base64.b64encode(gzip.compress(GREEN, mtime=0)).decode("ascii")})
+with open(os.path.join(HERE, "tool-keys-embedded.plist"), "w") as f:
+    f.write(plist(orbit))
+with open(os.path.join(HERE, "no-particle-keys.plist"), "w") as f:
+    f.write(plist({"name": "not a particle system", "frames": 3}))
