@@ -7,6 +7,7 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Console.h"
+#include "engine/base/DisplayStats.h"
 #include "engine/base/UserDefault.h"
 #include "engine/base/Scheduler.h"
 #include "engine/network/HttpClient.h"
@@ -48,6 +49,7 @@ Director::Director()
 }
 
 Director::~Director() {
+    _stats.reset(); // its label before the caches go
     if (_scheduler)
         _scheduler->release();
     delete _renderer;
@@ -167,9 +169,16 @@ void Director::drawScene() {
         setProjection(_projection);
     if (_runningScene)
         _runningScene->render(_renderer);
+    const ssize_t sceneDrawCalls = _renderer->getDrawnBatches(), sceneVertices = _renderer->getDrawnVertices();
     if (_notificationNode) {
         _notificationNode->visit(_renderer, Mat4::IDENTITY, 0);
         _renderer->render();
+    }
+    if (_displayStats && _openGLView) {
+        if (!_stats)
+            _stats = std::make_unique<DisplayStats>();
+        _stats->frameDrawn(_deltaTime, sceneDrawCalls, sceneVertices);
+        _stats->draw(_renderer);
     }
     if (!_afterDraw.empty()) {
         // Taken first: a call may ask for the frame after this one.

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -13,6 +14,7 @@ namespace engine {
 
 class ActionManager;
 class Console;
+class DisplayStats;
 class TextureCache;
 class EventDispatcher;
 class GLView;
@@ -123,8 +125,11 @@ public:
     bool isAlphaBlending() const { return _alphaBlending; }
     void setDepthTest(bool on);
     bool isDepthTest() const { return _depthTest; }
+    // The corner figures (DisplayStats.h), drawn over every frame while on.
     void setDisplayStats(bool displayStats) { _displayStats = displayStats; }
     bool isDisplayStats() const { return _displayStats; }
+    // The figures as last drawn; null before the first frame with them on.
+    const DisplayStats* getDisplayStatsFigures() const { return _stats.get(); }
     void setDefaultValues();
     void setGLDefaultValues();
 
@@ -180,6 +185,7 @@ private:
     bool _alphaBlending = true;
     bool _depthTest = false;
     bool _displayStats = false;
+    std::unique_ptr<DisplayStats> _stats;
 
     Scene* _runningScene = nullptr;
     Scene* _nextScene = nullptr;
