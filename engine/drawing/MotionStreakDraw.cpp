@@ -3,9 +3,8 @@
 #include <cmath>
 
 #include "engine/drawing/MotionStreak.h"
+#include "engine/drawing/TexturedQuads.h"
 #include "engine/renderer/GLProgram.h"
-#include "engine/renderer/Renderer.h"
-#include "engine/textures/Texture2D.h"
 
 namespace engine {
 
@@ -79,18 +78,12 @@ const std::vector<V3F_C4B_T2F_Quad>& MotionStreak::buildQuads() {
 
 void MotionStreak::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     Node::draw(renderer, transform, flags);
-    if (!renderer || !_texture)
-        return;
-    buildQuads();
-    if (_quads.empty())
-        return;
-    GLProgramState* state = programStateOrDefault(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
-    if (!state)
+    if (!renderer || !_texture || buildQuads().empty())
         return;
     // The points are in the parent's space: draw with the parent's transform.
-    _quadCommand.init(_globalZOrder, _texture->getName(), state, _blendFunc, _quads.data(),
-                      static_cast<ssize_t>(_quads.size()), transform * getParentToNodeTransform(), flags);
-    renderer->addCommand(&_quadCommand);
+    queueTexturedQuads(renderer, _quadCommand, _globalZOrder, _texture,
+                       programStateOrDefault(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP), _blendFunc, _quads,
+                       transform * getParentToNodeTransform(), flags);
 }
 
 } // namespace engine

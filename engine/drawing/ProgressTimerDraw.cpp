@@ -6,8 +6,8 @@
 #include <limits>
 
 #include "engine/drawing/ProgressTimer.h"
+#include "engine/drawing/TexturedQuads.h"
 #include "engine/renderer/GLProgram.h"
-#include "engine/renderer/Renderer.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/textures/Texture2D.h"
 
@@ -149,17 +149,11 @@ const std::vector<V3F_C4B_T2F_Quad>& ProgressTimer::buildQuads() {
 
 void ProgressTimer::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     Node::draw(renderer, transform, flags);
-    if (!renderer || !_sprite || !_sprite->getTexture())
+    if (!renderer || !_sprite || !_sprite->getTexture() || buildQuads().empty())
         return;
-    buildQuads();
-    if (_quads.empty())
-        return;
-    GLProgramState* state = programStateOrDefault(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
-    if (!state)
-        return;
-    _quadCommand.init(_globalZOrder, _sprite->getTexture()->getName(), state, _sprite->getBlendFunc(), _quads.data(),
-                      static_cast<ssize_t>(_quads.size()), transform, flags);
-    renderer->addCommand(&_quadCommand);
+    queueTexturedQuads(renderer, _quadCommand, _globalZOrder, _sprite->getTexture(),
+                       programStateOrDefault(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP),
+                       _sprite->getBlendFunc(), _quads, transform, flags);
 }
 
 } // namespace engine
