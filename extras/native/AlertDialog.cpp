@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/base/Log.h"
+#include "extras/native/AlertWindow.h"
 
 namespace engine {
 namespace extra {
@@ -19,6 +20,8 @@ AlertDialogHook& dialogHook() {
 AlertAnswer showAlertDialog(const std::string& title, const std::string& message) {
     if (dialogHook())
         return dialogHook()(title, message);
+    if (hasDialogDisplay())
+        return runDialogWindow(title, message, nullptr) == 1 ? kAlertAnswerOK : kAlertAnswerCancel;
     engine::log("[alert] \"%s\" has no one to answer it: Cancel", title.c_str());
     return kAlertAnswerCancel;
 }

@@ -1,6 +1,7 @@
 #include "extras/native/NativeDevice.h"
 
 #include "extras/native/AlertDialog.h"
+#include "extras/native/AlertWindow.h"
 #include "extras/native/NetworkAdapters.h"
 #include "extras/native/WindowMessages.h"
 
@@ -36,7 +37,12 @@ std::string NativeDevice::getInputText(const char* title, const char* message, c
     request.title = title ? title : "INPUT TEXT";
     request.message = message ? message : "INPUT TEXT, PRESS ENTER";
     request.value = defaultValue ? defaultValue : "";
-    sendGameWindowMessage(kTextInputMessage, kTextInputParam, &request);
+    // A window that handles the request answers it; else the dialog asks the player.
+    if (!sendGameWindowMessage(kTextInputMessage, kTextInputParam, &request) && hasDialogDisplay()) {
+        std::string typed = request.value;
+        if (runDialogWindow(request.title, request.message, &typed) == 1)
+            request.value = typed;
+    }
     return request.value;
 }
 
