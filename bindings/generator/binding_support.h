@@ -13,6 +13,7 @@
 #include "scripting/tolua/tolua_fix.h"
 #include "scripting/tolua/type_maps.h"
 #include "scripting/tolua/checked_self.h"
+#include "scripting/conversions/ConversionSupport.h"
 
 // The wrong-count messages differ only in their trailing characters: those
 // of generated methods, statics and static overload sets, and of the
@@ -25,6 +26,26 @@ int binding_wrong_count(lua_State* L, WrongCount kind, const char* label, int ar
 
 // Raises "invalid arguments in function '<binding>'"; never returns.
 int binding_invalid_arguments(lua_State* L, const char* binding);
+
+// Number readers of the generated bindings: a number or numeric string
+// converts. The value is read once and, as luaL_checknumber does, only a
+// zero (what a non-number reads as) is tested again.
+[[gnu::always_inline]] inline bool binding_read_number(lua_State* L, int idx, lua_Number* out) {
+    const lua_Number number = lua_tonumber(L, idx);
+    if (number == 0 && !lua_isnumber(L, idx))
+        return false;
+    *out = number;
+    return true;
+}
+
+// Truncated as luaval_to_int32 does (INT32_MIN when out of range).
+[[gnu::always_inline]] inline bool binding_read_int32(lua_State* L, int idx, int* out) {
+    lua_Number number;
+    if (!binding_read_number(L, idx, &number))
+        return false;
+    *out = conversions_detail::toInt32(number);
+    return true;
+}
 
 inline void binding_push_string(lua_State* L, const std::string& value) { tolua_pushstring(L, value.c_str()); }
 inline void binding_push_string(lua_State* L, const char* value) { tolua_pushstring(L, value); }
@@ -43,5 +64,6 @@ struct BindingScriptClass;
 template <class T>
 T* checkSelf(lua_State* L, int index, const char* functionLabel = nullptr) {
     (void)index;
-    return tolua_checkself<T>(L, BindingScriptClass<T>::name, functionLabel);
+    static const std::uint32_t classId = tolua_class_id(BindingScriptClass<T>::name);
+    return tolua_checkself<T>(L, classId, BindingScriptClass<T>::name, functionLabel);
 }

@@ -29,16 +29,17 @@ import sys
 #   C++ type of the local, reader call, expression handed to the engine.
 # {var} is the local, {idx} its stack slot, {label} the script label.
 READERS = {
-    "int":       ("int", "luaval_to_int32(L, {idx}, &{var}, \"{label}\")", "{var}"),
-    "float":     ("double", "luaval_to_number(L, {idx}, &{var}, \"{label}\")", "static_cast<float>({var})"),
-    "double":    ("double", "luaval_to_number(L, {idx}, &{var}, \"{label}\")", "{var}"),
+    # Numbers are read once; only a zero is tested again (binding_support.h).
+    "int":       ("int", "binding_read_int32(L, {idx}, &{var})", "{var}"),
+    "float":     ("double", "binding_read_number(L, {idx}, &{var})", "static_cast<float>({var})"),
+    "double":    ("double", "binding_read_number(L, {idx}, &{var})", "{var}"),
     "bool":      ("bool", "luaval_to_boolean(L, {idx}, &{var}, \"{label}\")", "{var}"),
     "uint":      ("unsigned int", "luaval_to_uint32(L, {idx}, &{var}, \"{label}\")", "{var}"),
     "ushort":    ("unsigned short", "luaval_to_ushort(L, {idx}, &{var}, \"{label}\")", "{var}"),
     # Byte values (opacity): the reader keeps the low 8 bits (300 -> 44).
     "byte":      ("uint16_t", "luaval_to_uint16(L, {idx}, &{var}, \"{label}\")", "static_cast<uint8_t>({var})"),
     # Signed 16-bit values (tint deltas) read as int32 and narrowed.
-    "int16":     ("int", "luaval_to_int32(L, {idx}, &{var}, \"{label}\")", "static_cast<int16_t>({var})"),
+    "int16":     ("int", "binding_read_int32(L, {idx}, &{var})", "static_cast<int16_t>({var})"),
     # The engine's signed 32-bit index.
     "ssize":     ("ssize_t", "luaval_to_ssize(L, {idx}, &{var}, \"{label}\")", "{var}"),
     "string":    ("std::string", "luaval_to_std_string(L, {idx}, &{var}, \"{label}\")", "{var}"),
@@ -445,12 +446,17 @@ def emit_function(fn):
         out.append("// Scripts reach %s (hand-written) in place of this one." % fn.extended_by)
     out += ["int %s(lua_State* L)" % fn.binding, "{"]
     if fn.kind == "method":
-        out.append("    auto* self = tolua_checkself<%s>(L, \"%s\", \"%s\");"
-                   % (fn.cls.engine, fn.cls.script, fn.label))
+        out.append("    auto* self = tolua_checkself<%s>(L, %s, \"%s\", \"%s\");"
+                   % (fn.cls.engine, class_id_name(fn.cls), fn.cls.script, fn.label))
     out.append("    const int argc = lua_gettop(L) - 1;")
     out += emit_overloads(fn) if fn.overloaded else emit_single_form(fn)
     out.append("}")
     return out
+
+
+def class_id_name(cls):
+    """The constant holding the class's number for the self check."""
+    return "%sclassId_%s" % (cls.prefix, cls.short)
 
 
 def collector_name(cls):
@@ -577,6 +583,9 @@ def emit_family(header_name, includes, classes):
     for c in classes:
         src.append("// ---- %s ----" % c.script)
         src.append("")
+        if any(fn.kind == "method" for fn in c.functions):
+            src.append("static const std::uint32_t %s = tolua_class_id(\"%s\");" % (class_id_name(c), c.script))
+            src.append("")
         for fn in c.functions:
             try:
                 src += emit_function(fn)

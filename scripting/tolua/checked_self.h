@@ -2,7 +2,11 @@
 // Every bound instance method takes its object through this check: a nil,
 // foreign or destroyed `self` becomes a script error instead of a crash.
 
+#include <cstdint>
+
 #include <lua.hpp>
+
+#include "scripting/tolua/class_records.h"
 
 // scriptClass and functionLabel must be string literals (or live as long as
 // the process): the check remembers passed classes by the name's address.
@@ -21,5 +25,17 @@ void* tolua_checkself(lua_State* L, const char* scriptClass, const char* functio
 // base (engine::Ref) as first primary base, so the box holds the object's address.
 template <class T>
 T* tolua_checkself(lua_State* L, const char* scriptClass, const char* functionLabel) {
+    return static_cast<T*>(tolua_checkself(L, scriptClass, functionLabel));
+}
+
+// The same check with the class's number (tolua_class_id of scriptClass)
+// taken once by the caller: a box of the class passes on a few reads of the
+// box; everything else (object tables, destroyed objects, errors) goes the
+// way above.
+template <class T>
+[[gnu::always_inline]] inline T* tolua_checkself(lua_State* L, std::uint32_t classId, const char* scriptClass,
+                                                 const char* functionLabel) {
+    if (void* object = tolua_detail::boxOfClass(L, classId))
+        return static_cast<T*>(object);
     return static_cast<T*>(tolua_checkself(L, scriptClass, functionLabel));
 }

@@ -3,6 +3,8 @@
 
 #include <lua.hpp>
 
+#include "scripting/tolua/class_records.h"
+
 namespace tolua_detail {
 
 // Registry keys (strings, as scripts and other host parts may read them).
@@ -70,11 +72,15 @@ inline void classTableToMetatable(lua_State* L) {
 
 // True when the value at index is a full userdata the size of a box.
 inline bool isBox(lua_State* L, int index) {
-    return lua_type(L, index) == LUA_TUSERDATA && lua_objlen(L, index) == sizeof(void*);
+    return lua_type(L, index) == LUA_TUSERDATA && lua_objlen(L, index) == sizeof(tolua_Box);
 }
 
 // The pointer a box holds (the box must pass isBox).
-inline void* boxPointer(lua_State* L, int index) { return *static_cast<void**>(lua_touserdata(L, index)); }
+inline void* boxPointer(lua_State* L, int index) { return static_cast<tolua_Box*>(lua_touserdata(L, index))->pointer; }
+
+// Gives the box on top the class record of the metatable at mt (see
+// class_records.h); the box keeps the metatable it has.
+void setBoxClass(lua_State* L, int mt);
 
 // A table whose ".c_instance" (read with metamethods) is a userdata stands
 // for that object: replace it in its slot by the userdata.

@@ -27,70 +27,56 @@ void setRegistryTable(lua_State* L, const char* key, char* fastKey) {
     lua_rawset(L, LUA_REGISTRYINDEX);
 }
 
-// Class metatables share their event functions and the events' names, made
-// and interned once per state (most of a class's registration cost) and kept
-// in one list: first the names of the comparison events, then name, function
-// pairs of the others.
+// Class metatables share their event functions, made once per state; the
+// function that installs them is kept under this key.
 char kClassEventsFastKey;
-
-struct Event {
-    const char* name;
-    lua_CFunction fn;
-};
 
 // Lua compares two boxes through __eq, __lt or __le only when both carry the
 // same function: each metatable gets its own, so boxes of different classes
 // stay unequal (and unordered) without asking either class.
-const Event kComparisonEvents[] = {
-    {"__lt", tolua_class_lt}, {"__le", tolua_class_le}, {"__eq", tolua_class_eq}};
-constexpr int kComparisons = sizeof kComparisonEvents / sizeof kComparisonEvents[0];
+const lua_CFunction kComparisonEvents[] = {tolua_class_lt, tolua_class_le, tolua_class_eq};
 
+// The events go into a new metatable through one Lua function (table stores
+// in the interpreter cost a fraction of stores through the C API), in the
+// order they always had: the metatable's own comparison functions first,
+// then the shared ones.
 void createClassEvents(lua_State* L) {
-    static const Event shared[] = {
-        {"__newindex", tolua_class_newindex},
-        {"__add", tolua_class_add}, {"__sub", tolua_class_sub},
-        {"__mul", tolua_class_mul}, {"__div", tolua_class_div},
-        {"__call", tolua_class_call},
-    };
+    static const char source[] = R"lua(
+local newindex, add, sub, mul, div, call, index, gc = ...
+return function(mt, lt, le, eq)
+    mt.__lt = lt
+    mt.__le = le
+    mt.__eq = eq
+    mt.__newindex = newindex
+    mt.__add = add
+    mt.__sub = sub
+    mt.__mul = mul
+    mt.__div = div
+    mt.__call = call
+    mt.__index = index
+    mt.__gc = gc
+end
+)lua";
     lua_pushlightuserdata(L, &kClassEventsFastKey);
-    lua_createtable(L, kComparisons + 2 * (sizeof shared / sizeof shared[0] + 2), 0);
-    int slot = 0;
-    for (const Event& event : kComparisonEvents) {
-        lua_pushstring(L, event.name);
-        lua_rawseti(L, -2, ++slot);
-    }
-    auto addPair = [&](const char* name) {
-        // The function is on top.
-        lua_pushstring(L, name);
-        lua_rawseti(L, -3, ++slot);
-        lua_rawseti(L, -2, ++slot);
-    };
-    for (const Event& event : shared) {
-        lua_pushcfunction(L, event.fn);
-        addPair(event.name);
-    }
+    if (luaL_loadbuffer(L, source, sizeof source - 1, "=tolua_class_events") != 0)
+        lua_error(L); // a fault in the source above; cannot happen in a built program
+    static const lua_CFunction shared[] = {tolua_class_newindex, tolua_class_add, tolua_class_sub,
+                                           tolua_class_mul,      tolua_class_div, tolua_class_call};
+    for (lua_CFunction fn : shared)
+        lua_pushcfunction(L, fn);
     pushFast(L, &kIndexEventFastKey);
-    addPair("__index");
     lua_getfield(L, LUA_REGISTRYINDEX, kGcEvent);
-    addPair("__gc");
+    lua_call(L, 8, 1);
     lua_rawset(L, LUA_REGISTRYINDEX);
 }
 
+// The metatable at mt is new and has no metatable of its own: plain stores are raw.
 void installClassEvents(lua_State* L, int mt) {
     pushFast(L, &kClassEventsFastKey);
-    const int events = lua_gettop(L);
-    for (int i = 0; i < kComparisons; ++i) {
-        lua_rawgeti(L, events, i + 1);
-        lua_pushcfunction(L, kComparisonEvents[i].fn);
-        lua_rawset(L, mt);
-    }
-    const int slots = static_cast<int>(lua_objlen(L, events));
-    for (int slot = kComparisons + 1; slot < slots; slot += 2) {
-        lua_rawgeti(L, events, slot);
-        lua_rawgeti(L, events, slot + 1);
-        lua_rawset(L, mt);
-    }
-    lua_pop(L, 1);
+    lua_pushvalue(L, mt);
+    for (lua_CFunction event : kComparisonEvents)
+        lua_pushcfunction(L, event);
+    lua_call(L, 4, 0);
 }
 
 // Runs when a box is collected: calls the collector only for an owned object,
@@ -129,21 +115,27 @@ bool newClassMetatable(lua_State* L, const char* name) {
     // luaL_newmetatable, with room for the class events and a few members
     // made at once: growing a table step by step is most of a class's
     // registration cost at start-up.
-    lua_getfield(L, LUA_REGISTRYINDEX, name);
+    // The name is interned once and used for all three registry entries.
+    lua_pushstring(L, name);
+    lua_pushvalue(L, -1);
+    lua_rawget(L, LUA_REGISTRYINDEX);
     if (!lua_isnil(L, -1)) {
-        lua_pop(L, 1);
+        lua_pop(L, 2);
         return false;
     }
     lua_pop(L, 1);
+    const int nameSlot = lua_gettop(L);
     lua_createtable(L, 0, kClassMetatableSlots);
-    lua_pushvalue(L, -1);
-    lua_setfield(L, LUA_REGISTRYINDEX, name);
+    lua_pushvalue(L, nameSlot);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX); // registry[name] = mt
     forgetTypeChecks();
     lua_pushvalue(L, -1);
-    lua_pushstring(L, name);
+    lua_pushvalue(L, nameSlot);
     lua_rawset(L, LUA_REGISTRYINDEX); // registry[mt] = name
     installClassEvents(L, lua_gettop(L));
-    lua_pop(L, 1);
+    createClassRecord(L, -1, name);
+    lua_pop(L, 2);
     return true;
 }
 

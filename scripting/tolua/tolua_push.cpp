@@ -47,12 +47,13 @@ void pushBox(lua_State* L, void* pointer, const char* type) {
     lua_rawget(L, boxes);
     if (lua_isnil(L, -1)) {
         lua_pop(L, 1);
-        *static_cast<void**>(lua_newuserdata(L, sizeof(void*))) = pointer;
+        static_cast<tolua_Box*>(lua_newuserdata(L, sizeof(tolua_Box)))->pointer = pointer;
         lua_pushlightuserdata(L, pointer);
         lua_pushvalue(L, -2);
         lua_rawset(L, boxes);
         lua_pushvalue(L, mt);
         lua_setmetatable(L, -2);
+        setBoxClass(L, mt);
         lua_pushvalue(L, LUA_REGISTRYINDEX);
         lua_setfenv(L, -2);
     } else if (lua_getmetatable(L, -1)) {
@@ -63,6 +64,7 @@ void pushBox(lua_State* L, void* pointer, const char* type) {
         if (!keep) {
             lua_pushvalue(L, mt);
             lua_setmetatable(L, -2);
+            setBoxClass(L, mt);
         }
     }
     lua_replace(L, mt);
@@ -86,7 +88,7 @@ int tolua_detail::forgetObject(lua_State* L, int boxes, void* pointer) {
     int result = lua_isnil(L, -1) ? 0 : -1;
     if (isBox(L, -1)) {
         setPeer(L, -1, 0);
-        *static_cast<void**>(lua_touserdata(L, -1)) = nullptr;
+        static_cast<tolua_Box*>(lua_touserdata(L, -1))->pointer = nullptr;
         lua_pushlightuserdata(L, pointer);
         lua_pushnil(L);
         lua_rawset(L, boxes);
@@ -157,9 +159,9 @@ int tolua_register_gc(lua_State* L, int lo) {
 // with plain `new`; release their storage the matching way, without a destructor.
 int tolua_default_collect(lua_State* L) {
     if (isBox(L, 1)) {
-        void** slot = static_cast<void**>(lua_touserdata(L, 1));
-        ::operator delete(*slot);
-        *slot = nullptr;
+        auto* box = static_cast<tolua_Box*>(lua_touserdata(L, 1));
+        ::operator delete(box->pointer);
+        box->pointer = nullptr;
     }
     return 0;
 }

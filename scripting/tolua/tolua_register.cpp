@@ -37,6 +37,36 @@ void mapInheritance(lua_State* L, const char* name, const char* base) {
     lua_pop(L, 1);
 }
 
+// Pushes the function that merges a base into a super set: set[base] = true,
+// then every entry of the base's set (nil when it has none), in the order of
+// the base's set. Made once per state; a Lua loop copies a set for a fraction
+// of what lua_next and lua_rawset cost.
+char kMergeSuperFastKey;
+
+void pushMergeSuper(lua_State* L) {
+    pushFast(L, &kMergeSuperFastKey);
+    if (!lua_isnil(L, -1))
+        return;
+    lua_pop(L, 1);
+    static const char source[] = R"lua(
+local next = next
+return function(set, base, baseSet)
+    set[base] = true
+    if baseSet then
+        for key, value in next, baseSet do
+            set[key] = value
+        end
+    end
+end
+)lua";
+    if (luaL_loadbuffer(L, source, sizeof source - 1, "=tolua_merge_super") != 0)
+        lua_error(L); // a fault in the source above; cannot happen in a built program
+    lua_call(L, 0, 1);
+    lua_pushlightuserdata(L, &kMergeSuperFastKey);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
 // In tolua_super, the set of name's metatable gets base = true and all of base's set.
 void mapSuper(lua_State* L, const char* name, const char* base) {
     forgetTypeChecks();
@@ -52,22 +82,14 @@ void mapSuper(lua_State* L, const char* name, const char* base) {
         lua_pushvalue(L, -2);
         lua_rawset(L, top + 1);
     }
-    const int set = top + 3;
+    luaL_getmetatable(L, base); // top+4
+    addToClassRecord(L, top + 2, base, lua_istable(L, top + 4) ? top + 4 : 0);
+    pushMergeSuper(L);
+    lua_pushvalue(L, top + 3);
     lua_pushstring(L, base);
-    lua_pushboolean(L, 1);
-    lua_rawset(L, set);
-
-    luaL_getmetatable(L, base);
+    lua_pushvalue(L, top + 4);
     lua_rawget(L, top + 1); // base's set
-    if (lua_istable(L, -1)) {
-        const int baseSet = lua_gettop(L);
-        lua_pushnil(L);
-        while (lua_next(L, baseSet)) {
-            lua_pushvalue(L, -2);
-            lua_insert(L, -2);
-            lua_rawset(L, set);
-        }
-    }
+    lua_call(L, 3, 0);
     lua_settop(L, top);
 }
 

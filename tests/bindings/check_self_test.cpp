@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
+#include <cstring>
+#include <string>
+
 #include "bindings/manual/manual_support.h"
 #include "engine/2d/Node.h"
 #include "lua_engine_cc_classes.h"
@@ -49,6 +52,20 @@ TEST_F(CheckSelfTest, RefusesBadSelvesNamingTheFunctionAsCalled) {
     EXPECT_THAT(run("probeTag(gone)"),
                 HasSubstr("invalid 'self' in function 'cc.Node:probeTag': the object has been destroyed"));
     run("gone = nil");
+}
+
+// The quick check reads the box: a userdata of a box's size that is no box,
+// and a light userdata (whose address could be anything), are refused as before.
+TEST_F(CheckSelfTest, RefusesUserdataThatIsNoBox) {
+    std::memset(lua_newuserdata(L, sizeof(tolua_Box)), 0, sizeof(tolua_Box));
+    lua_setglobal(L, "forged");
+    static int somewhere = 0;
+    lua_pushlightuserdata(L, &somewhere);
+    lua_setglobal(L, "light");
+    for (const char* self : {"forged", "light"})
+        EXPECT_THAT(run(std::string("probeTag(") + self + ")"),
+                    HasSubstr("invalid 'self' in function 'cc.Node:probeTag': 'cc.Node' expected, got 'userdata'"))
+            << self;
 }
 
 } // namespace

@@ -119,7 +119,7 @@ TEST_F(GeneratorTest, AUnitNamesItsFunctionsFilesAndRegistrarsAndUsesBasesOfOthe
     const std::string code = generated("ui_widgets.cpp");
     EXPECT_THAT(code, HasSubstr("int lua_engine_ui_Widget_setEnabled(lua_State* L)"));
     EXPECT_THAT(code, HasSubstr("int lua_engine_ui_Widget_constructor(lua_State* L)"));
-    EXPECT_THAT(code, HasSubstr("tolua_checkself<engine::ui::Widget>(L, \"ccui.Widget\", \"ccui.Widget:setEnabled\")"));
+    EXPECT_THAT(code, HasSubstr("tolua_checkself<engine::ui::Widget>(L, lua_engine_ui_classId_Widget, \"ccui.Widget\", \"ccui.Widget:setEnabled\")"));
     EXPECT_THAT(code, HasSubstr("int lua_engine_ui_registerClass_Widget(lua_State* L)"));
     EXPECT_THAT(code, HasSubstr("tolua_cclass(L, \"Widget\", \"ccui.Widget\", \"cc.ProtectedNode\", nullptr);"));
     const std::string all = generated("ui_register_all.cpp");
