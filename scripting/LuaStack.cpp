@@ -62,6 +62,9 @@ LuaStack* LuaStack::fromState(lua_State* L) {
 
 bool LuaStack::init(const LuaModuleList& registrars) {
     _state = luaL_newstate();
+    // Registration makes thousands of long-lived tables and functions and
+    // almost no garbage: the collector would only trace them again and again.
+    lua_gc(_state, LUA_GCSTOP, 0);
     lua_pushlightuserdata(_state, &g_stackRegistryKey);
     lua_pushlightuserdata(_state, this);
     lua_rawset(_state, LUA_REGISTRYINDEX);
@@ -92,8 +95,11 @@ bool LuaStack::init(const LuaModuleList& registrars) {
 
     addLuaLoader(fileutils_lua_loader);
 
-    // Start-up leaves nothing behind for the first caller.
+    // Start-up leaves nothing behind for the first caller. The collector
+    // resumes as after a full cycle (LuaJIT reads -1 so): its next cycle
+    // starts when memory has grown by its pause from here.
     lua_settop(_state, 0);
+    lua_gc(_state, LUA_GCRESTART, -1);
     return true;
 }
 
