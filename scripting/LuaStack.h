@@ -108,14 +108,11 @@ public:
         --_callDepth;
         if (error)
             return reportPreparedCallError(error);
-        // As executeFunction: a number or numeric string, else a boolean as 1/0.
-        int result = 0;
-        switch (lua_type(L, -1)) {
-        case LUA_TNUMBER:
-        case LUA_TSTRING: result = static_cast<int>(lua_tointeger(L, -1)); break;
-        case LUA_TBOOLEAN: result = lua_toboolean(L, -1); break;
-        default: break;
-        }
+        // As executeFunction: a number or numeric string, else a boolean as
+        // 1/0 (lua_tointeger reads anything else as 0).
+        int result = static_cast<int>(lua_tointeger(L, -1));
+        if (result == 0 && lua_isboolean(L, -1))
+            result = lua_toboolean(L, -1);
         lua_settop(L, 0);
         return result;
     }
