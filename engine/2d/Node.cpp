@@ -26,6 +26,11 @@ namespace {
 // the order in which children arrived.
 int g_globalOrderOfArrival = 1;
 
+// The children lists of the visits in progress, one buffer per tree depth,
+// kept from frame to frame so that a visit allocates nothing.
+std::vector<std::vector<Node*>> g_visitChildren;
+std::size_t g_visitDepth = 0;
+
 } // namespace
 
 int Node::nextOrderOfArrival() { return g_globalOrderOfArrival++; }
@@ -450,11 +455,23 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
         return;
     uint32_t flags = processParentFlags(parentTransform, parentFlags);
     sortAllChildren();
-    // Retained copy: a draw hook may change the tree.
-    Vector<Node*> children(_children);
+    if (_children.empty()) {
+        if (isVisitableByVisitingCamera())
+            draw(renderer, _modelViewTransform, flags);
+        return;
+    }
+    // A retained copy of the children: a draw hook may change the tree.
+    if (g_visitChildren.size() <= g_visitDepth)
+        g_visitChildren.resize(g_visitDepth + 1);
+    std::vector<Node*> children;
+    children.swap(g_visitChildren[g_visitDepth]);
+    ++g_visitDepth;
+    children.assign(_children.begin(), _children.end());
+    for (Node* child : children)
+        child->retain();
     std::size_t i = 0;
     for (; i < children.size(); ++i) {
-        Node* child = children.at(i);
+        Node* child = children[i];
         if (child->_localZOrder >= 0)
             break;
         child->visit(renderer, _modelViewTransform, flags);
@@ -462,7 +479,12 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
     if (isVisitableByVisitingCamera())
         draw(renderer, _modelViewTransform, flags);
     for (; i < children.size(); ++i)
-        children.at(i)->visit(renderer, _modelViewTransform, flags);
+        children[i]->visit(renderer, _modelViewTransform, flags);
+    for (Node* child : children)
+        child->release();
+    children.clear();
+    --g_visitDepth;
+    children.swap(g_visitChildren[g_visitDepth]);
 }
 
 bool Node::isVisitableByVisitingCamera() const {

@@ -191,19 +191,49 @@ const Mat4& Node::getNodeToParentTransform() const {
         position.set(_normalizedPosition.x * size.width, _normalizedPosition.y * size.height);
     }
 
-    // Clockwise degrees; the two rotation skews turn the y and x axes.
-    float radiansX = degreesToRadians(_rotationZ_X);
-    float radiansY = degreesToRadians(_rotationZ_Y);
-    float a = std::cos(radiansY) * _scaleX;
-    float b = -std::sin(radiansY) * _scaleX;
-    float c = std::sin(radiansX) * _scaleY;
-    float d = std::cos(radiansX) * _scaleY;
+    // Clockwise degrees; the two rotation skews turn the y and x axes. An
+    // unturned node (most of them) skips the trigonometry: cos 0 = 1, sin 0 = 0.
+    float a = _scaleX, b = -0.0f * _scaleX, c = 0.0f * _scaleY, d = _scaleY;
+    if (_rotationZ_X != 0.0f || _rotationZ_Y != 0.0f) {
+        float radiansX = degreesToRadians(_rotationZ_X);
+        float radiansY = degreesToRadians(_rotationZ_Y);
+        a = std::cos(radiansY) * _scaleX;
+        b = -std::sin(radiansY) * _scaleX;
+        c = std::sin(radiansX) * _scaleY;
+        d = std::cos(radiansX) * _scaleY;
+    }
     if (_skewX != 0.0f || _skewY != 0.0f) {
         float tanX = std::tan(degreesToRadians(_skewX));
         float tanY = std::tan(degreesToRadians(_skewY));
         float a2 = a + c * tanY, b2 = b + d * tanY;
         float c2 = c + a * tanX, d2 = d + b * tanX;
         a = a2, b = b2, c = c2, d = d2;
+    }
+
+    // The anchor is the pivot; with the anchor ignored for position the
+    // unturned, unscaled node's origin sits at the position, and scaling and
+    // turning still happen about the anchor (scenes zoom about their middle).
+    float x = position.x, y = position.y;
+    if (_ignoreAnchorPointForPosition) {
+        x += _anchorPointInPoints.x;
+        y += _anchorPointInPoints.y;
+    }
+    if (_rotationX == 0.0f && _rotationY == 0.0f) {
+        // translate * linear * unanchor written out, summed in the order the
+        // matrix product sums.
+        const float ax = -_anchorPointInPoints.x, ay = -_anchorPointInPoints.y;
+        float* m = _transform.m;
+        m[0] = a, m[1] = b, m[2] = 0.0f, m[3] = 0.0f;
+        m[4] = c, m[5] = d, m[6] = 0.0f, m[7] = 0.0f;
+        m[8] = 0.0f, m[9] = 0.0f, m[10] = _scaleZ, m[11] = 0.0f;
+        m[12] = a * ax + c * ay + x;
+        m[13] = b * ax + d * ay + y;
+        m[14] = _positionZ;
+        m[15] = 1.0f;
+        if (_useAdditionalTransform)
+            _transform = _transform * _additionalTransform;
+        _transformDirty = false;
+        return _transform;
     }
 
     Mat4 linear;
@@ -219,14 +249,6 @@ const Mat4& Node::getNodeToParentTransform() const {
         linear = rotationY * rotationX * linear;
     }
 
-    // The anchor is the pivot; with the anchor ignored for position the
-    // unturned, unscaled node's origin sits at the position, and scaling and
-    // turning still happen about the anchor (scenes zoom about their middle).
-    float x = position.x, y = position.y;
-    if (_ignoreAnchorPointForPosition) {
-        x += _anchorPointInPoints.x;
-        y += _anchorPointInPoints.y;
-    }
     Mat4 translate, unanchor;
     Mat4::createTranslation(x, y, _positionZ, &translate);
     Mat4::createTranslation(-_anchorPointInPoints.x, -_anchorPointInPoints.y, 0.0f, &unanchor);

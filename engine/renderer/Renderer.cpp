@@ -20,11 +20,30 @@ namespace {
 Renderer* g_renderer = nullptr;
 int g_nextRenderQueue = 1; // 0 is the main queue; ids are never reused
 
-void transformQuad(const Mat4& mv, V3F_C4B_T2F_Quad* quad) {
-    mv.transformPoint(&quad->tl.vertices);
-    mv.transformPoint(&quad->bl.vertices);
-    mv.transformPoint(&quad->tr.vertices);
-    mv.transformPoint(&quad->br.vertices);
+// Mat4::transformPoint, inlined for the frame's many vertices.
+inline void transformVertex(const Mat4& mv, const Vec3& v, Vec3* out) {
+    const float* m = mv.m;
+    out->x = v.x * m[0] + v.y * m[4] + v.z * m[8] + m[12];
+    out->y = v.x * m[1] + v.y * m[5] + v.z * m[9] + m[13];
+    out->z = v.x * m[2] + v.y * m[6] + v.z * m[10] + m[14];
+}
+
+// Writes the quads into the frame's quads in world space: one pass, no
+// intermediate copy.
+void appendTransformedQuads(const Mat4& mv, const V3F_C4B_T2F_Quad* from, std::size_t count,
+                            std::vector<V3F_C4B_T2F_Quad>& to) {
+    const std::size_t first = to.size();
+    to.resize(first + count);
+    V3F_C4B_T2F_Quad* out = to.data() + first;
+    for (std::size_t i = 0; i < count; ++i) {
+        const V3F_C4B_T2F_Quad& quad = from[i];
+        V3F_C4B_T2F_Quad& moved = out[i];
+        moved = quad;
+        transformVertex(mv, quad.tl.vertices, &moved.tl.vertices);
+        transformVertex(mv, quad.bl.vertices, &moved.bl.vertices);
+        transformVertex(mv, quad.tr.vertices, &moved.tr.vertices);
+        transformVertex(mv, quad.br.vertices, &moved.br.vertices);
+    }
 }
 } // namespace
 
@@ -92,9 +111,7 @@ void Renderer::addCommand(RenderCommand* command, int renderQueue) {
         entry.blend = quads->getBlendType();
         entry.firstQuad = _quads.size();
         entry.quadCount = static_cast<std::size_t>(quads->getQuadCount());
-        _quads.insert(_quads.end(), quads->getQuads(), quads->getQuads() + quads->getQuadCount());
-        for (std::size_t i = entry.firstQuad; i < _quads.size(); ++i)
-            transformQuad(quads->getModelView(), &_quads[i]);
+        appendTransformedQuads(quads->getModelView(), quads->getQuads(), entry.quadCount, _quads);
         break;
     }
     case RenderCommand::Type::CUSTOM_COMMAND:
@@ -158,24 +175,25 @@ void Renderer::renderQueue(int id) {
     std::vector<Entry>* queue = queueFor(id);
     if (!queue)
         return;
-    std::stable_sort(queue->begin(), queue->end(),
-                     [](const Entry& a, const Entry& b) {
-                         if (a.globalOrder != b.globalOrder)
-                             return a.globalOrder < b.globalOrder;
-                         return a.opaque3D && !b.opaque3D;
-                     });
+    // Most frames add their commands in order: sort only when they are not.
+    const auto byOrder = [](const Entry& a, const Entry& b) {
+        if (a.globalOrder != b.globalOrder)
+            return a.globalOrder < b.globalOrder;
+        return a.opaque3D && !b.opaque3D;
+    };
+    if (!std::is_sorted(queue->begin(), queue->end(), byOrder))
+        std::stable_sort(queue->begin(), queue->end(), byOrder);
     // Indexes, not iterators: a custom command may add to a queue.
     for (std::size_t i = 0; i < queueFor(id)->size(); ++i) {
         const Entry& entry = (*queueFor(id))[i];
         if (entry.kind == Kind::QUADS) {
-            if (!_batch.empty() &&
+            if (_batchQuadCount != 0 &&
                 (entry.texture != _batchTexture || entry.state != _batchState || entry.blend != _batchBlend))
                 flush();
             _batchTexture = entry.texture;
             _batchState = entry.state;
             _batchBlend = entry.blend;
-            _batch.insert(_batch.end(), _quads.begin() + static_cast<std::ptrdiff_t>(entry.firstQuad),
-                          _quads.begin() + static_cast<std::ptrdiff_t>(entry.firstQuad + entry.quadCount));
+            addToBatch(entry.firstQuad, entry.quadCount);
         } else if (entry.kind == Kind::GROUP) {
             flush();
             const int group = entry.queue;
@@ -216,9 +234,30 @@ void Renderer::ensureIndices(std::size_t quadCount) {
     _indexQuads = capacity;
 }
 
-void Renderer::flush() {
-    if (_batch.empty())
+void Renderer::addToBatch(std::size_t firstQuad, std::size_t quadCount) {
+    // Quads that follow each other in the frame's quads are drawn from there;
+    // only a batch whose quads lie apart (a reordered queue) is copied.
+    if (_batchQuadCount == 0) {
+        _batchFirstQuad = firstQuad;
+        _batchQuadCount = quadCount;
         return;
+    }
+    if (_batch.empty() && firstQuad == _batchFirstQuad + _batchQuadCount) {
+        _batchQuadCount += quadCount;
+        return;
+    }
+    const auto at = [this](std::size_t quad) { return _quads.begin() + static_cast<std::ptrdiff_t>(quad); };
+    if (_batch.empty())
+        _batch.insert(_batch.end(), at(_batchFirstQuad), at(_batchFirstQuad + _batchQuadCount));
+    _batch.insert(_batch.end(), at(firstQuad), at(firstQuad + quadCount));
+    _batchQuadCount += quadCount;
+}
+
+void Renderer::flush() {
+    if (_batchQuadCount == 0)
+        return;
+    const V3F_C4B_T2F_Quad* quads = _batch.empty() ? _quads.data() + _batchFirstQuad : _batch.data();
+    const std::size_t quadCount = _batchQuadCount;
     GLProgramState* state = _batchState;
     // The vertices are already in world space: the model-view is identity.
     state->applyGLProgram(Mat4::IDENTITY);
@@ -226,9 +265,9 @@ void Renderer::flush() {
     GL::bindTexture2D(_batchTexture);
     GL::blendFunc(_batchBlend.src, _batchBlend.dst);
 
-    ensureIndices(_batch.size());
+    ensureIndices(quadCount);
     glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_batch.size() * sizeof(V3F_C4B_T2F_Quad)), _batch.data(),
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quadCount * sizeof(V3F_C4B_T2F_Quad)), quads,
                  GL_STREAM_DRAW);
     GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
     const GLsizei stride = sizeof(V3F_C4B_T2F);
@@ -239,14 +278,15 @@ void Renderer::flush() {
     glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, texCoords)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(_batch.size() * 6), GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quadCount * 6), GL_UNSIGNED_INT, nullptr);
     // Custom drawing may use client-side arrays: leave no buffer bound.
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 
     ++_drawnBatches;
-    _drawnVertices += static_cast<ssize_t>(_batch.size() * 4);
+    _drawnVertices += static_cast<ssize_t>(quadCount * 4);
     _batch.clear();
+    _batchQuadCount = 0;
     _batchState = nullptr;
 }
 
@@ -259,6 +299,7 @@ void Renderer::clean() {
     }
     _quads.clear();
     _batch.clear();
+    _batchQuadCount = 0;
     _batchState = nullptr;
     _groupStack.assign(1, 0);
 }

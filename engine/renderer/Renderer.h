@@ -88,6 +88,7 @@ private:
     std::vector<Entry>* queueFor(int renderQueue);
     void renderQueue(int renderQueue);
     void emptyQueue(int renderQueue);
+    void addToBatch(std::size_t firstQuad, std::size_t quadCount);
     void flush();
     void setupBuffers();
     void ensureIndices(std::size_t quadCount);
@@ -95,7 +96,11 @@ private:
     std::unordered_map<int, std::vector<Entry>> _queues;
     std::vector<int> _groupStack;
     std::vector<V3F_C4B_T2F_Quad> _quads; // this frame's quads in world space
+    // The batch being gathered: _batchQuadCount quads from _batchFirstQuad of
+    // _quads, or, once they stop following each other, copied into _batch.
     std::vector<V3F_C4B_T2F_Quad> _batch;
+    std::size_t _batchFirstQuad = 0;
+    std::size_t _batchQuadCount = 0;
     unsigned int _batchTexture = 0;
     GLProgramState* _batchState = nullptr;
     BlendFunc _batchBlend;
