@@ -187,6 +187,7 @@ private:
     Font* _charMapFont = nullptr;
     std::deque<QuadCommand> _commands;           // this frame's, stable addresses
     std::deque<std::vector<V3F_C4B_T2F_Quad>> _quads;
+    std::vector<int> _commandPages; // the font page of each command's quads
     std::size_t _commandsUsed = 0;
 
 public:

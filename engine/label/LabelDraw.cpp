@@ -110,7 +110,24 @@ Font* Label::outlineFont() {
 // larger than the ones laid out).
 void Label::queueGlyphs(Renderer* renderer, const Mat4& transform, Font* font, const Vec2& offset,
                         const Color4B& color, bool fromPen) {
-    std::map<int, std::vector<V3F_C4B_T2F_Quad>> pages;
+    // The quads of each page go straight into the label's own buffers (one
+    // per command, reused frame after frame): nothing is allocated once they
+    // have grown to the text's size. first..._commandsUsed are this pass's.
+    const std::size_t first = _commandsUsed;
+    auto bufferOfPage = [&](int pageIndex) -> std::vector<V3F_C4B_T2F_Quad>& {
+        for (std::size_t slot = first; slot < _commandsUsed; ++slot)
+            if (_commandPages[slot] == pageIndex)
+                return _quads[slot];
+        if (_commandsUsed == _commands.size()) {
+            _commands.emplace_back();
+            _quads.emplace_back();
+        }
+        if (_commandPages.size() <= _commandsUsed)
+            _commandPages.resize(_commandsUsed + 1);
+        _commandPages[_commandsUsed] = pageIndex;
+        _quads[_commandsUsed].clear();
+        return _quads[_commandsUsed++];
+    };
     for (const PlacedGlyph& placed : _layout.glyphs) {
         GlyphInfo glyph = placed.glyph;
         Rect box = placed.box;
@@ -139,8 +156,14 @@ void Label::queueGlyphs(Renderer* renderer, const Mat4& transform, Font* font, c
         quad.tl.texCoords = Tex2F{left, top};
         quad.tr.texCoords = Tex2F{right, top};
         quad.bl.colors = quad.br.colors = quad.tl.colors = quad.tr.colors = color;
-        pages[glyph.page].push_back(quad);
+        bufferOfPage(glyph.page).push_back(quad);
     }
+    // Commands go out page by page, lowest first.
+    for (std::size_t slot = first + 1; slot < _commandsUsed; ++slot)
+        for (std::size_t k = slot; k > first && _commandPages[k - 1] > _commandPages[k]; --k) {
+            std::swap(_commandPages[k - 1], _commandPages[k]);
+            _quads[k - 1].swap(_quads[k]);
+        }
     const bool alphaOnly = font->pagesAreAlphaOnly();
     GLProgramState* state = _glProgramState;
     if (!state)
@@ -151,15 +174,10 @@ void Label::queueGlyphs(Renderer* renderer, const Mat4& transform, Font* font, c
         return;
     // Alpha pages give straight colour; image pages are premultiplied.
     const BlendFunc blend = alphaOnly ? BlendFunc::ALPHA_NON_PREMULTIPLIED : getBlendFunc();
-    for (auto& entry : pages) {
-        if (_commandsUsed == _commands.size()) {
-            _commands.emplace_back();
-            _quads.emplace_back();
-        }
-        std::vector<V3F_C4B_T2F_Quad>& quads = _quads[_commandsUsed];
-        quads.swap(entry.second);
-        QuadCommand& command = _commands[_commandsUsed++];
-        command.init(_globalZOrder, font->page(entry.first)->getName(), state, blend, quads.data(),
+    for (std::size_t slot = first; slot < _commandsUsed; ++slot) {
+        const std::vector<V3F_C4B_T2F_Quad>& quads = _quads[slot];
+        QuadCommand& command = _commands[slot];
+        command.init(_globalZOrder, font->page(_commandPages[slot])->getName(), state, blend, quads.data(),
                      static_cast<ssize_t>(quads.size()), transform);
         renderer->addCommand(&command);
     }

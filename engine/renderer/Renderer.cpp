@@ -324,14 +324,19 @@ void Renderer::setDepthTest(bool enable) {
 }
 
 bool Renderer::checkVisibility(const Mat4& transform, const Size& size) {
-    const Mat4 clipFromNode =
-        Director::getInstance()->getMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION) * transform;
-    const Vec3 corners[4] = {Vec3(0, 0, 0), Vec3(size.width, 0, 0), Vec3(0, size.height, 0),
-                             Vec3(size.width, size.height, 0)};
+    // The corners in clip space: the node's origin and its two edges through
+    // projection * transform, three matrix-vector products in all.
+    const Mat4& projection = Director::getInstance()->getMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+    const float* m = transform.m;
+    const float w = size.width, h = size.height;
+    Vec4 origin, right, up;
+    projection.transformVector(Vec4(m[12], m[13], m[14], m[15]), &origin);
+    projection.transformVector(Vec4(m[0] * w, m[1] * w, m[2] * w, m[3] * w), &right);
+    projection.transformVector(Vec4(m[4] * h, m[5] * h, m[6] * h, m[7] * h), &up);
+    const Vec4 corners[4] = {origin, origin + right, origin + up, origin + right + up};
     float minX = 0, maxX = 0, minY = 0, maxY = 0;
     for (int i = 0; i < 4; ++i) {
-        Vec4 clip;
-        clipFromNode.transformVector(Vec4(corners[i].x, corners[i].y, corners[i].z, 1.0f), &clip);
+        const Vec4& clip = corners[i];
         if (clip.w <= 0.0f)
             return true; // a corner at or behind the eye: let clipping decide
         const float x = clip.x / clip.w, y = clip.y / clip.w;
