@@ -18,7 +18,10 @@ retry=(--repeat until-pass:2)
 # The sanitizer build keeps line tables (-g1) for its reports, no more.
 configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" \
   -DCMAKE_C_FLAGS_DEBUG="-O0 -g1" -DVARNOKT_SANITIZE=address,undefined -DVARNOKT_BUILD_BENCH=OFF
-(cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j "$jobs" "${retry[@]}")
+# Leaks inside Mesa's driver are its own (tests/lsan.supp).
+lsan_options="suppressions=$PWD/tests/lsan.supp"
+(cd build-asan && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="$lsan_options" \
+  UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j "$jobs" "${retry[@]}")
 
 # The fuzz targets of outside input (clang, libFuzzer + ASan), 20 s each here
 # (the editor-file reader a minute); longer by hand with a larger argument.
