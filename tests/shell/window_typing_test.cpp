@@ -33,28 +33,34 @@ TEST_F(HostProcessTest, XdotoolTypesIntoAnEditBoxInTheWindow) {
         cc.Director:getInstance():runWithScene(scene)
     )");
     // Clicks the box at (100, 100) from the window's top left, types an
-    // accented letter, takes it back, types another and presses Enter.
-    writeFile(root + "/run.sh", R"(
+    // accented letter, takes it back, types another and presses Enter; each
+    // step waits until the handler has printed what the step before caused.
+    writeFile(root + "/run.sh", R"sh(
         export LC_ALL=C.UTF-8
-        "$1" -workdir "$2" > "$3" 2>&1 &
+        log="$3"
+        "$1" -workdir "$2" > "$log" 2>&1 &
         pid=$!
-        i=0
-        until grep -q 'ui ready' "$3"; do
-            i=$((i + 1)); [ $i -gt 600 ] && break
-            sleep 0.05
-        done
+        printed() { [ "$(grep -c -F -- "$1" "$log")" -ge "$2" ]; }
+        wait_until_printed() {
+            i=0
+            until printed "$1" "$2"; do
+                i=$((i + 1)); [ $i -gt 1200 ] && return 1
+                sleep 0.05
+            done
+        }
+        wait_until_printed 'ui ready' 1
         wid=$(xdotool search --name UiTyping | head -n 1)
         xdotool mousemove --window "$wid" 100 100 click 1
-        sleep 0.3
+        wait_until_printed 'edit began' 1
         xdotool type --window "$wid" --delay 100 'é'
-        sleep 0.2
+        wait_until_printed 'edit changed' 1
         xdotool key --window "$wid" BackSpace
-        sleep 0.2
+        wait_until_printed 'edit changed' 2
         xdotool type --window "$wid" --delay 100 'a'
-        sleep 0.2
+        wait_until_printed 'edit changed' 3
         xdotool key --window "$wid" Return
         wait $pid
-    )");
+    )sh");
     const std::string log = root + "/game.log";
     // Under the address sanitizer Mesa keeps a few blocks past exit: the leak
     // report stays in the log, the status stays the program's own.
