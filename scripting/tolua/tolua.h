@@ -94,8 +94,9 @@ lua_Number tolua_tofieldnumber(lua_State* L, int lo, int index, lua_Number def);
 
 // ---- Pushes ---------------------------------------------------------------
 
-void tolua_pushboolean(lua_State* L, int value);
-void tolua_pushnumber(lua_State* L, lua_Number value);
+// Inline: a getter's whole work after the self check.
+inline void tolua_pushboolean(lua_State* L, int value) { lua_pushboolean(L, value); }
+inline void tolua_pushnumber(lua_State* L, lua_Number value) { lua_pushnumber(L, value); }
 // nil for a null text.
 void tolua_pushstring(lua_State* L, const char* value);
 

@@ -116,10 +116,6 @@ lua_Number tolua_tofieldnumber(lua_State* L, int lo, int index, lua_Number def) 
     return value;
 }
 
-void tolua_pushboolean(lua_State* L, int value) { lua_pushboolean(L, value); }
-
-void tolua_pushnumber(lua_State* L, lua_Number value) { lua_pushnumber(L, value); }
-
 void tolua_pushstring(lua_State* L, const char* value) {
     if (value)
         lua_pushstring(L, value);

@@ -45,18 +45,22 @@ std::string walk(const char* getterCall) {
     return code;
 }
 
-// Member read on an object (peer first, then the chain of class metatables;
-// numeric keys only from the peer) or on a class table (the chain, getters
-// called without arguments). Raw reads only, apart from the peer's own.
+// Member reads: on an object, its peer first, then the chain of class
+// metatables (numeric keys only from the peer); on a class table, the chain,
+// getters called without arguments. Raw reads only, apart from the peer's own.
+// Metatables are read with debug.getmetatable when there is one: LuaJIT
+// compiles it into a plain load, where getmetatable also looks up
+// "__metatable" in every metatable it passes.
 std::string indexEventSource() {
     return R"lua(
 local peers = ...
-local rawget, getmetatable, type = rawget, getmetatable, type
+local rawget, type = rawget, type
+local getmetatable = debug and debug.getmetatable or getmetatable
 return function(object, key)
     local kind = type(object)
     local mt, value, getters
     if kind == "userdata" then
-        local peer = peers[object]
+        local peer = rawget(peers, object)
         if peer ~= nil then
             value = peer[key]
             if value ~= nil then return value end
