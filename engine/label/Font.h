@@ -38,7 +38,15 @@ public:
     virtual bool pagesAreAlphaOnly() const { return false; }
 };
 
-// UTF-8 to code points; a broken sequence gives U+FFFD for its first byte.
-std::vector<uint32_t> decodeUtf8(const std::string& text);
+// Counts the purges of the font caches: a font pointer kept from a look-up
+// is looked up again once this moved.
+inline unsigned& fontCachePurges() {
+    static unsigned purges = 0;
+    return purges;
+}
+
+// UTF-8 to code points into *out (its storage reused); a broken sequence
+// gives U+FFFD for its first byte.
+void decodeUtf8(const std::string& text, std::vector<uint32_t>* out);
 
 } // namespace engine

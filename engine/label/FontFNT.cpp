@@ -64,6 +64,7 @@ FontFNT* FontFNT::getOrCreate(const std::string& fntPath, const Vec2& imageOffse
 }
 
 void FontFNT::purgeCache() {
+    ++fontCachePurges();
     auto fonts = std::move(cache());
     cache().clear();
     for (auto& entry : fonts)

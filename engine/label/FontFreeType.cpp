@@ -22,6 +22,8 @@ namespace {
 
 constexpr int kPageSize = 512;
 constexpr int kPadding = 1;
+// Kerned pairs kept per font (some 40 bytes each); pairs past it are asked of FreeType every time.
+constexpr std::size_t kMaxCachedKernings = 1 << 14;
 
 FT_Library library() {
     static FT_Library lib = [] {
@@ -54,8 +56,9 @@ bool isFontFileName(const std::string& name) {
 
 } // namespace
 
-std::vector<uint32_t> decodeUtf8(const std::string& text) {
-    std::vector<uint32_t> out;
+void decodeUtf8(const std::string& text, std::vector<uint32_t>* decoded) {
+    std::vector<uint32_t>& out = *decoded;
+    out.clear();
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
@@ -80,7 +83,6 @@ std::vector<uint32_t> decodeUtf8(const std::string& text) {
         out.push_back(cp);
         i += static_cast<std::size_t>(extra) + 1;
     }
-    return out;
 }
 
 std::string FontFreeType::defaultFontPath() {
@@ -125,6 +127,7 @@ FontFreeType* FontFreeType::getOrCreate(const std::string& fontNameOrPath, float
 }
 
 void FontFreeType::purgeCache() {
+    ++fontCachePurges();
     auto fonts = std::move(cache());
     cache().clear();
     for (auto& entry : fonts)
@@ -272,10 +275,17 @@ float FontFreeType::kerning(uint32_t left, uint32_t right) {
     auto face = static_cast<FT_Face>(_face);
     if (!FT_HAS_KERNING(face))
         return 0.0f;
+    const uint64_t pair = (static_cast<uint64_t>(left) << 32) | right;
+    auto found = _kernings.find(pair);
+    if (found != _kernings.end())
+        return found->second;
     FT_Vector delta{0, 0};
     FT_Get_Kerning(face, FT_Get_Char_Index(face, left), FT_Get_Char_Index(face, right), FT_KERNING_DEFAULT,
                    &delta);
-    return static_cast<float>(delta.x) / 64.0f;
+    const float kern = static_cast<float>(delta.x) / 64.0f;
+    if (_kernings.size() < kMaxCachedKernings)
+        _kernings.emplace(pair, kern);
+    return kern;
 }
 
 Texture2D* FontFreeType::page(int index) const {

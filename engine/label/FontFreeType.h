@@ -46,6 +46,7 @@ private:
     float _ascender = 0.0f;
     std::unordered_map<uint32_t, GlyphInfo> _glyphs;
     std::unordered_map<uint32_t, bool> _missing;
+    std::unordered_map<uint64_t, float> _kernings; // by (left << 32 | right)
     std::vector<Texture2D*> _pages;
     std::vector<std::vector<unsigned char>> _pagePixels;
     int _penX = 0, _penY = 0, _rowHeight = 0;

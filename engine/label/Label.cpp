@@ -112,7 +112,7 @@ bool Label::setTTFConfig(const TTFConfig& ttfConfig) {
     }
     _ttfConfig = ttfConfig;
     _labelType = LabelType::TTF;
-    _contentDirty = true;
+    fontChanged();
     return true;
 }
 
@@ -124,7 +124,7 @@ bool Label::setBMFontFilePath(const std::string& bmfontFilePath, const Vec2& ima
     _bmFontPath = bmfontFilePath;
     _imageOffset = imageOffset;
     _labelType = LabelType::BMFONT;
-    _contentDirty = true;
+    fontChanged();
     return true;
 }
 
@@ -136,7 +136,7 @@ bool Label::setCharMap(Texture2D* texture, int itemWidth, int itemHeight, int st
     _itemHeight = itemHeight;
     _startCharMap = startCharMap;
     _labelType = LabelType::CHARMAP;
-    _contentDirty = true;
+    fontChanged();
     return true;
 }
 
@@ -166,12 +166,12 @@ bool Label::setCharMap(const std::string& plistFile) {
 
 void Label::setSystemFontName(const std::string& systemFont) {
     _systemFont = systemFont;
-    _contentDirty = true;
+    fontChanged();
 }
 
 void Label::setSystemFontSize(float fontSize) {
     _systemFontSize = fontSize;
-    _contentDirty = true;
+    fontChanged();
 }
 
 void Label::setString(const std::string& text) {
@@ -313,7 +313,7 @@ void Label::updateContent() {
     Font* font = currentFont();
     if (!font)
         params.lineHeight = getLineHeight();
-    _layout = layoutText(font, _text, params);
+    layoutText(font, _text, params, &_layout);
     if (_clipEnabled && _labelHeight <= 0.0f)
         clipVerticalMargins(_layout);
     _numLines = _layout.lines;

@@ -8,6 +8,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/2d/Protocols.h"
@@ -66,7 +67,7 @@ public:
     const std::string& getSystemFontName() const { return _systemFont; }
     void setSystemFontSize(float fontSize);
     float getSystemFontSize() const { return _systemFontSize; }
-    void requestSystemFontRefresh() { _contentDirty = true; }
+    void requestSystemFontRefresh() { fontChanged(); }
     LabelType getLabelType() const { return _labelType; }
 
     void setString(const std::string& text) override;
@@ -145,11 +146,15 @@ private:
     static void clipVerticalMargins(TextLayout& layout);
     float advance() const;
     float naturalLineHeight() const;
-    // The font of the label's kind; null when it cannot be had.
+    // The font of the label's kind; null when it cannot be had. Fonts found
+    // by name are kept until the font settings change or the caches are purged.
     Font* currentFont();
+    Font* lookUpFont();
     Font* outlineFont();
     // The label's TrueType font stroked that many pixels wider; null for other kinds.
     Font* strokedFont(int width);
+    // Lets the fonts kept go and lays the text out again.
+    void fontChanged();
     void queueGlyphs(Renderer* renderer, const Mat4& transform, Font* font, const Vec2& offset,
                      const Color4B& color, bool fromPen);
 
@@ -185,6 +190,9 @@ private:
     std::map<int, Sprite*> _letters; // children of the label
     TextLayout _layout;
     Font* _charMapFont = nullptr;
+    Font* _font = nullptr;                           // retained
+    std::vector<std::pair<int, Font*>> _strokedFonts; // by outline width, retained
+    unsigned _fontPurges = 0;                         // fontCachePurges() when they were found
     std::deque<QuadCommand> _commands;           // this frame's, stable addresses
     std::deque<std::vector<V3F_C4B_T2F_Quad>> _quads;
     std::vector<int> _commandPages; // the font page of each command's quads

@@ -61,11 +61,33 @@ Color4B premultiplied(const Color4B& c) {
 } // namespace
 
 Label::~Label() {
+    fontChanged();
     if (_charMapFont)
         _charMapFont->release();
 }
 
+void Label::fontChanged() {
+    _contentDirty = true;
+    if (_font)
+        _font->release();
+    _font = nullptr;
+    for (auto& stroked : _strokedFonts)
+        stroked.second->release();
+    _strokedFonts.clear();
+    _fontPurges = fontCachePurges();
+}
+
 Font* Label::currentFont() {
+    if (_labelType == LabelType::CHARMAP)
+        return lookUpFont();
+    if (_fontPurges != fontCachePurges())
+        fontChanged();
+    if (!_font && (_font = lookUpFont()))
+        _font->retain();
+    return _font;
+}
+
+Font* Label::lookUpFont() {
     switch (_labelType) {
     case LabelType::TTF:
         return FontFreeType::getOrCreate(_ttfConfig.fontFilePath, _ttfConfig.fontSize);
@@ -90,13 +112,21 @@ Font* Label::currentFont() {
 }
 
 Font* Label::strokedFont(int width) {
-    if (width <= 0)
+    if (width <= 0 || (_labelType != LabelType::TTF && _labelType != LabelType::STRING_TEXTURE))
         return nullptr;
-    if (_labelType == LabelType::TTF)
-        return FontFreeType::getOrCreate(_ttfConfig.fontFilePath, _ttfConfig.fontSize, width);
-    if (_labelType == LabelType::STRING_TEXTURE)
-        return FontFreeType::getOrCreate(_systemFont, _systemFontSize, width);
-    return nullptr;
+    if (_fontPurges != fontCachePurges())
+        fontChanged();
+    for (const auto& stroked : _strokedFonts)
+        if (stroked.first == width)
+            return stroked.second;
+    Font* font = _labelType == LabelType::TTF
+                     ? FontFreeType::getOrCreate(_ttfConfig.fontFilePath, _ttfConfig.fontSize, width)
+                     : FontFreeType::getOrCreate(_systemFont, _systemFontSize, width);
+    if (font) {
+        font->retain();
+        _strokedFonts.emplace_back(width, font);
+    }
+    return font;
 }
 
 Font* Label::outlineFont() {

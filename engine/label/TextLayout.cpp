@@ -93,35 +93,121 @@ void wrapParagraph(const Measurer& m, const Line& paragraph, float limit, bool a
     out->push_back(line);
 }
 
+// A run of code points in one of the scratch buffers.
+struct LineSpan {
+    std::size_t begin = 0, end = 0;
+};
+
+// One character of a line as measured: whether the font has it, its glyph,
+// and the kerning the pen takes before it (from the last glyph placed).
+struct MeasuredChar {
+    uint32_t codePoint = 0;
+    bool found = false;
+    bool kerned = false; // after a glyph placed
+    float kern = 0.0f;
+    GlyphInfo glyph;
+};
+
+// The working buffers of layouts on this thread: they grow to the longest
+// text laid out and are reused, so a changing text allocates nothing.
+struct LayoutScratch {
+    std::vector<uint32_t> codePoints; // the text without '\r'
+    std::vector<LineSpan> paragraphs;
+    std::vector<uint32_t> wrapped;    // wrapped lines one after another
+    std::vector<LineSpan> lines;
+    std::vector<float> widths;
+    std::vector<std::size_t> firstChars; // each line's first entry in chars
+    std::vector<MeasuredChar> chars;
+};
+
+LayoutScratch& layoutScratch() {
+    thread_local LayoutScratch scratch;
+    return scratch;
+}
+
+// Measures a line and keeps what its placement needs: each glyph is looked
+// up and each pair kerned once. The width kerns across a missing character
+// as Measurer::width does; the pen kerns from the last glyph placed.
+float measureLine(const Measurer& m, const uint32_t* codePoints, std::size_t count,
+                  std::vector<MeasuredChar>* chars) {
+    float w = 0.0f;
+    uint32_t previous = 0, previousPlaced = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const uint32_t cp = codePoints[i];
+        chars->emplace_back();
+        MeasuredChar& c = chars->back();
+        c.codePoint = cp;
+        c.found = m.glyph(cp, &c.glyph);
+        if (c.found) {
+            const float kern = (m.font && previous) ? m.font->kerning(previous, cp) : 0.0f;
+            w += c.glyph.advance + kern + m.params.additionalKerning;
+            c.kerned = m.font && previousPlaced;
+            if (c.kerned)
+                c.kern = previousPlaced == previous ? kern : m.font->kerning(previousPlaced, cp);
+            previousPlaced = cp;
+        }
+        previous = cp;
+    }
+    return w;
+}
+
 } // namespace
 
-TextLayout layoutText(Font* font, const std::string& text, const TextLayoutParams& params) {
-    TextLayout layout;
+void layoutText(Font* font, const std::string& text, const TextLayoutParams& params, TextLayout* out) {
+    TextLayout& layout = *out;
+    layout.glyphs.clear();
+    layout.lines = 0;
+    layout.size = Size();
     if (text.empty())
-        return layout;
+        return;
     Measurer m{font, params};
     const float limit = params.wrapWidth;
-    std::vector<Line> paragraphs(1);
-    for (uint32_t cp : decodeUtf8(text)) {
-        if (cp == '\n')
-            paragraphs.emplace_back();
-        else if (cp != '\r')
-            paragraphs.back().push_back(cp);
+    LayoutScratch& s = layoutScratch();
+    decodeUtf8(text, &s.codePoints);
+    s.paragraphs.assign(1, LineSpan());
+    std::size_t kept = 0;
+    for (uint32_t cp : s.codePoints) {
+        if (cp == '\n') {
+            s.paragraphs.back().end = kept;
+            s.paragraphs.push_back(LineSpan{kept, kept});
+        } else if (cp != '\r') {
+            s.codePoints[kept++] = cp;
+        }
     }
-    std::vector<Line> lines;
-    for (const Line& paragraph : paragraphs)
-        wrapParagraph(m, paragraph, limit, params.breakWithoutSpace, &lines);
+    s.paragraphs.back().end = kept;
+    const uint32_t* lineChars = s.codePoints.data();
+    if (limit <= 0.0f) {
+        s.lines = s.paragraphs;
+    } else {
+        s.lines.clear();
+        s.wrapped.clear();
+        std::vector<Line> wrappedLines;
+        for (const LineSpan& span : s.paragraphs) {
+            wrappedLines.clear();
+            wrapParagraph(m, Line(lineChars + span.begin, lineChars + span.end), limit, params.breakWithoutSpace,
+                          &wrappedLines);
+            for (const Line& line : wrappedLines) {
+                s.lines.push_back(LineSpan{s.wrapped.size(), s.wrapped.size() + line.size()});
+                s.wrapped.insert(s.wrapped.end(), line.begin(), line.end());
+            }
+        }
+        lineChars = s.wrapped.data();
+    }
 
     const float lineHeight =
         params.lineHeight > 0.0f ? params.lineHeight : (font ? font->lineHeight() : params.fallbackAdvance / 0.6f);
-    std::vector<float> widths;
+    s.widths.clear();
+    s.firstChars.clear();
+    s.chars.clear();
     float widest = 0.0f;
-    for (const Line& line : lines) {
-        widths.push_back(m.width(line));
-        widest = std::max(widest, widths.back());
+    for (const LineSpan& line : s.lines) {
+        s.firstChars.push_back(s.chars.size());
+        s.widths.push_back(measureLine(m, lineChars + line.begin, line.end - line.begin, &s.chars));
+        widest = std::max(widest, s.widths.back());
     }
-    layout.lines = static_cast<int>(lines.size());
-    const float textHeight = lineHeight * static_cast<float>(lines.size());
+    s.firstChars.push_back(s.chars.size());
+    layout.lines = static_cast<int>(s.lines.size());
+    const float textHeight = lineHeight * static_cast<float>(s.lines.size());
     layout.size = Size(params.boxWidth > 0.0f ? params.boxWidth : std::ceil(widest),
                        params.boxHeight > 0.0f ? params.boxHeight : std::ceil(textHeight));
 
@@ -132,34 +218,33 @@ TextLayout layoutText(Font* font, const std::string& text, const TextLayoutParam
         else if (params.vAlignment == TextVAlignment::BOTTOM)
             top -= layout.size.height - textHeight;
     }
-    for (std::size_t i = 0; i < lines.size(); ++i) {
+    layout.glyphs.reserve(s.chars.size());
+    for (std::size_t i = 0; i < s.lines.size(); ++i) {
         float pen = 0.0f;
         if (params.hAlignment == TextHAlignment::CENTER)
-            pen = (layout.size.width - widths[i]) / 2.0f;
+            pen = (layout.size.width - s.widths[i]) / 2.0f;
         else if (params.hAlignment == TextHAlignment::RIGHT)
-            pen = layout.size.width - widths[i];
+            pen = layout.size.width - s.widths[i];
         pen = std::floor(pen);
         const float lineTop = std::floor(top - lineHeight * static_cast<float>(i) + 0.5f);
-        uint32_t previous = 0;
-        for (uint32_t cp : lines[i]) {
-            GlyphInfo info;
-            if (!m.glyph(cp, &info))
+        for (std::size_t k = s.firstChars[i]; k < s.firstChars[i + 1]; ++k) {
+            const MeasuredChar& c = s.chars[k];
+            if (!c.found)
                 continue;
-            if (font && previous)
-                pen += font->kerning(previous, cp);
-            PlacedGlyph placed;
-            placed.codePoint = cp;
+            const GlyphInfo& info = c.glyph;
+            if (c.kerned)
+                pen += c.kern;
+            layout.glyphs.emplace_back();
+            PlacedGlyph& placed = layout.glyphs.back();
+            placed.codePoint = c.codePoint;
             placed.glyph = info;
             placed.penX = pen;
             placed.lineTop = lineTop;
             placed.box = Rect(std::round(pen + info.offsetX), lineTop - info.offsetY - info.height, info.width,
                               info.height);
-            layout.glyphs.push_back(placed);
             pen += info.advance + params.additionalKerning;
-            previous = cp;
         }
     }
-    return layout;
 }
 
 } // namespace engine

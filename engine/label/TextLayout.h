@@ -42,6 +42,13 @@ struct TextLayout {
 // greedy wrapping at spaces (or anywhere with breakWithoutSpace; a word
 // longer than a line breaks where it must). A null font advances every
 // character by fallbackAdvance.
-TextLayout layoutText(Font* font, const std::string& text, const TextLayoutParams& params);
+// Into *out, whose buffers are reused: a label whose text changes lays out
+// without allocating once they have grown.
+void layoutText(Font* font, const std::string& text, const TextLayoutParams& params, TextLayout* out);
+inline TextLayout layoutText(Font* font, const std::string& text, const TextLayoutParams& params) {
+    TextLayout layout;
+    layoutText(font, text, params, &layout);
+    return layout;
+}
 
 } // namespace engine

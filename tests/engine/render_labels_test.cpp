@@ -4,7 +4,10 @@
 
 #include <cstdio>
 #include <fstream>
+#include <utility>
+#include <vector>
 
+#include "engine/label/FontFNT.h"
 #include "engine/label/Label.h"
 #include "engine/label/LabelDeprecated.h"
 #include "support/gl_frame.h"
@@ -137,6 +140,46 @@ TEST_F(LabelPixels, BitmapFontLabelShowsItsPageGlyphsWithKerning) {
     expectPixel(15, 12, Rgba{0, 0, 0, 255});
     expectPixel(8, 5, Rgba{255, 0, 0, 255});
     expectPixel(8, 22, Rgba{0, 0, 0, 255}); // yoffset 2 leaves the line's top 2 points bare
+}
+
+// A label whose text changes every frame lays it out again, also after the
+// font caches let their fonts go. Same font as above, scaled twice, at x 4:
+// each glyph is 4 points wide and advances 5, A then B kerns 2 more.
+TEST_F(LabelPixels, ChangedTextDrawsEachFrameWhereItsGlyphsFall) {
+    ScratchFont font;
+    ASSERT_TRUE(font.ok);
+    director(64, 64);
+    engine::Scene* scene = engine::Scene::create();
+    engine::Label* label = engine::Label::createWithBMFont(font.file(), "AB");
+    ASSERT_NE(label, nullptr);
+    label->getTexture(); // the page comes from the texture cache
+    label->setScale(2.0f);
+    label->setPosition(4, 4);
+    scene->addChild(label);
+    const Rgba red{255, 0, 0, 255}, green{0, 255, 0, 255}, black{0, 0, 0, 255};
+    struct Case {
+        const char* text;
+        bool purgeFirst;
+        float width;
+        std::vector<std::pair<int, Rgba>> row; // frame x at y 12, and its colour
+    };
+    const Case cases[] = {
+        {"AB", false, 12.0f, {{8, red}, {15, black}, {22, green}}},
+        {"BA", false, 10.0f, {{8, green}, {13, black}, {18, red}, {24, black}}},
+        {"A", false, 5.0f, {{8, red}, {18, black}}},
+        {"BAB", true, 17.0f, {{8, green}, {18, red}, {25, black}, {32, green}}},
+        {"AB", true, 12.0f, {{8, red}, {22, green}, {32, black}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        if (c.purgeFirst)
+            engine::FontFNT::purgeCache();
+        label->setString(c.text);
+        drawFrame(scene);
+        EXPECT_EQ(label->getContentSize().width, c.width);
+        for (const auto& [x, colour] : c.row)
+            expectPixel(x, 12, colour);
+    }
 }
 
 TEST_F(LabelPixels, OldBitmapFontLabelShowsTheSameGlyphs) {
