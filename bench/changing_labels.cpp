@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,8 @@
 #include "engine/label/Label.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramState.h"
-#include "engine/renderer/GLStateCache.h"
 #include "offscreen_bench.h"
+#include "plain_quad_draw.h"
 
 namespace {
 
@@ -78,19 +79,8 @@ void BM_GlyphQuadsWrittenDirectly(benchmark::State& state) {
     }
     engine::GLProgramState* program =
         engine::GLProgramState::getOrCreateWithGLProgramName(engine::GLProgram::SHADER_NAME_POSITION_TEXTURE_A8_COLOR);
-    GLuint buffers[2];
-    glGenBuffers(2, buffers);
     constexpr std::size_t kMaxQuads = kChangingLabels * 16;
-    std::vector<uint32_t> indices(kMaxQuads * 6);
-    for (uint32_t q = 0; q < kMaxQuads; ++q) {
-        const uint32_t quad[6] = {q * 4, q * 4 + 1, q * 4 + 2, q * 4 + 2, q * 4 + 1, q * 4 + 3};
-        for (uint32_t k = 0; k < 6; ++k)
-            indices[q * 6 + k] = quad[k];
-    }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
-                 GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    auto drawer = std::make_unique<offscreen_bench::PlainQuadDraw>(kMaxQuads);
     std::vector<engine::V3F_C4B_T2F_Quad> quads;
     quads.reserve(kMaxQuads);
     const engine::Color4B white(255, 255, 255, 255);
@@ -139,31 +129,12 @@ void BM_GlyphQuadsWrittenDirectly(benchmark::State& state) {
                 penX += glyph.advance;
             }
         }
-        if (page && !quads.empty()) {
-            program->applyGLProgram(engine::Mat4::IDENTITY);
-            program->applyUniforms();
-            engine::GL::bindTexture2D(page->getName());
-            engine::GL::blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(quads[0])), quads.data(),
-                         GL_STREAM_DRAW);
-            engine::GL::enableVertexAttribs(engine::GL::VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
-            const GLsizei stride = sizeof(engine::V3F_C4B_T2F);
-            glVertexAttribPointer(engine::GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<const void*>(offsetof(engine::V3F_C4B_T2F, vertices)));
-            glVertexAttribPointer(engine::GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                                  reinterpret_cast<const void*>(offsetof(engine::V3F_C4B_T2F, colors)));
-            glVertexAttribPointer(engine::GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<const void*>(offsetof(engine::V3F_C4B_T2F, texCoords)));
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads.size() * 6), GL_UNSIGNED_INT, nullptr);
-            glBindBuffer(GL_ARRAY_BUFFER, 0);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-        }
+        if (page && !quads.empty())
+            drawer->draw(program, page->getName(), GL_SRC_ALPHA, quads);
         view->swapBuffers();
     }
     state.counters["quads"] = static_cast<double>(quads.size());
-    glDeleteBuffers(2, buffers);
+    drawer.reset();
     engine::Director::destroyInstance();
     engine::PoolManager::getInstance()->getCurrentPool()->clear();
 }

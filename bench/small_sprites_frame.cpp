@@ -8,15 +8,16 @@
 #include <GL/glew.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/2d/Scene.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramState.h"
-#include "engine/renderer/GLStateCache.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/textures/Texture2D.h"
 #include "offscreen_bench.h"
+#include "plain_quad_draw.h"
 
 namespace {
 
@@ -84,18 +85,7 @@ void BM_PlainQuadLoop(benchmark::State& state) {
     texture->retain();
     engine::GLProgramState* program = engine::GLProgramState::getOrCreateWithGLProgramName(
         engine::GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
-    GLuint buffers[2];
-    glGenBuffers(2, buffers);
-    std::vector<uint32_t> indices(static_cast<std::size_t>(kSmallSprites) * 6);
-    for (uint32_t q = 0; q < static_cast<uint32_t>(kSmallSprites); ++q) {
-        const uint32_t quad[6] = {q * 4, q * 4 + 1, q * 4 + 2, q * 4 + 2, q * 4 + 1, q * 4 + 3};
-        for (int k = 0; k < 6; ++k)
-            indices[q * 6 + static_cast<uint32_t>(k)] = quad[k];
-    }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
-                 GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    auto drawer = std::make_unique<offscreen_bench::PlainQuadDraw>(kSmallSprites);
     std::vector<engine::V3F_C4B_T2F_Quad> quads(kSmallSprites);
     const engine::Color4B white(255, 255, 255, 255);
     engine::GLViewImpl* view = static_cast<engine::GLViewImpl*>(d->getOpenGLView());
@@ -120,30 +110,12 @@ void BM_PlainQuadLoop(benchmark::State& state) {
             q.tl.texCoords = {0, 0};
             q.tr.texCoords = {1, 0};
         }
-        program->applyGLProgram(engine::Mat4::IDENTITY);
-        program->applyUniforms();
-        engine::GL::bindTexture2D(texture->getName());
-        engine::GL::blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(quads[0])), quads.data(),
-                     GL_STREAM_DRAW);
-        engine::GL::enableVertexAttribs(engine::GL::VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
-        const GLsizei stride = sizeof(engine::V3F_C4B_T2F);
-        glVertexAttribPointer(engine::GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offsetof(engine::V3F_C4B_T2F, vertices)));
-        glVertexAttribPointer(engine::GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                              reinterpret_cast<const void*>(offsetof(engine::V3F_C4B_T2F, colors)));
-        glVertexAttribPointer(engine::GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offsetof(engine::V3F_C4B_T2F, texCoords)));
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-        glDrawElements(GL_TRIANGLES, kSmallSprites * 6, GL_UNSIGNED_INT, nullptr);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        drawer->draw(program, texture->getName(), GL_ONE, quads);
         if (frame == 1)
             state.counters["lit pixels"] = smallSpritesLitPixels();
         view->swapBuffers();
     }
-    glDeleteBuffers(2, buffers);
+    drawer.reset();
     texture->release();
     engine::Director::destroyInstance();
     engine::PoolManager::getInstance()->getCurrentPool()->clear();
