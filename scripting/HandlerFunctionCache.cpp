@@ -1,18 +1,27 @@
 #include "scripting/HandlerFunctionCache.h"
 
+void HandlerFunctionCache::reserve(lua_State* L) {
+    for (Slot& slot : _slots) {
+        lua_pushboolean(L, 0);
+        slot = {0, luaL_ref(L, LUA_REGISTRYINDEX), false};
+    }
+}
+
 void HandlerFunctionCache::remember(lua_State* L, int handler) {
     Slot& slot = _slots[slotOf(handler)];
-    if (slot.ref != LUA_NOREF)
-        luaL_unref(L, LUA_REGISTRYINDEX, slot.ref);
+    if (slot.ref == LUA_NOREF)
+        return; // not reserved: never cached
     lua_pushvalue(L, -1);
-    slot.ref = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_rawseti(L, LUA_REGISTRYINDEX, slot.ref);
     slot.handler = handler;
+    slot.filled = true;
 }
 
 void HandlerFunctionCache::forget(lua_State* L, int handler) {
     Slot& slot = _slots[slotOf(handler)];
-    if (slot.handler != handler || slot.ref == LUA_NOREF)
+    if (!slot.filled || slot.handler != handler)
         return;
-    luaL_unref(L, LUA_REGISTRYINDEX, slot.ref);
-    slot = Slot{};
+    lua_pushboolean(L, 0);
+    lua_rawseti(L, LUA_REGISTRYINDEX, slot.ref);
+    slot.filled = false;
 }

@@ -89,7 +89,7 @@ bool LuaEngine::init() {
                            engine::NODE_ON_EXIT_TRANSITION_START, engine::NODE_ON_CLEANUP};
     for (int action : actions) {
         lua_pushstring(L, nodeActionName(action));
-        _nodeActionNames[nodeActionIndex(action)] = luaL_ref(L, LUA_REGISTRYINDEX);
+        _nodeActionNames[nodeActionIndex(action)] = _stack->keepEventValue();
     }
     return true;
 }
@@ -183,15 +183,19 @@ int LuaEngine::handleNodeEvent(void* data) {
     auto* record = static_cast<engine::ObjectEventData*>(data);
     if (!record || !record->nativeObject || !record->value)
         return 0;
-    int handler = handlerOf(record->nativeObject, HandlerType::NODE_EVENT);
     const int action = nodeActionIndex(*static_cast<int*>(record->value));
-    if (!handler || action < 0)
+    if (action < 0)
+        return 0;
+    // The hottest event: the handler look-up inlined here.
+    const int handler =
+        ScriptHandlerMgr::getInstance()->getObjectHandler(record->nativeObject, HandlerType::NODE_EVENT);
+    if (!handler)
         return 0;
     if (!_stack->prepareHandlerCall(handler)) {
         _stack->clean();
         return 0;
     }
-    lua_rawgeti(_stack->getLuaState(), LUA_REGISTRYINDEX, _nodeActionNames[action]);
+    _stack->pushEventValue(_nodeActionNames[action]);
     // callPreparedHandler empties the stack itself.
     return _stack->callPreparedHandler(1);
 }

@@ -86,7 +86,7 @@ private:
 
     LuaStack* _stack = nullptr;
 
-    // Registry refs of the node event names ("enter" ... "cleanup"), so an event
-    // pushes its name without hashing it again.
+    // Keys of the node event names ("enter" ... "cleanup") among the stack's
+    // event values, so an event pushes its name without hashing it again.
     int _nodeActionNames[5] = {};
 };

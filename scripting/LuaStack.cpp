@@ -62,6 +62,18 @@ LuaStack* LuaStack::fromState(lua_State* L) {
 
 bool LuaStack::init(const LuaModuleList& registrars) {
     _state = luaL_newstate();
+    // The refs read on every call are the state's first, taken before the
+    // registry fills with names: it then keeps them in its array part, where a
+    // read does not hash.
+    for (int* ref : {&_errorTrackbackCaller, &_trackbackCaller, &_functionMap}) {
+        lua_pushboolean(_state, 0);
+        *ref = luaL_ref(_state, LUA_REGISTRYINDEX);
+    }
+    for (int& ref : _eventValueRefs) {
+        lua_pushboolean(_state, 0);
+        ref = luaL_ref(_state, LUA_REGISTRYINDEX);
+    }
+    _handlerFunctions.reserve(_state);
     // Registration makes thousands of long-lived tables and functions and
     // almost no garbage: the collector would only trace them again and again.
     lua_gc(_state, LUA_GCSTOP, 0);
@@ -72,11 +84,11 @@ bool LuaStack::init(const LuaModuleList& registrars) {
     luaL_openlibs(_state);
     toluafix_open(_state);
     lua_push_error_handler_caller(_state, "__G__ERROR_TRACKBACK__");
-    _errorTrackbackCaller = luaL_ref(_state, LUA_REGISTRYINDEX);
+    lua_rawseti(_state, LUA_REGISTRYINDEX, _errorTrackbackCaller);
     lua_push_error_handler_caller(_state, "__G__TRACKBACK__");
-    _trackbackCaller = luaL_ref(_state, LUA_REGISTRYINDEX);
+    lua_rawseti(_state, LUA_REGISTRYINDEX, _trackbackCaller);
     toluafix_push_function_map(_state);
-    _functionMap = luaL_ref(_state, LUA_REGISTRYINDEX);
+    lua_rawseti(_state, LUA_REGISTRYINDEX, _functionMap);
 
     // Leaves the globals table on top: the registrars below register into it.
     const luaL_Reg globalFunctions[] = {
@@ -227,6 +239,15 @@ void LuaStack::pushObjectCached(engine::Ref* object, const char* typeName) {
 }
 
 bool LuaStack::pushFunctionByHandler(int handler) { return pushHandlerFunction(handler); }
+
+int LuaStack::keepEventValue() {
+    if (_keptEventValues < kEventValueRefs) {
+        const int ref = _eventValueRefs[_keptEventValues++];
+        lua_rawseti(_state, LUA_REGISTRYINDEX, ref);
+        return ref;
+    }
+    return luaL_ref(_state, LUA_REGISTRYINDEX);
+}
 
 bool LuaStack::pushHandlerFunctionFromMap(int handler) {
     // toluafix_get_function_by_refid, through the map's ref.

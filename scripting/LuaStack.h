@@ -101,6 +101,12 @@ public:
         lua_pop(_state, 1);
         return false;
     }
+    // Pushes a value kept by keepEventValue.
+    void pushEventValue(int key) { lua_rawgeti(_state, LUA_REGISTRYINDEX, key); }
+    // Pops the value on top into the registry for pushEventValue, and returns
+    // its key: for the few values events push again and again (their names),
+    // read without hashing.
+    int keepEventValue();
     int callPreparedHandler(int numArgs) {
         lua_State* L = _state;
         ++_callDepth;
@@ -188,6 +194,10 @@ private:
     int _errorTrackbackCaller = LUA_NOREF;
     int _trackbackCaller = LUA_NOREF;
     int _functionMap = LUA_NOREF;
+    // Registry refs taken at the start for keepEventValue.
+    static constexpr int kEventValueRefs = 8;
+    int _eventValueRefs[kEventValueRefs] = {};
+    int _keptEventValues = 0;
     HandlerFunctionCache _handlerFunctions;
     int _callDepth = 0;
     unsigned _serial = 0;

@@ -4,11 +4,6 @@
 
 #include "scripting/LuaEngine.h"
 
-ScriptHandlerMgr* ScriptHandlerMgr::getInstance() {
-    static ScriptHandlerMgr* instance = new ScriptHandlerMgr();
-    return instance;
-}
-
 void ScriptHandlerMgr::releaseHandler(int handler) {
     // No engine, no function map: nothing to free (and none is created at exit).
     if (LuaEngine* engine = LuaEngine::peekInstance())

@@ -90,8 +90,12 @@ public:
         CUSTOM_HANDLER_BASE = 10000,
     };
 
-    // Created on first use; lives until the process ends.
-    static ScriptHandlerMgr* getInstance();
+    // Created on first use; lives until the process ends. Inline: every
+    // engine event asks for it.
+    static ScriptHandlerMgr* getInstance() {
+        static ScriptHandlerMgr* instance = new ScriptHandlerMgr();
+        return instance;
+    }
 
     virtual ~ScriptHandlerMgr() = default;
 
