@@ -1,9 +1,13 @@
 #include "scripting/HandlerFunctionCache.h"
 
 void HandlerFunctionCache::reserve(lua_State* L) {
+    // What luaL_ref would give, without its free-list reads: the refs after
+    // the registry's last (refs are never nil, so its length is their end).
+    int ref = static_cast<int>(lua_objlen(L, LUA_REGISTRYINDEX));
     for (Slot& slot : _slots) {
         lua_pushboolean(L, 0);
-        slot = {0, luaL_ref(L, LUA_REGISTRYINDEX), false};
+        lua_rawseti(L, LUA_REGISTRYINDEX, ++ref);
+        slot = {0, ref, false};
     }
 }
 

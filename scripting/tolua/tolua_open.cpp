@@ -1,6 +1,7 @@
 // Opening the runtime in a state and creating class metatables.
 #include <cstring>
 
+#include "scripting/LuaRuntimeChunks.h"
 #include "scripting/tolua/tolua.h"
 #include "scripting/tolua/tolua_internal.h"
 
@@ -13,8 +14,10 @@ char kDefaultUboxFastKey;
 namespace {
 
 // The eleven class events, the box table and room for the members that the
-// generated tables give most classes.
+// generated tables give most classes. A "const " twin gets no members: its
+// events, box table, record and collector fit the smaller size.
 constexpr int kClassMetatableSlots = 32;
+constexpr int kConstTwinMetatableSlots = 16;
 
 int gcEvent(lua_State* L);
 
@@ -58,7 +61,7 @@ return function(mt, lt, le, eq)
 end
 )lua";
     lua_pushlightuserdata(L, &kClassEventsFastKey);
-    if (luaL_loadbuffer(L, source, sizeof source - 1, "=tolua_class_events") != 0)
+    if (lua_load_runtime_chunk(L, "=tolua_class_events", source, sizeof source - 1) != 0)
         lua_error(L); // a fault in the source above; cannot happen in a built program
     static const lua_CFunction shared[] = {tolua_class_newindex, tolua_class_add, tolua_class_sub,
                                            tolua_class_mul,      tolua_class_div, tolua_class_call};
@@ -125,7 +128,8 @@ bool newClassMetatable(lua_State* L, const char* name) {
     }
     lua_pop(L, 1);
     const int nameSlot = lua_gettop(L);
-    lua_createtable(L, 0, kClassMetatableSlots);
+    const bool constTwin = std::strncmp(name, "const ", 6) == 0;
+    lua_createtable(L, 0, constTwin ? kConstTwinMetatableSlots : kClassMetatableSlots);
     lua_pushvalue(L, nameSlot);
     lua_pushvalue(L, -2);
     lua_rawset(L, LUA_REGISTRYINDEX); // registry[name] = mt

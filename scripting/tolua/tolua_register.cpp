@@ -1,6 +1,7 @@
 // Registration of modules, classes and members.
 #include <initializer_list>
 
+#include "scripting/LuaRuntimeChunks.h"
 #include "scripting/tolua/tolua.h"
 #include "scripting/tolua/tolua_internal.h"
 
@@ -59,7 +60,7 @@ return function(set, base, baseSet)
     end
 end
 )lua";
-    if (luaL_loadbuffer(L, source, sizeof source - 1, "=tolua_merge_super") != 0)
+    if (lua_load_runtime_chunk(L, "=tolua_merge_super", source, sizeof source - 1) != 0)
         lua_error(L); // a fault in the source above; cannot happen in a built program
     lua_call(L, 0, 1);
     lua_pushlightuserdata(L, &kMergeSuperFastKey);
