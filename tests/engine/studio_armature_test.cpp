@@ -154,6 +154,33 @@ TEST_F(StudioArmature, SpeedScaleAndGotoControlTheClock) {
     expectBone("upper", 30, 0, 27);
 }
 
+TEST_F(StudioArmature, ProcessScaleSpeedsTheClockUp) {
+    // "wave" turns the upper arm 9 degrees a frame over 10 frames, one frame an update at scale 1.
+    const struct {
+        float processScale;
+        float speedScale;
+        int updates;
+        int frame;
+    } cases[] = {
+        {1.0f, 1.0f, 6, 6},
+        {2.0f, 1.0f, 3, 6}, // frame 6 in half the updates
+        {0.5f, 1.0f, 4, 2},
+        {2.0f, 2.0f, 1, 4}, // both scales multiply
+        {-1.0f, 1.0f, 3, 0}, // a backward scale stands still
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.processScale);
+        auto* animation = armature->getAnimation();
+        animation->play("wave", 0); // no blending from the case before
+        animation->setProcessScale(c.processScale);
+        animation->setSpeedScale(c.speedScale);
+        tick(c.updates);
+        EXPECT_EQ(animation->getCurrentFrameIndex(), c.frame);
+        expectBone("upper", 30, 0, 9.0f * static_cast<float>(c.frame));
+        EXPECT_EQ(animation->getProcessScale(), c.processScale);
+    }
+}
+
 TEST_F(StudioArmature, PlayByIndexAndByListRunsMovementsInTurn) {
     armature->getAnimation()->playWithNames({"once", "wave"}, -1, false);
     tick(6);

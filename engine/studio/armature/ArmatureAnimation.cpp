@@ -226,8 +226,8 @@ void ArmatureAnimation::update(float dt) {
     retain();
     MovementData* movement = _movementData;
     movement->retain();
-    float advance = dt * movement->frameRate * movement->scale * _speedScale;
-    if (advance < 0.0f)
+    float advance = dt * movement->frameRate * movement->scale * _speedScale * _processScale;
+    if (!(advance >= 0.0f)) // a negative or NaN scale stands the clock still
         advance = 0.0f;
     bool newPass = false;
     if (_startPending) {

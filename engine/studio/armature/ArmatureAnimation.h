@@ -17,8 +17,8 @@ class Bone;
 enum class MovementEventType { START = 0, COMPLETE = 1, LOOP_COMPLETE = 2 };
 
 // Plays an armature's movements. The armature's update steps it: the clock
-// runs at the movement's frame rate x its scale x the speed scale, and each
-// bone's tween poses its bone at the clock's frame. Movement and frame
+// runs at the movement's frame rate x its scale x the speed scale x the
+// process scale, and each bone's tween poses its bone at the clock's frame. Movement and frame
 // events are sent after every bone has been posed.
 class ArmatureAnimation : public ProcessBase {
 public:

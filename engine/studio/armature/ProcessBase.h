@@ -22,6 +22,8 @@ public:
     int getCurrentFrameIndex() const { return _curFrameIndex; }
     float getCurrentFrame() const { return _currentFrame; }
     int getRawDuration() const { return _rawDuration; }
+    // Multiplies how fast the clock runs (2: twice as fast). The animation's
+    // clock follows it; a tween is posed at its animation's frame and only keeps it.
     void setProcessScale(float scale) { _processScale = scale; }
     float getProcessScale() const { return _processScale; }
 
