@@ -76,6 +76,7 @@ public:
     float getContentScaleFactor() const { return _scaleX; }
     int getRetinaFactor() const { return 1; }
     bool isRetinaDisplay() const { return false; }
+    // Shows or hides the mouse cursor over a window; without one it is only kept.
     virtual void setCursorVisible(bool isVisible) { _cursorVisible = isVisible; }
     bool isCursorVisible() const { return _cursorVisible; }
     // No on-screen keyboard on the desktop; the state is kept for callers.

@@ -36,6 +36,8 @@ public:
     // Resizes the window (or offscreen target) to the zoomed frame.
     void setFrameZoomFactor(float zoomFactor) override;
     void clearFrame(const Color4F& color) override;
+    // The window's cursor mode: normal or hidden over the window (GLViewImplInput.cpp).
+    void setCursorVisible(bool isVisible) override;
 
     // RGBA bytes of what was last drawn, bottom row first.
     bool readPixels(std::vector<unsigned char>& rgba) const;

@@ -181,4 +181,10 @@ void GLViewImpl::onKey(int glfwKey, bool pressed) {
     dispatch(&event);
 }
 
+void GLViewImpl::setCursorVisible(bool isVisible) {
+    GLView::setCursorVisible(isVisible);
+    if (_window)
+        glfwSetInputMode(_window, GLFW_CURSOR, isVisible ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_HIDDEN);
+}
+
 } // namespace engine
