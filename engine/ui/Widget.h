@@ -131,7 +131,10 @@ public:
 
     // ---- focus ---------------------------------------------------------
     bool isFocused() const { return _focused; }
-    void setFocused(bool focus) { _focused = focus; }
+    // True on a focus-enabled widget takes the focus as requestFocus does;
+    // false on the focused widget gives it up (the focus event names no
+    // widget getting it); otherwise only the flag changes.
+    void setFocused(bool focus);
     bool isFocusEnabled() const { return _focusEnabled; }
     void setFocusEnabled(bool enable) { _focusEnabled = enable; }
     // Moves the focus here and tells the focus listeners.

@@ -85,13 +85,22 @@ void Widget::requestFocus() {
     dispatchFocusEvent(_focusedWidget, this);
 }
 
+void Widget::setFocused(bool focus) {
+    if (focus && _focusEnabled)
+        requestFocus();
+    else if (!focus && _focusedWidget == this)
+        dispatchFocusEvent(this, nullptr);
+    else
+        _focused = focus;
+}
+
 void Widget::dispatchFocusEvent(Widget* lose, Widget* get) {
     if (lose == get)
         return;
     if (lose)
-        lose->setFocused(false);
+        lose->_focused = false;
     if (get)
-        get->setFocused(true);
+        get->_focused = true;
     _focusedWidget = get;
     EventDispatcher* dispatcher = _eventDispatcher;
     if (!dispatcher)

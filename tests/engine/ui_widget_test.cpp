@@ -275,6 +275,44 @@ TEST_F(UiTest, RequestFocusMovesTheFocusAndTellsFocusListeners) {
     EXPECT_EQ(Widget::getCurrentFocusedWidget(), nullptr);
 }
 
+TEST_F(UiTest, SetFocusedMovesTheFocusAsNavigationDoes) {
+    std::vector<std::pair<Widget*, Widget*>> changes;
+    auto* listener = engine::EventListenerFocus::create();
+    listener->onFocusChanged = [&](Widget* lose, Widget* get) { changes.emplace_back(lose, get); };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+    Widget* a = touchWidget(scene);
+    Widget* b = touchWidget(scene);
+    Widget* plain = touchWidget(scene);
+    plain->setFocusEnabled(false);
+    using Change = std::pair<Widget*, Widget*>;
+    const struct {
+        Widget* widget;
+        bool focus;
+        std::vector<Change> heard;
+        Widget* current;
+    } steps[] = {
+        {a, true, {Change(nullptr, a)}, a},
+        {b, true, {Change(a, b)}, b},
+        {b, true, {}, b},
+        {a, false, {}, b},                   // not focused: nothing moves
+        {plain, true, {}, b},                // not focus-enabled: only its flag
+        {b, false, {Change(b, nullptr)}, nullptr},
+        {b, false, {}, nullptr},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(&step - steps);
+        changes.clear();
+        step.widget->setFocused(step.focus);
+        EXPECT_EQ(changes, step.heard);
+        EXPECT_EQ(Widget::getCurrentFocusedWidget(), step.current);
+        EXPECT_EQ(step.widget->isFocused(), step.focus);
+        for (Widget* w : {a, b})
+            EXPECT_EQ(w->isFocused(), w == step.current);
+    }
+    EXPECT_TRUE(plain->isFocused());
+    engine::Director::getInstance()->getEventDispatcher()->removeEventListener(listener);
+}
+
 TEST_F(UiTest, FindNextFocusedWidgetPicksTheNearestInTheDirection) {
     Layout* root = Layout::create();
     root->setContentSize(Size(300.0f, 300.0f));
