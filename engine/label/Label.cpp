@@ -124,6 +124,7 @@ bool Label::setBMFontFilePath(const std::string& bmfontFilePath, const Vec2& ima
     _bmFontPath = bmfontFilePath;
     _imageOffset = imageOffset;
     _labelType = LabelType::BMFONT;
+    _opacityModifyRGB = true; // its pages are premultiplied textures
     fontChanged();
     return true;
 }
@@ -136,6 +137,7 @@ bool Label::setCharMap(Texture2D* texture, int itemWidth, int itemHeight, int st
     _itemHeight = itemHeight;
     _startCharMap = startCharMap;
     _labelType = LabelType::CHARMAP;
+    _opacityModifyRGB = true; // its texture is premultiplied
     fontChanged();
     return true;
 }

@@ -3,7 +3,8 @@
 // Text nodes. TTF and system-font labels are laid out and drawn with
 // FreeType glyphs (system font names all give DejaVu Sans), bitmap-font
 // labels from their .fnt pages, char-map labels from their grid; each
-// glyph is a quad of its font's page.
+// glyph is a quad of its font's page. Bitmap-font and char-map labels start
+// with opacityModifyRGB on, as a sprite of a premultiplied texture does.
 
 #include <deque>
 #include <map>

@@ -225,9 +225,12 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     _commandsUsed = 0;
     const bool alphaOnly = font->pagesAreAlphaOnly();
     const Color4B base = alphaOnly ? _textColor : Color4B::WHITE;
+    // Image pages are premultiplied: opacity darkens the colour too unless
+    // opacityModifyRGB is turned off, as for a sprite.
+    const bool premultiply = !alphaOnly && _opacityModifyRGB;
     auto colorOf = [&](const Color4B& c) {
         Color4B tinted = scaled(c, _displayedColor, _displayedOpacity);
-        return alphaOnly ? tinted : premultiplied(tinted);
+        return premultiply ? premultiplied(tinted) : tinted;
     };
     if (_shadowEnabled)
         queueGlyphs(renderer, transform, font, Vec2(_shadowOffset.width, _shadowOffset.height),

@@ -204,6 +204,38 @@ TEST_F(LabelPixels, OldBitmapFontLabelShowsTheSameGlyphs) {
     expectPixel(8, 22, Rgba{0, 0, 0, 255});
 }
 
+TEST_F(LabelPixels, OldBitmapFontLabelPremultipliesItsColourAsOpacityModifyRGBSays) {
+    ScratchFont font;
+    ASSERT_TRUE(font.ok);
+    // The red glyph A at half opacity over black, blended (1, 1 - alpha):
+    // the vertex colour itself, darkened by opacity only when premultiplied.
+    const struct {
+        const char* name;
+        int modify; // -1: as created
+        int red;
+    } cases[] = {{"as created", -1, 128}, {"on", 1, 128}, {"off", 0, 255}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        director(64, 64);
+        engine::Scene* scene = engine::Scene::create();
+        engine::LabelBMFont* label = engine::LabelBMFont::create("A", font.file());
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(label->isOpacityModifyRGB()) << "premultiplied pages";
+        if (c.modify >= 0)
+            label->setOpacityModifyRGB(c.modify == 1);
+        EXPECT_EQ(label->isOpacityModifyRGB(), c.modify != 0);
+        label->setAnchorPoint(engine::Vec2::ZERO);
+        label->setScale(2.0f);
+        label->setPosition(4, 4);
+        label->setOpacity(128);
+        scene->addChild(label);
+        drawFrame(scene);
+        expectPixel(8, 12, Rgba{c.red, 0, 0, 255}, 2);
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(LabelPixels, OldSystemFontLabelShowsFillStrokeAndFlips) {
     director(128, 64);
     engine::Scene* scene = engine::Scene::create();
