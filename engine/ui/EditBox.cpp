@@ -16,6 +16,40 @@ constexpr float kEditBoxPadding = 5.0f;
 
 std::string textOrEmpty(const char* text) { return text ? std::string(text) : std::string(); }
 
+// Whether the keyboard a mode asks for could type the character (its UTF-8 bytes).
+bool editBoxModeTypes(EditBox::InputMode mode, const std::string& character) {
+    using Mode = EditBox::InputMode;
+    const char c = character.size() == 1 ? character[0] : '\0';
+    const bool digit = c >= '0' && c <= '9';
+    switch (mode) {
+    case Mode::ANY: return true;
+    case Mode::NUMERIC: return digit;
+    case Mode::DECIMAL: return digit || c == '.' || c == '-' || c == '+';
+    case Mode::PHONE_NUMBER:
+        return digit || (c != '\0' && std::string("+*# -()").find(c) != std::string::npos);
+    case Mode::EMAIL_ADDRESS:
+    case Mode::URL:
+    case Mode::SINGLE_LINE: return c != '\n' && c != '\r';
+    }
+    return true;
+}
+
+// The characters of valid UTF-8 text the mode's keyboard could type, in order.
+std::string editBoxTypeable(EditBox::InputMode mode, const std::string& text) {
+    if (mode == EditBox::InputMode::ANY)
+        return text;
+    std::string kept;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t bytes = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        const std::string character = text.substr(i, bytes);
+        if (editBoxModeTypes(mode, character))
+            kept += character;
+        i += bytes;
+    }
+    return kept;
+}
+
 } // namespace
 
 EditBox::EditBox() {
@@ -305,7 +339,7 @@ bool EditBox::onTouchBegan(Touch* touch, Event* event) {
 }
 
 void EditBox::insertText(const std::string& text) {
-    std::string added = text;
+    std::string added = editBoxTypeable(_inputMode, text);
     if (_maxLength > 0) {
         const int room = _maxLength - utf8::length(_text);
         if (room <= 0)

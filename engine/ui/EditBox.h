@@ -77,10 +77,15 @@ public:
     const std::string& getPlaceholderFontName() const { return _placeholderFontName; }
     int getPlaceholderFontSize() const { return _placeholderFontSize; }
 
+    // Typing takes only what the mode's keyboard could type: NUMERIC digits,
+    // DECIMAL digits, point and signs, PHONE_NUMBER digits, + * # space -
+    // and parentheses; every mode but ANY refuses line breaks. The text
+    // already there and setText are left as they are.
     void setInputMode(InputMode mode) { _inputMode = mode; }
     InputMode getInputMode() const { return _inputMode; }
     void setInputFlag(InputFlag flag);
     InputFlag getInputFlag() const { return _inputFlag; }
+    // A desktop keyboard has one Enter key: the type is only kept.
     void setReturnType(KeyboardReturnType type) { _returnType = type; }
     KeyboardReturnType getReturnType() const { return _returnType; }
     // In characters; 0 or less: no limit. Text past it is cut at a character boundary.

@@ -246,6 +246,48 @@ TEST_F(UiText, EditBoxesEditWhileTheyHoldTheKeyboard) {
     EXPECT_EQ(EditBox::create(Size(50, 20), "missing.png"), nullptr);
 }
 
+TEST_F(UiText, EditBoxesTakeWhatTheirInputModesKeyboardCouldType) {
+    EditBox* box = EditBox::create(Size(200, 40), engine::ui::Scale9Sprite::create());
+    ASSERT_NE(box, nullptr);
+    scene->addChild(box);
+    EXPECT_EQ(box->getInputMode(), EditBox::InputMode::SINGLE_LINE);
+    using Mode = EditBox::InputMode;
+    // Typed one character at a time as the window hands them over: a 1 . - + * # ( space ) 9 e-acute.
+    const unsigned int typed[] = {'a', '1', '.', '-', '+', '*', '#', '(', ' ', ')', '9', 0xE9};
+    const struct {
+        Mode mode;
+        const char* kept;
+        const char* pastedLines; // "x\ny" handed to the box
+    } cases[] = {
+        {Mode::ANY, "a1.-+*#( )9\xC3\xA9", "x\ny"},
+        {Mode::SINGLE_LINE, "a1.-+*#( )9\xC3\xA9", "xy"},
+        {Mode::EMAIL_ADDRESS, "a1.-+*#( )9\xC3\xA9", "xy"},
+        {Mode::URL, "a1.-+*#( )9\xC3\xA9", "xy"},
+        {Mode::NUMERIC, "19", ""},
+        {Mode::DECIMAL, "1.-+9", ""},
+        {Mode::PHONE_NUMBER, "1-+*#( )9", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        box->setText("");
+        box->setInputMode(c.mode);
+        box->openKeyboard();
+        for (unsigned int codePoint : typed)
+            TextInput::getInstance()->insertCodePoint(codePoint);
+        EXPECT_STREQ(box->getText(), c.kept);
+        box->setText("");
+        box->insertText("x\ny");
+        EXPECT_STREQ(box->getText(), c.pastedLines);
+        box->closeKeyboard();
+    }
+    // A script's own text is not filtered; the return type changes nothing typed.
+    box->setInputMode(Mode::NUMERIC);
+    box->setReturnType(EditBox::KeyboardReturnType::SEND);
+    box->setText("abc");
+    EXPECT_STREQ(box->getText(), "abc");
+    EXPECT_EQ(box->getReturnType(), EditBox::KeyboardReturnType::SEND);
+}
+
 // A custom node of a given size.
 engine::Node* block(float width, float height) {
     engine::Node* node = engine::Node::create();
