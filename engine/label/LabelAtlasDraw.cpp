@@ -11,7 +11,8 @@ LabelAtlas::~LabelAtlas() {
 
 void LabelAtlas::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     Node::draw(renderer, transform, flags);
-    if (!renderer || !_texture || _string.empty() || _quadsToDraw <= 0)
+    const std::size_t shown = quadsShown(_string.size());
+    if (!renderer || !_texture || shown == 0)
         return;
     if (_glyphs && _glyphs->getTexture() != _texture) {
         _glyphs->release();
@@ -23,7 +24,6 @@ void LabelAtlas::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
             return;
         _glyphs->retain();
     }
-    const auto shown = static_cast<std::size_t>(_quadsToDraw);
     _glyphs->setString(shown < _string.size() ? _string.substr(0, shown) : _string);
     _glyphs->setColor(_displayedColor);
     _glyphs->setOpacity(_displayedOpacity);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "engine/2d/Node.h"
@@ -30,6 +31,7 @@ public:
     void setTexture(Texture2D* texture);
     TextureAtlas* getTextureAtlas() const { return _textureAtlas; }
     void setTextureAtlas(TextureAtlas* textureAtlas) { _textureAtlas = textureAtlas; }
+    // Only the first getQuadsToDraw() of the node's quads are drawn.
     ssize_t getQuadsToDraw() const { return _quadsToDraw; }
     void setQuadsToDraw(ssize_t quadsToDraw) { _quadsToDraw = quadsToDraw; }
     void setBlendFunc(const BlendFunc& blendFunc) override { _blendFunc = blendFunc; }
@@ -42,6 +44,13 @@ public:
     int getCapacity() const { return _capacity; }
 
 protected:
+    // How many of the node's count quads a draw shows.
+    std::size_t quadsShown(std::size_t count) const {
+        if (_quadsToDraw <= 0)
+            return 0;
+        return static_cast<std::size_t>(_quadsToDraw) < count ? static_cast<std::size_t>(_quadsToDraw) : count;
+    }
+
     int _itemWidth = 0;
     int _itemHeight = 0;
     int _itemsPerRow = 0;

@@ -32,7 +32,8 @@ public:
     const TGAImage& getTGAInfo() const { return _tga; }
 
     // Each tile as a quad of the tile image's cell numbered by its red
-    // value (left to right, top to bottom), in one command.
+    // value (left to right, top to bottom), in one command; map rows from
+    // the first, the first getQuadsToDraw() tiles only.
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
 private:

@@ -48,6 +48,7 @@ void TileMapAtlas::draw(Renderer* renderer, const Mat4& transform, uint32_t flag
             _quads.push_back(quad);
         }
     }
+    _quads.resize(quadsShown(_quads.size()));
     if (_quads.empty())
         return;
     GLProgramState* state = programStateOrDefault(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);

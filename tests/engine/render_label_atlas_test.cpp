@@ -48,6 +48,17 @@ TEST_F(LabelAtlasPixels, ScoreShowsOneItemPerDigitAndFollowsItsString) {
     expectPixel(12, 20, Rgba{4 * 25 / 2, (255 - 4 * 25) / 2, 0, 255});
     expectPixel(28, 20, Rgba{2 * 25 / 2, (255 - 2 * 25) / 2, 0, 255});
     expectPixel(44, 20, Rgba{0, 0, 0, 255});
+
+    // Only the first quads to draw show; a new string shows whole again.
+    score->setOpacity(255);
+    score->setString("3071");
+    score->setQuadsToDraw(2);
+    drawFrame(nullptr);
+    expectPixel(28, 20, digitColour(0));
+    expectPixel(44, 20, Rgba{0, 0, 0, 255});
+    score->setString("3071");
+    drawFrame(nullptr);
+    expectPixel(60, 20, digitColour(1));
 }
 
 } // namespace

@@ -173,4 +173,28 @@ TEST_F(TilePixels, ATgaTileMapDrawsTheCellsItsRedValuesName) {
     EXPECT_EQ(d->getRenderer()->getDrawnBatches(), 1);
 }
 
+TEST_F(TilePixels, OnlyTheFirstQuadsToDrawTilesShow) {
+    director(64, 64);
+    engine::Scene* scene = engine::Scene::create();
+    engine::TileMapAtlas* atlas = engine::TileMapAtlas::create("tiles.png", "map.tga", 4, 4);
+    ASSERT_NE(atlas, nullptr);
+    atlas->setScale(4.0f);
+    scene->addChild(atlas);
+    // Five tiles, row by row from the bottom: (0, 0) and (2, 0), then all of row 1.
+    const int at[5][2] = {{8, 8}, {40, 8}, {8, 24}, {24, 24}, {40, 24}};
+    const Rgba colour[5] = {{60, 255, 0, 255}, {90, 255, 0, 255}, {120, 255, 0, 255}, {120, 255, 0, 255},
+                            {120, 255, 0, 255}};
+    const struct {
+        ssize_t quads;
+        int shown;
+    } cases[] = {{5, 5}, {2, 2}, {4, 4}, {0, 0}, {-1, 0}, {9, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.quads);
+        atlas->setQuadsToDraw(c.quads);
+        drawFrame(scene);
+        for (int i = 0; i < 5; ++i)
+            expectPixel(at[i][0], at[i][1], i < c.shown ? colour[i] : kBlack);
+    }
+}
+
 } // namespace
