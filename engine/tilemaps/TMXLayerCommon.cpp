@@ -105,6 +105,17 @@ void TMXLayerCommon<Layer, NodeBase>::dressSprite(Sprite* sprite, uint32_t gid, 
 template <class Layer, class NodeBase>
 void TMXLayerCommon<Layer, NodeBase>::setupTiles() {
     this->setContentSize(Size(_layerSize.width * _mapTileSize.width, _layerSize.height * _mapTileSize.height));
+    placeKeptSprites();
+}
+
+template <class Layer, class NodeBase>
+void TMXLayerCommon<Layer, NodeBase>::setLayerOrientation(int orientation) {
+    _layerOrientation = orientation;
+    placeKeptSprites();
+}
+
+template <class Layer, class NodeBase>
+void TMXLayerCommon<Layer, NodeBase>::placeKeptSprites() {
     const long width = static_cast<long>(_layerSize.width);
     if (width <= 0)
         return;

@@ -58,7 +58,8 @@ public:
     const std::string& getLayerName() const { return _layerName; }
     void setLayerName(const std::string& name) { _layerName = name; }
     int getLayerOrientation() const { return _layerOrientation; }
-    void setLayerOrientation(int orientation) { _layerOrientation = orientation; }
+    // Tiles are laid out for it from the next frame; kept sprites move at once.
+    void setLayerOrientation(int orientation);
     const Size& getLayerSize() const { return _layerSize; }
     void setLayerSize(const Size& size) { _layerSize = size; }
     const Size& getMapTileSize() const { return _mapTileSize; }
@@ -84,6 +85,8 @@ protected:
     virtual BlendFunc layerBlendFunc() const = 0;
     // Gives a kept sprite the look and place of its tile again after an edit.
     virtual void redressKeptSprite(Sprite* sprite, const Vec2& tileCoordinate, uint32_t gid) = 0;
+    // Each kept sprite to its tile's place for the layer's orientation.
+    void placeKeptSprites();
 
     void dressSprite(Sprite* sprite, uint32_t gid, const Vec2& tileCoordinate) const;
     // Index of a tile coordinate in the GIDs, or -1 outside the layer.

@@ -72,6 +72,14 @@ bool TMXTiledMapCommon<Map, Layer>::buildWithMapInfo(TMXMapInfo* info) {
 }
 
 template <class Map, class Layer>
+void TMXTiledMapCommon<Map, Layer>::setMapOrientation(int orientation) {
+    _mapOrientation = orientation;
+    for (Node* child : _children)
+        if (auto* layer = dynamic_cast<Layer*>(child))
+            layer->setLayerOrientation(orientation);
+}
+
+template <class Map, class Layer>
 Layer* TMXTiledMapCommon<Map, Layer>::getLayer(const std::string& layerName) const {
     for (Node* child : _children)
         if (auto* layer = dynamic_cast<Layer*>(child); layer && layer->getLayerName() == layerName)

@@ -34,7 +34,8 @@ public:
     // The properties of a tile (a map); a null value when it has none.
     Value getPropertiesForGID(int gid) const;
     int getMapOrientation() const { return _mapOrientation; }
-    void setMapOrientation(int orientation) { _mapOrientation = orientation; }
+    // The layers take the orientation too: their tiles are laid out anew.
+    void setMapOrientation(int orientation);
     const Size& getMapSize() const { return _mapSize; }
     void setMapSize(const Size& size) { _mapSize = size; }
     const Size& getTileSize() const { return _tileSize; }

@@ -8,6 +8,7 @@
 #include "engine/particles/Particles.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/renderer/Renderer.h"
+#include "engine/sprites/Sprite.h"
 #include "engine/textures/TextureCache.h"
 #include "engine/tilemaps/ExperimentalTMX.h"
 #include "engine/tilemaps/TMX.h"
@@ -121,6 +122,38 @@ TEST_F(TilePixels, ALayerDrawsItsTilesFromTheTileset) {
     expectPixel(24, 24, kBlack);
     expectPixel(8, 24, Rgba{30, 255, 0, 255});
     EXPECT_EQ(layer->getTileQuads().size(), 3u); // (0, 0) drawn by its sprite
+}
+
+TEST_F(TilePixels, ANewMapOrientationLaysTheLayersTilesOutAgain) {
+    director(64, 64);
+    engine::Scene* scene = engine::Scene::create();
+    engine::TMXTiledMap* map = engine::TMXTiledMap::create("ortho-gzip.tmx");
+    ASSERT_NE(map, nullptr);
+    map->setScale(4.0f);
+    engine::TMXLayer* layer = map->getLayer("ground");
+    layer->setOpacity(255);
+    scene->addChild(map);
+    engine::Sprite* kept = layer->getTileAt(Vec2(1, 0));
+    ASSERT_NE(kept, nullptr);
+    map->setMapOrientation(engine::TMX_STAGGERED);
+    EXPECT_EQ(layer->getLayerOrientation(), engine::TMX_STAGGERED);
+    drawFrame(scene);
+    // Staggered 4 x 4 tiles, 2 rows: row 0 has its corners at y 2, row 1 at
+    // y 0 and half a tile to the right. Scaled 4 times: row 0 covers y 8..24,
+    // tile (1, 1) x 24..40, y 0..16.
+    EXPECT_EQ(kept->getPosition(), Vec2(4, 2));
+    expectPixel(8, 28, kBlack);
+    expectPixel(8, 20, Rgba{30, 255, 0, 255});
+    expectPixel(24, 20, Rgba{60, 255, 0, 255}); // the kept sprite
+    expectPixel(44, 20, Rgba{90, 255, 0, 255});
+    expectPixel(36, 4, Rgba{150, 255, 0, 255});
+    // And back.
+    map->setMapOrientation(engine::TMX_ORTHOGONAL);
+    drawFrame(scene);
+    EXPECT_EQ(kept->getPosition(), Vec2(4, 4));
+    expectPixel(8, 24, Rgba{30, 255, 0, 255});
+    expectPixel(24, 24, Rgba{60, 255, 0, 255});
+    expectPixel(36, 4, kBlack);
 }
 
 TEST_F(TilePixels, AnExperimentalLayerDrawsItsTilesAsOneMesh) {

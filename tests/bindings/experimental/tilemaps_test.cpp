@@ -64,6 +64,10 @@ TEST_F(ExperimentalTileMaps, ScriptsReadAndEditMaps)
         {"", "map:getPropertiesForGID(2).solid .. ' ' .. tostring(map:getPropertiesForGID(3))", "yes nil"},
         {"", "map:getObjectGroup('things'):getObject('door').target .. ' ' .. #map:getObjectGroups()", "cellar 1"},
         {"", "map:setMapOrientation(2) == map and map:getMapOrientation()", "2"},
+        // The layers follow the map: (2, 1) of a 3 x 2 isometric layer of 4 x 4 tiles is at (2 * 3, 2 * -1).
+        {"", "layer:getLayerOrientation()", "2"},
+        {"p = layer:getPositionAt({x = 2, y = 1})", "p.x .. ',' .. p.y", "6,-2"},
+        {"map:setMapOrientation(0)", "layer:getLayerOrientation()", "0"},
         {"", "layer:getLayerName() .. ' ' .. layer:getProperty('depth')", "ground 1"},
         {"", "layer:getLayerSize().width .. 'x' .. layer:getMapTileSize().height", "3x4"},
         {"p = layer:getPositionAt({x = 2, y = 1})", "p.x .. ',' .. p.y", "8,0"},
