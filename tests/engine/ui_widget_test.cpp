@@ -254,11 +254,17 @@ TEST_F(UiTest, PercentSizeAndPositionFollowTheParent) {
     EXPECT_EQ(fixed->getTopBoundary(), 60.0f);
 }
 
+// A focus listener noting each change as (lost, got).
+engine::EventListenerFocus* recordFocusChanges(std::vector<std::pair<Widget*, Widget*>>* changes) {
+    auto* listener = engine::EventListenerFocus::create();
+    listener->onFocusChanged = [changes](Widget* lose, Widget* get) { changes->emplace_back(lose, get); };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+    return listener;
+}
+
 TEST_F(UiTest, RequestFocusMovesTheFocusAndTellsFocusListeners) {
     std::vector<std::pair<Widget*, Widget*>> changes;
-    auto* listener = engine::EventListenerFocus::create();
-    listener->onFocusChanged = [&](Widget* lose, Widget* get) { changes.emplace_back(lose, get); };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+    recordFocusChanges(&changes);
     Widget* a = touchWidget(scene);
     Widget* b = touchWidget(scene);
     a->requestFocus();
@@ -277,9 +283,7 @@ TEST_F(UiTest, RequestFocusMovesTheFocusAndTellsFocusListeners) {
 
 TEST_F(UiTest, SetFocusedMovesTheFocusAsNavigationDoes) {
     std::vector<std::pair<Widget*, Widget*>> changes;
-    auto* listener = engine::EventListenerFocus::create();
-    listener->onFocusChanged = [&](Widget* lose, Widget* get) { changes.emplace_back(lose, get); };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+    engine::EventListenerFocus* listener = recordFocusChanges(&changes);
     Widget* a = touchWidget(scene);
     Widget* b = touchWidget(scene);
     Widget* plain = touchWidget(scene);
