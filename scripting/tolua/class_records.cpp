@@ -86,7 +86,7 @@ std::uint32_t tolua_class_id(const char* scriptClass) {
 
 namespace tolua_detail {
 
-void createClassRecord(lua_State* L, int mt, const char* name) {
+tolua_ClassRecord* createClassRecord(lua_State* L, int mt, const char* name) {
     mt = absIndex(L, mt);
     const std::uint32_t classId = tolua_class_id(name);
     // The bits live right after the record, room for every name known so
@@ -102,7 +102,10 @@ void createClassRecord(lua_State* L, int mt, const char* name) {
     lua_insert(L, -2);
     lua_rawset(L, mt);
     addClassId(L, mt, record, classId);
+    return record;
 }
+
+void pushClassRecordKey(lua_State* L) { lua_pushlightuserdata(L, &kClassRecordKey); }
 
 tolua_ClassRecord* classRecordOf(lua_State* L, int mt) {
     mt = absIndex(L, mt);
@@ -118,10 +121,14 @@ tolua_ClassRecord* classRecordOf(lua_State* L, int mt) {
 void addToClassRecord(lua_State* L, int mt, const char* name, int baseMt) {
     mt = absIndex(L, mt);
     baseMt = baseMt ? absIndex(L, baseMt) : 0;
-    tolua_ClassRecord* record = classRecordOf(L, mt);
+    addToClassRecord(L, mt, classRecordOf(L, mt), name, baseMt ? classRecordOf(L, baseMt) : nullptr);
+}
+
+void addToClassRecord(lua_State* L, int mt, tolua_ClassRecord* record, const char* name,
+                      const tolua_ClassRecord* base) {
     if (!record)
         return;
-    const tolua_ClassRecord* base = baseMt ? classRecordOf(L, baseMt) : nullptr;
+    mt = absIndex(L, mt);
     if (!base || base == record) {
         addClassId(L, mt, record, tolua_class_id(name));
         return;

@@ -52,12 +52,18 @@ inline std::uintptr_t boxSeal(const tolua_ClassRecord* record) {
     return box->pointer;
 }
 
-// Creates the record of the class metatable at mt, named name.
-void createClassRecord(lua_State* L, int mt, const char* name);
+// Creates the record of the class metatable at mt, named name; returns it.
+tolua_ClassRecord* createClassRecord(lua_State* L, int mt, const char* name);
+// Pushes the key under which a class metatable holds its record.
+void pushClassRecordKey(lua_State* L);
 // The record of the class metatable at mt; null for a table without one.
 tolua_ClassRecord* classRecordOf(lua_State* L, int mt);
 // The class of mt now also counts as name and as everything the metatable
 // at baseMt (0: none) counts as.
 void addToClassRecord(lua_State* L, int mt, const char* name, int baseMt);
+// addToClassRecord with the records at hand: record is mt's (null: none),
+// base the base metatable's (null: none).
+void addToClassRecord(lua_State* L, int mt, tolua_ClassRecord* record, const char* name,
+                      const tolua_ClassRecord* base);
 
 } // namespace tolua_detail

@@ -89,6 +89,12 @@ void replaceObjectTable(lua_State* L, int lo);
 // Creates the named class metatable (registry[name] and registry[mt] = name,
 // class events, "__gc"). Returns true when it was new. Leaves the stack as is.
 bool newClassMetatable(lua_State* L, const char* name);
+// The pieces of a new class metatable named name, for a caller that stores
+// them itself: pushes the empty metatable (sized for the class) and the
+// metatable's own three comparison events (lt, le, eq).
+void pushClassMetatableParts(lua_State* L, const char* name);
+// Pushes the function that installs the class events: f(mt, lt, le, eq).
+void pushClassEventsInstaller(lua_State* L);
 
 // Forms "const " + name in buf (at most 120 characters of name).
 void constTwin(char (&buf)[128], const char* name);

@@ -73,15 +73,6 @@ end
     lua_rawset(L, LUA_REGISTRYINDEX);
 }
 
-// The metatable at mt is new and has no metatable of its own: plain stores are raw.
-void installClassEvents(lua_State* L, int mt) {
-    pushFast(L, &kClassEventsFastKey);
-    lua_pushvalue(L, mt);
-    for (lua_CFunction event : kComparisonEvents)
-        lua_pushcfunction(L, event);
-    lua_call(L, 4, 0);
-}
-
 // Runs when a box is collected: calls the collector only for an owned object,
 // under a class that counts as the one it was owned under, and only once.
 int gcEvent(lua_State* L) {
@@ -114,6 +105,15 @@ void constTwin(char (&buf)[128], const char* name) {
     std::strncat(buf, name, 120);
 }
 
+void pushClassMetatableParts(lua_State* L, const char* name) {
+    const bool constTwin = std::strncmp(name, "const ", 6) == 0;
+    lua_createtable(L, 0, constTwin ? kConstTwinMetatableSlots : kClassMetatableSlots);
+    for (lua_CFunction event : kComparisonEvents)
+        lua_pushcfunction(L, event);
+}
+
+void pushClassEventsInstaller(lua_State* L) { pushFast(L, &kClassEventsFastKey); }
+
 bool newClassMetatable(lua_State* L, const char* name) {
     // luaL_newmetatable, with room for the class events and a few members
     // made at once: growing a table step by step is most of a class's
@@ -128,17 +128,21 @@ bool newClassMetatable(lua_State* L, const char* name) {
     }
     lua_pop(L, 1);
     const int nameSlot = lua_gettop(L);
-    const bool constTwin = std::strncmp(name, "const ", 6) == 0;
-    lua_createtable(L, 0, constTwin ? kConstTwinMetatableSlots : kClassMetatableSlots);
+    pushClassMetatableParts(L, name); // mt, lt, le, eq
+    const int mt = nameSlot + 1;
     lua_pushvalue(L, nameSlot);
-    lua_pushvalue(L, -2);
+    lua_pushvalue(L, mt);
     lua_rawset(L, LUA_REGISTRYINDEX); // registry[name] = mt
     forgetTypeChecks();
-    lua_pushvalue(L, -1);
+    lua_pushvalue(L, mt);
     lua_pushvalue(L, nameSlot);
     lua_rawset(L, LUA_REGISTRYINDEX); // registry[mt] = name
-    installClassEvents(L, lua_gettop(L));
-    createClassRecord(L, -1, name);
+    pushClassEventsInstaller(L);
+    lua_insert(L, mt + 1);
+    lua_pushvalue(L, mt);
+    lua_insert(L, mt + 2);
+    lua_call(L, 4, 0);
+    createClassRecord(L, mt, name);
     lua_pop(L, 2);
     return true;
 }

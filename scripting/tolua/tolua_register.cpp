@@ -9,90 +9,124 @@ using namespace tolua_detail;
 
 namespace {
 
-// Gives the metatable of name its parent (base's metatable, or the common
-// class) and the parent's box table, so one object has one box per class tree.
-void mapInheritance(lua_State* L, const char* name, const char* base) {
-    luaL_getmetatable(L, name); // M
-    const int mt = lua_gettop(L);
-    if (base && *base) {
-        luaL_getmetatable(L, base);
-    } else {
-        if (lua_getmetatable(L, mt)) { // keeps an existing parent
-            lua_pop(L, 2);
-            return;
-        }
-        luaL_getmetatable(L, kCommonClass);
-    }
-    const int parent = mt + 1;
-    rawGetField(L, parent, kUbox);
-    if (lua_isnil(L, -1)) { // first class of a tree: a new weak-valued box table
-        lua_pop(L, 1);
-        lua_newtable(L);
-        lua_newtable(L);
-        lua_pushliteral(L, "v");
-        lua_setfield(L, -2, "__mode");
-        lua_setmetatable(L, -2);
-    }
-    rawSetField(L, mt, kUbox);
-    lua_setmetatable(L, mt);
-    lua_pop(L, 1);
-}
+// Declaring a type and a class are each one call of a Lua function, made
+// once per state: their table reads and stores cost a fraction of what they
+// cost through the C API. What is native stays native: the metatables are
+// made (at their size) and the comparison events pushed by the caller, and
+// the class records are filled after the call, in the order of old.
+char kDeclareTypeFastKey;
+char kDeclareClassFastKey;
 
-// Pushes the function that merges a base into a super set: set[base] = true,
-// then every entry of the base's set (nil when it has none), in the order of
-// the base's set. Made once per state; a Lua loop copies a set for a fraction
-// of what lua_next and lua_rawset cost.
-char kMergeSuperFastKey;
+const char kDeclarationsSource[] = R"lua(
+local registry, super, install, commonClass, recordKey = ...
+local rawget, rawset, type, next = rawget, rawset, type, next
+local getmetatable = debug and debug.getmetatable or getmetatable
+local setmetatable = debug and debug.setmetatable or setmetatable
 
-void pushMergeSuper(lua_State* L) {
-    pushFast(L, &kMergeSuperFastKey);
-    if (!lua_isnil(L, -1))
-        return;
-    lua_pop(L, 1);
-    static const char source[] = R"lua(
-local next = next
-return function(set, base, baseSet)
+-- luaL_newmetatable for a class, with its events; false when name exists.
+local function newClass(name, mt, lt, le, eq)
+    if rawget(registry, name) ~= nil then return false end
+    rawset(registry, name, mt)
+    rawset(registry, mt, name)
+    install(mt, lt, le, eq)
+    return true
+end
+
+-- The super set of name's metatable gets base = true and all of base's set
+-- (spare, a new table, when it has none yet). Returns both metatables.
+local function addSuper(name, base, spare)
+    local mt = rawget(registry, name)
+    local set = rawget(super, mt)
+    if type(set) ~= "table" then
+        set = spare or {}
+        rawset(super, mt, set)
+    end
+    local baseMt = rawget(registry, base)
     set[base] = true
+    local baseSet = baseMt ~= nil and rawget(super, baseMt) or nil
     if baseSet then
         for key, value in next, baseSet do
             set[key] = value
         end
     end
+    return mt, baseMt
 end
+
+-- Gives the metatable of name its parent (base's metatable, or the common
+-- class) and the parent's box table, so one object has one box per class tree.
+local function inherit(name, base)
+    local mt = rawget(registry, name)
+    local parent
+    if base ~= "" then
+        parent = rawget(registry, base)
+    else
+        if getmetatable(mt) ~= nil then return end -- keeps an existing parent
+        parent = rawget(registry, commonClass)
+    end
+    local boxes = rawget(parent, "tolua_ubox")
+    if boxes == nil then -- first class of a tree: a new weak-valued box table
+        boxes = {}
+        local mode = {}
+        mode.__mode = "v"
+        setmetatable(boxes, mode)
+    end
+    rawset(mt, "tolua_ubox", boxes)
+    setmetatable(mt, parent)
+end
+
+-- The metatables of "const " .. name and name. Returns how many were new
+-- (stops at the first that exists); with both, name counts as its twin.
+local function declareType(ctype, name, cmt, clt, cle, ceq, mt, lt, le, eq, spare)
+    if not newClass(ctype, cmt, clt, cle, ceq) then return 0 end
+    if not newClass(name, mt, lt, le, eq) then return 1 end
+    addSuper(name, ctype, spare)
+    return 2
+end
+
+-- The class name (and its twin) under base, and its class table target[lname].
+-- Returns what takes the bases' records: the twin's metatable, its record
+-- and its base's record, then the same for the class.
+local function declareClass(target, lname, name, ctype, base, cbase, spare, collector, ccollector)
+    inherit(name, base)
+    inherit(ctype, name)
+    local cmt, cbaseMt = addSuper(ctype, cbase, spare)
+    local mt, baseMt = addSuper(name, base)
+    if collector then rawset(mt, ".collector", collector) end
+    local class = {[".isclass"] = true}
+    setmetatable(class, mt)
+    rawset(target, lname, class)
+    if ccollector then rawset(rawget(registry, ctype), ".collector", ccollector) end
+    return cmt, rawget(cmt, recordKey), cbaseMt and rawget(cbaseMt, recordKey),
+        mt, rawget(mt, recordKey), baseMt and rawget(baseMt, recordKey)
+end
+
+return declareType, declareClass
 )lua";
-    if (lua_load_runtime_chunk(L, "=tolua_merge_super", source, sizeof source - 1) != 0)
+
+void pushDeclaration(lua_State* L, char* fastKey) {
+    pushFast(L, fastKey);
+    if (!lua_isnil(L, -1))
+        return;
+    lua_pop(L, 1);
+    if (lua_load_runtime_chunk(L, "=tolua_declarations", kDeclarationsSource, sizeof kDeclarationsSource - 1) != 0)
         lua_error(L); // a fault in the source above; cannot happen in a built program
-    lua_call(L, 0, 1);
-    lua_pushlightuserdata(L, &kMergeSuperFastKey);
-    lua_pushvalue(L, -2);
+    lua_pushvalue(L, LUA_REGISTRYINDEX);
+    pushFast(L, &kSuperFastKey);
+    pushClassEventsInstaller(L);
+    lua_pushstring(L, kCommonClass);
+    pushClassRecordKey(L);
+    lua_call(L, 5, 2);
+    lua_pushlightuserdata(L, &kDeclareClassFastKey);
+    lua_insert(L, -2);
     lua_rawset(L, LUA_REGISTRYINDEX);
+    lua_pushlightuserdata(L, &kDeclareTypeFastKey);
+    lua_insert(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+    pushFast(L, fastKey);
 }
 
-// In tolua_super, the set of name's metatable gets base = true and all of base's set.
-void mapSuper(lua_State* L, const char* name, const char* base) {
-    forgetTypeChecks();
-    const int top = lua_gettop(L);
-    pushFast(L, &kSuperFastKey); // top+1
-    luaL_getmetatable(L, name);  // top+2
-    lua_pushvalue(L, top + 2);
-    lua_rawget(L, top + 1); // top+3: set
-    if (!lua_istable(L, -1)) {
-        lua_pop(L, 1);
-        lua_createtable(L, 0, 16); // a deep class tree's names and their const twins
-        lua_pushvalue(L, top + 2);
-        lua_pushvalue(L, -2);
-        lua_rawset(L, top + 1);
-    }
-    luaL_getmetatable(L, base); // top+4
-    addToClassRecord(L, top + 2, base, lua_istable(L, top + 4) ? top + 4 : 0);
-    pushMergeSuper(L);
-    lua_pushvalue(L, top + 3);
-    lua_pushstring(L, base);
-    lua_pushvalue(L, top + 4);
-    lua_rawget(L, top + 1); // base's set
-    lua_call(L, 3, 0);
-    lua_settop(L, top);
-}
+// A deep class tree's names and their const twins.
+void pushSuperSet(lua_State* L) { lua_createtable(L, 0, 16); }
 
 } // namespace
 
@@ -122,8 +156,24 @@ void tolua_endmodule(lua_State* L) { lua_pop(L, 1); }
 void tolua_usertype(lua_State* L, const char* type) {
     char ctype[128];
     constTwin(ctype, type);
-    if (newClassMetatable(L, ctype) && newClassMetatable(L, type))
-        mapSuper(L, type, ctype);
+    forgetTypeChecks();
+    const int top = lua_gettop(L);
+    pushDeclaration(L, &kDeclareTypeFastKey);
+    lua_pushstring(L, ctype);
+    lua_pushstring(L, type);
+    pushClassMetatableParts(L, ctype); // top+4: the twin's metatable
+    pushClassMetatableParts(L, type);  // top+8: the type's
+    pushSuperSet(L);
+    lua_pushvalue(L, top + 4);
+    lua_insert(L, top + 1);
+    lua_pushvalue(L, top + 9);
+    lua_insert(L, top + 2); // top+1, top+2: the metatables, then the call
+    lua_call(L, 11, 1);
+    const lua_Integer made = lua_tointeger(L, -1);
+    tolua_ClassRecord* twinRecord = made >= 1 ? createClassRecord(L, top + 1, ctype) : nullptr;
+    if (made == 2)
+        addToClassRecord(L, top + 2, createClassRecord(L, top + 2, type), ctype, twinRecord);
+    lua_settop(L, top);
 }
 
 void tolua_cclass(lua_State* L, const char* lname, const char* type, const char* base, lua_CFunction collector) {
@@ -142,32 +192,28 @@ void tolua_cclass(lua_State* L, const char* lname, const char* type, const char*
     char cbase[128];
     constTwin(ctype, type);
     constTwin(cbase, base);
+    forgetTypeChecks();
 
-    mapInheritance(L, type, base);
-    mapInheritance(L, ctype, type);
-    mapSuper(L, ctype, cbase);
-    mapSuper(L, type, base);
-
-    luaL_getmetatable(L, type);
-    const int mt = lua_gettop(L);
-    if (collector) {
-        lua_pushcfunction(L, collector);
-        rawSetField(L, mt, kCollector);
+    const int top = lua_gettop(L); // the table that gets the class table
+    pushDeclaration(L, &kDeclareClassFastKey);
+    lua_pushvalue(L, top);
+    lua_pushstring(L, lname);
+    lua_pushstring(L, type);
+    lua_pushstring(L, ctype);
+    lua_pushstring(L, base);
+    lua_pushstring(L, cbase);
+    pushSuperSet(L);
+    for (int twin = 0; twin < 2; ++twin) {
+        if (collector)
+            lua_pushcfunction(L, collector);
+        else
+            lua_pushnil(L);
     }
-    lua_newtable(L); // class table
-    lua_pushboolean(L, 1);
-    rawSetField(L, -2, kIsClass);
-    lua_pushvalue(L, mt);
-    lua_setmetatable(L, -2);
-    rawSetField(L, mt - 1, lname); // the table that was on top
-    lua_pop(L, 1);
-
-    if (collector) {
-        luaL_getmetatable(L, ctype);
-        lua_pushcfunction(L, collector);
-        rawSetField(L, -2, kCollector);
-        lua_pop(L, 1);
-    }
+    lua_call(L, 9, 6);
+    auto record = [L](int index) { return static_cast<tolua_ClassRecord*>(lua_touserdata(L, index)); };
+    addToClassRecord(L, top + 1, record(top + 2), cbase, record(top + 3));
+    addToClassRecord(L, top + 4, record(top + 5), base, record(top + 6));
+    lua_settop(L, top);
 }
 
 void tolua_function(lua_State* L, const char* name, lua_CFunction func) {
