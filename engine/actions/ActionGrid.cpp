@@ -26,14 +26,31 @@ int gridHeight(const Size& size) { return static_cast<int>(size.height); }
 // order (column by column) is the one the random effects draw their numbers in.
 template <class Reshape>
 void reshapeEachVertex(Grid3DAction& action, const Size& gridSize, Reshape reshape) {
-    if (!action.hasGrid())
+    Grid3D* grid = action.targetGrid3D();
+    if (!grid)
         return;
-    for (int i = 0; i <= gridWidth(gridSize); ++i) {
-        for (int j = 0; j <= gridHeight(gridSize); ++j) {
+    // Straight through the grid's arrays (column by column, as they are
+    // laid out) when the effect's size is the grid's.
+    const int w = gridWidth(gridSize), h = gridHeight(gridSize);
+    if (grid->getGridSize().equals(gridSize) &&
+        grid->vertexCount() == static_cast<std::size_t>(w + 1) * static_cast<std::size_t>(h + 1)) {
+        const Vec3* original = grid->originalVertexData();
+        Vec3* vertices = grid->vertexData();
+        for (int i = 0; i <= w; ++i) {
+            for (int j = 0; j <= h; ++j, ++original, ++vertices) {
+                Vec3 vertex = *original;
+                reshape(vertex, Vec2(static_cast<float>(i), static_cast<float>(j)));
+                *vertices = vertex;
+            }
+        }
+        return;
+    }
+    for (int i = 0; i <= w; ++i) {
+        for (int j = 0; j <= h; ++j) {
             const Vec2 pos(static_cast<float>(i), static_cast<float>(j));
-            Vec3 vertex = action.getOriginalVertex(pos);
+            Vec3 vertex = grid->getOriginalVertex(pos);
             reshape(vertex, pos);
-            action.setVertex(pos, vertex);
+            grid->setVertex(pos, vertex);
         }
     }
 }
@@ -121,18 +138,20 @@ GridBase* GridAction::targetGrid() const { return _gridNodeTarget ? _gridNodeTar
 
 GridBase* Grid3DAction::getGrid() { return Grid3D::create(_gridSize); }
 
+Grid3D* Grid3DAction::targetGrid3D() const { return dynamic_cast<Grid3D*>(targetGrid()); }
+
 Vec3 Grid3DAction::getVertex(const Vec2& position) const {
-    auto* grid = dynamic_cast<Grid3D*>(targetGrid());
+    auto* grid = targetGrid3D();
     return grid ? grid->getVertex(position) : Vec3::ZERO;
 }
 
 Vec3 Grid3DAction::getOriginalVertex(const Vec2& position) const {
-    auto* grid = dynamic_cast<Grid3D*>(targetGrid());
+    auto* grid = targetGrid3D();
     return grid ? grid->getOriginalVertex(position) : Vec3::ZERO;
 }
 
 void Grid3DAction::setVertex(const Vec2& position, const Vec3& vertex) {
-    if (auto* grid = dynamic_cast<Grid3D*>(targetGrid()))
+    if (auto* grid = targetGrid3D())
         grid->setVertex(position, vertex);
 }
 

@@ -48,6 +48,8 @@ public:
     Vec3 getVertex(const Vec2& position) const;
     Vec3 getOriginalVertex(const Vec2& position) const;
     void setVertex(const Vec2& position, const Vec3& vertex);
+    // The grid on the target while running, if it is one of vertices.
+    Grid3D* targetGrid3D() const;
 
 protected:
     Grid3DAction() = default;

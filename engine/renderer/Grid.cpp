@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -184,11 +185,10 @@ Mat4 GridBase::captureTransform(const Mat4& parentTransform) const {
 void GridBase::beforeDraw() {
     if (_capturing || !Director::getInstance()->getRenderer())
         return;
-    // A mesh the renderer still holds from an earlier blit is left to it.
+    // A mesh the renderer still holds from an earlier blit is left to it;
+    // otherwise the grid refreshes the one it has.
     if (!_mesh || _mesh.use_count() > 1)
         _mesh = std::make_shared<Mesh>();
-    _mesh->vertices.clear();
-    _mesh->indices.clear();
     meshTriangles(*_mesh);
     if (_mesh->indices.empty() || !prepareTexture())
         return;
@@ -269,6 +269,8 @@ void drawGridMesh(const GridBase::Mesh& mesh, unsigned int texture, GLProgramSta
 } // namespace
 
 void GridBase::meshTriangles(Mesh& mesh) const {
+    mesh.vertices.clear();
+    mesh.indices.clear();
     std::vector<V3F_C4B_T2F_Quad> quads;
     meshQuads(quads);
     mesh.vertices.reserve(quads.size() * 4);
@@ -297,6 +299,8 @@ void GridBase::blit() {
         drawGridMesh(*mesh, name, state);
     };
     renderer->addCommand(&_blitCommand);
+    // The renderer has its copy: the mesh is the grid's alone again once drawn.
+    _blitCommand.func = nullptr;
 }
 
 // ---- Grid3D ---------------------------------------------------------------------------
@@ -341,6 +345,7 @@ void Grid3D::setVertex(const Vec2& pos, const Vec3& vertex) {
 }
 
 void Grid3D::calculateVertexPoints() {
+    ++_layout;
     _vertices.clear();
     _originalVertices.clear();
     if (!meshFits(_gridSize, false))
@@ -355,26 +360,120 @@ void Grid3D::calculateVertexPoints() {
     _originalVertices = _vertices;
 }
 
+bool Grid3D::coarseMeshFits(long columnStep, long rowStep, float tolerance) const {
+    const long w = static_cast<long>(_gridSize.width);
+    const long h = static_cast<long>(_gridSize.height);
+    const float limit = tolerance * tolerance;
+    const auto at = [&](long x, long y) -> const Vec3& { return _vertices[static_cast<std::size_t>(x * (h + 1) + y)]; };
+    for (long x0 = 0; x0 < w; x0 += columnStep) {
+        const long x1 = std::min(x0 + columnStep, w);
+        for (long y0 = 0; y0 < h; y0 += rowStep) {
+            const long y1 = std::min(y0 + rowStep, h);
+            if (x1 - x0 == 1 && y1 - y0 == 1)
+                continue;
+            // The two triangles of the coarse cell, split from bottom left to
+            // top right as every cell is; (a, b) is a vertex's place in it.
+            const Vec3 &bl = at(x0, y0), &br = at(x1, y0), &tl = at(x0, y1), &tr = at(x1, y1);
+            const float across = 1.0f / static_cast<float>(x1 - x0), up = 1.0f / static_cast<float>(y1 - y0);
+            for (long x = x0; x <= x1; ++x) {
+                const float a = static_cast<float>(x - x0) * across;
+                for (long y = y0; y <= y1; ++y) {
+                    const float b = static_cast<float>(y - y0) * up;
+                    const Vec3& v = at(x, y);
+                    float px, py, pz;
+                    if (a >= b) {
+                        px = bl.x + (br.x - bl.x) * a + (tr.x - br.x) * b;
+                        py = bl.y + (br.y - bl.y) * a + (tr.y - br.y) * b;
+                        pz = bl.z + (br.z - bl.z) * a + (tr.z - br.z) * b;
+                    } else {
+                        px = bl.x + (tl.x - bl.x) * b + (tr.x - tl.x) * a;
+                        py = bl.y + (tl.y - bl.y) * b + (tr.y - tl.y) * a;
+                        pz = bl.z + (tl.z - bl.z) * b + (tr.z - tl.z) * a;
+                    }
+                    const float dx = px - v.x, dy = py - v.y, dz = pz - v.z;
+                    if (!(dx * dx + dy * dy + dz * dz <= limit))
+                        return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+void Grid3D::meshSteps(long& columnStep, long& rowStep) const {
+    const long w = static_cast<long>(_gridSize.width);
+    const long h = static_cast<long>(_gridSize.height);
+    columnStep = rowStep = 1;
+    if (_vertices.size() != static_cast<std::size_t>((w + 1) * (h + 1)))
+        return;
+    // Nearer the eye a pixel is less than a unit: the tolerance shrinks by
+    // the largest magnification; a grid close to the eye keeps every line.
+    const float zEye = Director::getInstance()->getZEye();
+    float nearest = -1e30f;
+    for (const Vec3& v : _vertices)
+        nearest = std::max(nearest, v.z);
+    if (!(zEye > 0.0f) || !(nearest < zEye * 0.5f))
+        return;
+    const float tolerance = kMeshTolerance * (zEye - std::max(nearest, 0.0f)) / zEye;
+    // The coarsest step each way with every line of the other, from the
+    // whole grid down by halves; then both together, halving the one
+    // covering more pixels until they fit. Every line always does.
+    const auto coarsest = [](long lines, auto fits) {
+        long step = lines;
+        while (step > 1 && !fits(step))
+            step = (step + 1) / 2;
+        return step;
+    };
+    columnStep = coarsest(w, [&](long step) { return coarseMeshFits(step, 1, tolerance); });
+    rowStep = coarsest(h, [&](long step) { return coarseMeshFits(1, step, tolerance); });
+    while ((columnStep > 1 || rowStep > 1) && !coarseMeshFits(columnStep, rowStep, tolerance)) {
+        const bool halveColumns =
+            rowStep <= 1 || (columnStep > 1 && static_cast<float>(columnStep) * _step.x >= static_cast<float>(rowStep) * _step.y);
+        long& step = halveColumns ? columnStep : rowStep;
+        step = (step + 1) / 2;
+    }
+}
+
 void Grid3D::meshTriangles(Mesh& mesh) const {
     const long w = static_cast<long>(_gridSize.width);
     const long h = static_cast<long>(_gridSize.height);
-    if (_vertices.size() != static_cast<std::size_t>((w + 1) * (h + 1)))
+    const std::size_t count = static_cast<std::size_t>((w + 1) * (h + 1));
+    if (_vertices.size() != count) {
+        mesh.vertices.clear();
+        mesh.indices.clear();
         return;
-    mesh.vertices.reserve(_vertices.size());
-    for (long x = 0; x <= w; ++x) {
-        for (long y = 0; y <= h; ++y) {
-            V3F_C4B_T2F v{};
-            v.vertices = _vertices[static_cast<std::size_t>(x * (h + 1) + y)];
-            v.colors = Color4B(255, 255, 255, 255);
-            v.texCoords = texCoordAt(static_cast<float>(x), static_cast<float>(y));
-            mesh.vertices.push_back(v);
-        }
     }
-    mesh.indices.reserve(static_cast<std::size_t>(w * h * 6));
-    for (long x = 0; x < w; ++x) {
-        for (long y = 0; y < h; ++y) {
+    // Colours and texture coordinates stay while the layout does; the
+    // positions follow the effect every frame.
+    if (mesh.layout != _layout || mesh.vertices.size() != count) {
+        mesh.vertices.resize(count);
+        for (long x = 0; x <= w; ++x) {
+            for (long y = 0; y <= h; ++y) {
+                V3F_C4B_T2F& v = mesh.vertices[static_cast<std::size_t>(x * (h + 1) + y)];
+                v.colors = Color4B(255, 255, 255, 255);
+                v.texCoords = texCoordAt(static_cast<float>(x), static_cast<float>(y));
+            }
+        }
+        mesh.layout = _layout;
+        mesh.columnStep = mesh.rowStep = 0;
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        mesh.vertices[i].vertices = _vertices[i];
+    long columnStep = 1, rowStep = 1;
+    meshSteps(columnStep, rowStep);
+    if (mesh.columnStep == columnStep && mesh.rowStep == rowStep && !mesh.indices.empty())
+        return;
+    mesh.columnStep = columnStep;
+    mesh.rowStep = rowStep;
+    mesh.indices.clear();
+    for (long x = 0; x < w; x += columnStep) {
+        const long nextX = std::min(x + columnStep, w);
+        for (long y = 0; y < h; y += rowStep) {
+            const long nextY = std::min(y + rowStep, h);
             const auto bl = static_cast<unsigned int>(x * (h + 1) + y);
-            const auto tl = bl + 1, br = bl + static_cast<unsigned int>(h + 1), tr = br + 1;
+            const auto tl = static_cast<unsigned int>(x * (h + 1) + nextY);
+            const auto br = static_cast<unsigned int>(nextX * (h + 1) + y);
+            const auto tr = static_cast<unsigned int>(nextX * (h + 1) + nextY);
             for (unsigned int i : {tl, bl, tr, tr, bl, br})
                 mesh.indices.push_back(i);
         }

@@ -7,6 +7,7 @@
 // the texture is drawn on the mesh with the director's perspective, so that
 // depth (z) the effects give the vertices shows.
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -83,10 +84,13 @@ public:
     // window exactly as the flat projection does.
     static Mat4 perspectiveProjection();
 
-    // Triangles in window coordinates, as one draw call takes them.
+    // Triangles in window coordinates, as one draw call takes them. A grid
+    // that keeps its mesh from frame to frame notes what it was made for.
     struct Mesh {
         std::vector<V3F_C4B_T2F> vertices;
         std::vector<unsigned int> indices;
+        unsigned int layout = 0;             // the grid's layout the vertices were laid for
+        long columnStep = 0, rowStep = 0;   // the grid lines the indices draw
     };
 
     virtual void reuse() {}
@@ -137,6 +141,23 @@ public:
     Vec3 getOriginalVertex(const Vec2& pos) const;
     void setVertex(const Vec2& pos, const Vec3& vertex);
 
+    // The vertices column by column (vertex (x, y) at x * (height + 1) + y),
+    // for effects that move them all; as many as vertexCount().
+    std::size_t vertexCount() const { return _vertices.size(); }
+    Vec3* vertexData() { return _vertices.data(); }
+    const Vec3* originalVertexData() const { return _originalVertices.data(); }
+
+    // How far (window pixels) a vertex may be from its place when the mesh
+    // is drawn with fewer triangles: the mesh draws every columnStep-th
+    // column and rowStep-th row of the grid (and the last ones) when the
+    // triangles between them pass through all the other vertices this
+    // closely; a smooth effect then costs a few triangles instead of two a
+    // cell, and looks the same.
+    static constexpr float kMeshTolerance = 1.0f / 16.0f;
+    // The coarsest such steps for the vertices as they are now (1, 1: every
+    // line, as a grid with sharp bends needs).
+    void meshSteps(long& columnStep, long& rowStep) const;
+
     bool getNeedDepthTestForBlit() const { return _needDepthTestForBlit; }
     void setNeedDepthTestForBlit(bool neededDepthTest) { _needDepthTestForBlit = neededDepthTest; }
 
@@ -149,10 +170,15 @@ protected:
 
 private:
     long indexOf(const Vec2& pos) const;
+    // Whether the triangles over every columnStep-th column and rowStep-th
+    // row pass within the tolerance (world units) of every vertex.
+    bool coarseMeshFits(long columnStep, long rowStep, float tolerance) const;
 
     std::vector<Vec3> _vertices;
     std::vector<Vec3> _originalVertices;
     bool _needDepthTestForBlit = false;
+    // Changes whenever the vertices are laid out again (size, rectangle, flip).
+    unsigned int _layout = 0;
 };
 
 class TiledGrid3D : public GridBase {

@@ -418,6 +418,58 @@ TEST_F(GridPixels, AmplitudeEnvelopesReverseAndReuseActOnTheGrid) {
     expectMirrored(plain, step(0.5f), true);
 }
 
+// A grid of 16 x 16 cells of 4 pixels, its vertices moved by hand: the
+// mesh is drawn over as few lines as pass within a sixteenth of a pixel of
+// every vertex (steps worked out by hand below), and a mesh reduced to two
+// triangles still lays the picture where its vertices are.
+TEST_F(GridPixels, SmoothGridsAreDrawnWithFewerTrianglesWhereTheyStayFlat) {
+    struct Surface {
+        const char* name;
+        std::function<engine::Vec3(const engine::Vec3&)> move;
+        long columnStep, rowStep;
+    };
+    const std::vector<Surface> surfaces = {
+        {"flat", [](const engine::Vec3& v) { return v; }, 16, 16},
+        {"tilted plane", [](const engine::Vec3& v) { return engine::Vec3(v.x, v.y, -(v.x / 4 + v.y / 8)); }, 16, 16},
+        // z = -x^2 / 512: a chord over s cells (4s pixels) misses the middle
+        // by (2s)^2 / 512, 1/32 pixel for s = 2 and 1/8 for s = 4; rows stay straight.
+        {"bent along x", [](const engine::Vec3& v) { return engine::Vec3(v.x, v.y, -v.x * v.x / 512); }, 2, 16},
+        // One vertex sunk by 2 pixels: no coarser line set passes through it.
+        {"one dent",
+         [](const engine::Vec3& v) { return engine::Vec3(v.x, v.y, v.x == 32 && v.y == 32 ? -2.0f : 0.0f); }, 1, 1},
+        {"moved right by 8", [](const engine::Vec3& v) { return engine::Vec3(v.x + 8, v.y, 0); }, 16, 16},
+    };
+    for (const Surface& surface : surfaces) {
+        SCOPED_TRACE(surface.name);
+        setUpScene();
+        const Frame plain = step(0);
+        auto* grid = engine::Grid3D::create(Size(16, 16));
+        ASSERT_NE(grid, nullptr);
+        node->setGrid(grid);
+        grid->setActive(true);
+        for (int x = 0; x <= 16; ++x)
+            for (int y = 0; y <= 16; ++y) {
+                const Vec2 at(static_cast<float>(x), static_cast<float>(y));
+                grid->setVertex(at, surface.move(grid->getOriginalVertex(at)));
+            }
+        long columnStep = 0, rowStep = 0;
+        grid->meshSteps(columnStep, rowStep);
+        EXPECT_EQ(columnStep, surface.columnStep);
+        EXPECT_EQ(rowStep, surface.rowStep);
+        const Frame f = step(0);
+        if (surface.name == std::string("moved right by 8")) {
+            int wrong = 0;
+            for (int y = 1; y < kSide - 1; y += 2)
+                for (int x = 9; x < kSide - 1; x += 2)
+                    wrong += same(f.at(x, y), plain.at(x - 8, y)) ? 0 : 1;
+            EXPECT_EQ(wrong, 0) << "not the picture moved right";
+            EXPECT_TRUE(background(f.at(3, 30))) << f.at(3, 30);
+        } else if (surface.name == std::string("flat")) {
+            EXPECT_EQ(changedShare(plain, f), 0.0);
+        }
+    }
+}
+
 TEST_F(GridPixels, GridsOfNoTileOrTooManyVerticesOrNoAreaAreRefusedWithALogLine) {
     std::vector<std::string> lines;
     const int sink = engine::addLogSink([&](const std::string& line) { lines.push_back(line); });
