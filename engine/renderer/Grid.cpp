@@ -403,6 +403,7 @@ bool Grid3D::coarseMeshFits(long columnStep, long rowStep, float tolerance) cons
 void Grid3D::meshSteps(long& columnStep, long& rowStep) const {
     const long w = static_cast<long>(_gridSize.width);
     const long h = static_cast<long>(_gridSize.height);
+    const long lastColumnStep = columnStep, lastRowStep = rowStep;
     columnStep = rowStep = 1;
     if (_vertices.size() != static_cast<std::size_t>((w + 1) * (h + 1)))
         return;
@@ -415,6 +416,19 @@ void Grid3D::meshSteps(long& columnStep, long& rowStep) const {
     if (!(zEye > 0.0f) || !(nearest < zEye * 0.5f))
         return;
     const float tolerance = kMeshTolerance * (zEye - std::max(nearest, 0.0f)) / zEye;
+    // Effects move little from frame to frame: the steps of the frame
+    // before usually still fit, and then only one coarser step is tried.
+    if (lastColumnStep >= 1 && lastColumnStep <= w && lastRowStep >= 1 && lastRowStep <= h &&
+        coarseMeshFits(lastColumnStep, lastRowStep, tolerance)) {
+        columnStep = lastColumnStep;
+        rowStep = lastRowStep;
+        const long wider = std::min(columnStep * 2, w), taller = std::min(rowStep * 2, h);
+        if (wider > columnStep && coarseMeshFits(wider, rowStep, tolerance))
+            columnStep = wider;
+        else if (taller > rowStep && coarseMeshFits(columnStep, taller, tolerance))
+            rowStep = taller;
+        return;
+    }
     // The coarsest step each way with every line of the other, from the
     // whole grid down by halves; then both together, halving the one
     // covering more pixels until they fit. Every line always does.
@@ -459,7 +473,7 @@ void Grid3D::meshTriangles(Mesh& mesh) const {
     }
     for (std::size_t i = 0; i < count; ++i)
         mesh.vertices[i].vertices = _vertices[i];
-    long columnStep = 1, rowStep = 1;
+    long columnStep = mesh.columnStep, rowStep = mesh.rowStep;
     meshSteps(columnStep, rowStep);
     if (mesh.columnStep == columnStep && mesh.rowStep == rowStep && !mesh.indices.empty())
         return;

@@ -155,7 +155,8 @@ public:
     // cell, and looks the same.
     static constexpr float kMeshTolerance = 1.0f / 16.0f;
     // The coarsest such steps for the vertices as they are now (1, 1: every
-    // line, as a grid with sharp bends needs).
+    // line, as a grid with sharp bends needs). Given the steps of the frame
+    // before (zeros for none), it starts from them.
     void meshSteps(long& columnStep, long& rowStep) const;
 
     bool getNeedDepthTestForBlit() const { return _needDepthTestForBlit; }
