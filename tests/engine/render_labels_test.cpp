@@ -119,17 +119,25 @@ struct ScratchFont {
     std::string folder;
 };
 
+// The font's "AB" scaled twice at (4, 4) in the scene; null when it cannot be made.
+engine::Label* addDoubledFontLabel(const ScratchFont& font, engine::Scene* scene) {
+    engine::Label* label = engine::Label::createWithBMFont(font.file(), "AB");
+    if (!label)
+        return nullptr;
+    label->getTexture(); // the page comes from the texture cache
+    label->setScale(2.0f);
+    label->setPosition(4, 4);
+    scene->addChild(label);
+    return label;
+}
+
 TEST_F(LabelPixels, BitmapFontLabelShowsItsPageGlyphsWithKerning) {
     ScratchFont font;
     ASSERT_TRUE(font.ok);
     director(64, 64);
     engine::Scene* scene = engine::Scene::create();
-    engine::Label* label = engine::Label::createWithBMFont(font.file(), "AB");
+    engine::Label* label = addDoubledFontLabel(font, scene);
     ASSERT_NE(label, nullptr);
-    label->getTexture(); // the page comes from the texture cache
-    label->setScale(2.0f);
-    label->setPosition(4, 4);
-    scene->addChild(label);
     drawFrame(scene);
     // 12 x 10 points, scaled twice: A at x 4..12, B (5 + 2 kerning) at 18..26;
     // both start 2 points below the line's top (frame y 24) and end at its bottom (4).
@@ -150,12 +158,8 @@ TEST_F(LabelPixels, ChangedTextDrawsEachFrameWhereItsGlyphsFall) {
     ASSERT_TRUE(font.ok);
     director(64, 64);
     engine::Scene* scene = engine::Scene::create();
-    engine::Label* label = engine::Label::createWithBMFont(font.file(), "AB");
+    engine::Label* label = addDoubledFontLabel(font, scene);
     ASSERT_NE(label, nullptr);
-    label->getTexture(); // the page comes from the texture cache
-    label->setScale(2.0f);
-    label->setPosition(4, 4);
-    scene->addChild(label);
     const Rgba red{255, 0, 0, 255}, green{0, 255, 0, 255}, black{0, 0, 0, 255};
     struct Case {
         const char* text;
