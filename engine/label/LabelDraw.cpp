@@ -158,19 +158,34 @@ void Label::queueGlyphs(Renderer* renderer, const Mat4& transform, Font* font, c
         _quads[_commandsUsed].clear();
         return _quads[_commandsUsed++];
     };
+    // Glyphs mostly follow others of their page: its size is read once per run.
+    int lastPage = -1;
+    Texture2D* page = nullptr;
+    float w = 0.0f, h = 0.0f;
+    GlyphInfo stroked;
     for (const PlacedGlyph& placed : _layout.glyphs) {
-        GlyphInfo glyph = placed.glyph;
+        const GlyphInfo* found = &placed.glyph;
         Rect box = placed.box;
         if (fromPen) {
-            if (!font->glyph(placed.codePoint, &glyph))
+            if (!font->glyph(placed.codePoint, &stroked))
                 continue;
-            box = Rect(std::round(placed.penX + glyph.offsetX), placed.lineTop - glyph.offsetY - glyph.height,
-                       glyph.width, glyph.height);
+            found = &stroked;
+            box = Rect(std::round(placed.penX + stroked.offsetX), placed.lineTop - stroked.offsetY - stroked.height,
+                       stroked.width, stroked.height);
         }
-        Texture2D* page = glyph.hasImage ? font->page(glyph.page) : nullptr;
+        const GlyphInfo& glyph = *found;
+        if (!glyph.hasImage)
+            continue;
+        if (glyph.page != lastPage) {
+            lastPage = glyph.page;
+            page = font->page(glyph.page);
+            if (page) {
+                w = static_cast<float>(page->getPixelsWide());
+                h = static_cast<float>(page->getPixelsHigh());
+            }
+        }
         if (!page)
             continue;
-        const float w = static_cast<float>(page->getPixelsWide()), h = static_cast<float>(page->getPixelsHigh());
         const Rect& t = glyph.textureRect;
         const float left = t.origin.x / w, right = (t.origin.x + t.size.width) / w;
         const float top = t.origin.y / h, bottom = (t.origin.y + t.size.height) / h;
