@@ -31,12 +31,20 @@ int binding_invalid_arguments(lua_State* L, const char* binding);
 // converts. The value is read once and, as luaL_checknumber does, only a
 // zero (what a non-number reads as) is tested again.
 [[gnu::always_inline]] inline bool binding_read_number(lua_State* L, int idx, lua_Number* out) {
+    if (tolua_detail::directNumber(L, idx, out))
+        return true;
     const lua_Number number = lua_tonumber(L, idx);
     if (number == 0 && !lua_isnumber(L, idx))
         return false;
     *out = number;
     return true;
 }
+
+// The argument count of a bound function (lua_gettop less the self or class slot).
+[[gnu::always_inline]] inline int binding_argc(lua_State* L) { return tolua_detail::slotCount(L) - 1; }
+
+// Leaves self (slot 1) as the only value, to be returned.
+[[gnu::always_inline]] inline void binding_keep_self(lua_State* L) { tolua_detail::keepSlot1Only(L); }
 
 // Truncated as luaval_to_int32 does (INT32_MIN when out of range).
 [[gnu::always_inline]] inline bool binding_read_int32(lua_State* L, int idx, int* out) {

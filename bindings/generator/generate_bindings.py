@@ -339,7 +339,7 @@ def emit_result(fn, form, call, indent):
         return out
     if res == "self":
         out.append(pad + call + ";")
-        out.append(pad + "lua_settop(L, 1);")
+        out.append(pad + "binding_keep_self(L);")
         out.append(pad + "return 1;")
         return out
     if res == "none":
@@ -448,7 +448,7 @@ def emit_function(fn):
     if fn.kind == "method":
         out.append("    auto* self = tolua_checkself<%s>(L, %s, \"%s\", \"%s\");"
                    % (fn.cls.engine, class_id_name(fn.cls), fn.cls.script, fn.label))
-    out.append("    const int argc = lua_gettop(L) - 1;")
+    out.append("    const int argc = binding_argc(L);")
     out += emit_overloads(fn) if fn.overloaded else emit_single_form(fn)
     out.append("}")
     return out

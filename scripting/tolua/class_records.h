@@ -9,6 +9,8 @@
 
 #include <lua.hpp>
 
+#include "scripting/tolua/direct_slots.h"
+
 // Bit set of class name numbers; lives as long as the state of its class.
 struct tolua_ClassRecord {
     std::uint32_t words = 0;
@@ -42,10 +44,8 @@ inline std::uintptr_t boxSeal(const tolua_ClassRecord* record) {
 // The object of the box in slot 1 when it is one of ours and counts as the
 // class; null otherwise (tables, foreign userdata, other classes, emptied boxes).
 [[gnu::always_inline]] inline void* boxOfClass(lua_State* L, std::uint32_t classId) {
-    // lua_touserdata is null for everything but userdata, and lua_objlen is 0
-    // for a light userdata: two calls tell a full userdata the size of a box.
-    const auto* box = static_cast<const tolua_Box*>(lua_touserdata(L, 1));
-    if (!box || lua_objlen(L, 1) != sizeof(tolua_Box))
+    const auto* box = static_cast<const tolua_Box*>(userdataAt1(L, sizeof(tolua_Box)));
+    if (!box)
         return nullptr;
     if (box->seal != boxSeal(box->record) || !box->record->countsAs(classId))
         return nullptr;

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "scripting/LuaRuntimeChunks.h"
+#include "scripting/tolua/direct_slots.h"
 #include "scripting/tolua/tolua.h"
 #include "scripting/tolua/tolua_internal.h"
 
@@ -152,6 +153,7 @@ bool newClassMetatable(lua_State* L, const char* name) {
 using namespace tolua_detail;
 
 void tolua_open(lua_State* L) {
+    checkDirectSlots(L);
     const int top = lua_gettop(L);
     lua_getfield(L, LUA_REGISTRYINDEX, kOpened);
     if (!lua_isboolean(L, -1)) {
