@@ -64,6 +64,8 @@ end
     lua_pushlightuserdata(L, &kClassEventsFastKey);
     if (lua_load_runtime_chunk(L, "=tolua_class_events", source, sizeof source - 1) != 0)
         lua_error(L); // a fault in the source above; cannot happen in a built program
+    // Runs once per class metatable, mostly at start-up: not worth compiling.
+    luaJIT_setmode(L, -1, LUAJIT_MODE_ALLFUNC | LUAJIT_MODE_OFF);
     static const lua_CFunction shared[] = {tolua_class_newindex, tolua_class_add, tolua_class_sub,
                                            tolua_class_mul,      tolua_class_div, tolua_class_call};
     for (lua_CFunction fn : shared)

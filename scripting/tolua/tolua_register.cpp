@@ -110,6 +110,8 @@ void pushDeclaration(lua_State* L, char* fastKey) {
     lua_pop(L, 1);
     if (lua_load_runtime_chunk(L, "=tolua_declarations", kDeclarationsSource, sizeof kDeclarationsSource - 1) != 0)
         lua_error(L); // a fault in the source above; cannot happen in a built program
+    // Start-up runs these a few hundred times: compiling them costs more than it saves.
+    luaJIT_setmode(L, -1, LUAJIT_MODE_ALLFUNC | LUAJIT_MODE_OFF);
     lua_pushvalue(L, LUA_REGISTRYINDEX);
     pushFast(L, &kSuperFastKey);
     pushClassEventsInstaller(L);
@@ -217,8 +219,10 @@ void tolua_cclass(lua_State* L, const char* lname, const char* type, const char*
 }
 
 void tolua_function(lua_State* L, const char* name, lua_CFunction func) {
+    // The key first: no shuffling of the stack for the most frequent registration.
+    lua_pushstring(L, name);
     lua_pushcfunction(L, func);
-    rawSetField(L, -2, name);
+    lua_rawset(L, -3);
 }
 
 namespace {
