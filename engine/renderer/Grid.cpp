@@ -248,15 +248,14 @@ void drawGridMesh(const GridBase::Mesh& mesh, unsigned int texture, GLProgramSta
     state->applyUniforms();
     GL::bindTexture2D(texture);
     GL::blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
+    // The mesh is white: no colour to interpolate.
+    GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POSITION | GL::VERTEX_ATTRIB_FLAG_TEX_COORD);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     const GLsizei stride = sizeof(V3F_C4B_T2F);
     const char* base = reinterpret_cast<const char*>(mesh.vertices.data());
     glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, stride,
                           base + offsetof(V3F_C4B_T2F, vertices));
-    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          base + offsetof(V3F_C4B_T2F, colors));
     glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride,
                           base + offsetof(V3F_C4B_T2F, texCoords));
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()), GL_UNSIGNED_INT, mesh.indices.data());
@@ -291,7 +290,7 @@ void GridBase::blit() {
         return;
     Texture2D* texture = _renderTexture->getSprite()->getTexture();
     GLProgramState* state =
-        GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+        GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE);
     if (!texture || !state)
         return;
     _blitCommand.init(_blitOrder);
