@@ -444,7 +444,7 @@ uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFl
     flags |= (_transformUpdated ? FLAGS_TRANSFORM_DIRTY : 0);
     flags |= (_contentSizeDirty ? FLAGS_CONTENT_SIZE_DIRTY : 0);
     if (flags & FLAGS_DIRTY_MASK)
-        _modelViewTransform = parentTransform * getNodeToParentTransform();
+        Mat4::multiply(parentTransform, getNodeToParentTransform(), &_modelViewTransform);
     _transformUpdated = false;
     _contentSizeDirty = false;
     return flags;

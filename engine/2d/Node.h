@@ -381,45 +381,57 @@ protected:
     // The node moved or turned: so does its body.
     void physicsNodeMoved();
 
+    // First what a frame reads or writes of every node, so that moving and
+    // drawing many nodes touches few cache lines.
+    Vec2 _position;
+    float _positionZ = 0.0f;
+    float _scaleX = 1.0f;
+    float _scaleY = 1.0f;
+    float _scaleZ = 1.0f;
     float _rotationX = 0.0f;
     float _rotationY = 0.0f;
     float _rotationZ_X = 0.0f;
     float _rotationZ_Y = 0.0f;
-    Quaternion _rotationQuat;
-
-    float _scaleX = 1.0f;
-    float _scaleY = 1.0f;
-    float _scaleZ = 1.0f;
-
-    Vec2 _position;
-    float _positionZ = 0.0f;
-    PhysicsBody* _physicsBody = nullptr;
-    Vec2 _normalizedPosition;
-    bool _usingNormalizedPosition = false;
-    bool _normalizedPositionDirty = false;
-
     float _skewX = 0.0f;
     float _skewY = 0.0f;
-
     Vec2 _anchorPointInPoints;
-    Vec2 _anchorPoint;
     Size _contentSize;
-    bool _contentSizeDirty = true;
-
-    Mat4 _modelViewTransform;
-    mutable Mat4 _transform;
-    mutable bool _transformDirty = true;
-    mutable Mat4 _inverse;
-    mutable bool _inverseDirty = true;
-    Mat4 _additionalTransform;
-    bool _useAdditionalTransform = false;
-    bool _transformUpdated = true;
+    PhysicsBody* _physicsBody = nullptr;
 
     int _localZOrder = 0;
     float _globalZOrder = 0.0f;
-    int _orderOfArrival = 0;
-
     Vector<Node*> _children;
+
+    GLProgram* _glProgram = nullptr;
+    GLProgramState* _glProgramState = nullptr;
+    unsigned int _drawCount = 0;
+    unsigned short _cameraMask = static_cast<unsigned short>(CameraFlag::DEFAULT);
+    uint8_t _displayedOpacity = 255;
+    Color3B _displayedColor = Color3B::WHITE;
+    bool _opacityModifyRGB = false;
+
+    bool _usingNormalizedPosition = false;
+    bool _contentSizeDirty = true;
+    mutable bool _transformDirty = true;
+    mutable bool _inverseDirty = true;
+    bool _useAdditionalTransform = false;
+    bool _transformUpdated = true;
+    bool _visible = true;
+    bool _ignoreAnchorPointForPosition = false;
+    bool _reorderChildDirty = false;
+
+    Mat4 _modelViewTransform;
+    mutable Mat4 _transform;
+
+    // The rest.
+    Quaternion _rotationQuat;
+    Vec2 _normalizedPosition;
+    bool _normalizedPositionDirty = false;
+    Vec2 _anchorPoint;
+    mutable Mat4 _inverse;
+    Mat4 _additionalTransform;
+
+    int _orderOfArrival = 0;
     Node* _parent = nullptr;
 
     int _tag = INVALID_TAG;
@@ -431,32 +443,20 @@ protected:
     void* _userData = nullptr;
     Ref* _userObject = nullptr;
 
-    GLProgram* _glProgram = nullptr;
-    GLProgramState* _glProgramState = nullptr;
-
     Scheduler* _scheduler = nullptr;
     ActionManager* _actionManager = nullptr;
     EventDispatcher* _eventDispatcher = nullptr;
 
     bool _running = false;
-    bool _visible = true;
-    bool _ignoreAnchorPointForPosition = false;
-    bool _reorderChildDirty = false;
     bool _isTransitionFinished = false;
 
     int _updateScriptHandler = 0;
     ComponentContainer* _componentContainer = nullptr;
 
-    uint8_t _displayedOpacity = 255;
     uint8_t _realOpacity = 255;
-    Color3B _displayedColor = Color3B::WHITE;
     Color3B _realColor = Color3B::WHITE;
     bool _cascadeColorEnabled = false;
     bool _cascadeOpacityEnabled = false;
-    bool _opacityModifyRGB = false;
-
-    unsigned short _cameraMask = static_cast<unsigned short>(CameraFlag::DEFAULT);
-    unsigned int _drawCount = 0;
 
     std::function<void()> _onEnterCallback;
     std::function<void()> _onExitCallback;

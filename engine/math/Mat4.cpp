@@ -1,5 +1,7 @@
 #include "engine/math/Mat4.h"
 
+#include "engine/math/FourLanes.h"
+
 #include <cstring>
 #include <utility>
 
@@ -129,6 +131,23 @@ void Mat4::createTranslation(float x, float y, float z, Mat4* dst) {
 
 void Mat4::multiply(const Mat4& a, const Mat4& b, Mat4* dst) {
     float r[16];
+    const float* x = a.m;
+    const float* y = b.m;
+    if (y[2] == 0.0f && y[3] == 0.0f && y[6] == 0.0f && y[7] == 0.0f && y[8] == 0.0f && y[9] == 0.0f &&
+        y[11] == 0.0f && y[15] == 1.0f) {
+        // b keeps z out of x and y and does not project, as a 2D node's
+        // transform: the product without its zero terms, column by column,
+        // the others summed in the order of the full product below.
+        const FourLanes a0 = loadFourLanes(x), a1 = loadFourLanes(x + 4), a2 = loadFourLanes(x + 8),
+                        a3 = loadFourLanes(x + 12);
+        const FourLanes zero = {0.0f, 0.0f, 0.0f, 0.0f};
+        storeFourLanes(zero + a0 * y[0] + a1 * y[1], r);
+        storeFourLanes(zero + a0 * y[4] + a1 * y[5], r + 4);
+        storeFourLanes(zero + a2 * y[10], r + 8);
+        storeFourLanes(zero + a0 * y[12] + a1 * y[13] + a2 * y[14] + a3, r + 12);
+        std::memcpy(dst->m, r, sizeof(r)); // dst may alias a or b
+        return;
+    }
     for (int col = 0; col < 4; ++col)
         for (int row = 0; row < 4; ++row) {
             float sum = 0.0f;

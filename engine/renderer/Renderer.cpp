@@ -3,14 +3,15 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/math/FourLanes.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramState.h"
 #include "engine/renderer/GLStateCache.h"
 #include "engine/renderer/RenderCommand.h"
-#include "engine/math/Vec4.h"
 
 namespace engine {
 
@@ -20,35 +21,36 @@ namespace {
 Renderer* g_renderer = nullptr;
 int g_nextRenderQueue = 1; // 0 is the main queue; ids are never reused
 
-// Mat4::transformPoint, inlined for the frame's many vertices.
-inline void transformVertex(const Mat4& mv, const Vec3& v, Vec3* out) {
-    const float* m = mv.m;
-    out->x = v.x * m[0] + v.y * m[4] + v.z * m[8] + m[12];
-    out->y = v.x * m[1] + v.y * m[5] + v.z * m[9] + m[13];
-    out->z = v.x * m[2] + v.y * m[6] + v.z * m[10] + m[14];
-}
-
-// Writes the quads into the frame's quads in world space: one pass, no
-// intermediate copy.
-void appendTransformedQuads(const Mat4& mv, const V3F_C4B_T2F_Quad* from, std::size_t count,
-                            std::vector<V3F_C4B_T2F_Quad>& to) {
-    const std::size_t first = to.size();
-    to.resize(first + count);
-    V3F_C4B_T2F_Quad* out = to.data() + first;
-    for (std::size_t i = 0; i < count; ++i) {
-        const V3F_C4B_T2F_Quad& quad = from[i];
-        V3F_C4B_T2F_Quad& moved = out[i];
-        moved = quad;
-        transformVertex(mv, quad.tl.vertices, &moved.tl.vertices);
-        transformVertex(mv, quad.bl.vertices, &moved.bl.vertices);
-        transformVertex(mv, quad.tr.vertices, &moved.tr.vertices);
-        transformVertex(mv, quad.br.vertices, &moved.br.vertices);
+// A model-view's columns held in registers, so that placing a vertex is a few
+// vector operations and the stores of the placed vertices (which could alias
+// the matrix) do not make it be read again.
+struct QuadVertexTransform {
+    FourLanes x, y, z, w;
+    explicit QuadVertexTransform(const Mat4& mv) {
+        x = loadFourLanes(mv.m);
+        y = loadFourLanes(mv.m + 4);
+        z = loadFourLanes(mv.m + 8);
+        w = loadFourLanes(mv.m + 12);
     }
-}
+
+    // Mat4::transformPoint, summed in the same order; colour and texture
+    // coordinates copied.
+    void apply(const V3F_C4B_T2F& in, V3F_C4B_T2F* out) const {
+        const FourLanes placed = x * in.vertices.x + y * in.vertices.y + z * in.vertices.z + w;
+        const Color4B colors = in.colors;
+        const Tex2F texCoords = in.texCoords;
+        out->vertices.x = placed[0];
+        out->vertices.y = placed[1];
+        out->vertices.z = placed[2];
+        out->colors = colors;
+        out->texCoords = texCoords;
+    }
+};
+
 } // namespace
 
 Renderer::Renderer() {
-    _queues[0];
+    _currentQueue = &_queues[0];
     _groupStack.push_back(0);
     if (!g_renderer)
         g_renderer = this;
@@ -73,8 +75,10 @@ int Renderer::createRenderQueue() {
 }
 
 void Renderer::releaseRenderQueue(int renderQueueID) {
-    if (renderQueueID != 0)
+    if (renderQueueID != 0) {
         _queues.erase(renderQueueID);
+        _currentQueue = queueFor(_groupStack.back());
+    }
 }
 
 std::vector<Renderer::Entry>* Renderer::queueFor(int renderQueue) {
@@ -82,43 +86,88 @@ std::vector<Renderer::Entry>* Renderer::queueFor(int renderQueue) {
     return found == _queues.end() ? nullptr : &found->second;
 }
 
-void Renderer::pushGroup(int renderQueueID) { _groupStack.push_back(renderQueueID); }
-
-void Renderer::popGroup() {
-    if (_groupStack.size() > 1)
-        _groupStack.pop_back();
+void Renderer::pushGroup(int renderQueueID) {
+    _groupStack.push_back(renderQueueID);
+    _currentQueue = queueFor(renderQueueID);
 }
 
-void Renderer::addCommand(RenderCommand* command) { addCommand(command, _groupStack.back()); }
+void Renderer::popGroup() {
+    if (_groupStack.size() > 1) {
+        _groupStack.pop_back();
+        _currentQueue = queueFor(_groupStack.back());
+    }
+}
 
-void Renderer::addCommand(RenderCommand* command, int renderQueue) {
-    std::vector<Entry>* queue = queueFor(renderQueue);
-    if (!command || !queue)
+void Renderer::addCommand(RenderCommand* command) { addTo(_currentQueue, command); }
+
+void Renderer::addCommand(RenderCommand* command, int renderQueue) { addTo(queueFor(renderQueue), command); }
+
+// Writes the quads into the frame's quads in world space: one pass, no
+// intermediate copy.
+void Renderer::appendTransformedQuads(const Mat4& mv, const V3F_C4B_T2F_Quad* from, std::size_t count) {
+    const std::size_t first = _quadsUsed;
+    if (first + count > _quads.size())
+        _quads.resize(std::max(first + count, _quads.size() * 2));
+    _quadsUsed = first + count;
+    V3F_C4B_T2F_Quad* out = _quads.data() + first;
+    const QuadVertexTransform transform(mv);
+    for (std::size_t i = 0; i < count; ++i) {
+        transform.apply(from[i].tl, &out[i].tl);
+        transform.apply(from[i].bl, &out[i].bl);
+        transform.apply(from[i].tr, &out[i].tr);
+        transform.apply(from[i].br, &out[i].br);
+    }
+}
+
+void Renderer::addQuads(float globalOrder, unsigned int texture, GLProgramState* state, const BlendFunc& blend,
+                        const V3F_C4B_T2F_Quad* quads, std::size_t quadCount, const Mat4& modelView) {
+    addQuadsTo(_currentQueue, globalOrder, false, texture, state, blend, quads, quadCount, modelView);
+}
+
+void Renderer::addQuadsTo(std::vector<Entry>* queue, float globalOrder, bool opaque3D, unsigned int texture,
+                          GLProgramState* state, const BlendFunc& blend, const V3F_C4B_T2F_Quad* quads,
+                          std::size_t quadCount, const Mat4& modelView) {
+    if (!queue || !quads || quadCount == 0 || !state)
         return;
     Entry entry;
-    entry.kind = Kind::CUSTOM;
+    entry.kind = Kind::QUADS;
+    entry.globalOrder = globalOrder;
+    entry.opaque3D = opaque3D;
+    entry.texture = texture;
+    entry.state = state;
+    state->retain(); // released when the frame's queue is cleaned
+    entry.blend = blend;
+    entry.first = _quadsUsed;
+    entry.quadCount = quadCount;
+    appendTransformedQuads(modelView, quads, quadCount);
+    queue->push_back(entry);
+}
+
+void Renderer::addTo(std::vector<Entry>* queue, RenderCommand* command) {
+    if (!command || !queue)
+        return;
+    const bool opaque3D = command->is3D() && !command->isTransparent();
+    Entry entry;
     entry.globalOrder = command->getGlobalOrder();
-    entry.opaque3D = command->is3D() && !command->isTransparent();
+    entry.opaque3D = opaque3D;
     switch (command->getType()) {
     case RenderCommand::Type::QUAD_COMMAND: {
         auto* quads = static_cast<QuadCommand*>(command);
-        if (!quads->getQuads() || quads->getQuadCount() <= 0 || !quads->getGLProgramState())
+        if (quads->getQuadCount() > 0)
+            addQuadsTo(queue, command->getGlobalOrder(), opaque3D, quads->getTextureID(), quads->getGLProgramState(),
+                       quads->getBlendType(), quads->getQuads(), static_cast<std::size_t>(quads->getQuadCount()),
+                       quads->getModelView());
+        return;
+    }
+    case RenderCommand::Type::CUSTOM_COMMAND: {
+        const std::function<void()>& func = static_cast<CustomCommand*>(command)->func;
+        if (!func)
             return;
-        entry.kind = Kind::QUADS;
-        entry.texture = quads->getTextureID();
-        entry.state = quads->getGLProgramState();
-        entry.state->retain(); // released when the frame's queue is cleaned
-        entry.blend = quads->getBlendType();
-        entry.firstQuad = _quads.size();
-        entry.quadCount = static_cast<std::size_t>(quads->getQuadCount());
-        appendTransformedQuads(quads->getModelView(), quads->getQuads(), entry.quadCount, _quads);
+        entry.kind = Kind::CUSTOM;
+        entry.first = _customCalls.size();
+        _customCalls.push_back(func);
         break;
     }
-    case RenderCommand::Type::CUSTOM_COMMAND:
-        entry.func = static_cast<CustomCommand*>(command)->func;
-        if (!entry.func)
-            return;
-        break;
     case RenderCommand::Type::GROUP_COMMAND:
         entry.kind = Kind::GROUP;
         entry.queue = static_cast<GroupCommand*>(command)->getRenderQueueID();
@@ -126,7 +175,7 @@ void Renderer::addCommand(RenderCommand* command, int renderQueue) {
     default:
         return;
     }
-    queue->push_back(std::move(entry));
+    queue->push_back(entry);
 }
 
 void Renderer::render() {
@@ -166,6 +215,8 @@ void Renderer::emptyQueue(int id) {
     for (Entry& entry : entries) {
         if (entry.state)
             entry.state->release();
+        if (entry.kind == Kind::CUSTOM)
+            _customCalls[entry.first] = nullptr; // what it holds goes now, as the queue does
         if (entry.kind == Kind::GROUP && entry.queue != id)
             emptyQueue(entry.queue);
     }
@@ -183,9 +234,10 @@ void Renderer::renderQueue(int id) {
     };
     if (!std::is_sorted(queue->begin(), queue->end(), byOrder))
         std::stable_sort(queue->begin(), queue->end(), byOrder);
-    // Indexes, not iterators: a custom command may add to a queue.
-    for (std::size_t i = 0; i < queueFor(id)->size(); ++i) {
-        const Entry& entry = (*queueFor(id))[i];
+    // Indexes, not iterators: a custom command may add to a queue (or drop
+    // it), so the queue is looked up again after one ran.
+    for (std::size_t i = 0; queue && i < queue->size(); ++i) {
+        const Entry& entry = (*queue)[i];
         if (entry.kind == Kind::QUADS) {
             if (_batchQuadCount != 0 &&
                 (entry.texture != _batchTexture || entry.state != _batchState || entry.blend != _batchBlend))
@@ -193,18 +245,21 @@ void Renderer::renderQueue(int id) {
             _batchTexture = entry.texture;
             _batchState = entry.state;
             _batchBlend = entry.blend;
-            addToBatch(entry.firstQuad, entry.quadCount);
+            addToBatch(entry.first, entry.quadCount);
         } else if (entry.kind == Kind::GROUP) {
             flush();
             const int group = entry.queue;
             renderQueue(group);
             flush();
+            queue = queueFor(id);
         } else {
             flush();
-            std::function<void()> func = entry.func;
-            func();
+            std::function<void()> call = _customCalls[entry.first];
+            if (call)
+                call();
             // Whatever the command did to GL, nothing is assumed afterwards.
             GL::invalidateStateCache();
+            queue = queueFor(id);
         }
     }
 }
@@ -297,11 +352,13 @@ void Renderer::clean() {
                 entry.state->release();
         queue.second.clear();
     }
-    _quads.clear();
+    _customCalls.clear();
+    _quadsUsed = 0;
     _batch.clear();
     _batchQuadCount = 0;
     _batchState = nullptr;
     _groupStack.assign(1, 0);
+    _currentQueue = queueFor(0);
 }
 
 void Renderer::clear() {
@@ -325,31 +382,28 @@ void Renderer::setDepthTest(bool enable) {
 
 bool Renderer::checkVisibility(const Mat4& transform, const Size& size) {
     // The corners in clip space: the node's origin and its two edges through
-    // projection * transform, three matrix-vector products in all.
+    // projection * transform, each a sum of the projection's columns. With
+    // every corner in front of the eye (w > 0), x / w >= -1 is x >= -w, so no
+    // division is needed.
     const Mat4& projection = Director::getInstance()->getMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+    const FourLanes p0 = loadFourLanes(projection.m), p1 = loadFourLanes(projection.m + 4),
+                    p2 = loadFourLanes(projection.m + 8), p3 = loadFourLanes(projection.m + 12);
     const float* m = transform.m;
     const float w = size.width, h = size.height;
-    Vec4 origin, right, up;
-    projection.transformVector(Vec4(m[12], m[13], m[14], m[15]), &origin);
-    projection.transformVector(Vec4(m[0] * w, m[1] * w, m[2] * w, m[3] * w), &right);
-    projection.transformVector(Vec4(m[4] * h, m[5] * h, m[6] * h, m[7] * h), &up);
-    const Vec4 corners[4] = {origin, origin + right, origin + up, origin + right + up};
-    float minX = 0, maxX = 0, minY = 0, maxY = 0;
-    for (int i = 0; i < 4; ++i) {
-        const Vec4& clip = corners[i];
-        if (clip.w <= 0.0f)
+    const FourLanes origin = p0 * m[12] + p1 * m[13] + p2 * m[14] + p3 * m[15];
+    const FourLanes right = p0 * (m[0] * w) + p1 * (m[1] * w) + p2 * (m[2] * w) + p3 * (m[3] * w);
+    const FourLanes up = p0 * (m[4] * h) + p1 * (m[5] * h) + p2 * (m[6] * h) + p3 * (m[7] * h);
+    const FourLanes corners[4] = {origin, origin + right, origin + up, origin + right + up};
+    bool rightOfLeftEdge = false, leftOfRightEdge = false, aboveBottomEdge = false, belowTopEdge = false;
+    for (const FourLanes& clip : corners) {
+        if (clip[3] <= 0.0f)
             return true; // a corner at or behind the eye: let clipping decide
-        const float x = clip.x / clip.w, y = clip.y / clip.w;
-        if (i == 0 || x < minX)
-            minX = x;
-        if (i == 0 || x > maxX)
-            maxX = x;
-        if (i == 0 || y < minY)
-            minY = y;
-        if (i == 0 || y > maxY)
-            maxY = y;
+        rightOfLeftEdge |= clip[0] >= -clip[3];
+        leftOfRightEdge |= clip[0] <= clip[3];
+        aboveBottomEdge |= clip[1] >= -clip[3];
+        belowTopEdge |= clip[1] <= clip[3];
     }
-    return maxX >= -1.0f && minX <= 1.0f && maxY >= -1.0f && minY <= 1.0f;
+    return rightOfLeftEdge && leftOfRightEdge && aboveBottomEdge && belowTopEdge;
 }
 
 void Renderer::noteViewProjection(const Mat4& viewProjection) {

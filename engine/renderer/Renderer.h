@@ -34,6 +34,10 @@ public:
     // Adds to the queue of the innermost group pushed, or the main queue.
     void addCommand(RenderCommand* command);
     void addCommand(RenderCommand* command, int renderQueue);
+    // Queues quads as a QuadCommand with these values does, without the
+    // command: for the many sprites of a frame.
+    void addQuads(float globalOrder, unsigned int texture, GLProgramState* state, const BlendFunc& blend,
+                  const V3F_C4B_T2F_Quad* quads, std::size_t quadCount, const Mat4& modelView);
     void pushGroup(int renderQueueID);
     void popGroup();
     int createRenderQueue();
@@ -71,21 +75,28 @@ public:
     bool isRendering() const { return _rendering; }
 
 private:
-    enum class Kind { QUADS, CUSTOM, GROUP };
+    enum class Kind : unsigned char { QUADS, CUSTOM, GROUP };
+    // A queued command as plain data, so the frame's many quad commands are
+    // cheap to add, sort and walk; a custom command's callable waits in
+    // _customCalls.
     struct Entry {
-        Kind kind = Kind::CUSTOM;
         float globalOrder = 0.0f;
+        Kind kind = Kind::CUSTOM;
         bool opaque3D = false;
-        unsigned int texture = 0;
-        GLProgramState* state = nullptr;
         BlendFunc blend;
-        std::size_t firstQuad = 0;
+        unsigned int texture = 0;
+        int queue = 0; // a group's queue
+        GLProgramState* state = nullptr;
+        std::size_t first = 0; // the first quad in _quads, or the call in _customCalls
         std::size_t quadCount = 0;
-        int queue = 0;
-        std::function<void()> func;
     };
 
     std::vector<Entry>* queueFor(int renderQueue);
+    void addTo(std::vector<Entry>* queue, RenderCommand* command);
+    void addQuadsTo(std::vector<Entry>* queue, float globalOrder, bool opaque3D, unsigned int texture,
+                    GLProgramState* state, const BlendFunc& blend, const V3F_C4B_T2F_Quad* quads,
+                    std::size_t quadCount, const Mat4& modelView);
+    void appendTransformedQuads(const Mat4& mv, const V3F_C4B_T2F_Quad* from, std::size_t count);
     void renderQueue(int renderQueue);
     void emptyQueue(int renderQueue);
     void addToBatch(std::size_t firstQuad, std::size_t quadCount);
@@ -95,7 +106,12 @@ private:
 
     std::unordered_map<int, std::vector<Entry>> _queues;
     std::vector<int> _groupStack;
-    std::vector<V3F_C4B_T2F_Quad> _quads; // this frame's quads in world space
+    std::vector<Entry>* _currentQueue = nullptr; // the queue of _groupStack.back()
+    std::vector<std::function<void()>> _customCalls;
+    // This frame's quads in world space: the first _quadsUsed of _quads,
+    // which only grows, so adding a quad writes it once.
+    std::vector<V3F_C4B_T2F_Quad> _quads;
+    std::size_t _quadsUsed = 0;
     // The batch being gathered: _batchQuadCount quads from _batchFirstQuad of
     // _quads, or, once they stop following each other, copied into _batch.
     std::vector<V3F_C4B_T2F_Quad> _batch;

@@ -83,23 +83,36 @@ public:
     void updateQuad();
 
 private:
+    // What the quad is built from. A draw builds it again only when this
+    // changed: most frames only move the sprite, which the transform does.
+    struct QuadSource {
+        float rect[4] = {};
+        float offset[2] = {};
+        int texturePixels[2] = {-1, -1}; // never a texture's: the first draw builds the quad
+        unsigned char color[4] = {};
+        bool rotated = false, flippedX = false, flippedY = false, opacityModifyRGB = false;
+    };
+    QuadSource quadSource() const;
+
+    // First what every draw reads.
     Texture2D* _texture = nullptr;
     Rect _rect;
-    bool _rectRotated = false;
     Vec2 _offsetPosition;
-    Vec2 _unflippedOffsetPositionFromCenter;
+    BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
+    bool _rectRotated = false;
     bool _flippedX = false;
     bool _flippedY = false;
+    bool _insideBounds = true;
+    unsigned int _visibilityStamp = 0; // the renderer's view stamp _insideBounds was found with
+    QuadSource _quadSource;
+    V3F_C4B_T2F_Quad _quad;
+
+    Vec2 _unflippedOffsetPositionFromCenter;
     bool _dirty = false;
     ssize_t _atlasIndex = INDEX_NOT_INITIALIZED;
     SpriteBatchNode* _batchNode = nullptr; // the batch holds the sprite, not the other way
     TextureAtlas* _textureAtlas = nullptr;
-    BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
     SpriteFrame* _spriteFrame = nullptr;
-    V3F_C4B_T2F_Quad _quad;
-    QuadCommand _quadCommand;
-    bool _insideBounds = true;
-    unsigned int _visibilityStamp = 0; // the renderer's view stamp _insideBounds was found with
 };
 
 } // namespace engine

@@ -1,6 +1,7 @@
 // A sprite's quad: corners from the texture rect and the frame offset,
 // texture coordinates from the rect (rotated frames lie 90 degrees
 // clockwise in their sheet), colour premultiplied for premultiplied textures.
+#include <cstring>
 #include <utility>
 
 #include "engine/renderer/GLProgram.h"
@@ -26,7 +27,30 @@ Tex2F tex(float u, float v) {
 }
 } // namespace
 
+Sprite::QuadSource Sprite::quadSource() const {
+    static_assert(sizeof(QuadSource) == 40, "compared as bytes: no padding");
+    QuadSource source;
+    source.rect[0] = _rect.origin.x;
+    source.rect[1] = _rect.origin.y;
+    source.rect[2] = _rect.size.width;
+    source.rect[3] = _rect.size.height;
+    source.offset[0] = _offsetPosition.x;
+    source.offset[1] = _offsetPosition.y;
+    source.texturePixels[0] = _texture ? _texture->getPixelsWide() : 0;
+    source.texturePixels[1] = _texture ? _texture->getPixelsHigh() : 0;
+    source.color[0] = _displayedColor.r;
+    source.color[1] = _displayedColor.g;
+    source.color[2] = _displayedColor.b;
+    source.color[3] = _displayedOpacity;
+    source.rotated = _rectRotated;
+    source.flippedX = _flippedX;
+    source.flippedY = _flippedY;
+    source.opacityModifyRGB = _opacityModifyRGB;
+    return source;
+}
+
 void Sprite::updateQuad() {
+    _quadSource = quadSource();
     const float x1 = _offsetPosition.x, y1 = _offsetPosition.y;
     setCorners(&_quad, x1, y1, x1 + _rect.size.width, y1 + _rect.size.height);
 
@@ -79,9 +103,10 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     GLProgramState* state = programStateOrDefault(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
     if (!state)
         return;
-    updateQuad();
-    _quadCommand.init(_globalZOrder, _texture->getName(), state, _blendFunc, &_quad, 1, transform, flags);
-    renderer->addCommand(&_quadCommand);
+    const QuadSource source = quadSource();
+    if (std::memcmp(&source, &_quadSource, sizeof source) != 0)
+        updateQuad();
+    renderer->addQuads(_globalZOrder, _texture->getName(), state, _blendFunc, &_quad, 1, transform);
 }
 
 } // namespace engine

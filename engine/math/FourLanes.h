@@ -1,0 +1,19 @@
+#pragma once
+// Four floats that the compiler keeps in one SIMD register and works on at
+// once (a vector extension of GCC and Clang): a matrix column, a vertex in
+// clip space. Arithmetic with a float applies it to every lane.
+#include <cstring>
+
+namespace engine {
+
+typedef float FourLanes __attribute__((vector_size(16)));
+
+inline FourLanes loadFourLanes(const float* from) {
+    FourLanes lanes;
+    std::memcpy(&lanes, from, sizeof lanes);
+    return lanes;
+}
+
+inline void storeFourLanes(const FourLanes& lanes, float* to) { std::memcpy(to, &lanes, sizeof lanes); }
+
+} // namespace engine
