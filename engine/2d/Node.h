@@ -385,6 +385,16 @@ protected:
     // drawing many nodes touches few cache lines.
     Vec2 _position;
     float _positionZ = 0.0f;
+    bool _usingNormalizedPosition = false;
+    bool _contentSizeDirty = true;
+    mutable bool _transformDirty = true;
+    mutable bool _inverseDirty = true;
+    bool _useAdditionalTransform = false;
+    bool _transformUpdated = true;
+    bool _visible = true;
+    bool _ignoreAnchorPointForPosition = false;
+    bool _reorderChildDirty = false;
+    PhysicsBody* _physicsBody = nullptr;
     float _scaleX = 1.0f;
     float _scaleY = 1.0f;
     float _scaleZ = 1.0f;
@@ -396,7 +406,6 @@ protected:
     float _skewY = 0.0f;
     Vec2 _anchorPointInPoints;
     Size _contentSize;
-    PhysicsBody* _physicsBody = nullptr;
 
     int _localZOrder = 0;
     float _globalZOrder = 0.0f;
@@ -409,16 +418,6 @@ protected:
     uint8_t _displayedOpacity = 255;
     Color3B _displayedColor = Color3B::WHITE;
     bool _opacityModifyRGB = false;
-
-    bool _usingNormalizedPosition = false;
-    bool _contentSizeDirty = true;
-    mutable bool _transformDirty = true;
-    mutable bool _inverseDirty = true;
-    bool _useAdditionalTransform = false;
-    bool _transformUpdated = true;
-    bool _visible = true;
-    bool _ignoreAnchorPointForPosition = false;
-    bool _reorderChildDirty = false;
 
     Mat4 _modelViewTransform;
     mutable Mat4 _transform;

@@ -7,6 +7,8 @@
 namespace engine {
 
 typedef float FourLanes __attribute__((vector_size(16)));
+// What comparing two FourLanes gives: all bits set in a lane where it holds.
+typedef int FourLaneMask __attribute__((vector_size(16)));
 
 inline FourLanes loadFourLanes(const float* from) {
     FourLanes lanes;
@@ -15,5 +17,7 @@ inline FourLanes loadFourLanes(const float* from) {
 }
 
 inline void storeFourLanes(const FourLanes& lanes, float* to) { std::memcpy(to, &lanes, sizeof lanes); }
+
+inline bool anyLane(const FourLaneMask& mask) { return (mask[0] | mask[1] | mask[2] | mask[3]) != 0; }
 
 } // namespace engine

@@ -381,29 +381,26 @@ void Renderer::setDepthTest(bool enable) {
 }
 
 bool Renderer::checkVisibility(const Mat4& transform, const Size& size) {
-    // The corners in clip space: the node's origin and its two edges through
-    // projection * transform, each a sum of the projection's columns. With
-    // every corner in front of the eye (w > 0), x / w >= -1 is x >= -w, so no
-    // division is needed.
+    // The four corners at once, one in each lane: placed by the transform,
+    // then projected. With every corner in front of the eye (w > 0),
+    // x / w >= -1 is x >= -w, so no division is needed.
     const Mat4& projection = Director::getInstance()->getMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
-    const FourLanes p0 = loadFourLanes(projection.m), p1 = loadFourLanes(projection.m + 4),
-                    p2 = loadFourLanes(projection.m + 8), p3 = loadFourLanes(projection.m + 12);
+    const float* p = projection.m;
     const float* m = transform.m;
-    const float w = size.width, h = size.height;
-    const FourLanes origin = p0 * m[12] + p1 * m[13] + p2 * m[14] + p3 * m[15];
-    const FourLanes right = p0 * (m[0] * w) + p1 * (m[1] * w) + p2 * (m[2] * w) + p3 * (m[3] * w);
-    const FourLanes up = p0 * (m[4] * h) + p1 * (m[5] * h) + p2 * (m[6] * h) + p3 * (m[7] * h);
-    const FourLanes corners[4] = {origin, origin + right, origin + up, origin + right + up};
-    bool rightOfLeftEdge = false, leftOfRightEdge = false, aboveBottomEdge = false, belowTopEdge = false;
-    for (const FourLanes& clip : corners) {
-        if (clip[3] <= 0.0f)
-            return true; // a corner at or behind the eye: let clipping decide
-        rightOfLeftEdge |= clip[0] >= -clip[3];
-        leftOfRightEdge |= clip[0] <= clip[3];
-        aboveBottomEdge |= clip[1] >= -clip[3];
-        belowTopEdge |= clip[1] <= clip[3];
-    }
-    return rightOfLeftEdge && leftOfRightEdge && aboveBottomEdge && belowTopEdge;
+    const FourLanes cornerX = {0.0f, size.width, 0.0f, size.width};
+    const FourLanes cornerY = {0.0f, 0.0f, size.height, size.height};
+    const FourLanes x = cornerX * m[0] + cornerY * m[4] + m[12];
+    const FourLanes y = cornerX * m[1] + cornerY * m[5] + m[13];
+    const FourLanes z = cornerX * m[2] + cornerY * m[6] + m[14];
+    const FourLanes w = cornerX * m[3] + cornerY * m[7] + m[15];
+    const FourLanes clipX = x * p[0] + y * p[4] + z * p[8] + w * p[12];
+    const FourLanes clipY = x * p[1] + y * p[5] + z * p[9] + w * p[13];
+    const FourLanes clipW = x * p[3] + y * p[7] + z * p[11] + w * p[15];
+    const FourLanes zero = {0.0f, 0.0f, 0.0f, 0.0f};
+    if (anyLane(clipW <= zero))
+        return true; // a corner at or behind the eye: let clipping decide
+    return anyLane(clipX >= -clipW) && anyLane(clipX <= clipW) && anyLane(clipY >= -clipW) &&
+           anyLane(clipY <= clipW);
 }
 
 void Renderer::noteViewProjection(const Mat4& viewProjection) {
