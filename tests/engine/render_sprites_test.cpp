@@ -87,6 +87,47 @@ const SpriteCase kSpriteCases[] = {
 INSTANTIATE_TEST_SUITE_P(Render, SpritePixels, ::testing::ValuesIn(kSpriteCases),
                          [](const ::testing::TestParamInfo<SpriteCase>& info) { return info.param.name; });
 
+// A sprite drawn once and then changed shows the change the next frame: the
+// quad it keeps from frame to frame is made again when what it is made of
+// changed.
+struct SpriteChangeCase {
+    const char* name;
+    std::function<void(Sprite*)> change;
+    std::vector<Probe> probes;
+};
+
+class SpriteChangedAfterDrawing : public gltest::GLFrame, public ::testing::WithParamInterface<SpriteChangeCase> {};
+
+TEST_P(SpriteChangedAfterDrawing, ShowsTheChangeTheNextFrame) {
+    director(64, 64);
+    engine::Scene* scene = engine::Scene::create();
+    Sprite* sprite = quadrantSprite(Vec2(32, 32), Vec2(0.5f, 0.5f), false, false);
+    scene->addChild(sprite);
+    drawFrame(scene);
+    expectPixel(20, 44, kRed);
+    expectPixel(44, 20, kWhite);
+    GetParam().change(sprite);
+    drawFrame(scene);
+    for (const Probe& probe : GetParam().probes)
+        expectPixel(probe.x, probe.y, probe.expected);
+}
+
+const SpriteChangeCase kSpriteChangeCases[] = {
+    {"FlippedX", [](Sprite* s) { s->setFlippedX(true); }, {{20, 44, kGreen}, {44, 20, kBlue}}},
+    {"FlippedY", [](Sprite* s) { s->setFlippedY(true); }, {{20, 44, kBlue}, {44, 20, kGreen}}},
+    // White texels take the colour; green ones lose all they have.
+    {"Coloured", [](Sprite* s) { s->setColor(engine::Color3B(255, 0, 255)); },
+     {{44, 20, Rgba{255, 0, 255, 255}}, {44, 44, kBlack}, {20, 44, kRed}}},
+    {"HalfOpaque", [](Sprite* s) { s->setOpacity(128); },
+     {{44, 20, Rgba{128, 128, 128, 255}}, {20, 44, Rgba{128, 0, 0, 255}}}},
+    // The top right quadrant alone: 4 x 4 texels, 16 x 16 pixels about the middle.
+    {"TextureRect", [](Sprite* s) { s->setTextureRect(engine::Rect(4, 0, 4, 4)); },
+     {{32, 32, kGreen}, {26, 38, kGreen}, {20, 44, kBlack}, {44, 20, kBlack}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Render, SpriteChangedAfterDrawing, ::testing::ValuesIn(kSpriteChangeCases),
+                         [](const ::testing::TestParamInfo<SpriteChangeCase>& info) { return info.param.name; });
+
 using RenderPixels = gltest::GLFrame;
 
 TEST_F(RenderPixels, SpriteColourAndOpacityTintTheTexels) {
