@@ -3,7 +3,6 @@
 #include <string>
 
 #include "engine/base/Log.h"
-#include "scripting/LuaRuntimeChunks.h"
 
 void lua_report_error(lua_State* L, int index) {
     std::size_t length = 0;
@@ -68,7 +67,7 @@ const char kCallerSource[] = "local pick = ... return function(message) return p
 } // namespace
 
 void lua_push_error_handler_caller(lua_State* L, const char* globalName) {
-    lua_load_runtime_chunk(L, "=error handler caller", kCallerSource, sizeof kCallerSource - 1);
+    luaL_loadbuffer(L, kCallerSource, sizeof kCallerSource - 1, "=error handler caller");
     lua_pushstring(L, globalName);
     lua_pushcclosure(L, pickErrorHandler, 1);
     lua_call(L, 1, 1);

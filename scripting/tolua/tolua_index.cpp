@@ -8,7 +8,6 @@
 // box environment is only reachable through a native call.
 #include <string>
 
-#include "scripting/LuaRuntimeChunks.h"
 #include "scripting/tolua/tolua.h"
 #include "scripting/tolua/tolua_internal.h"
 
@@ -93,7 +92,8 @@ void createIndexEvent(lua_State* L) {
     lua_rawset(L, LUA_REGISTRYINDEX);
 
     lua_pushlightuserdata(L, &kIndexEventFastKey);
-    if (lua_load_runtime_chunk(L, "=tolua_class_index", indexEventSource) != 0)
+    const std::string source = indexEventSource();
+    if (luaL_loadbuffer(L, source.data(), source.size(), "=tolua_class_index") != 0)
         lua_error(L); // a fault in the source above; cannot happen in a built program
     pushFast(L, &kPeersFastKey);
     lua_call(L, 1, 1);

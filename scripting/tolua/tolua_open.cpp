@@ -1,7 +1,6 @@
 // Opening the runtime in a state and creating class metatables.
 #include <cstring>
 
-#include "scripting/LuaRuntimeChunks.h"
 #include "scripting/tolua/direct_slots.h"
 #include "scripting/tolua/tolua.h"
 #include "scripting/tolua/tolua_internal.h"
@@ -62,7 +61,7 @@ return function(mt, lt, le, eq)
 end
 )lua";
     lua_pushlightuserdata(L, &kClassEventsFastKey);
-    if (lua_load_runtime_chunk(L, "=tolua_class_events", source, sizeof source - 1) != 0)
+    if (luaL_loadbuffer(L, source, sizeof source - 1, "=tolua_class_events") != 0)
         lua_error(L); // a fault in the source above; cannot happen in a built program
     // Runs once per class metatable, mostly at start-up: not worth compiling.
     luaJIT_setmode(L, -1, LUAJIT_MODE_ALLFUNC | LUAJIT_MODE_OFF);

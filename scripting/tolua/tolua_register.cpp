@@ -1,7 +1,6 @@
 // Registration of modules, classes and members.
 #include <initializer_list>
 
-#include "scripting/LuaRuntimeChunks.h"
 #include "scripting/tolua/tolua.h"
 #include "scripting/tolua/tolua_internal.h"
 
@@ -108,7 +107,7 @@ void pushDeclaration(lua_State* L, char* fastKey) {
     if (!lua_isnil(L, -1))
         return;
     lua_pop(L, 1);
-    if (lua_load_runtime_chunk(L, "=tolua_declarations", kDeclarationsSource, sizeof kDeclarationsSource - 1) != 0)
+    if (luaL_loadbuffer(L, kDeclarationsSource, sizeof kDeclarationsSource - 1, "=tolua_declarations") != 0)
         lua_error(L); // a fault in the source above; cannot happen in a built program
     // Start-up runs these a few hundred times: compiling them costs more than it saves.
     luaJIT_setmode(L, -1, LUAJIT_MODE_ALLFUNC | LUAJIT_MODE_OFF);
