@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/base/Log.h"
+#include "scripting/LuaRuntimeChunks.h"
 
 void lua_report_error(lua_State* L, int index) {
     std::size_t length = 0;
@@ -61,13 +62,10 @@ int pickErrorHandler(lua_State* L) {
     return 1;
 }
 
-// The tail call replaces this function's frame with the handler's.
-const char kCallerSource[] = "local pick = ... return function(message) return pick()(message) end";
-
 } // namespace
 
 void lua_push_error_handler_caller(lua_State* L, const char* globalName) {
-    luaL_loadbuffer(L, kCallerSource, sizeof kCallerSource - 1, "=error handler caller");
+    lua_load_runtime_chunk(L, "=error handler caller");
     lua_pushstring(L, globalName);
     lua_pushcclosure(L, pickErrorHandler, 1);
     lua_call(L, 1, 1);

@@ -6,8 +6,7 @@
 // trace exit on every call. It reads peers from a weak-keyed side table kept
 // in step with the box environments (which stay the peers' home), because a
 // box environment is only reachable through a native call.
-#include <string>
-
+#include "scripting/LuaRuntimeChunks.h"
 #include "scripting/tolua/tolua.h"
 #include "scripting/tolua/tolua_internal.h"
 
@@ -15,69 +14,6 @@ namespace tolua_detail {
 
 char kPeersFastKey;
 char kIndexEventFastKey;
-
-namespace {
-
-// One step of the walk up the class chain: the raw member, else a getter.
-// The steps are unrolled because LuaJIT does not compile an inner loop into
-// the trace of the calling script; chains deeper than the unrolled steps
-// finish in a loop.
-std::string walkStep(const char* getterCall) {
-    return std::string(R"lua(
-        if mt == nil then return nil end
-        value = rawget(mt, key)
-        if value ~= nil then return value end
-        getters = rawget(mt, ".get")
-        if getters then
-            local getter = rawget(getters, key)
-            if type(getter) == "function" then return (getter()lua") +
-           getterCall + R"lua()) end
-        end
-        mt = getmetatable(mt))lua";
-}
-
-std::string walk(const char* getterCall) {
-    constexpr int unrolledSteps = 12;
-    std::string code;
-    for (int i = 0; i < unrolledSteps; ++i)
-        code += walkStep(getterCall);
-    code += "\n        while true do" + walkStep(getterCall) + "\n        end";
-    return code;
-}
-
-// Member reads: on an object, its peer first, then the chain of class
-// metatables (numeric keys only from the peer); on a class table, the chain,
-// getters called without arguments. Raw reads only, apart from the peer's own.
-// Metatables are read with debug.getmetatable when there is one: LuaJIT
-// compiles it into a plain load, where getmetatable also looks up
-// "__metatable" in every metatable it passes.
-std::string indexEventSource() {
-    return R"lua(
-local peers = ...
-local rawget, type = rawget, type
-local getmetatable = debug and debug.getmetatable or getmetatable
-return function(object, key)
-    local kind = type(object)
-    local mt, value, getters
-    if kind == "userdata" then
-        local peer = rawget(peers, object)
-        if peer ~= nil then
-            value = peer[key]
-            if value ~= nil then return value end
-        end
-        if type(key) == "number" then return nil end
-        mt = getmetatable(object))lua" +
-           walk("object, key") + R"lua(
-    elseif kind == "table" then
-        mt = getmetatable(object))lua" +
-           walk("") + R"lua(
-    end
-    return nil
-end
-)lua";
-}
-
-} // namespace
 
 void createIndexEvent(lua_State* L) {
     lua_pushlightuserdata(L, &kPeersFastKey);
@@ -92,8 +28,7 @@ void createIndexEvent(lua_State* L) {
     lua_rawset(L, LUA_REGISTRYINDEX);
 
     lua_pushlightuserdata(L, &kIndexEventFastKey);
-    const std::string source = indexEventSource();
-    if (luaL_loadbuffer(L, source.data(), source.size(), "=tolua_class_index") != 0)
+    if (lua_load_runtime_chunk(L, "=tolua_class_index") != 0)
         lua_error(L); // a fault in the source above; cannot happen in a built program
     pushFast(L, &kPeersFastKey);
     lua_call(L, 1, 1);

@@ -1,6 +1,7 @@
 // Opening the runtime in a state and creating class metatables.
 #include <cstring>
 
+#include "scripting/LuaRuntimeChunks.h"
 #include "scripting/tolua/direct_slots.h"
 #include "scripting/tolua/tolua.h"
 #include "scripting/tolua/tolua_internal.h"
@@ -44,24 +45,8 @@ const lua_CFunction kComparisonEvents[] = {tolua_class_lt, tolua_class_le, tolua
 // order they always had: the metatable's own comparison functions first,
 // then the shared ones.
 void createClassEvents(lua_State* L) {
-    static const char source[] = R"lua(
-local newindex, add, sub, mul, div, call, index, gc = ...
-return function(mt, lt, le, eq)
-    mt.__lt = lt
-    mt.__le = le
-    mt.__eq = eq
-    mt.__newindex = newindex
-    mt.__add = add
-    mt.__sub = sub
-    mt.__mul = mul
-    mt.__div = div
-    mt.__call = call
-    mt.__index = index
-    mt.__gc = gc
-end
-)lua";
     lua_pushlightuserdata(L, &kClassEventsFastKey);
-    if (luaL_loadbuffer(L, source, sizeof source - 1, "=tolua_class_events") != 0)
+    if (lua_load_runtime_chunk(L, "=tolua_class_events") != 0)
         lua_error(L); // a fault in the source above; cannot happen in a built program
     // Runs once per class metatable, mostly at start-up: not worth compiling.
     luaJIT_setmode(L, -1, LUAJIT_MODE_ALLFUNC | LUAJIT_MODE_OFF);

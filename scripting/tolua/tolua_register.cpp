@@ -1,6 +1,7 @@
 // Registration of modules, classes and members.
 #include <initializer_list>
 
+#include "scripting/LuaRuntimeChunks.h"
 #include "scripting/tolua/tolua.h"
 #include "scripting/tolua/tolua_internal.h"
 
@@ -16,98 +17,12 @@ namespace {
 char kDeclareTypeFastKey;
 char kDeclareClassFastKey;
 
-const char kDeclarationsSource[] = R"lua(
-local registry, super, install, commonClass, recordKey = ...
-local rawget, rawset, type, next = rawget, rawset, type, next
-local getmetatable = debug and debug.getmetatable or getmetatable
-local setmetatable = debug and debug.setmetatable or setmetatable
-
--- luaL_newmetatable for a class, with its events; false when name exists.
-local function newClass(name, mt, lt, le, eq)
-    if rawget(registry, name) ~= nil then return false end
-    rawset(registry, name, mt)
-    rawset(registry, mt, name)
-    install(mt, lt, le, eq)
-    return true
-end
-
--- The super set of name's metatable gets base = true and all of base's set
--- (spare, a new table, when it has none yet). Returns both metatables.
-local function addSuper(name, base, spare)
-    local mt = rawget(registry, name)
-    local set = rawget(super, mt)
-    if type(set) ~= "table" then
-        set = spare or {}
-        rawset(super, mt, set)
-    end
-    local baseMt = rawget(registry, base)
-    set[base] = true
-    local baseSet = baseMt ~= nil and rawget(super, baseMt) or nil
-    if baseSet then
-        for key, value in next, baseSet do
-            set[key] = value
-        end
-    end
-    return mt, baseMt
-end
-
--- Gives the metatable of name its parent (base's metatable, or the common
--- class) and the parent's box table, so one object has one box per class tree.
-local function inherit(name, base)
-    local mt = rawget(registry, name)
-    local parent
-    if base ~= "" then
-        parent = rawget(registry, base)
-    else
-        if getmetatable(mt) ~= nil then return end -- keeps an existing parent
-        parent = rawget(registry, commonClass)
-    end
-    local boxes = rawget(parent, "tolua_ubox")
-    if boxes == nil then -- first class of a tree: a new weak-valued box table
-        boxes = {}
-        local mode = {}
-        mode.__mode = "v"
-        setmetatable(boxes, mode)
-    end
-    rawset(mt, "tolua_ubox", boxes)
-    setmetatable(mt, parent)
-end
-
--- The metatables of "const " .. name and name. Returns how many were new
--- (stops at the first that exists); with both, name counts as its twin.
-local function declareType(ctype, name, cmt, clt, cle, ceq, mt, lt, le, eq, spare)
-    if not newClass(ctype, cmt, clt, cle, ceq) then return 0 end
-    if not newClass(name, mt, lt, le, eq) then return 1 end
-    addSuper(name, ctype, spare)
-    return 2
-end
-
--- The class name (and its twin) under base, and its class table target[lname].
--- Returns what takes the bases' records: the twin's metatable, its record
--- and its base's record, then the same for the class.
-local function declareClass(target, lname, name, ctype, base, cbase, spare, collector, ccollector)
-    inherit(name, base)
-    inherit(ctype, name)
-    local cmt, cbaseMt = addSuper(ctype, cbase, spare)
-    local mt, baseMt = addSuper(name, base)
-    if collector then rawset(mt, ".collector", collector) end
-    local class = {[".isclass"] = true}
-    setmetatable(class, mt)
-    rawset(target, lname, class)
-    if ccollector then rawset(rawget(registry, ctype), ".collector", ccollector) end
-    return cmt, rawget(cmt, recordKey), cbaseMt and rawget(cbaseMt, recordKey),
-        mt, rawget(mt, recordKey), baseMt and rawget(baseMt, recordKey)
-end
-
-return declareType, declareClass
-)lua";
-
 void pushDeclaration(lua_State* L, char* fastKey) {
     pushFast(L, fastKey);
     if (!lua_isnil(L, -1))
         return;
     lua_pop(L, 1);
-    if (luaL_loadbuffer(L, kDeclarationsSource, sizeof kDeclarationsSource - 1, "=tolua_declarations") != 0)
+    if (lua_load_runtime_chunk(L, "=tolua_declarations") != 0)
         lua_error(L); // a fault in the source above; cannot happen in a built program
     // Start-up runs these a few hundred times: compiling them costs more than it saves.
     luaJIT_setmode(L, -1, LUAJIT_MODE_ALLFUNC | LUAJIT_MODE_OFF);

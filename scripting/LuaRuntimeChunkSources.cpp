@@ -1,0 +1,198 @@
+// The sources of the host's own Lua chunks: the one truth both for the
+// bytecode compiled from them at build time and for the fallback that
+// compiles them at run time. No Lua here: the build-time compiler links it.
+#include "scripting/LuaRuntimeChunkSources.h"
+
+#include <cstring>
+
+namespace {
+
+// One step of the walk up the class chain: the raw member, else a getter.
+// The steps are unrolled because LuaJIT does not compile an inner loop into
+// the trace of the calling script; chains deeper than the unrolled steps
+// finish in a loop.
+std::string classIndexWalkStep(const char* getterCall) {
+    return std::string(R"lua(
+        if mt == nil then return nil end
+        value = rawget(mt, key)
+        if value ~= nil then return value end
+        getters = rawget(mt, ".get")
+        if getters then
+            local getter = rawget(getters, key)
+            if type(getter) == "function" then return (getter()lua") +
+           getterCall + R"lua()) end
+        end
+        mt = getmetatable(mt))lua";
+}
+
+std::string classIndexWalk(const char* getterCall) {
+    constexpr int unrolledSteps = 12;
+    std::string code;
+    for (int i = 0; i < unrolledSteps; ++i)
+        code += classIndexWalkStep(getterCall);
+    code += "\n        while true do" + classIndexWalkStep(getterCall) + "\n        end";
+    return code;
+}
+
+// Member reads: on an object, its peer first, then the chain of class
+// metatables (numeric keys only from the peer); on a class table, the chain,
+// getters called without arguments. Raw reads only, apart from the peer's own.
+// Metatables are read with debug.getmetatable when there is one: LuaJIT
+// compiles it into a plain load, where getmetatable also looks up
+// "__metatable" in every metatable it passes.
+std::string classIndexSource() {
+    return R"lua(
+local peers = ...
+local rawget, type = rawget, type
+local getmetatable = debug and debug.getmetatable or getmetatable
+return function(object, key)
+    local kind = type(object)
+    local mt, value, getters
+    if kind == "userdata" then
+        local peer = rawget(peers, object)
+        if peer ~= nil then
+            value = peer[key]
+            if value ~= nil then return value end
+        end
+        if type(key) == "number" then return nil end
+        mt = getmetatable(object))lua" +
+           classIndexWalk("object, key") + R"lua(
+    elseif kind == "table" then
+        mt = getmetatable(object))lua" +
+           classIndexWalk("") + R"lua(
+    end
+    return nil
+end
+)lua";
+}
+
+// Sets the events of a new class metatable (see tolua_open.cpp).
+std::string classEventsSource() {
+    return R"lua(
+local newindex, add, sub, mul, div, call, index, gc = ...
+return function(mt, lt, le, eq)
+    mt.__lt = lt
+    mt.__le = le
+    mt.__eq = eq
+    mt.__newindex = newindex
+    mt.__add = add
+    mt.__sub = sub
+    mt.__mul = mul
+    mt.__div = div
+    mt.__call = call
+    mt.__index = index
+    mt.__gc = gc
+end
+)lua";
+}
+
+// Declaring types and classes (see tolua_register.cpp).
+std::string classDeclarationsSource() {
+    return R"lua(
+local registry, super, install, commonClass, recordKey = ...
+local rawget, rawset, type, next = rawget, rawset, type, next
+local getmetatable = debug and debug.getmetatable or getmetatable
+local setmetatable = debug and debug.setmetatable or setmetatable
+
+-- luaL_newmetatable for a class, with its events; false when name exists.
+local function newClass(name, mt, lt, le, eq)
+    if rawget(registry, name) ~= nil then return false end
+    rawset(registry, name, mt)
+    rawset(registry, mt, name)
+    install(mt, lt, le, eq)
+    return true
+end
+
+-- The super set of name's metatable gets base = true and all of base's set
+-- (spare, a new table, when it has none yet). Returns both metatables.
+local function addSuper(name, base, spare)
+    local mt = rawget(registry, name)
+    local set = rawget(super, mt)
+    if type(set) ~= "table" then
+        set = spare or {}
+        rawset(super, mt, set)
+    end
+    local baseMt = rawget(registry, base)
+    set[base] = true
+    local baseSet = baseMt ~= nil and rawget(super, baseMt) or nil
+    if baseSet then
+        for key, value in next, baseSet do
+            set[key] = value
+        end
+    end
+    return mt, baseMt
+end
+
+-- Gives the metatable of name its parent (base's metatable, or the common
+-- class) and the parent's box table, so one object has one box per class tree.
+local function inherit(name, base)
+    local mt = rawget(registry, name)
+    local parent
+    if base ~= "" then
+        parent = rawget(registry, base)
+    else
+        if getmetatable(mt) ~= nil then return end -- keeps an existing parent
+        parent = rawget(registry, commonClass)
+    end
+    local boxes = rawget(parent, "tolua_ubox")
+    if boxes == nil then -- first class of a tree: a new weak-valued box table
+        boxes = {}
+        local mode = {}
+        mode.__mode = "v"
+        setmetatable(boxes, mode)
+    end
+    rawset(mt, "tolua_ubox", boxes)
+    setmetatable(mt, parent)
+end
+
+-- The metatables of "const " .. name and name. Returns how many were new
+-- (stops at the first that exists); with both, name counts as its twin.
+local function declareType(ctype, name, cmt, clt, cle, ceq, mt, lt, le, eq, spare)
+    if not newClass(ctype, cmt, clt, cle, ceq) then return 0 end
+    if not newClass(name, mt, lt, le, eq) then return 1 end
+    addSuper(name, ctype, spare)
+    return 2
+end
+
+-- The class name (and its twin) under base, and its class table target[lname].
+-- Returns what takes the bases' records: the twin's metatable, its record
+-- and its base's record, then the same for the class.
+local function declareClass(target, lname, name, ctype, base, cbase, spare, collector, ccollector)
+    inherit(name, base)
+    inherit(ctype, name)
+    local cmt, cbaseMt = addSuper(ctype, cbase, spare)
+    local mt, baseMt = addSuper(name, base)
+    if collector then rawset(mt, ".collector", collector) end
+    local class = {[".isclass"] = true}
+    setmetatable(class, mt)
+    rawset(target, lname, class)
+    if ccollector then rawset(rawget(registry, ctype), ".collector", ccollector) end
+    return cmt, rawget(cmt, recordKey), cbaseMt and rawget(cbaseMt, recordKey),
+        mt, rawget(mt, recordKey), baseMt and rawget(baseMt, recordKey)
+end
+
+return declareType, declareClass
+)lua";
+}
+
+// The tail call replaces this function's frame with the handler's.
+std::string errorHandlerCallerSource() {
+    return "local pick = ... return function(message) return pick()(message) end";
+}
+
+} // namespace
+
+const LuaRuntimeChunkSource kLuaRuntimeChunkSources[] = {
+    {"=tolua_class_index", classIndexSource},
+    {"=tolua_class_events", classEventsSource},
+    {"=tolua_declarations", classDeclarationsSource},
+    {"=error handler caller", errorHandlerCallerSource},
+};
+const std::size_t kLuaRuntimeChunkSourceCount = sizeof kLuaRuntimeChunkSources / sizeof kLuaRuntimeChunkSources[0];
+
+std::string lua_runtime_chunk_source(const char* chunkName) {
+    for (const LuaRuntimeChunkSource& chunk : kLuaRuntimeChunkSources)
+        if (std::strcmp(chunk.name, chunkName) == 0)
+            return chunk.source();
+    return {};
+}
