@@ -41,8 +41,10 @@ void pushDeclaration(lua_State* L, char* fastKey) {
     pushFast(L, fastKey);
 }
 
-// A deep class tree's names and their const twins.
-void pushSuperSet(lua_State* L) { lua_createtable(L, 0, 16); }
+// A class's names and its bases' with their const twins: most hold 2 to 8
+// (8 slots cost fewer instructions at start-up than 4 or 16; exact sizes
+// cost more to count than they save).
+void pushSuperSet(lua_State* L) { lua_createtable(L, 0, 8); }
 
 } // namespace
 
