@@ -19,6 +19,12 @@ namespace bench_times {
 // adds time.
 inline double fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
 
+// BENCHMARK(...)->Apply(fastestOfShortRuns): 15 short runs, only the
+// fastest reported (as statistic "min").
+inline void fastestOfShortRuns(benchmark::internal::Benchmark* b) {
+    b->Repetitions(15)->MinTime(0.05)->ComputeStatistics("min", fastest)->ReportAggregatesOnly(true);
+}
+
 struct Times {
     double real = 0; // 0: the benchmark did not run, or failed
     double cpu = 0;

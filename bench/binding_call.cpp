@@ -12,14 +12,11 @@
 #include <lua.hpp>
 
 #include "bench_times.h"
+#include "core_script_state.h"
 #include "engine/2d/Layer.h"
 #include "engine/2d/Node.h"
-#include "engine/base/AutoreleasePool.h"
-#include "lua_engine_cc_auto.h"
 #include "scripting/conversions/LuaBasicConversions.h"
 #include "scripting/tolua/tolua.h"
-#include "scripting/tolua/tolua_fix.h"
-#include "scripting/tolua/type_maps.h"
 
 namespace {
 
@@ -37,41 +34,15 @@ int bareSetTag(lua_State* L)
     return 1;
 }
 
-struct ScriptState {
-    lua_State* L;
-
+struct ScriptState : CoreScriptState {
     ScriptState()
     {
-        L = luaL_newstate();
-        luaL_openlibs(L);
-        tolua_open(L);
-        toluafix_open(L);
-        g_luaType.clear();
-        lua_pushvalue(L, LUA_GLOBALSINDEX);
-        lua_engine_registerAll(L);
-        lua_pop(L, 1);
-        lua_register(L, "bareSetTag", bareSetTag);
-        luaL_dostring(L,
-                      "layer = cc.LayerColor:create()\n"
-                      "node = cc.Node:create()\n"
-                      "function derivedLoop(n) local o = layer for i = 1, n do o:setTag(i) end end\n"
-                      "function baseLoop(n) local o = node for i = 1, n do o:setTag(i) end end\n"
-                      "function bareLoop(n) local o, f = node, bareSetTag for i = 1, n do f(o, i) end end\n");
-    }
-    ~ScriptState()
-    {
-        lua_close(L);
-        engine::PoolManager::getInstance()->getCurrentPool()->clear();
-    }
-
-    void callLoop(const char* name)
-    {
-        lua_getglobal(L, name);
-        lua_pushinteger(L, kCallsPerLoop);
-        if (lua_pcall(L, 1, 0, 0) != 0) {
-            std::fprintf(stderr, "%s\n", lua_tostring(L, -1));
-            lua_pop(L, 1);
-        }
+        lua_register(lua(), "bareSetTag", bareSetTag);
+        run("layer = cc.LayerColor:create()\n"
+            "node = cc.Node:create()\n"
+            "function derivedLoop(n) local o = layer for i = 1, n do o:setTag(i) end end\n"
+            "function baseLoop(n) local o = node for i = 1, n do o:setTag(i) end end\n"
+            "function bareLoop(n) local o, f = node, bareSetTag for i = 1, n do f(o, i) end end\n");
     }
 };
 
@@ -84,7 +55,7 @@ ScriptState& state()
 void runLoop(benchmark::State& st, const char* loop)
 {
     for (auto _ : st)
-        state().callLoop(loop);
+        state().callLoop(loop, kCallsPerLoop);
     st.SetItemsProcessed(st.iterations() * kCallsPerLoop);
 }
 
@@ -94,9 +65,9 @@ void BM_BareFunctionCall(benchmark::State& st) { runLoop(st, "bareLoop"); }
 
 // The fastest of several short runs: the machine this runs on is shared, and
 // load only ever adds time.
-BENCHMARK(BM_DerivedClassCall)->Repetitions(15)->MinTime(0.05)->ComputeStatistics("min", bench_times::fastest)->ReportAggregatesOnly(true);
-BENCHMARK(BM_BaseClassCall)->Repetitions(15)->MinTime(0.05)->ComputeStatistics("min", bench_times::fastest)->ReportAggregatesOnly(true);
-BENCHMARK(BM_BareFunctionCall)->Repetitions(15)->MinTime(0.05)->ComputeStatistics("min", bench_times::fastest)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DerivedClassCall)->Apply(bench_times::fastestOfShortRuns);
+BENCHMARK(BM_BaseClassCall)->Apply(bench_times::fastestOfShortRuns);
+BENCHMARK(BM_BareFunctionCall)->Apply(bench_times::fastestOfShortRuns);
 
 } // namespace
 

@@ -50,7 +50,7 @@ void BM_EngineEventToScript(benchmark::State& state) {
         benchmark::DoNotOptimize(s.engine->sendEvent(&event));
 }
 // The fastest of several short runs, taken in random turns.
-BENCHMARK(BM_EngineEventToScript)->Repetitions(15)->MinTime(0.05)->ComputeStatistics("min", bench_times::fastest)->ReportAggregatesOnly(true);
+BENCHMARK(BM_EngineEventToScript)->Apply(bench_times::fastestOfShortRuns);
 
 void BM_BareLuaPcall(benchmark::State& state) {
     Setup& s = setup();
@@ -66,7 +66,7 @@ void BM_BareLuaPcall(benchmark::State& state) {
     }
     lua_settop(L, 0);
 }
-BENCHMARK(BM_BareLuaPcall)->Repetitions(15)->MinTime(0.05)->ComputeStatistics("min", bench_times::fastest)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BareLuaPcall)->Apply(bench_times::fastestOfShortRuns);
 
 } // namespace
 

@@ -14,12 +14,8 @@
 #include <lua.hpp>
 
 #include "bench_times.h"
+#include "core_script_state.h"
 #include "engine/2d/Node.h"
-#include "engine/base/AutoreleasePool.h"
-#include "lua_engine_cc_auto.h"
-#include "scripting/tolua/tolua.h"
-#include "scripting/tolua/tolua_fix.h"
-#include "scripting/tolua/type_maps.h"
 
 namespace {
 
@@ -71,49 +67,22 @@ void pushLeanNode(lua_State* L, engine::Node* node)
     lua_setmetatable(L, -2);
 }
 
-struct LeanCallState {
-    lua_State* L;
+struct LeanCallState : CoreScriptState {
     engine::Node* leanNode;
 
     LeanCallState()
     {
-        L = luaL_newstate();
-        luaL_openlibs(L);
-        tolua_open(L);
-        toluafix_open(L);
-        g_luaType.clear();
-        lua_pushvalue(L, LUA_GLOBALSINDEX);
-        lua_engine_registerAll(L);
-        lua_pop(L, 1);
         leanNode = engine::Node::create();
         leanNode->retain();
-        pushLeanNode(L, leanNode);
-        lua_setglobal(L, "lean");
-        const char* loops =
-            "node = cc.Node:create()\n"
+        pushLeanNode(lua(), leanNode);
+        lua_setglobal(lua(), "lean");
+        run("node = cc.Node:create()\n"
             "function oursSet(n) local o = node for i = 1, n do o:setPosition(i, i) end end\n"
             "function leanSet(n) local o = lean for i = 1, n do o:setPosition(i, i) end end\n"
             "function oursGet(n) local o, s = node, 0 for i = 1, n do s = s + o:getPositionX() end return s end\n"
-            "function leanGet(n) local o, s = lean, 0 for i = 1, n do s = s + o:getPositionX() end return s end\n";
-        if (luaL_dostring(L, loops) != 0)
-            std::fprintf(stderr, "%s\n", lua_tostring(L, -1));
+            "function leanGet(n) local o, s = lean, 0 for i = 1, n do s = s + o:getPositionX() end return s end\n");
     }
-    ~LeanCallState()
-    {
-        lua_close(L);
-        leanNode->release();
-        engine::PoolManager::getInstance()->getCurrentPool()->clear();
-    }
-
-    void callLoop(const char* name)
-    {
-        lua_getglobal(L, name);
-        lua_pushinteger(L, kLeanCallsPerLoop);
-        if (lua_pcall(L, 1, 0, 0) != 0) {
-            std::fprintf(stderr, "%s\n", lua_tostring(L, -1));
-            lua_pop(L, 1);
-        }
-    }
+    ~LeanCallState() { leanNode->release(); }
 };
 
 LeanCallState& leanCallState()
@@ -125,7 +94,7 @@ LeanCallState& leanCallState()
 void runLeanLoop(benchmark::State& st, const char* loop)
 {
     for (auto _ : st)
-        leanCallState().callLoop(loop);
+        leanCallState().callLoop(loop, kLeanCallsPerLoop);
     st.SetItemsProcessed(st.iterations() * kLeanCallsPerLoop);
 }
 
@@ -135,10 +104,10 @@ void BM_OursGetPositionX(benchmark::State& st) { runLeanLoop(st, "oursGet"); }
 void BM_LeanGetPositionX(benchmark::State& st) { runLeanLoop(st, "leanGet"); }
 
 // The fastest of several short runs, taken in random turns.
-BENCHMARK(BM_OursSetPosition)->Repetitions(15)->MinTime(0.05)->ComputeStatistics("min", bench_times::fastest)->ReportAggregatesOnly(true);
-BENCHMARK(BM_LeanSetPosition)->Repetitions(15)->MinTime(0.05)->ComputeStatistics("min", bench_times::fastest)->ReportAggregatesOnly(true);
-BENCHMARK(BM_OursGetPositionX)->Repetitions(15)->MinTime(0.05)->ComputeStatistics("min", bench_times::fastest)->ReportAggregatesOnly(true);
-BENCHMARK(BM_LeanGetPositionX)->Repetitions(15)->MinTime(0.05)->ComputeStatistics("min", bench_times::fastest)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OursSetPosition)->Apply(bench_times::fastestOfShortRuns);
+BENCHMARK(BM_LeanSetPosition)->Apply(bench_times::fastestOfShortRuns);
+BENCHMARK(BM_OursGetPositionX)->Apply(bench_times::fastestOfShortRuns);
+BENCHMARK(BM_LeanGetPositionX)->Apply(bench_times::fastestOfShortRuns);
 
 } // namespace
 
