@@ -1,6 +1,7 @@
 #pragma once
 // For benchmarks of calls from scripts: a Lua state with the core module
-// `cc` registered, whose global loop functions `name(n)` a benchmark runs.
+// `cc` registered (and another module's classes if a registrar is given),
+// whose global loop functions `name(n)` a benchmark runs.
 #include <cstdio>
 
 #include <lua.hpp>
@@ -13,7 +14,7 @@
 
 class CoreScriptState {
 public:
-    CoreScriptState()
+    explicit CoreScriptState(int (*moreClasses)(lua_State*) = nullptr)
     {
         L = luaL_newstate();
         luaL_openlibs(L);
@@ -22,6 +23,8 @@ public:
         g_luaType.clear();
         lua_pushvalue(L, LUA_GLOBALSINDEX);
         lua_engine_registerAll(L);
+        if (moreClasses)
+            moreClasses(L);
         lua_pop(L, 1);
     }
     ~CoreScriptState()

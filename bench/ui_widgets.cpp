@@ -16,49 +16,34 @@
 #include <lua.hpp>
 
 #include "bench_times.h"
+#include "core_script_state.h"
 #include "engine/2d/Scene.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ListView.h"
-#include "lua_engine_cc_auto.h"
 #include "lua_engine_ui_auto.h"
 #include "scripting/tolua/tolua.h"
-#include "scripting/tolua/tolua_fix.h"
-#include "scripting/tolua/type_maps.h"
 
 namespace {
 
 constexpr int kCallsPerLoop = 1000;
 constexpr int kItems = 1000;
 
-struct ScriptState {
-    lua_State* L;
-
-    ScriptState() {
-        L = luaL_newstate();
-        luaL_openlibs(L);
-        tolua_open(L);
-        toluafix_open(L);
-        g_luaType.clear();
-        lua_pushvalue(L, LUA_GLOBALSINDEX);
-        lua_engine_registerAll(L);
-        lua_engine_ui_registerAll(L);
-        lua_pop(L, 1);
-        luaL_dostring(L,
-                      "list = ccui.ListView:create()\n"
-                      "node = cc.Node:create()\n"
-                      "function listLoop(n) local o = list for i = 1, n do o:setPosition(i, i) end end\n"
-                      "function nodeLoop(n) local o = node for i = 1, n do o:setPosition(i, i) end end\n");
+struct ScriptState : CoreScriptState {
+    ScriptState() : CoreScriptState(lua_engine_ui_registerAll) {
+        run("list = ccui.ListView:create()\n"
+            "node = cc.Node:create()\n"
+            "function listLoop(n) local o = list for i = 1, n do o:setPosition(i, i) end end\n"
+            "function nodeLoop(n) local o = node for i = 1, n do o:setPosition(i, i) end end\n");
         // The two objects live as long as the state.
         for (const char* name : {"list", "node"}) {
-            lua_getglobal(L, name);
-            static_cast<engine::Ref*>(tolua_tousertype(L, -1, nullptr))->retain();
-            lua_pop(L, 1);
+            lua_getglobal(lua(), name);
+            static_cast<engine::Ref*>(tolua_tousertype(lua(), -1, nullptr))->retain();
+            lua_pop(lua(), 1);
         }
         engine::PoolManager::getInstance()->getCurrentPool()->clear();
     }
-    ~ScriptState() { lua_close(L); }
 };
 
 ScriptState& state() {
@@ -67,7 +52,7 @@ ScriptState& state() {
 }
 
 void runLoop(benchmark::State& bench, const char* loop) {
-    lua_State* L = state().L;
+    lua_State* L = state().lua();
     for (auto _ : bench) {
         lua_getglobal(L, loop);
         lua_pushinteger(L, kCallsPerLoop);

@@ -127,6 +127,18 @@ struct HostProcessTest : ::testing::Test {
     std::string project(const std::string& name) { return root + "/" + name; }
 };
 
+// Starts the run.sh scripts of the window tests: `wait_until_printed TEXT N
+// LOG` returns once LOG holds N lines with TEXT, or gives up after 30 s.
+inline const std::string kWaitUntilPrintedShell = R"sh(
+wait_until_printed() {
+    i=0
+    until [ "$(grep -c -F -- "$1" "$3")" -ge "$2" ]; do
+        i=$((i + 1)); [ $i -gt 600 ] && return 1
+        sleep 0.05
+    done
+}
+)sh";
+
 inline std::size_t position(const std::string& text, const std::string& part) {
     std::size_t at = text.find(part);
     EXPECT_NE(at, std::string::npos) << "missing: " << part << "\n" << text;

@@ -117,14 +117,10 @@ TEST_F(HostProcessTest, WidgetsInTheWindowShowTextTintsAndClipsWhereTheyBelong) 
         end, 0, false)
         cc.Director:getInstance():runWithScene(scene)
     )");
-    writeFile(root + "/run.sh", R"(
+    writeFile(root + "/run.sh", hosttest::kWaitUntilPrintedShell + R"(
         "$1" -workdir "$2" > "$3" 2>&1 &
         pid=$!
-        i=0
-        until grep -q 'widgets drawn' "$3"; do
-            i=$((i + 1)); [ $i -gt 600 ] && break
-            sleep 0.05
-        done
+        wait_until_printed 'widgets drawn' 1 "$3"
         wid=$(xdotool search --name UiWidgets | head -n 1)
         xwd -id "$wid" -silent | convert xwd:- "$4"
         kill $pid

@@ -36,14 +36,10 @@ TEST_F(HostProcessTest, XdotoolClickPressesAWidgetInTheWindow) {
     )");
     // Waits for the scene, clicks the empty right half, then the panel at
     // (100, 100) from the window's top left: the design point (100, 200).
-    writeFile(root + "/run.sh", R"(
+    writeFile(root + "/run.sh", hosttest::kWaitUntilPrintedShell + R"(
         "$1" -workdir "$2" > "$3" 2>&1 &
         pid=$!
-        i=0
-        until grep -q 'ui ready' "$3"; do
-            i=$((i + 1)); [ $i -gt 600 ] && break
-            sleep 0.05
-        done
+        wait_until_printed 'ui ready' 1 "$3"
         wid=$(xdotool search --name UiClick | head -n 1)
         xdotool mousemove --window "$wid" 300 100 click 1
         sleep 0.3

@@ -35,29 +35,21 @@ TEST_F(HostProcessTest, XdotoolTypesIntoAnEditBoxInTheWindow) {
     // Clicks the box at (100, 100) from the window's top left, types an
     // accented letter, takes it back, types another and presses Enter; each
     // step waits until the handler has printed what the step before caused.
-    writeFile(root + "/run.sh", R"sh(
+    writeFile(root + "/run.sh", hosttest::kWaitUntilPrintedShell + R"sh(
         export LC_ALL=C.UTF-8
         log="$3"
         "$1" -workdir "$2" > "$log" 2>&1 &
         pid=$!
-        printed() { [ "$(grep -c -F -- "$1" "$log")" -ge "$2" ]; }
-        wait_until_printed() {
-            i=0
-            until printed "$1" "$2"; do
-                i=$((i + 1)); [ $i -gt 1200 ] && return 1
-                sleep 0.05
-            done
-        }
-        wait_until_printed 'ui ready' 1
+        wait_until_printed 'ui ready' 1 "$log"
         wid=$(xdotool search --name UiTyping | head -n 1)
         xdotool mousemove --window "$wid" 100 100 click 1
-        wait_until_printed 'edit began' 1
+        wait_until_printed 'edit began' 1 "$log"
         xdotool type --window "$wid" --delay 100 'é'
-        wait_until_printed 'edit changed' 1
+        wait_until_printed 'edit changed' 1 "$log"
         xdotool key --window "$wid" BackSpace
-        wait_until_printed 'edit changed' 2
+        wait_until_printed 'edit changed' 2 "$log"
         xdotool type --window "$wid" --delay 100 'a'
-        wait_until_printed 'edit changed' 3
+        wait_until_printed 'edit changed' 3 "$log"
         xdotool key --window "$wid" Return
         wait $pid
     )sh");
