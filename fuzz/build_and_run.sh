@@ -110,6 +110,17 @@ with zipfile.ZipFile(buffer, "w", zipfile.ZIP_DEFLATED) as archive:
     archive.writestr("src/main.lua", "print(1)")
     archive.writestr("a/b.lua", "return {}")
 sys.stdout.buffer.write(buffer.getvalue())' > "$out/corpus/zip_chunks_fuzz/two-entries.zip"
+# The same entries declaring 1.8 GB each (local header and directory): the
+# reader must not reserve what an entry only claims.
+python3 -c '
+import sys
+data = bytearray(open(sys.argv[1], "rb").read())
+for signature, offset in ((b"PK\x03\x04", 22), (b"PK\x01\x02", 24)):
+    at = data.find(signature)
+    while at >= 0:
+        data[at + offset:at + offset + 4] = (0x6C000000).to_bytes(4, "little")
+        at = data.find(signature, at + 4)
+sys.stdout.buffer.write(data)' "$out/corpus/zip_chunks_fuzz/two-entries.zip" > "$out/corpus/zip_chunks_fuzz/declared-sizes-lie.zip"
 
 # Every JSON reader gets a seed nested 150,000 levels deep (300 KB): faults of
 # depth only show past the size of small inputs.

@@ -1,9 +1,12 @@
 #include "engine/platform/ZipFile.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <unzip.h>
 #include <vector>
+
+#include "engine/base/Log.h"
 
 namespace engine {
 
@@ -133,15 +136,45 @@ bool ZipFile::fileExists(const std::string& name) const {
 unsigned char* ZipFile::readCurrentEntry(ssize_t* size) {
     *size = 0;
     unz_file_info64 info;
-    if (unzGetCurrentFileInfo64(_impl->zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
-        info.uncompressed_size >= 0x7FFFFFFF || unzOpenCurrentFile(_impl->zip) != UNZ_OK)
+    char name[256];
+    if (unzGetCurrentFileInfo64(_impl->zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
         return nullptr;
-    auto expected = static_cast<unsigned int>(info.uncompressed_size);
-    auto* buffer = static_cast<unsigned char*>(std::malloc(expected + 1));
-    int got = buffer ? unzReadCurrentFile(_impl->zip, buffer, expected) : -1;
+    if (info.uncompressed_size > kMaxEntryBytes) {
+        log("ZipFile: entry '%s' is larger than the entry size cap (%llu bytes, cap %zu)", name,
+            static_cast<unsigned long long>(info.uncompressed_size), kMaxEntryBytes);
+        return nullptr;
+    }
+    if (unzOpenCurrentFile(_impl->zip) != UNZ_OK)
+        return nullptr;
+    // The declared size bounds the read but does not size the buffer up
+    // front: the buffer grows as the entry really inflates, so a header that
+    // lies costs no more memory than the data behind it.
+    const auto expected = static_cast<std::size_t>(info.uncompressed_size);
+    unsigned char* buffer = nullptr;
+    std::size_t capacity = 0, have = 0;
+    bool failed = false;
+    while (!failed && (have < expected || !buffer)) {
+        if (have == capacity) {
+            const std::size_t grown = std::min(expected, std::max<std::size_t>(capacity * 2, 64 * 1024));
+            auto* bigger = static_cast<unsigned char*>(std::realloc(buffer, grown + 1));
+            if (!bigger) {
+                failed = true;
+                break;
+            }
+            buffer = bigger;
+            capacity = grown;
+        }
+        if (have == expected)
+            break;
+        const int got = unzReadCurrentFile(_impl->zip, buffer + have, static_cast<unsigned int>(capacity - have));
+        if (got <= 0)
+            failed = true;
+        else
+            have += static_cast<std::size_t>(got);
+    }
     // A CRC mismatch is reported on close.
-    int closed = unzCloseCurrentFile(_impl->zip);
-    if (got < 0 || static_cast<unsigned int>(got) != expected || closed != UNZ_OK) {
+    const int closed = unzCloseCurrentFile(_impl->zip);
+    if (failed || have != expected || closed != UNZ_OK) {
         std::free(buffer);
         return nullptr;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <sys/types.h>
 
@@ -9,6 +10,10 @@ namespace engine {
 // Entries are walked in archive order with getFirstFilename / getNextFilename.
 class ZipFile {
 public:
+    // An entry that inflates to more is refused with one log line: no script
+    // chunk or resource comes near it (the asset managers' entry cap too).
+    static constexpr std::size_t kMaxEntryBytes = 256u << 20;
+
     // Copies the bytes; null when they are not a zip archive.
     static ZipFile* createWithBuffer(const void* buffer, unsigned long size);
     // Null when the file cannot be opened as a zip archive.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -134,6 +135,63 @@ TEST_F(FileUtilsTest, ZipFileWalksEntriesAndReadsThem) {
     ASSERT_NE(nullptr, fromFile);
     EXPECT_EQ("one.txt", fromFile->getFirstFilename());
     delete fromFile;
+}
+
+// An archive's declared sizes bound what is read but not what is reserved:
+// a big entry reads back whole, one declared past the cap or longer than its
+// data is refused (the second without reserving the declared size).
+TEST_F(FileUtilsTest, ZipEntriesReadWholeAndDeclaredSizesAreNotTrusted) {
+    std::string big(300000, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>((i * 7919u) >> 5);
+    std::string path = write("big.zip", "");
+    zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
+    zip_fileinfo info;
+    std::memset(&info, 0, sizeof info);
+    zipOpenNewFileInZip(zip, "big.bin", &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION);
+    zipWriteInFileInZip(zip, big.data(), static_cast<unsigned>(big.size()));
+    zipCloseFileInZip(zip);
+    zipClose(zip, nullptr);
+    const std::string bytes = files->getStringFromFile(path);
+
+    // Both copies of the uncompressed size: the local header's (offset 22)
+    // and the central directory entry's (offset 24).
+    auto declaring = [&](std::uint32_t declared) {
+        std::string patched = bytes;
+        auto put = [&](std::size_t at) {
+            for (int b = 0; b < 4; ++b)
+                patched[at + b] = static_cast<char>((declared >> (8 * b)) & 0xFF);
+        };
+        put(22);
+        const std::size_t central = patched.find(std::string("PK\x01\x02", 4));
+        put(central + 24);
+        return patched;
+    };
+    struct Case {
+        const char* what;
+        std::string archive;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"as written", bytes, true},
+        {"past the cap", declaring(0x70000000u), false},
+        {"longer than its data", declaring(static_cast<std::uint32_t>(big.size() + 100000)), false},
+    };
+    for (const Case& c : cases) {
+        engine::ZipFile* archive = engine::ZipFile::createWithBuffer(c.archive.data(), c.archive.size());
+        ASSERT_NE(nullptr, archive) << c.what;
+        ssize_t size = -1;
+        unsigned char* data = archive->getFileData("big.bin", &size);
+        if (c.reads) {
+            ASSERT_NE(nullptr, data) << c.what;
+            EXPECT_EQ(big, std::string(reinterpret_cast<char*>(data), static_cast<std::size_t>(size))) << c.what;
+        } else {
+            EXPECT_EQ(nullptr, data) << c.what;
+            EXPECT_EQ(0, size) << c.what;
+        }
+        std::free(data);
+        delete archive;
+    }
 }
 
 } // namespace
