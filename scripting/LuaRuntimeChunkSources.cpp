@@ -91,14 +91,20 @@ std::string classDeclarationsSource() {
     return R"lua(
 local registry, super, install, commonClass, recordKey = ...
 local rawget, rawset, type, next = rawget, rawset, type, next
+-- rawset is a C function, where a plain store is a bytecode: stores go
+-- plain into the tables that have no metatable (the registry, as
+-- luaL_newmetatable stores there, the super table, new tables). Tables
+-- that may have one (class metatables, module tables) keep rawset and the
+-- debug library's metatable functions, which ignore "__metatable".
+local setNewMetatable = setmetatable
 local getmetatable = debug and debug.getmetatable or getmetatable
 local setmetatable = debug and debug.setmetatable or setmetatable
 
 -- luaL_newmetatable for a class, with its events; false when name exists.
 local function newClass(name, mt, lt, le, eq)
     if rawget(registry, name) ~= nil then return false end
-    rawset(registry, name, mt)
-    rawset(registry, mt, name)
+    registry[name] = mt
+    registry[mt] = name
     install(mt, lt, le, eq)
     return true
 end
@@ -110,7 +116,7 @@ local function addSuper(name, base, spare)
     local set = rawget(super, mt)
     if type(set) ~= "table" then
         set = spare or {}
-        rawset(super, mt, set)
+        super[mt] = set
     end
     local baseMt = rawget(registry, base)
     set[base] = true
@@ -137,9 +143,7 @@ local function inherit(name, base)
     local boxes = rawget(parent, "tolua_ubox")
     if boxes == nil then -- first class of a tree: a new weak-valued box table
         boxes = {}
-        local mode = {}
-        mode.__mode = "v"
-        setmetatable(boxes, mode)
+        setNewMetatable(boxes, {__mode = "v"})
     end
     rawset(mt, "tolua_ubox", boxes)
     setmetatable(mt, parent)
@@ -163,8 +167,7 @@ local function declareClass(target, lname, name, ctype, base, cbase, spare, coll
     local cmt, cbaseMt = addSuper(ctype, cbase, spare)
     local mt, baseMt = addSuper(name, base)
     if collector then rawset(mt, ".collector", collector) end
-    local class = {[".isclass"] = true}
-    setmetatable(class, mt)
+    local class = setNewMetatable({[".isclass"] = true}, mt)
     rawset(target, lname, class)
     if ccollector then rawset(rawget(registry, ctype), ".collector", ccollector) end
     return cmt, rawget(cmt, recordKey), cbaseMt and rawget(cbaseMt, recordKey),
