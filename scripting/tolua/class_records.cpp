@@ -1,15 +1,13 @@
 // Class name numbers, class records and the box seal (see class_records.h).
 #include "scripting/tolua/class_records.h"
 
-#include <algorithm>
 #include <cstring>
-#include <deque>
 #include <mutex>
 #include <new>
 #include <random>
 #include <string>
-#include <string_view>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "scripting/tolua/tolua_internal.h"
 
@@ -53,10 +51,100 @@ const std::uintptr_t tolua_detail::kBoxSecret = makeBoxSecret();
 
 namespace {
 
-struct ClassIds {
-    std::mutex guard;
-    std::deque<std::string> names; // the keys below point into these
-    std::unordered_map<std::string_view, std::uint32_t> ids;
+// Names by number, and an open-addressing index over them: start-up looks
+// up every class name once or twice, and the index and the names are each
+// one block instead of a node per name.
+class ClassIds {
+public:
+    static constexpr std::uint32_t kUnknown = ~std::uint32_t{0};
+
+    std::uint32_t idOf(const char* name) {
+        std::lock_guard<std::mutex> lock(_guard);
+        return idLocked(name, std::strlen(name));
+    }
+
+    // The numbers of type and of its "const " twin, the twin's given first
+    // when both are new (as declaring a type makes the twin first).
+    void idsOfType(const char* type, std::uint32_t& typeId, std::uint32_t& twinId) {
+        std::lock_guard<std::mutex> lock(_guard);
+        const std::size_t length = std::strlen(type);
+        const std::uint32_t known = findLocked(type, length, hashOf(type, length));
+        if (known != kUnknown && _twins[known] != kUnknown) {
+            typeId = known;
+            twinId = _twins[known];
+            return;
+        }
+        std::string twin = "const ";
+        twin.append(type, length);
+        twinId = idLocked(twin.c_str(), twin.size());
+        typeId = idLocked(type, length);
+        _twins[typeId] = twinId;
+    }
+
+private:
+    struct Slot {
+        std::uint32_t hash = 0;
+        std::uint32_t idPlusOne = 0; // 0: empty
+    };
+
+    static std::uint32_t hashOf(const char* name, std::size_t length) {
+        std::uint32_t hash = 2166136261u; // FNV-1a
+        for (std::size_t i = 0; i < length; ++i)
+            hash = (hash ^ static_cast<unsigned char>(name[i])) * 16777619u;
+        return hash;
+    }
+
+    bool nameIs(std::uint32_t id, const char* name, std::size_t length) const {
+        const auto [offset, size] = _names[id];
+        return size == length && std::memcmp(_text.data() + offset, name, length) == 0;
+    }
+
+    std::uint32_t findLocked(const char* name, std::size_t length, std::uint32_t hash) const {
+        if (_slots.empty())
+            return kUnknown;
+        const std::size_t mask = _slots.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            const Slot& slot = _slots[i];
+            if (slot.idPlusOne == 0)
+                return kUnknown;
+            if (slot.hash == hash && nameIs(slot.idPlusOne - 1, name, length))
+                return slot.idPlusOne - 1;
+        }
+    }
+
+    void placeLocked(std::uint32_t hash, std::uint32_t id) {
+        const std::size_t mask = _slots.size() - 1;
+        std::size_t i = hash & mask;
+        while (_slots[i].idPlusOne != 0)
+            i = (i + 1) & mask;
+        _slots[i] = {hash, id + 1};
+    }
+
+    std::uint32_t idLocked(const char* name, std::size_t length) {
+        const std::uint32_t hash = hashOf(name, length);
+        const std::uint32_t known = findLocked(name, length, hash);
+        if (known != kUnknown)
+            return known;
+        const auto id = static_cast<std::uint32_t>(_names.size());
+        _names.emplace_back(_text.size(), length);
+        _text.append(name, length);
+        _twins.push_back(kUnknown);
+        if ((_names.size() + 1) * 2 > _slots.size()) { // at most half full
+            std::vector<Slot> old = std::move(_slots);
+            _slots.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
+            for (const Slot& slot : old)
+                if (slot.idPlusOne != 0)
+                    placeLocked(slot.hash, slot.idPlusOne - 1);
+        }
+        placeLocked(hash, id);
+        return id;
+    }
+
+    std::mutex _guard;
+    std::string _text;                                       // every name, one after the other
+    std::vector<std::pair<std::size_t, std::size_t>> _names; // by number: offset and length in _text
+    std::vector<std::uint32_t> _twins;                       // by number: the twin's, kUnknown until asked
+    std::vector<Slot> _slots;
 };
 
 ClassIds& classIds() {
@@ -64,35 +152,22 @@ ClassIds& classIds() {
     return instance;
 }
 
-std::uint32_t classIdsGiven() {
-    ClassIds& all = classIds();
-    std::lock_guard<std::mutex> lock(all.guard);
-    return static_cast<std::uint32_t>(all.names.size());
-}
-
 } // namespace
 
-std::uint32_t tolua_class_id(const char* scriptClass) {
-    ClassIds& all = classIds();
-    std::lock_guard<std::mutex> lock(all.guard);
-    auto found = all.ids.find(std::string_view(scriptClass));
-    if (found != all.ids.end())
-        return found->second;
-    const auto id = static_cast<std::uint32_t>(all.names.size());
-    all.names.emplace_back(scriptClass);
-    all.ids.emplace(std::string_view(all.names.back()), id);
-    return id;
-}
+std::uint32_t tolua_class_id(const char* scriptClass) { return classIds().idOf(scriptClass); }
 
 namespace tolua_detail {
 
 tolua_ClassRecord* createClassRecord(lua_State* L, int mt, const char* name) {
+    return createClassRecord(L, mt, tolua_class_id(name));
+}
+
+tolua_ClassRecord* createClassRecord(lua_State* L, int mt, std::uint32_t classId) {
     mt = absIndex(L, mt);
-    const std::uint32_t classId = tolua_class_id(name);
-    // The bits live right after the record, room for every name known so
-    // far: a base is made before its derived classes, so merging a base
-    // rarely needs more.
-    const std::uint32_t words = std::max(classId, classIdsGiven()) / 64 + 1;
+    // The bits live right after the record, room for the names numbered up
+    // to the class's own: a base is numbered before its derived classes, so
+    // merging a base rarely needs more.
+    const std::uint32_t words = classId / 64 + 1;
     void* block = lua_newuserdata(L, sizeof(tolua_ClassRecord) + words * sizeof(std::uint64_t));
     auto* record = new (block) tolua_ClassRecord();
     record->bits = reinterpret_cast<std::uint64_t*>(static_cast<char*>(block) + sizeof(tolua_ClassRecord));
@@ -103,6 +178,10 @@ tolua_ClassRecord* createClassRecord(lua_State* L, int mt, const char* name) {
     lua_rawset(L, mt);
     addClassId(L, mt, record, classId);
     return record;
+}
+
+void classIdsOfType(const char* type, std::uint32_t& typeId, std::uint32_t& twinId) {
+    classIds().idsOfType(type, typeId, twinId);
 }
 
 void pushClassRecordKey(lua_State* L) { lua_pushlightuserdata(L, &kClassRecordKey); }

@@ -88,9 +88,15 @@ void tolua_usertype(lua_State* L, const char* type) {
     lua_insert(L, top + 2); // top+1, top+2: the metatables, then the call
     lua_call(L, 11, 1);
     const lua_Integer made = lua_tointeger(L, -1);
-    tolua_ClassRecord* twinRecord = made >= 1 ? createClassRecord(L, top + 1, ctype) : nullptr;
-    if (made == 2)
-        addToClassRecord(L, top + 2, createClassRecord(L, top + 2, type), ctype, twinRecord);
+    if (made == 2) {
+        std::uint32_t typeId = 0;
+        std::uint32_t twinId = 0;
+        classIdsOfType(type, typeId, twinId);
+        tolua_ClassRecord* twinRecord = createClassRecord(L, top + 1, twinId);
+        addToClassRecord(L, top + 2, createClassRecord(L, top + 2, typeId), ctype, twinRecord);
+    } else if (made == 1) {
+        createClassRecord(L, top + 1, ctype);
+    }
     lua_settop(L, top);
 }
 
