@@ -89,7 +89,7 @@ end
 // Declaring types and classes (see tolua_register.cpp).
 std::string classDeclarationsSource() {
     return R"lua(
-local registry, super, install, commonClass, recordKey = ...
+local registry, super, events, commonClass, recordKey = ...
 local rawget, rawset, type, next = rawget, rawset, type, next
 -- rawset is a C function, where a plain store is a bytecode: stores go
 -- plain into the tables that have no metatable (the registry, as
@@ -99,14 +99,39 @@ local rawget, rawset, type, next = rawget, rawset, type, next
 local setNewMetatable = setmetatable
 local getmetatable = debug and debug.getmetatable or getmetatable
 local setmetatable = debug and debug.setmetatable or setmetatable
+local newindex, add, sub, mul, div, call, index, gc = events.__newindex, events.__add, events.__sub,
+    events.__mul, events.__div, events.__call, events.__index, events.__gc
 
--- luaL_newmetatable for a class, with its events; false when name exists.
+-- The events of a class metatable. A const twin's metatable is copied from
+-- the constant table of its constructor in one step, the events replacing
+-- its placeholders in place (inserting each into an empty table would cost
+-- a search for a free slot), at the 16 slots its events, box table, record
+-- and collector fill. A class's comes from the caller, made with room for
+-- the members most classes have.
+local function addEvents(mt, lt, le, eq)
+    mt = mt or {__lt = false, __le = false, __eq = false, __newindex = false, __add = false, __sub = false,
+        __mul = false, __div = false, __call = false, __index = false, __gc = false}
+    mt.__lt = lt
+    mt.__le = le
+    mt.__eq = eq
+    mt.__newindex = newindex
+    mt.__add = add
+    mt.__sub = sub
+    mt.__mul = mul
+    mt.__div = div
+    mt.__call = call
+    mt.__index = index
+    mt.__gc = gc
+    return mt
+end
+
+-- luaL_newmetatable for a class, with its events; nil when name exists.
 local function newClass(name, mt, lt, le, eq)
-    if rawget(registry, name) ~= nil then return false end
+    if rawget(registry, name) ~= nil then return nil end
+    mt = addEvents(mt, lt, le, eq)
     registry[name] = mt
     registry[mt] = name
-    install(mt, lt, le, eq)
-    return true
+    return mt
 end
 
 -- The super set of name's metatable gets base = true and all of base's set
@@ -150,12 +175,15 @@ local function inherit(name, base)
 end
 
 -- The metatables of "const " .. name and name. Returns how many were new
--- (stops at the first that exists); with both, name counts as its twin.
-local function declareType(ctype, name, cmt, clt, cle, ceq, mt, lt, le, eq, spare)
-    if not newClass(ctype, cmt, clt, cle, ceq) then return 0 end
-    if not newClass(name, mt, lt, le, eq) then return 1 end
+-- (stops at the first that exists), then the new metatables; with both,
+-- name counts as its twin.
+local function declareType(ctype, name, clt, cle, ceq, mt, lt, le, eq, spare)
+    local cmt = newClass(ctype, nil, clt, cle, ceq)
+    if not cmt then return 0 end
+    mt = newClass(name, mt, lt, le, eq)
+    if not mt then return 1, cmt end
     addSuper(name, ctype, spare)
-    return 2
+    return 2, cmt, mt
 end
 
 -- The class name (and its twin) under base, and its class table target[lname].

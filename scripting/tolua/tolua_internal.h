@@ -93,6 +93,8 @@ bool newClassMetatable(lua_State* L, const char* name);
 // them itself: pushes the empty metatable (sized for the class) and the
 // metatable's own three comparison events (lt, le, eq).
 void pushClassMetatableParts(lua_State* L, const char* name);
+// Pushes a new metatable's own comparison events (lt, le, eq).
+void pushComparisonEvents(lua_State* L);
 // Pushes the function that installs the class events: f(mt, lt, le, eq).
 void pushClassEventsInstaller(lua_State* L);
 

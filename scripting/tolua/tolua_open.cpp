@@ -95,6 +95,10 @@ void constTwin(char (&buf)[128], const char* name) {
 void pushClassMetatableParts(lua_State* L, const char* name) {
     const bool constTwin = std::strncmp(name, "const ", 6) == 0;
     lua_createtable(L, 0, constTwin ? kConstTwinMetatableSlots : kClassMetatableSlots);
+    pushComparisonEvents(L);
+}
+
+void pushComparisonEvents(lua_State* L) {
     for (lua_CFunction event : kComparisonEvents)
         lua_pushcfunction(L, event);
 }

@@ -11,9 +11,9 @@ namespace {
 
 // Declaring a type and a class are each one call of a Lua function, made
 // once per state: their table reads and stores cost a fraction of what they
-// cost through the C API. What is native stays native: the metatables are
-// made (at their size) and the comparison events pushed by the caller, and
-// the class records are filled after the call, in the order of old.
+// cost through the C API. What is native stays native: the comparison
+// events and the class's metatable (at its size) are pushed by the caller,
+// and the class records are filled after the call, in the order of old.
 char kDeclareTypeFastKey;
 char kDeclareClassFastKey;
 
@@ -28,7 +28,11 @@ void pushDeclaration(lua_State* L, char* fastKey) {
     luaJIT_setmode(L, -1, LUAJIT_MODE_ALLFUNC | LUAJIT_MODE_OFF);
     lua_pushvalue(L, LUA_REGISTRYINDEX);
     pushFast(L, &kSuperFastKey);
+    // The shared events, as every other class metatable has them.
+    lua_newtable(L);
     pushClassEventsInstaller(L);
+    lua_pushvalue(L, -2);
+    lua_call(L, 1, 0);
     lua_pushstring(L, kCommonClass);
     pushClassRecordKey(L);
     lua_call(L, 5, 2);
@@ -79,23 +83,19 @@ void tolua_usertype(lua_State* L, const char* type) {
     pushDeclaration(L, &kDeclareTypeFastKey);
     lua_pushstring(L, ctype);
     lua_pushstring(L, type);
-    pushClassMetatableParts(L, ctype); // top+4: the twin's metatable
-    pushClassMetatableParts(L, type);  // top+8: the type's
+    pushComparisonEvents(L);          // the twin's
+    pushClassMetatableParts(L, type); // the type's metatable and events
     pushSuperSet(L);
-    lua_pushvalue(L, top + 4);
-    lua_insert(L, top + 1);
-    lua_pushvalue(L, top + 9);
-    lua_insert(L, top + 2); // top+1, top+2: the metatables, then the call
-    lua_call(L, 11, 1);
-    const lua_Integer made = lua_tointeger(L, -1);
+    lua_call(L, 10, 3); // top+1: how many were made, top+2 and top+3: the new metatables
+    const lua_Integer made = lua_tointeger(L, top + 1);
     if (made == 2) {
         std::uint32_t typeId = 0;
         std::uint32_t twinId = 0;
         classIdsOfType(type, typeId, twinId);
-        tolua_ClassRecord* twinRecord = createClassRecord(L, top + 1, twinId);
-        addToClassRecord(L, top + 2, createClassRecord(L, top + 2, typeId), ctype, twinRecord);
+        tolua_ClassRecord* twinRecord = createClassRecord(L, top + 2, twinId);
+        addToClassRecord(L, top + 3, createClassRecord(L, top + 3, typeId), ctype, twinRecord);
     } else if (made == 1) {
-        createClassRecord(L, top + 1, ctype);
+        createClassRecord(L, top + 2, ctype);
     }
     lua_settop(L, top);
 }
