@@ -91,12 +91,14 @@ std::string classDeclarationsSource() {
     return R"lua(
 local registry, super, events, commonClass, recordKey = ...
 local rawget, rawset, type, next = rawget, rawset, type, next
--- rawset is a C function, where a plain store is a bytecode: stores go
--- plain into the tables that have no metatable (the registry, as
--- luaL_newmetatable stores there, the super table, new tables). Tables
--- that may have one (class metatables, module tables) keep rawset and the
--- debug library's metatable functions, which ignore "__metatable".
-local setNewMetatable = setmetatable
+-- rawset and the debug library's metatable functions are C functions, where
+-- a plain store is a bytecode and the plain metatable functions are built
+-- in: stores go plain into the tables that have no metatable (the registry,
+-- as luaL_newmetatable stores there, the super table, new tables, and
+-- class metatables and module tables while they have none). Tables that
+-- have one keep rawset and the debug library's functions, which ignore
+-- "__metatable".
+local setNewMetatable, plainGetmetatable = setmetatable, getmetatable
 local getmetatable = debug and debug.getmetatable or getmetatable
 local setmetatable = debug and debug.setmetatable or setmetatable
 local newindex, add, sub, mul, div, call, index, gc = events.__newindex, events.__add, events.__sub,
@@ -155,23 +157,39 @@ local function addSuper(name, base, spare)
 end
 
 -- Gives the metatable of name its parent (base's metatable, or the common
--- class) and the parent's box table, so one object has one box per class tree.
-local function inherit(name, base)
+-- class) and the parent's box table, so one object has one box per class
+-- tree, and its collector when it has one. A new metatable has no
+-- metatable yet: plain stores into it are raw ones.
+local function inherit(name, base, collector)
     local mt = rawget(registry, name)
+    local fresh = plainGetmetatable(mt) == nil
     local parent
-    if base ~= "" then
-        parent = rawget(registry, base)
-    else
-        if getmetatable(mt) ~= nil then return end -- keeps an existing parent
-        parent = rawget(registry, commonClass)
+    if base ~= "" or fresh then -- a root class keeps an existing parent
+        parent = rawget(registry, base ~= "" and base or commonClass)
+        local boxes = rawget(parent, "tolua_ubox")
+        if boxes == nil then -- first class of a tree: a new weak-valued box table
+            boxes = setNewMetatable({}, {__mode = "v"})
+        end
+        if fresh then
+            mt.tolua_ubox = boxes
+        else
+            rawset(mt, "tolua_ubox", boxes)
+        end
     end
-    local boxes = rawget(parent, "tolua_ubox")
-    if boxes == nil then -- first class of a tree: a new weak-valued box table
-        boxes = {}
-        setNewMetatable(boxes, {__mode = "v"})
+    if collector then
+        if fresh then
+            mt[".collector"] = collector
+        else
+            rawset(mt, ".collector", collector)
+        end
     end
-    rawset(mt, "tolua_ubox", boxes)
-    setmetatable(mt, parent)
+    if parent ~= nil then
+        if fresh then
+            setNewMetatable(mt, parent)
+        else
+            setmetatable(mt, parent)
+        end
+    end
 end
 
 -- The metatables of "const " .. name and name. Returns how many were new
@@ -190,14 +208,16 @@ end
 -- Returns what takes the bases' records: the twin's metatable, its record
 -- and its base's record, then the same for the class.
 local function declareClass(target, lname, name, ctype, base, cbase, spare, collector, ccollector)
-    inherit(name, base)
-    inherit(ctype, name)
+    inherit(name, base, collector)
+    inherit(ctype, name, ccollector)
     local cmt, cbaseMt = addSuper(ctype, cbase, spare)
     local mt, baseMt = addSuper(name, base)
-    if collector then rawset(mt, ".collector", collector) end
     local class = setNewMetatable({[".isclass"] = true}, mt)
-    rawset(target, lname, class)
-    if ccollector then rawset(rawget(registry, ctype), ".collector", ccollector) end
+    if plainGetmetatable(target) == nil then
+        target[lname] = class
+    else
+        rawset(target, lname, class)
+    end
     return cmt, rawget(cmt, recordKey), cbaseMt and rawget(cbaseMt, recordKey),
         mt, rawget(mt, recordKey), baseMt and rawget(baseMt, recordKey)
 end
