@@ -476,10 +476,9 @@ def emit_collector(cls):
 
 def emit_registrar(cls):
     out = ["int %sregisterClass_%s(lua_State* L)" % (cls.prefix, cls.short), "{"]
-    out.append("    tolua_usertype(L, \"%s\");" % cls.script)
-    out.append("    tolua_cclass(L, \"%s\", \"%s\", \"%s\", %s);"
-               % (cls.short, cls.script, cls.base, collector_name(cls) if cls.plain else "nullptr"))
-    out.append("    tolua_beginmodule(L, \"%s\");" % cls.short)
+    out.append("    tolua_beginclass(L, \"%s\", \"%s\", \"%s\", %s, %d);"
+               % (cls.short, cls.script, cls.base, collector_name(cls) if cls.plain else "nullptr",
+                  len(cls.functions)))
     for fn in cls.functions:
         out.append("    tolua_function(L, \"%s\", %s);" % (fn.name, fn.binding))
     out.append("    tolua_endmodule(L);")

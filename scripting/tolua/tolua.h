@@ -30,6 +30,10 @@ void tolua_endmodule(lua_State* L);
 void tolua_usertype(lua_State* L, const char* type);
 // Maps a class under its base ("" for none) and stores its class table in the table on top.
 void tolua_cclass(lua_State* L, const char* lname, const char* type, const char* base, lua_CFunction collector);
+// tolua_usertype(type), tolua_cclass and tolua_beginmodule(lname) in one call,
+// the class metatable made with room for the members the caller registers next.
+void tolua_beginclass(lua_State* L, const char* lname, const char* type, const char* base, lua_CFunction collector,
+                      int members);
 // Members of the table on top (a class metatable or a module table), raw stores.
 void tolua_function(lua_State* L, const char* name, lua_CFunction func);
 void tolua_variable(lua_State* L, const char* name, lua_CFunction getter, lua_CFunction setter);

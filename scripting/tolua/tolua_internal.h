@@ -95,6 +95,10 @@ bool newClassMetatable(lua_State* L, const char* name);
 void pushClassMetatableParts(lua_State* L, const char* name);
 // Pushes a new metatable's own comparison events (lt, le, eq).
 void pushComparisonEvents(lua_State* L);
+// The hash slots a class metatable is made with: room for its own keys and
+// members (a count the registrar knows), or a size that fits most classes
+// for a negative count.
+int classMetatableSlots(int members);
 // Pushes the function that installs the class events: f(mt, lt, le, eq).
 void pushClassEventsInstaller(lua_State* L);
 

@@ -19,6 +19,9 @@ namespace {
 // events, box table, record and collector fit the smaller size.
 constexpr int kClassMetatableSlots = 32;
 constexpr int kConstTwinMetatableSlots = 16;
+// What a class metatable holds besides its members: the events, the box
+// table, the record and the collector.
+constexpr int kClassMetatableOwnKeys = 14;
 
 int gcEvent(lua_State* L);
 
@@ -90,6 +93,10 @@ int gcEvent(lua_State* L) {
 void constTwin(char (&buf)[128], const char* name) {
     std::strcpy(buf, "const ");
     std::strncat(buf, name, 120);
+}
+
+int classMetatableSlots(int members) {
+    return members < 0 ? kClassMetatableSlots : kClassMetatableOwnKeys + members;
 }
 
 void pushClassMetatableParts(lua_State* L, const char* name) {

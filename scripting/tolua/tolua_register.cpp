@@ -75,7 +75,10 @@ void tolua_beginmodule(lua_State* L, const char* name) {
 
 void tolua_endmodule(lua_State* L) { lua_pop(L, 1); }
 
-void tolua_usertype(lua_State* L, const char* type) {
+namespace {
+
+// tolua_usertype with the class metatable made at classSlots.
+void declareType(lua_State* L, const char* type, int classSlots) {
     char ctype[128];
     constTwin(ctype, type);
     forgetTypeChecks();
@@ -84,7 +87,8 @@ void tolua_usertype(lua_State* L, const char* type) {
     lua_pushstring(L, ctype);
     lua_pushstring(L, type);
     pushComparisonEvents(L);          // the twin's
-    pushClassMetatableParts(L, type); // the type's metatable and events
+    lua_createtable(L, 0, classSlots); // the type's metatable
+    pushComparisonEvents(L);          // and its own
     pushSuperSet(L);
     lua_call(L, 10, 3); // top+1: how many were made, top+2 and top+3: the new metatables
     const lua_Integer made = lua_tointeger(L, top + 1);
@@ -100,16 +104,21 @@ void tolua_usertype(lua_State* L, const char* type) {
     lua_settop(L, top);
 }
 
-void tolua_cclass(lua_State* L, const char* lname, const char* type, const char* base, lua_CFunction collector) {
+// tolua_cclass; typeDeclared: the caller has just declared type. With
+// enter, leaves the class metatable on top, as tolua_beginmodule would.
+void declareClass(lua_State* L, const char* lname, const char* type, const char* base, lua_CFunction collector,
+                  bool typeDeclared, bool enter) {
     if (!base)
         base = "";
     // Registrars declare both types first; a missing declaration would leave
     // the class without metatables, so make up for it instead of failing later.
     for (const char* name : {type, base}) {
+        if (!*name || (typeDeclared && name == type))
+            continue;
         luaL_getmetatable(L, name);
         const bool declared = lua_istable(L, -1);
         lua_pop(L, 1);
-        if (!declared && *name)
+        if (!declared)
             tolua_usertype(L, name);
     }
     char ctype[128];
@@ -137,7 +146,27 @@ void tolua_cclass(lua_State* L, const char* lname, const char* type, const char*
     auto record = [L](int index) { return static_cast<tolua_ClassRecord*>(lua_touserdata(L, index)); };
     addToClassRecord(L, top + 1, record(top + 2), cbase, record(top + 3));
     addToClassRecord(L, top + 4, record(top + 5), base, record(top + 6));
-    lua_settop(L, top);
+    if (enter) {
+        lua_pushvalue(L, top + 4); // the metatable of target[lname]
+        lua_replace(L, top + 1);
+        lua_settop(L, top + 1);
+    } else {
+        lua_settop(L, top);
+    }
+}
+
+} // namespace
+
+void tolua_usertype(lua_State* L, const char* type) { declareType(L, type, classMetatableSlots(-1)); }
+
+void tolua_cclass(lua_State* L, const char* lname, const char* type, const char* base, lua_CFunction collector) {
+    declareClass(L, lname, type, base, collector, false, false);
+}
+
+void tolua_beginclass(lua_State* L, const char* lname, const char* type, const char* base, lua_CFunction collector,
+                      int members) {
+    declareType(L, type, classMetatableSlots(members));
+    declareClass(L, lname, type, base, collector, true, true);
 }
 
 void tolua_function(lua_State* L, const char* name, lua_CFunction func) {

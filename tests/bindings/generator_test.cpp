@@ -121,7 +121,7 @@ TEST_F(GeneratorTest, AUnitNamesItsFunctionsFilesAndRegistrarsAndUsesBasesOfOthe
     EXPECT_THAT(code, HasSubstr("int lua_engine_ui_Widget_constructor(lua_State* L)"));
     EXPECT_THAT(code, HasSubstr("tolua_checkself<engine::ui::Widget>(L, lua_engine_ui_classId_Widget, \"ccui.Widget\", \"ccui.Widget:setEnabled\")"));
     EXPECT_THAT(code, HasSubstr("int lua_engine_ui_registerClass_Widget(lua_State* L)"));
-    EXPECT_THAT(code, HasSubstr("tolua_cclass(L, \"Widget\", \"ccui.Widget\", \"cc.ProtectedNode\", nullptr);"));
+    EXPECT_THAT(code, HasSubstr("tolua_beginclass(L, \"Widget\", \"ccui.Widget\", \"cc.ProtectedNode\", nullptr, 3);"));
     const std::string all = generated("ui_register_all.cpp");
     EXPECT_THAT(all, HasSubstr("int lua_engine_ui_registerAll(lua_State* L)"));
     EXPECT_THAT(all, HasSubstr("tolua_module(L, \"ccui\", 0);"));
