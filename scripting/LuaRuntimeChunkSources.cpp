@@ -89,7 +89,7 @@ end
 // Declaring types and classes (see tolua_register.cpp).
 std::string classDeclarationsSource() {
     return R"lua(
-local registry, super, events, commonClass, recordKey = ...
+local registry, super, events, commonClass, recordKey, makeRecords = ...
 local rawget, rawset, type, next = rawget, rawset, type, next
 -- rawset and the debug library's metatable functions are C functions, where
 -- a plain store is a bytecode and the plain metatable functions are built
@@ -104,12 +104,12 @@ local setmetatable = debug and debug.setmetatable or setmetatable
 local newindex, add, sub, mul, div, call, index, gc = events.__newindex, events.__add, events.__sub,
     events.__mul, events.__div, events.__call, events.__index, events.__gc
 
--- The events of a class metatable. A const twin's metatable is copied from
--- the constant table of its constructor in one step, the events replacing
--- its placeholders in place (inserting each into an empty table would cost
--- a search for a free slot), at the 16 slots its events, box table, record
--- and collector fill. A class's comes from the caller, made with room for
--- the members most classes have.
+-- The events of a class metatable. A new metatable is copied from the
+-- constant table of its constructor in one step, the events replacing its
+-- placeholders in place (inserting each into an empty table would cost a
+-- search for a free slot), at the 16 slots a const twin's events, box
+-- table, record and collector fill. A class with more members gets its
+-- metatable from the caller, made at its size.
 local function addEvents(mt, lt, le, eq)
     mt = mt or {__lt = false, __le = false, __eq = false, __newindex = false, __add = false, __sub = false,
         __mul = false, __div = false, __call = false, __index = false, __gc = false}
@@ -192,16 +192,16 @@ local function inherit(name, base, collector)
     end
 end
 
--- The metatables of "const " .. name and name. Returns how many were new
--- (stops at the first that exists), then the new metatables; with both,
--- name counts as its twin.
-local function declareType(ctype, name, clt, cle, ceq, mt, lt, le, eq, spare)
+-- The metatables of "const " .. name and name (mt: the class's own, nil
+-- for one at the twin's size), stopping at the first that exists, and the
+-- records of the new ones (numbered twinId and typeId); with both, name
+-- counts as its twin.
+local function declareType(ctype, name, clt, cle, ceq, mt, lt, le, eq, spare, twinId, typeId)
     local cmt = newClass(ctype, nil, clt, cle, ceq)
-    if not cmt then return 0 end
+    if not cmt then return end
     mt = newClass(name, mt, lt, le, eq)
-    if not mt then return 1, cmt end
-    addSuper(name, ctype, spare)
-    return 2, cmt, mt
+    if mt then addSuper(name, ctype, spare) end
+    makeRecords(cmt, twinId, mt, typeId)
 end
 
 -- The class name (and its twin) under base, and its class table target[lname].
@@ -222,7 +222,14 @@ local function declareClass(target, lname, name, ctype, base, cbase, spare, coll
         mt, rawget(mt, recordKey), baseMt and rawget(baseMt, recordKey)
 end
 
-return declareType, declareClass
+-- A type and its class in one call (what generated registrars do).
+local function declareTypeAndClass(target, lname, ctype, name, base, cbase, clt, cle, ceq, mt, lt, le, eq, spare,
+                                   twinId, typeId, cspare, collector, ccollector)
+    declareType(ctype, name, clt, cle, ceq, mt, lt, le, eq, spare, twinId, typeId)
+    return declareClass(target, lname, name, ctype, base, cbase, cspare, collector, ccollector)
+end
+
+return declareType, declareClass, declareTypeAndClass
 )lua";
 }
 

@@ -93,6 +93,9 @@ bool newClassMetatable(lua_State* L, const char* name);
 // them itself: pushes the empty metatable (sized for the class) and the
 // metatable's own three comparison events (lt, le, eq).
 void pushClassMetatableParts(lua_State* L, const char* name);
+// The hash slots of a const twin's metatable: its events, box table, record
+// and collector.
+constexpr int kConstTwinMetatableSlots = 16;
 // Pushes a new metatable's own comparison events (lt, le, eq).
 void pushComparisonEvents(lua_State* L);
 // The hash slots a class metatable is made with: room for its own keys and

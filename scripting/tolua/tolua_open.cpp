@@ -18,7 +18,6 @@ namespace {
 // generated tables give most classes. A "const " twin gets no members: its
 // events, box table, record and collector fit the smaller size.
 constexpr int kClassMetatableSlots = 32;
-constexpr int kConstTwinMetatableSlots = 16;
 // What a class metatable holds besides its members: the events, the box
 // table, the record and the collector.
 constexpr int kClassMetatableOwnKeys = 14;

@@ -12,10 +12,24 @@ namespace {
 // Declaring a type and a class are each one call of a Lua function, made
 // once per state: their table reads and stores cost a fraction of what they
 // cost through the C API. What is native stays native: the comparison
-// events and the class's metatable (at its size) are pushed by the caller,
-// and the class records are filled after the call, in the order of old.
+// events and a class's metatable at its size are pushed by the caller, the
+// records are made by a C function the declarations call, and the records
+// of bases are merged after the call, in the order of old.
 char kDeclareTypeFastKey;
 char kDeclareClassFastKey;
+char kDeclareTypeAndClassFastKey;
+
+// makeRecords(twinMt, twinId, mt, typeId) of the declarations: the record
+// of a new twin metatable and, unless mt is nil, its type's, which counts
+// as the twin.
+int makeTypeRecords(lua_State* L) {
+    tolua_ClassRecord* twinRecord = createClassRecord(L, 1, static_cast<std::uint32_t>(lua_tointeger(L, 2)));
+    if (!lua_isnil(L, 3)) {
+        tolua_ClassRecord* record = createClassRecord(L, 3, static_cast<std::uint32_t>(lua_tointeger(L, 4)));
+        addToClassRecord(L, 3, record, nullptr, twinRecord);
+    }
+    return 0;
+}
 
 void pushDeclaration(lua_State* L, char* fastKey) {
     pushFast(L, fastKey);
@@ -35,13 +49,13 @@ void pushDeclaration(lua_State* L, char* fastKey) {
     lua_call(L, 1, 0);
     lua_pushstring(L, kCommonClass);
     pushClassRecordKey(L);
-    lua_call(L, 5, 2);
-    lua_pushlightuserdata(L, &kDeclareClassFastKey);
-    lua_insert(L, -2);
-    lua_rawset(L, LUA_REGISTRYINDEX);
-    lua_pushlightuserdata(L, &kDeclareTypeFastKey);
-    lua_insert(L, -2);
-    lua_rawset(L, LUA_REGISTRYINDEX);
+    lua_pushcfunction(L, makeTypeRecords);
+    lua_call(L, 6, 3);
+    for (char* key : {&kDeclareTypeAndClassFastKey, &kDeclareClassFastKey, &kDeclareTypeFastKey}) {
+        lua_pushlightuserdata(L, key);
+        lua_insert(L, -2);
+        lua_rawset(L, LUA_REGISTRYINDEX);
+    }
     pushFast(L, fastKey);
 }
 
@@ -77,64 +91,38 @@ void tolua_endmodule(lua_State* L) { lua_pop(L, 1); }
 
 namespace {
 
-// tolua_usertype with the class metatable made at classSlots.
-void declareType(lua_State* L, const char* type, int classSlots) {
-    char ctype[128];
-    constTwin(ctype, type);
-    forgetTypeChecks();
-    const int top = lua_gettop(L);
-    pushDeclaration(L, &kDeclareTypeFastKey);
-    lua_pushstring(L, ctype);
-    lua_pushstring(L, type);
-    pushComparisonEvents(L);          // the twin's
-    lua_createtable(L, 0, classSlots); // the type's metatable
-    pushComparisonEvents(L);          // and its own
+// Pushes the arguments of declareType after ctype and type: the comparison
+// events of both metatables, the class's metatable (nil when the twin's
+// size fits it), the super set and the two numbers.
+void pushTypeDeclaration(lua_State* L, const char* type, int classSlots) {
+    pushComparisonEvents(L); // the twin's
+    if (classSlots > kConstTwinMetatableSlots)
+        lua_createtable(L, 0, classSlots);
+    else
+        lua_pushnil(L);
+    pushComparisonEvents(L);
     pushSuperSet(L);
-    lua_call(L, 10, 3); // top+1: how many were made, top+2 and top+3: the new metatables
-    const lua_Integer made = lua_tointeger(L, top + 1);
-    if (made == 2) {
-        std::uint32_t typeId = 0;
-        std::uint32_t twinId = 0;
-        classIdsOfType(type, typeId, twinId);
-        tolua_ClassRecord* twinRecord = createClassRecord(L, top + 2, twinId);
-        addToClassRecord(L, top + 3, createClassRecord(L, top + 3, typeId), ctype, twinRecord);
-    } else if (made == 1) {
-        createClassRecord(L, top + 2, ctype);
-    }
-    lua_settop(L, top);
+    std::uint32_t typeId = 0;
+    std::uint32_t twinId = 0;
+    classIdsOfType(type, typeId, twinId);
+    lua_pushinteger(L, twinId);
+    lua_pushinteger(L, typeId);
 }
 
-// tolua_cclass; typeDeclared: the caller has just declared type. With
-// enter, leaves the class metatable on top, as tolua_beginmodule would.
-void declareClass(lua_State* L, const char* lname, const char* type, const char* base, lua_CFunction collector,
-                  bool typeDeclared, bool enter) {
-    if (!base)
-        base = "";
-    // Registrars declare both types first; a missing declaration would leave
-    // the class without metatables, so make up for it instead of failing later.
-    for (const char* name : {type, base}) {
-        if (!*name || (typeDeclared && name == type))
-            continue;
-        luaL_getmetatable(L, name);
-        const bool declared = lua_istable(L, -1);
-        lua_pop(L, 1);
-        if (!declared)
-            tolua_usertype(L, name);
-    }
-    char ctype[128];
-    char cbase[128];
-    constTwin(ctype, type);
-    constTwin(cbase, base);
-    forgetTypeChecks();
+// The make-up for a registrar that did not declare name before its class.
+void declareIfMissing(lua_State* L, const char* name) {
+    if (!*name)
+        return;
+    luaL_getmetatable(L, name);
+    const bool declared = lua_istable(L, -1);
+    lua_pop(L, 1);
+    if (!declared)
+        tolua_usertype(L, name);
+}
 
-    const int top = lua_gettop(L); // the table that gets the class table
-    pushDeclaration(L, &kDeclareClassFastKey);
-    lua_pushvalue(L, top);
-    lua_pushstring(L, lname);
-    lua_pushstring(L, type);
-    lua_pushstring(L, ctype);
-    lua_pushstring(L, base);
-    lua_pushstring(L, cbase);
+// Pushes the arguments of declareClass after the names: the twin's super
+// set and the collectors.
+void pushClassDeclaration(lua_State* L, lua_CFunction collector) {
     pushSuperSet(L);
     for (int twin = 0; twin < 2; ++twin) {
         if (collector)
@@ -142,7 +130,12 @@ void declareClass(lua_State* L, const char* lname, const char* type, const char*
         else
             lua_pushnil(L);
     }
-    lua_call(L, 9, 6);
+}
+
+// After a call of declareClass that left its six results above top: merges
+// the bases' records, and leaves the class metatable on top with enter (as
+// tolua_beginmodule would), else nothing.
+void mergeBaseRecords(lua_State* L, int top, const char* base, const char* cbase, bool enter) {
     auto record = [L](int index) { return static_cast<tolua_ClassRecord*>(lua_touserdata(L, index)); };
     addToClassRecord(L, top + 1, record(top + 2), cbase, record(top + 3));
     addToClassRecord(L, top + 4, record(top + 5), base, record(top + 6));
@@ -157,16 +150,66 @@ void declareClass(lua_State* L, const char* lname, const char* type, const char*
 
 } // namespace
 
-void tolua_usertype(lua_State* L, const char* type) { declareType(L, type, classMetatableSlots(-1)); }
+void tolua_usertype(lua_State* L, const char* type) {
+    char ctype[128];
+    constTwin(ctype, type);
+    forgetTypeChecks();
+    const int top = lua_gettop(L);
+    pushDeclaration(L, &kDeclareTypeFastKey);
+    lua_pushstring(L, ctype);
+    lua_pushstring(L, type);
+    pushTypeDeclaration(L, type, classMetatableSlots(-1));
+    lua_call(L, 12, 0);
+    lua_settop(L, top);
+}
 
 void tolua_cclass(lua_State* L, const char* lname, const char* type, const char* base, lua_CFunction collector) {
-    declareClass(L, lname, type, base, collector, false, false);
+    if (!base)
+        base = "";
+    // Registrars declare both types first; a missing declaration would leave
+    // the class without metatables, so make up for it instead of failing later.
+    declareIfMissing(L, type);
+    declareIfMissing(L, base);
+    char ctype[128];
+    char cbase[128];
+    constTwin(ctype, type);
+    constTwin(cbase, base);
+    forgetTypeChecks();
+    const int top = lua_gettop(L); // the table that gets the class table
+    pushDeclaration(L, &kDeclareClassFastKey);
+    lua_pushvalue(L, top);
+    lua_pushstring(L, lname);
+    lua_pushstring(L, type);
+    lua_pushstring(L, ctype);
+    lua_pushstring(L, base);
+    lua_pushstring(L, cbase);
+    pushClassDeclaration(L, collector);
+    lua_call(L, 9, 6);
+    mergeBaseRecords(L, top, base, cbase, false);
 }
 
 void tolua_beginclass(lua_State* L, const char* lname, const char* type, const char* base, lua_CFunction collector,
                       int members) {
-    declareType(L, type, classMetatableSlots(members));
-    declareClass(L, lname, type, base, collector, true, true);
+    if (!base)
+        base = "";
+    declareIfMissing(L, base);
+    char ctype[128];
+    char cbase[128];
+    constTwin(ctype, type);
+    constTwin(cbase, base);
+    forgetTypeChecks();
+    const int top = lua_gettop(L);
+    pushDeclaration(L, &kDeclareTypeAndClassFastKey);
+    lua_pushvalue(L, top);
+    lua_pushstring(L, lname);
+    lua_pushstring(L, ctype);
+    lua_pushstring(L, type);
+    lua_pushstring(L, base);
+    lua_pushstring(L, cbase);
+    pushTypeDeclaration(L, type, classMetatableSlots(members));
+    pushClassDeclaration(L, collector);
+    lua_call(L, 19, 6);
+    mergeBaseRecords(L, top, base, cbase, true);
 }
 
 void tolua_function(lua_State* L, const char* name, lua_CFunction func) {
