@@ -60,9 +60,28 @@ void pushDeclaration(lua_State* L, char* fastKey) {
 }
 
 // A class's names and its bases' with their const twins: most hold 2 to 8
-// (8 slots cost fewer instructions at start-up than 4 or 16; exact sizes
-// cost more to count than they save).
-void pushSuperSet(lua_State* L) { lua_createtable(L, 0, 8); }
+// (8 slots cost fewer instructions at start-up than 4 or 16 when the size
+// is not known).
+constexpr int kSuperSetSlots = 8;
+
+// The sizes of the super sets of a class and of its twin, counted from the
+// record of its base (null: none): a class at depth d counts as 2d + 3 names
+// (its own, the bases' and their twins, and the root's ""); its set holds
+// those of its base, its base and its own twin, its twin's set the const
+// half of them.
+struct SuperSetSizes {
+    int type;
+    int twin;
+};
+
+SuperSetSizes superSetSizes(const tolua_ClassRecord* baseRecord) {
+    if (!baseRecord)
+        return {2, 1}; // a root: its twin and "", and "const "
+    int names = 0;
+    for (std::uint32_t i = 0; i < baseRecord->words; ++i)
+        names += __builtin_popcountll(baseRecord->bits[i]);
+    return {names + 1, (names + 1) / 2};
+}
 
 } // namespace
 
@@ -94,14 +113,14 @@ namespace {
 // Pushes the arguments of declareType after ctype and type: the comparison
 // events of both metatables, the class's metatable (nil when the twin's
 // size fits it), the super set and the two numbers.
-void pushTypeDeclaration(lua_State* L, const char* type, int classSlots) {
+void pushTypeDeclaration(lua_State* L, const char* type, int classSlots, int superSlots) {
     pushComparisonEvents(L); // the twin's
     if (classSlots > kConstTwinMetatableSlots)
         lua_createtable(L, 0, classSlots);
     else
         lua_pushnil(L);
     pushComparisonEvents(L);
-    pushSuperSet(L);
+    lua_createtable(L, 0, superSlots);
     std::uint32_t typeId = 0;
     std::uint32_t twinId = 0;
     classIdsOfType(type, typeId, twinId);
@@ -110,20 +129,25 @@ void pushTypeDeclaration(lua_State* L, const char* type, int classSlots) {
 }
 
 // The make-up for a registrar that did not declare name before its class.
-void declareIfMissing(lua_State* L, const char* name) {
+// Returns the record of name's metatable (null for "").
+const tolua_ClassRecord* declareIfMissing(lua_State* L, const char* name) {
     if (!*name)
-        return;
+        return nullptr;
     luaL_getmetatable(L, name);
-    const bool declared = lua_istable(L, -1);
-    lua_pop(L, 1);
-    if (!declared)
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
         tolua_usertype(L, name);
+        luaL_getmetatable(L, name);
+    }
+    const tolua_ClassRecord* record = classRecordOf(L, -1);
+    lua_pop(L, 1);
+    return record;
 }
 
 // Pushes the arguments of declareClass after the names: the twin's super
 // set and the collectors.
-void pushClassDeclaration(lua_State* L, lua_CFunction collector) {
-    pushSuperSet(L);
+void pushClassDeclaration(lua_State* L, lua_CFunction collector, int twinSuperSlots) {
+    lua_createtable(L, 0, twinSuperSlots);
     for (int twin = 0; twin < 2; ++twin) {
         if (collector)
             lua_pushcfunction(L, collector);
@@ -158,7 +182,7 @@ void tolua_usertype(lua_State* L, const char* type) {
     pushDeclaration(L, &kDeclareTypeFastKey);
     lua_pushstring(L, ctype);
     lua_pushstring(L, type);
-    pushTypeDeclaration(L, type, classMetatableSlots(-1));
+    pushTypeDeclaration(L, type, classMetatableSlots(-1), kSuperSetSlots);
     lua_call(L, 12, 0);
     lua_settop(L, top);
 }
@@ -183,7 +207,7 @@ void tolua_cclass(lua_State* L, const char* lname, const char* type, const char*
     lua_pushstring(L, ctype);
     lua_pushstring(L, base);
     lua_pushstring(L, cbase);
-    pushClassDeclaration(L, collector);
+    pushClassDeclaration(L, collector, kSuperSetSlots);
     lua_call(L, 9, 6);
     mergeBaseRecords(L, top, base, cbase, false);
 }
@@ -192,7 +216,7 @@ void tolua_beginclass(lua_State* L, const char* lname, const char* type, const c
                       int members) {
     if (!base)
         base = "";
-    declareIfMissing(L, base);
+    const SuperSetSizes supers = superSetSizes(declareIfMissing(L, base));
     char ctype[128];
     char cbase[128];
     constTwin(ctype, type);
@@ -206,8 +230,8 @@ void tolua_beginclass(lua_State* L, const char* lname, const char* type, const c
     lua_pushstring(L, type);
     lua_pushstring(L, base);
     lua_pushstring(L, cbase);
-    pushTypeDeclaration(L, type, classMetatableSlots(members));
-    pushClassDeclaration(L, collector);
+    pushTypeDeclaration(L, type, classMetatableSlots(members), supers.type);
+    pushClassDeclaration(L, collector, supers.twin);
     lua_call(L, 19, 6);
     mergeBaseRecords(L, top, base, cbase, true);
 }
