@@ -222,11 +222,62 @@ local function declareClass(target, lname, name, ctype, base, cbase, spare, coll
         mt, rawget(mt, recordKey), baseMt and rawget(baseMt, recordKey)
 end
 
--- A type and its class in one call (what generated registrars do).
+-- A type and its class in one call (what generated registrars do). When
+-- both metatables are new, the steps of declareType and declareClass run
+-- in their order without the look-ups of what is at hand.
 local function declareTypeAndClass(target, lname, ctype, name, base, cbase, clt, cle, ceq, mt, lt, le, eq, spare,
                                    twinId, typeId, cspare, collector, ccollector)
-    declareType(ctype, name, clt, cle, ceq, mt, lt, le, eq, spare, twinId, typeId)
-    return declareClass(target, lname, name, ctype, base, cbase, cspare, collector, ccollector)
+    if rawget(registry, ctype) ~= nil or rawget(registry, name) ~= nil then
+        declareType(ctype, name, clt, cle, ceq, mt, lt, le, eq, spare, twinId, typeId)
+        return declareClass(target, lname, name, ctype, base, cbase, cspare, collector, ccollector)
+    end
+    local cmt = addEvents(nil, clt, cle, ceq)
+    registry[ctype] = cmt
+    registry[cmt] = ctype
+    mt = addEvents(mt, lt, le, eq)
+    registry[name] = mt
+    registry[mt] = name
+    super[mt] = spare
+    spare[ctype] = true
+    makeRecords(cmt, twinId, mt, typeId)
+
+    local parent = rawget(registry, base ~= "" and base or commonClass)
+    local boxes = rawget(parent, "tolua_ubox")
+    if boxes == nil then -- first class of a tree: a new weak-valued box table
+        boxes = setNewMetatable({}, {__mode = "v"})
+    end
+    mt.tolua_ubox = boxes
+    if collector then mt[".collector"] = collector end
+    setNewMetatable(mt, parent)
+    cmt.tolua_ubox = boxes
+    if ccollector then cmt[".collector"] = ccollector end
+    setNewMetatable(cmt, mt)
+
+    super[cmt] = cspare
+    local cbaseMt = rawget(registry, cbase)
+    cspare[cbase] = true
+    local cbaseSet = cbaseMt ~= nil and rawget(super, cbaseMt) or nil
+    if cbaseSet then
+        for key, value in next, cbaseSet do
+            cspare[key] = value
+        end
+    end
+    local baseMt = rawget(registry, base)
+    spare[base] = true
+    local baseSet = baseMt ~= nil and rawget(super, baseMt) or nil
+    if baseSet then
+        for key, value in next, baseSet do
+            spare[key] = value
+        end
+    end
+    local class = setNewMetatable({[".isclass"] = true}, mt)
+    if plainGetmetatable(target) == nil then
+        target[lname] = class
+    else
+        rawset(target, lname, class)
+    end
+    return cmt, rawget(cmt, recordKey), cbaseMt and rawget(cbaseMt, recordKey),
+        mt, rawget(mt, recordKey), baseMt and rawget(baseMt, recordKey)
 end
 
 return declareType, declareClass, declareTypeAndClass
