@@ -89,7 +89,7 @@ end
 // Declaring types and classes (see tolua_register.cpp).
 std::string classDeclarationsSource() {
     return R"lua(
-local registry, super, events, commonClass, recordKey, makeRecords = ...
+local registry, super, events, commonClass, recordKey = ...
 local rawget, rawset, type, next = rawget, rawset, type, next
 -- rawset and the debug library's metatable functions are C functions, where
 -- a plain store is a bytecode and the plain metatable functions are built
@@ -193,15 +193,15 @@ local function inherit(name, base, collector)
 end
 
 -- The metatables of "const " .. name and name (mt: the class's own, nil
--- for one at the twin's size), stopping at the first that exists, and the
--- records of the new ones (numbered twinId and typeId); with both, name
--- counts as its twin.
-local function declareType(ctype, name, clt, cle, ceq, mt, lt, le, eq, spare, twinId, typeId)
+-- for one at the twin's size), stopping at the first that exists, with
+-- their records crecord and record; with both, name counts as its twin.
+local function declareType(ctype, name, clt, cle, ceq, mt, lt, le, eq, spare, crecord, record)
     local cmt = newClass(ctype, nil, clt, cle, ceq)
     if not cmt then return end
     mt = newClass(name, mt, lt, le, eq)
     if mt then addSuper(name, ctype, spare) end
-    makeRecords(cmt, twinId, mt, typeId)
+    cmt[recordKey] = crecord -- new tables, no metatable yet
+    if mt then mt[recordKey] = record end
 end
 
 -- The class name (and its twin) under base, and its class table target[lname].
@@ -226,9 +226,9 @@ end
 -- both metatables are new, the steps of declareType and declareClass run
 -- in their order without the look-ups of what is at hand.
 local function declareTypeAndClass(target, lname, ctype, name, base, cbase, clt, cle, ceq, mt, lt, le, eq, spare,
-                                   twinId, typeId, cspare, collector, ccollector)
+                                   crecord, record, cspare, collector, ccollector)
     if rawget(registry, ctype) ~= nil or rawget(registry, name) ~= nil then
-        declareType(ctype, name, clt, cle, ceq, mt, lt, le, eq, spare, twinId, typeId)
+        declareType(ctype, name, clt, cle, ceq, mt, lt, le, eq, spare, crecord, record)
         return declareClass(target, lname, name, ctype, base, cbase, cspare, collector, ccollector)
     end
     local cmt = addEvents(nil, clt, cle, ceq)
@@ -239,7 +239,8 @@ local function declareTypeAndClass(target, lname, ctype, name, base, cbase, clt,
     registry[mt] = name
     super[mt] = spare
     spare[ctype] = true
-    makeRecords(cmt, twinId, mt, typeId)
+    cmt[recordKey] = crecord
+    mt[recordKey] = record
 
     local parent = rawget(registry, base ~= "" and base or commonClass)
     local boxes = rawget(parent, "tolua_ubox")
@@ -276,8 +277,7 @@ local function declareTypeAndClass(target, lname, ctype, name, base, cbase, clt,
     else
         rawset(target, lname, class)
     end
-    return cmt, rawget(cmt, recordKey), cbaseMt and rawget(cbaseMt, recordKey),
-        mt, rawget(mt, recordKey), baseMt and rawget(baseMt, recordKey)
+    return cmt, crecord, cbaseMt and rawget(cbaseMt, recordKey), mt, record, baseMt and rawget(baseMt, recordKey)
 end
 
 return declareType, declareClass, declareTypeAndClass

@@ -1,7 +1,9 @@
 // Class name numbers, class records and the box seal (see class_records.h).
 #include "scripting/tolua/class_records.h"
 
+#include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <mutex>
 #include <new>
 #include <random>
@@ -158,21 +160,27 @@ std::uint32_t tolua_class_id(const char* scriptClass) { return classIds().idOf(s
 
 namespace tolua_detail {
 
-tolua_ClassRecord* createClassRecord(lua_State* L, int mt, const char* name) {
-    return createClassRecord(L, mt, tolua_class_id(name));
-}
+namespace {
 
-tolua_ClassRecord* createClassRecord(lua_State* L, int mt, std::uint32_t classId) {
-    mt = absIndex(L, mt);
-    // The bits live right after the record, room for the names numbered up
-    // to the class's own: a base is numbered before its derived classes, so
-    // merging a base rarely needs more.
-    const std::uint32_t words = classId / 64 + 1;
+// Pushes a new record with room for words words of bits, all clear.
+tolua_ClassRecord* pushNewRecord(lua_State* L, std::uint32_t words) {
+    // The bits live right after the record.
     void* block = lua_newuserdata(L, sizeof(tolua_ClassRecord) + words * sizeof(std::uint64_t));
     auto* record = new (block) tolua_ClassRecord();
     record->bits = reinterpret_cast<std::uint64_t*>(static_cast<char*>(block) + sizeof(tolua_ClassRecord));
     record->words = words;
     std::memset(record->bits, 0, words * sizeof(std::uint64_t));
+    return record;
+}
+
+} // namespace
+
+tolua_ClassRecord* createClassRecord(lua_State* L, int mt, const char* name) {
+    mt = absIndex(L, mt);
+    const std::uint32_t classId = tolua_class_id(name);
+    // Room for the names numbered up to the class's own: a base is mostly
+    // numbered before its derived classes, so merging a base rarely needs more.
+    tolua_ClassRecord* record = pushNewRecord(L, classId / 64 + 1);
     lua_pushlightuserdata(L, &kClassRecordKey);
     lua_insert(L, -2);
     lua_rawset(L, mt);
@@ -180,8 +188,16 @@ tolua_ClassRecord* createClassRecord(lua_State* L, int mt, std::uint32_t classId
     return record;
 }
 
-void classIdsOfType(const char* type, std::uint32_t& typeId, std::uint32_t& twinId) {
+void pushTypeRecords(lua_State* L, const char* type) {
+    std::uint32_t typeId = 0;
+    std::uint32_t twinId = 0;
     classIds().idsOfType(type, typeId, twinId);
+    const std::uint32_t words = std::max(typeId, twinId) / 64 + 1;
+    for (const std::uint32_t id : {twinId, typeId}) {
+        tolua_ClassRecord* record = pushNewRecord(L, words);
+        record->bits[twinId >> 6] |= std::uint64_t{1} << (twinId & 63u);
+        record->bits[id >> 6] |= std::uint64_t{1} << (id & 63u);
+    }
 }
 
 void pushClassRecordKey(lua_State* L) { lua_pushlightuserdata(L, &kClassRecordKey); }

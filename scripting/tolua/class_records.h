@@ -54,10 +54,9 @@ inline std::uintptr_t boxSeal(const tolua_ClassRecord* record) {
 
 // Creates the record of the class metatable at mt, named name; returns it.
 tolua_ClassRecord* createClassRecord(lua_State* L, int mt, const char* name);
-// The same with the name's number at hand.
-tolua_ClassRecord* createClassRecord(lua_State* L, int mt, std::uint32_t classId);
-// The numbers of type and of "const " + type, with one look-up once both are known.
-void classIdsOfType(const char* type, std::uint32_t& typeId, std::uint32_t& twinId);
+// Pushes the records for new metatables of "const " + type and of type, the
+// second counting as both names, for the caller to store in them.
+void pushTypeRecords(lua_State* L, const char* type);
 // Pushes the key under which a class metatable holds its record.
 void pushClassRecordKey(lua_State* L);
 // The record of the class metatable at mt; null for a table without one.

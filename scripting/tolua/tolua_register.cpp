@@ -12,24 +12,11 @@ namespace {
 // Declaring a type and a class are each one call of a Lua function, made
 // once per state: their table reads and stores cost a fraction of what they
 // cost through the C API. What is native stays native: the comparison
-// events and a class's metatable at its size are pushed by the caller, the
-// records are made by a C function the declarations call, and the records
-// of bases are merged after the call, in the order of old.
+// events, a class's metatable at its size and the records are pushed by
+// the caller, and the records of bases are merged after the call.
 char kDeclareTypeFastKey;
 char kDeclareClassFastKey;
 char kDeclareTypeAndClassFastKey;
-
-// makeRecords(twinMt, twinId, mt, typeId) of the declarations: the record
-// of a new twin metatable and, unless mt is nil, its type's, which counts
-// as the twin.
-int makeTypeRecords(lua_State* L) {
-    tolua_ClassRecord* twinRecord = createClassRecord(L, 1, static_cast<std::uint32_t>(lua_tointeger(L, 2)));
-    if (!lua_isnil(L, 3)) {
-        tolua_ClassRecord* record = createClassRecord(L, 3, static_cast<std::uint32_t>(lua_tointeger(L, 4)));
-        addToClassRecord(L, 3, record, nullptr, twinRecord);
-    }
-    return 0;
-}
 
 void pushDeclaration(lua_State* L, char* fastKey) {
     pushFast(L, fastKey);
@@ -49,8 +36,7 @@ void pushDeclaration(lua_State* L, char* fastKey) {
     lua_call(L, 1, 0);
     lua_pushstring(L, kCommonClass);
     pushClassRecordKey(L);
-    lua_pushcfunction(L, makeTypeRecords);
-    lua_call(L, 6, 3);
+    lua_call(L, 5, 3);
     for (char* key : {&kDeclareTypeAndClassFastKey, &kDeclareClassFastKey, &kDeclareTypeFastKey}) {
         lua_pushlightuserdata(L, key);
         lua_insert(L, -2);
@@ -112,7 +98,7 @@ namespace {
 
 // Pushes the arguments of declareType after ctype and type: the comparison
 // events of both metatables, the class's metatable (nil when the twin's
-// size fits it), the super set and the two numbers.
+// size fits it), the super set and the two records.
 void pushTypeDeclaration(lua_State* L, const char* type, int classSlots, int superSlots) {
     pushComparisonEvents(L); // the twin's
     if (classSlots > kConstTwinMetatableSlots)
@@ -121,11 +107,7 @@ void pushTypeDeclaration(lua_State* L, const char* type, int classSlots, int sup
         lua_pushnil(L);
     pushComparisonEvents(L);
     lua_createtable(L, 0, superSlots);
-    std::uint32_t typeId = 0;
-    std::uint32_t twinId = 0;
-    classIdsOfType(type, typeId, twinId);
-    lua_pushinteger(L, twinId);
-    lua_pushinteger(L, typeId);
+    pushTypeRecords(L, type);
 }
 
 // The make-up for a registrar that did not declare name before its class.
