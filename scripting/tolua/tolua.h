@@ -7,6 +7,9 @@
 // indices are argument slots. Every function leaves the stack as it found it
 // unless its comment says otherwise.
 
+#include <cstddef>
+#include <cstring>
+
 #include <lua.hpp>
 
 // Error record of a failed argument test, read by tolua_error.
@@ -35,7 +38,12 @@ void tolua_cclass(lua_State* L, const char* lname, const char* type, const char*
 void tolua_beginclass(lua_State* L, const char* lname, const char* type, const char* base, lua_CFunction collector,
                       int members);
 // Members of the table on top (a class metatable or a module table), raw stores.
-void tolua_function(lua_State* L, const char* name, lua_CFunction func);
+void tolua_function_len(lua_State* L, const char* name, std::size_t length, lua_CFunction func);
+// Inline, so that the length of a literal name is counted by the compiler
+// (registrars store thousands of functions at start-up).
+inline void tolua_function(lua_State* L, const char* name, lua_CFunction func) {
+    tolua_function_len(L, name, std::strlen(name), func);
+}
 void tolua_variable(lua_State* L, const char* name, lua_CFunction getter, lua_CFunction setter);
 void tolua_constant(lua_State* L, const char* name, lua_Number value);
 

@@ -218,9 +218,9 @@ void tolua_beginclass(lua_State* L, const char* lname, const char* type, const c
     mergeBaseRecords(L, top, base, cbase, true);
 }
 
-void tolua_function(lua_State* L, const char* name, lua_CFunction func) {
+void tolua_function_len(lua_State* L, const char* name, std::size_t length, lua_CFunction func) {
     // The key first: no shuffling of the stack for the most frequent registration.
-    lua_pushstring(L, name);
+    lua_pushlstring(L, name, length);
     lua_pushcfunction(L, func);
     lua_rawset(L, -3);
 }
