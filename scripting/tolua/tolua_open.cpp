@@ -21,6 +21,7 @@ constexpr int kClassMetatableSlots = 32;
 // What a class metatable holds besides its members: the events, the box
 // table, the record and the collector.
 constexpr int kClassMetatableOwnKeys = 14;
+constexpr int kSuperTableSlots = 1024;
 
 int gcEvent(lua_State* L);
 
@@ -166,7 +167,9 @@ void tolua_open(lua_State* L) {
         lua_setmetatable(L, -2);
         setRegistryTable(L, kUbox, &kDefaultUboxFastKey);
 
-        lua_newtable(L);
+        // A super set per class metatable: made at the size the host's
+        // modules fill (some 900), it is not grown step by step at start-up.
+        lua_createtable(L, 0, kSuperTableSlots);
         setRegistryTable(L, kSuper, &kSuperFastKey);
         lua_newtable(L);
         lua_setfield(L, LUA_REGISTRYINDEX, kGc);
