@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <initializer_list>
 #include <mutex>
 #include <new>
 #include <random>
@@ -193,11 +192,20 @@ void pushTypeRecords(lua_State* L, const char* type) {
     std::uint32_t twinId = 0;
     classIds().idsOfType(type, typeId, twinId);
     const std::uint32_t words = std::max(typeId, twinId) / 64 + 1;
-    for (const std::uint32_t id : {twinId, typeId}) {
-        tolua_ClassRecord* record = pushNewRecord(L, words);
+    // Both in one block, the twin's first: the twin's metatable holds the
+    // block (it is made whenever the type's is), the type's a pointer into it.
+    const std::size_t recordBytes = sizeof(tolua_ClassRecord) + words * sizeof(std::uint64_t);
+    auto* block = static_cast<char*>(lua_newuserdata(L, 2 * recordBytes));
+    for (int i = 0; i < 2; ++i) {
+        auto* record = new (block + i * recordBytes) tolua_ClassRecord();
+        record->bits = reinterpret_cast<std::uint64_t*>(block + i * recordBytes + sizeof(tolua_ClassRecord));
+        record->words = words;
+        std::memset(record->bits, 0, words * sizeof(std::uint64_t));
+        const std::uint32_t id = i == 0 ? twinId : typeId;
         record->bits[twinId >> 6] |= std::uint64_t{1} << (twinId & 63u);
         record->bits[id >> 6] |= std::uint64_t{1} << (id & 63u);
     }
+    lua_pushlightuserdata(L, block + recordBytes);
 }
 
 void pushClassRecordKey(lua_State* L) { lua_pushlightuserdata(L, &kClassRecordKey); }

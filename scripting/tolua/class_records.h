@@ -55,7 +55,8 @@ inline std::uintptr_t boxSeal(const tolua_ClassRecord* record) {
 // Creates the record of the class metatable at mt, named name; returns it.
 tolua_ClassRecord* createClassRecord(lua_State* L, int mt, const char* name);
 // Pushes the records for new metatables of "const " + type and of type, the
-// second counting as both names, for the caller to store in them.
+// second counting as both names, for the caller to store in them: the
+// twin's is a userdata that holds both, the type's a light userdata.
 void pushTypeRecords(lua_State* L, const char* type);
 // Pushes the key under which a class metatable holds its record.
 void pushClassRecordKey(lua_State* L);
