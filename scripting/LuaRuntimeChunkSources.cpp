@@ -66,11 +66,11 @@ end
 )lua";
 }
 
-// Sets the events of a new class metatable (see tolua_open.cpp).
-std::string classEventsSource() {
+// The stores of the events of the new class metatable mt, in the order
+// they always had: its own comparison events first, then the shared ones
+// (locals of the chunk).
+std::string classEventStores() {
     return R"lua(
-local newindex, add, sub, mul, div, call, index, gc = ...
-return function(mt, lt, le, eq)
     mt.__lt = lt
     mt.__le = le
     mt.__eq = eq
@@ -82,6 +82,16 @@ return function(mt, lt, le, eq)
     mt.__call = call
     mt.__index = index
     mt.__gc = gc
+)lua";
+}
+
+// Sets the events of a new class metatable (see tolua_open.cpp).
+std::string classEventsSource() {
+    return R"lua(
+local newindex, add, sub, mul, div, call, index, gc = ...
+return function(mt, lt, le, eq)
+)lua" + classEventStores() +
+           R"lua(
 end
 )lua";
 }
@@ -113,17 +123,8 @@ local newindex, add, sub, mul, div, call, index, gc = events.__newindex, events.
 local function addEvents(mt, lt, le, eq)
     mt = mt or {__lt = false, __le = false, __eq = false, __newindex = false, __add = false, __sub = false,
         __mul = false, __div = false, __call = false, __index = false, __gc = false}
-    mt.__lt = lt
-    mt.__le = le
-    mt.__eq = eq
-    mt.__newindex = newindex
-    mt.__add = add
-    mt.__sub = sub
-    mt.__mul = mul
-    mt.__div = div
-    mt.__call = call
-    mt.__index = index
-    mt.__gc = gc
+)lua" + classEventStores() +
+           R"lua(
     return mt
 end
 
@@ -136,15 +137,9 @@ local function newClass(name, mt, lt, le, eq)
     return mt
 end
 
--- The super set of name's metatable gets base = true and all of base's set
--- (spare, a new table, when it has none yet). Returns both metatables.
-local function addSuper(name, base, spare)
-    local mt = rawget(registry, name)
-    local set = rawget(super, mt)
-    if type(set) ~= "table" then
-        set = spare or {}
-        super[mt] = set
-    end
+-- The super set set gets base = true and all of base's set. Returns base's
+-- metatable.
+local function joinSuper(set, base)
     local baseMt = rawget(registry, base)
     set[base] = true
     local baseSet = baseMt ~= nil and rawget(super, baseMt) or nil
@@ -153,7 +148,29 @@ local function addSuper(name, base, spare)
             set[key] = value
         end
     end
-    return mt, baseMt
+    return baseMt
+end
+
+-- The super set of name's metatable (spare, a new table, when it has none
+-- yet) joins base's. Returns both metatables.
+local function addSuper(name, base, spare)
+    local mt = rawget(registry, name)
+    local set = rawget(super, mt)
+    if type(set) ~= "table" then
+        set = spare or {}
+        super[mt] = set
+    end
+    return mt, joinSuper(set, base)
+end
+
+-- target[lname] = a new class table of the class metatable mt.
+local function storeClassTable(target, lname, mt)
+    local class = setNewMetatable({[".isclass"] = true}, mt)
+    if plainGetmetatable(target) == nil then
+        target[lname] = class
+    else
+        rawset(target, lname, class)
+    end
 end
 
 -- Gives the metatable of name its parent (base's metatable, or the common
@@ -212,12 +229,7 @@ local function declareClass(target, lname, name, ctype, base, cbase, spare, coll
     inherit(ctype, name, ccollector)
     local cmt, cbaseMt = addSuper(ctype, cbase, spare)
     local mt, baseMt = addSuper(name, base)
-    local class = setNewMetatable({[".isclass"] = true}, mt)
-    if plainGetmetatable(target) == nil then
-        target[lname] = class
-    else
-        rawset(target, lname, class)
-    end
+    storeClassTable(target, lname, mt)
     return cmt, rawget(cmt, recordKey), cbaseMt and rawget(cbaseMt, recordKey),
         mt, rawget(mt, recordKey), baseMt and rawget(baseMt, recordKey)
 end
@@ -225,7 +237,7 @@ end
 -- A type and its class in one call (what generated registrars do). When
 -- both metatables are new, the steps of declareType and declareClass run
 -- in their order without the look-ups of what is at hand.
-local function declareTypeAndClass(target, lname, ctype, name, base, cbase, clt, cle, ceq, mt, lt, le, eq, spare,
+local function declareTypeAndClass(target, lname, name, ctype, base, cbase, clt, cle, ceq, mt, lt, le, eq, spare,
                                    crecord, record, cspare, collector, ccollector)
     if rawget(registry, ctype) ~= nil or rawget(registry, name) ~= nil then
         declareType(ctype, name, clt, cle, ceq, mt, lt, le, eq, spare, crecord, record)
@@ -255,28 +267,9 @@ local function declareTypeAndClass(target, lname, ctype, name, base, cbase, clt,
     setNewMetatable(cmt, mt)
 
     super[cmt] = cspare
-    local cbaseMt = rawget(registry, cbase)
-    cspare[cbase] = true
-    local cbaseSet = cbaseMt ~= nil and rawget(super, cbaseMt) or nil
-    if cbaseSet then
-        for key, value in next, cbaseSet do
-            cspare[key] = value
-        end
-    end
-    local baseMt = rawget(registry, base)
-    spare[base] = true
-    local baseSet = baseMt ~= nil and rawget(super, baseMt) or nil
-    if baseSet then
-        for key, value in next, baseSet do
-            spare[key] = value
-        end
-    end
-    local class = setNewMetatable({[".isclass"] = true}, mt)
-    if plainGetmetatable(target) == nil then
-        target[lname] = class
-    else
-        rawset(target, lname, class)
-    end
+    local cbaseMt = joinSuper(cspare, cbase)
+    local baseMt = joinSuper(spare, base)
+    storeClassTable(target, lname, mt)
     return cmt, crecord, cbaseMt and rawget(cbaseMt, recordKey), mt, record, baseMt and rawget(baseMt, recordKey)
 end
 

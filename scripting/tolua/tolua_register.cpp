@@ -126,6 +126,18 @@ const tolua_ClassRecord* declareIfMissing(lua_State* L, const char* name) {
     return record;
 }
 
+// Pushes the first arguments of declareClass: the table at target that gets
+// the class table, and the names.
+void pushClassNames(lua_State* L, int target, const char* lname, const char* type, const char* ctype,
+                    const char* base, const char* cbase) {
+    lua_pushvalue(L, target);
+    lua_pushstring(L, lname);
+    lua_pushstring(L, type);
+    lua_pushstring(L, ctype);
+    lua_pushstring(L, base);
+    lua_pushstring(L, cbase);
+}
+
 // Pushes the arguments of declareClass after the names: the twin's super
 // set and the collectors.
 void pushClassDeclaration(lua_State* L, lua_CFunction collector, int twinSuperSlots) {
@@ -183,12 +195,7 @@ void tolua_cclass(lua_State* L, const char* lname, const char* type, const char*
     forgetTypeChecks();
     const int top = lua_gettop(L); // the table that gets the class table
     pushDeclaration(L, &kDeclareClassFastKey);
-    lua_pushvalue(L, top);
-    lua_pushstring(L, lname);
-    lua_pushstring(L, type);
-    lua_pushstring(L, ctype);
-    lua_pushstring(L, base);
-    lua_pushstring(L, cbase);
+    pushClassNames(L, top, lname, type, ctype, base, cbase);
     pushClassDeclaration(L, collector, kSuperSetSlots);
     lua_call(L, 9, 6);
     mergeBaseRecords(L, top, base, cbase, false);
@@ -206,12 +213,7 @@ void tolua_beginclass(lua_State* L, const char* lname, const char* type, const c
     forgetTypeChecks();
     const int top = lua_gettop(L);
     pushDeclaration(L, &kDeclareTypeAndClassFastKey);
-    lua_pushvalue(L, top);
-    lua_pushstring(L, lname);
-    lua_pushstring(L, ctype);
-    lua_pushstring(L, type);
-    lua_pushstring(L, base);
-    lua_pushstring(L, cbase);
+    pushClassNames(L, top, lname, type, ctype, base, cbase);
     pushTypeDeclaration(L, type, classMetatableSlots(members), supers.type);
     pushClassDeclaration(L, collector, supers.twin);
     lua_call(L, 19, 6);
