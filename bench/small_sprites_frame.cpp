@@ -6,8 +6,12 @@
 #include <benchmark/benchmark.h>
 
 #include <GL/glew.h>
+#include <sched.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -125,6 +129,11 @@ BENCHMARK(BM_PlainQuadLoop)->Unit(benchmark::kMicrosecond)->Repetitions(5)->Comp
 } // namespace
 
 int main(int argc, char** argv) {
+    // With one CPU llvmpipe rasterises on the calling thread, which would add
+    // the same rasterisation to both CPU times: keep it on a thread of its own.
+    cpu_set_t cpus;
+    if (!std::getenv("LP_NUM_THREADS") && sched_getaffinity(0, sizeof cpus, &cpus) == 0)
+        setenv("LP_NUM_THREADS", std::to_string(std::max(1, CPU_COUNT(&cpus))).c_str(), 1);
     bench_times::TimesReporter reporter("min");
     bench_times::runBenchmarks(argc, argv, reporter, true);
     bench_times::printCpuRatio(reporter, "10,000 moving 8 px sprites / plain quad loop (goal <= 1.5x)",
