@@ -31,6 +31,13 @@ int g_globalOrderOfArrival = 1;
 std::vector<std::vector<Node*>> g_visitChildren;
 std::size_t g_visitDepth = 0;
 
+// Asks the cache for [from, to) ahead of use.
+void prefetchNodeBytes(const char* from, const char* to) {
+    for (const char* line = from; line < to; line += 64)
+        __builtin_prefetch(line);
+    __builtin_prefetch(to - 1);
+}
+
 } // namespace
 
 int Node::nextOrderOfArrival() { return g_globalOrderOfArrival++; }
@@ -474,17 +481,43 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
         Node* child = children[i];
         if (child->_localZOrder >= 0)
             break;
+        prefetchForVisit(children, i);
         child->visit(renderer, _modelViewTransform, flags);
     }
     if (isVisitableByVisitingCamera())
         draw(renderer, _modelViewTransform, flags);
-    for (; i < children.size(); ++i)
+    for (; i < children.size(); ++i) {
+        prefetchForVisit(children, i);
         children[i]->visit(renderer, _modelViewTransform, flags);
+    }
     for (Node* child : children)
         child->release();
     children.clear();
     --g_visitDepth;
     children.swap(g_visitChildren[g_visitDepth]);
+}
+
+void Node::prefetchForVisit(const std::vector<Node*>& children, std::size_t visiting) {
+    // The node's own fields eight children ahead; four ahead, its draw's,
+    // whose place is read from the node fetched four children ago.
+    constexpr std::size_t kNodesAhead = 8, kDrawDataAhead = 4;
+    if (visiting + kNodesAhead < children.size()) {
+        const Node* ahead = children[visiting + kNodesAhead];
+        prefetchNodeBytes(reinterpret_cast<const char*>(ahead), reinterpret_cast<const char*>(&ahead->_transform + 1));
+    }
+    if (visiting + kDrawDataAhead < children.size()) {
+        const Node* ahead = children[visiting + kDrawDataAhead];
+        if (ahead->_drawDataSize != 0) {
+            const char* data = reinterpret_cast<const char*>(ahead) + ahead->_drawDataOffset;
+            prefetchNodeBytes(data, data + ahead->_drawDataSize);
+        }
+    }
+}
+
+void Node::setDrawData(const void* first, const void* end) {
+    const char* self = reinterpret_cast<const char*>(this);
+    _drawDataOffset = static_cast<unsigned short>(static_cast<const char*>(first) - self);
+    _drawDataSize = static_cast<unsigned short>(static_cast<const char*>(end) - static_cast<const char*>(first));
 }
 
 bool Node::isVisitableByVisitingCamera() const {

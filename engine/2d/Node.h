@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
@@ -369,6 +370,10 @@ protected:
     void childrenAlloc() { _children.reserve(4); }
     void markTransformDirty();
     uint32_t processParentFlags(const Mat4& parentTransform, uint32_t parentFlags);
+    // Prefetches what visiting the children after children[visiting] reads.
+    static void prefetchForVisit(const std::vector<Node*>& children, std::size_t visiting);
+    // The subclass's draw reads [first, end) of its own fields.
+    void setDrawData(const void* first, const void* end);
     // The node's program state, taking the named default program first
     // when the node has none yet (null without GL).
     GLProgramState* programStateOrDefault(const char* programName);
@@ -394,6 +399,11 @@ protected:
     bool _visible = true;
     bool _ignoreAnchorPointForPosition = false;
     bool _reorderChildDirty = false;
+    // Where a subclass keeps what its draw reads (bytes from the node's
+    // start, 0: nowhere else): a parent's visit prefetches it a few children
+    // ahead, as many children do not fit in the cache.
+    unsigned short _drawDataOffset = 0;
+    unsigned short _drawDataSize = 0;
     PhysicsBody* _physicsBody = nullptr;
     float _scaleX = 1.0f;
     float _scaleY = 1.0f;

@@ -1,7 +1,5 @@
 #include "engine/base/Ref.h"
 
-#include <cassert>
-
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/ScriptSupport.h"
 
@@ -21,17 +19,6 @@ Ref::~Ref() {
         if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine())
             engine->removeScriptObjectByObject(this);
     }
-}
-
-void Ref::retain() {
-    assert(_referenceCount > 0 && "retain on a dead object");
-    ++_referenceCount;
-}
-
-void Ref::release() {
-    assert(_referenceCount > 0 && "release on a dead object");
-    if (--_referenceCount == 0)
-        delete this;
 }
 
 Ref* Ref::autorelease() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cassert>
+
 namespace engine {
 
 // Reference-counted base of every engine object a script can see.
@@ -7,8 +9,16 @@ namespace engine {
 // the current autorelease pool, which drops it when the pool is drained.
 class Ref {
 public:
-    void retain();
-    void release();
+    // Inline: a frame retains and releases every node it visits.
+    void retain() {
+        assert(_referenceCount > 0 && "retain on a dead object");
+        ++_referenceCount;
+    }
+    void release() {
+        assert(_referenceCount > 0 && "release on a dead object");
+        if (--_referenceCount == 0)
+            delete this;
+    }
     Ref* autorelease();
     unsigned int getReferenceCount() const { return _referenceCount; }
 

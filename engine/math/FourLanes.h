@@ -18,6 +18,13 @@ inline FourLanes loadFourLanes(const float* from) {
 
 inline void storeFourLanes(const FourLanes& lanes, float* to) { std::memcpy(to, &lanes, sizeof lanes); }
 
-inline bool anyLane(const FourLaneMask& mask) { return (mask[0] | mask[1] | mask[2] | mask[3]) != 0; }
+inline bool anyLane(const FourLaneMask& mask) {
+#if defined(__SSE__)
+    // The lanes' sign bits in one instruction.
+    return __builtin_ia32_movmskps((FourLanes)mask) != 0;
+#else
+    return (mask[0] | mask[1] | mask[2] | mask[3]) != 0;
+#endif
+}
 
 } // namespace engine

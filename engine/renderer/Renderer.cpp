@@ -129,6 +129,19 @@ void Renderer::addQuadsTo(std::vector<Entry>* queue, float globalOrder, bool opa
                           std::size_t quadCount, const Mat4& modelView) {
     if (!queue || !quads || quadCount == 0 || !state)
         return;
+    // Quads that draw like the entry before them and follow its quads join
+    // it: the stable sort by order would keep them together anyway, and the
+    // many sprites of a frame then cost no entry each.
+    if (!queue->empty()) {
+        Entry& last = queue->back();
+        if (last.kind == Kind::QUADS && last.first + last.quadCount == _quadsUsed &&
+            last.globalOrder == globalOrder && last.opaque3D == opaque3D && last.texture == texture &&
+            last.state == state && last.blend == blend) {
+            last.quadCount += quadCount;
+            appendTransformedQuads(modelView, quads, quadCount);
+            return;
+        }
+    }
     Entry entry;
     entry.kind = Kind::QUADS;
     entry.globalOrder = globalOrder;
@@ -391,6 +404,20 @@ bool Renderer::checkVisibility(const Mat4& transform, const Size& size) {
     const FourLanes cornerY = {0.0f, 0.0f, size.height, size.height};
     const FourLanes x = cornerX * m[0] + cornerY * m[4] + m[12];
     const FourLanes y = cornerX * m[1] + cornerY * m[5] + m[13];
+    // A flat node (w stays 1) under a projection whose clip x reads only x
+    // and clip y only y, with w fixed (any 2D orthographic view, or the
+    // default 3D view of a node lying in the z = 0 plane): the terms left out
+    // below are exact zeros, so the answer is the full product's.
+    const bool flat = m[3] == 0.0f && m[7] == 0.0f && m[15] == 1.0f;
+    const bool inZeroPlane = m[2] == 0.0f && m[6] == 0.0f && m[14] == 0.0f;
+    if (flat && p[3] == 0.0f && p[7] == 0.0f && p[15] > 0.0f && p[4] == 0.0f && p[1] == 0.0f &&
+        (inZeroPlane || (p[8] == 0.0f && p[9] == 0.0f && p[11] == 0.0f))) {
+        const FourLanes flatX = x * p[0] + p[12];
+        const FourLanes flatY = y * p[5] + p[13];
+        const FourLanes reach = {p[15], p[15], p[15], p[15]};
+        return anyLane(flatX >= -reach) && anyLane(flatX <= reach) && anyLane(flatY >= -reach) &&
+               anyLane(flatY <= reach);
+    }
     const FourLanes z = cornerX * m[2] + cornerY * m[6] + m[14];
     const FourLanes w = cornerX * m[3] + cornerY * m[7] + m[15];
     const FourLanes clipX = x * p[0] + y * p[4] + z * p[8] + w * p[12];

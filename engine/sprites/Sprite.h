@@ -21,7 +21,7 @@ class Sprite : public Node, public BlendProtocol {
 public:
     static constexpr ssize_t INDEX_NOT_INITIALIZED = -1;
 
-    Sprite() = default;
+    Sprite() { setDrawData(&_texture, &_quad + 1); }
     ~Sprite() override;
 
     static Sprite* create();
