@@ -4,6 +4,8 @@
 #include <GL/glew.h>
 
 #include <functional>
+#include <string>
+#include <tuple>
 
 #include "engine/2d/Layer.h"
 #include "engine/renderer/RenderCommand.h"
@@ -303,3 +305,50 @@ TEST_F(RenderPixels, ShowAllPolicyLeavesClearColourBordersOutsideTheDesignArea) 
 }
 
 } // namespace
+
+// Culling: an 8 x 8 sprite (anchor in the middle) on a 64 x 64 view is drawn
+// (its four vertices counted) when its box reaches into the view by half a
+// pixel and left out when it stops half a pixel short, under either default
+// projection, which both show the z = 0 plane pixel for pixel. Away from that
+// plane only the perspective view shrinks it towards the middle: 100 deep,
+// the eye 55.4 from the plane, its right edge at -2 shows at x = 32 - 34 *
+// 55.4 / 155.4 = 19.9.
+struct CullCase {
+    const char* name;
+    float x, y, z;
+    int vertices2D, vertices3D;
+};
+
+using CullParam = std::tuple<CullCase, engine::Director::Projection>;
+
+class SpriteCulling : public gltest::GLFrame, public ::testing::WithParamInterface<CullParam> {};
+
+TEST_P(SpriteCulling, DrawsOnlySpritesThatReachIntoTheView) {
+    const CullCase& place = std::get<0>(GetParam());
+    const bool flat = std::get<1>(GetParam()) == engine::Director::Projection::_2D;
+    engine::Director* d = director(64, 64);
+    d->setProjection(std::get<1>(GetParam()));
+    engine::Scene* scene = engine::Scene::create();
+    Sprite* sprite = Sprite::createWithTexture(quadrants());
+    sprite->setPosition3D(engine::Vec3(place.x, place.y, place.z));
+    scene->addChild(sprite);
+    drawFrame(scene);
+    EXPECT_EQ(d->getRenderer()->getDrawnVertices(), flat ? place.vertices2D : place.vertices3D);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Render, SpriteCulling,
+    ::testing::Combine(::testing::Values(CullCase{"LeftShort", -4.5f, 32, 0, 0, 0},
+                                         CullCase{"LeftReaching", -3.5f, 32, 0, 4, 4},
+                                         CullCase{"RightShort", 68.5f, 32, 0, 0, 0},
+                                         CullCase{"RightReaching", 67.5f, 32, 0, 4, 4},
+                                         CullCase{"BelowShort", 32, -4.5f, 0, 0, 0},
+                                         CullCase{"BelowReaching", 32, -3.5f, 0, 4, 4},
+                                         CullCase{"AboveShort", 32, 68.5f, 0, 0, 0},
+                                         CullCase{"AboveReaching", 32, 67.5f, 0, 4, 4},
+                                         CullCase{"FarBehindThePlane", -6, 32, -100, 0, 4}),
+                       ::testing::Values(engine::Director::Projection::_2D, engine::Director::Projection::_3D)),
+    [](const ::testing::TestParamInfo<CullParam>& info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) == engine::Director::Projection::_2D ? "In2D" : "In3D");
+    });
