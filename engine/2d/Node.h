@@ -429,8 +429,10 @@ protected:
     Color3B _displayedColor = Color3B::WHITE;
     bool _opacityModifyRGB = false;
 
-    Mat4 _modelViewTransform;
-    mutable Mat4 _transform;
+    // On 16 bytes: a transform's columns written as vectors and read back at
+    // once then never straddle a cache line (which stalls the read).
+    alignas(16) Mat4 _modelViewTransform;
+    alignas(16) mutable Mat4 _transform;
 
     // The rest.
     Quaternion _rotationQuat;
