@@ -93,6 +93,8 @@ private:
         bool rotated = false, flippedX = false, flippedY = false, opacityModifyRGB = false;
     };
     QuadSource quadSource() const;
+    // Whether quadSource() now differs from the one the quad was built from.
+    bool quadSourceChanged() const;
 
     // First what every draw reads.
     Texture2D* _texture = nullptr;

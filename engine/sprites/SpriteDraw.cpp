@@ -1,6 +1,7 @@
 // A sprite's quad: corners from the texture rect and the frame offset,
 // texture coordinates from the rect (rotated frames lie 90 degrees
 // clockwise in their sheet), colour premultiplied for premultiplied textures.
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -17,6 +18,15 @@ void setCorners(V3F_C4B_T2F_Quad* quad, float x1, float y1, float x2, float y2) 
     quad->br.vertices = Vec3(x2, y1, 0.0f);
     quad->tl.vertices = Vec3(x1, y2, 0.0f);
     quad->tr.vertices = Vec3(x2, y2, 0.0f);
+}
+
+// A value's bits, so that a float compares as the byte copy it is kept in.
+template <class T>
+uint32_t spriteSourceBits(const T& value) {
+    static_assert(sizeof(T) == sizeof(uint32_t), "four-byte fields");
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
 }
 
 Tex2F tex(float u, float v) {
@@ -47,6 +57,30 @@ Sprite::QuadSource Sprite::quadSource() const {
     source.flippedY = _flippedY;
     source.opacityModifyRGB = _opacityModifyRGB;
     return source;
+}
+
+bool Sprite::quadSourceChanged() const {
+    // Field by field against the copy, as quadSource() would fill it: no
+    // whole copy is built and read back at once, which stalls the reads.
+    const QuadSource& was = _quadSource;
+    const int wide = _texture ? _texture->getPixelsWide() : 0;
+    const int high = _texture ? _texture->getPixelsHigh() : 0;
+    const unsigned char color[4] = {_displayedColor.r, _displayedColor.g, _displayedColor.b, _displayedOpacity};
+    const bool flags[4] = {_rectRotated, _flippedX, _flippedY, _opacityModifyRGB};
+    uint32_t differ = (spriteSourceBits(_rect.origin.x) ^ spriteSourceBits(was.rect[0])) |
+                      (spriteSourceBits(_rect.origin.y) ^ spriteSourceBits(was.rect[1])) |
+                      (spriteSourceBits(_rect.size.width) ^ spriteSourceBits(was.rect[2])) |
+                      (spriteSourceBits(_rect.size.height) ^ spriteSourceBits(was.rect[3])) |
+                      (spriteSourceBits(_offsetPosition.x) ^ spriteSourceBits(was.offset[0])) |
+                      (spriteSourceBits(_offsetPosition.y) ^ spriteSourceBits(was.offset[1])) |
+                      (spriteSourceBits(wide) ^ spriteSourceBits(was.texturePixels[0])) |
+                      (spriteSourceBits(high) ^ spriteSourceBits(was.texturePixels[1]));
+    differ |= std::memcmp(color, was.color, sizeof color) != 0 ? 1u : 0u;
+    differ |= (flags[0] != was.rotated || flags[1] != was.flippedX || flags[2] != was.flippedY ||
+               flags[3] != was.opacityModifyRGB)
+                  ? 1u
+                  : 0u;
+    return differ != 0;
 }
 
 void Sprite::updateQuad() {
@@ -103,8 +137,7 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     GLProgramState* state = programStateOrDefault(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
     if (!state)
         return;
-    const QuadSource source = quadSource();
-    if (std::memcmp(&source, &_quadSource, sizeof source) != 0)
+    if (quadSourceChanged())
         updateQuad();
     renderer->addQuads(_globalZOrder, _texture->getName(), state, _blendFunc, &_quad, 1, transform);
 }

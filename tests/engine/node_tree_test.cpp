@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -220,6 +222,56 @@ TEST_F(NodeTree, DrawingWalkVisitsNegativeZBeforeParent) {
     root->addChild(hidden, 2);
     root->visit();
     EXPECT_EQ(order, std::vector<std::string>({"back", "root", "front"}));
+}
+
+TEST_F(NodeTree, NodesADrawRemovesMidWalkAreStillWalkedAndDieAfterIt) {
+    // "a" takes itself and the later "c" out while the root walks its
+    // children; the root's list held the only reference to each.
+    std::vector<std::string> order;
+    std::vector<std::string> destroyed;
+    struct WalkProbe : Node {
+        std::vector<std::string>* order = nullptr;
+        std::vector<std::string>* destroyed = nullptr;
+        std::function<void()> onDraw;
+        ~WalkProbe() override { destroyed->push_back(getName()); }
+        void draw(engine::Renderer*, const engine::Mat4&, uint32_t) override {
+            order->push_back(getName());
+            if (onDraw)
+                onDraw();
+        }
+    };
+    auto make = [&](const std::string& name) {
+        auto* node = new WalkProbe();
+        node->order = &order;
+        node->destroyed = &destroyed;
+        node->setName(name);
+        node->autorelease();
+        return node;
+    };
+    WalkProbe* root = make("root");
+    root->retain();
+    WalkProbe* a = make("a");
+    WalkProbe* c = make("c");
+    root->addChild(a);
+    root->addChild(make("b"));
+    root->addChild(c);
+    a->onDraw = [&] {
+        root->removeChild(c);
+        a->removeFromParent();
+        EXPECT_TRUE(destroyed.empty());
+    };
+    drain();
+    root->visit();
+    EXPECT_EQ(order, std::vector<std::string>({"root", "a", "b", "c"}));
+    std::sort(destroyed.begin(), destroyed.end());
+    EXPECT_EQ(destroyed, std::vector<std::string>({"a", "c"}));
+    EXPECT_EQ(childNames(root), std::vector<std::string>({"b"}));
+
+    // The next walk sees the tree as it is now.
+    order.clear();
+    root->visit();
+    EXPECT_EQ(order, std::vector<std::string>({"root", "b"}));
+    root->release();
 }
 
 } // namespace
