@@ -27,11 +27,8 @@ namespace {
 int g_globalOrderOfArrival = 1;
 
 // The children lists of the visits in progress, one buffer per tree depth,
-// kept from frame to frame so that a visit allocates nothing; and the
-// children that left their parent during its walk, each holding a reference
-// until that walk ends.
+// kept from frame to frame so that a visit allocates nothing.
 std::vector<std::vector<Node*>> g_visitChildren;
-std::vector<std::vector<Node*>> g_visitKeptAlive;
 std::size_t g_visitDepth = 0;
 
 // Asks the cache for [from, to) ahead of use.
@@ -256,10 +253,8 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
             child->setParent(nullptr);
     }
     for (Node* child : leaving)
-        if (child->_parent == nullptr) {
-            keepAliveThroughChildrenVisit(child);
+        if (child->_parent == nullptr)
             _children.eraseObject(child);
-        }
 }
 
 void Node::detachChild(Node* child, ssize_t index, bool doCleanup) {
@@ -275,10 +270,8 @@ void Node::detachChild(Node* child, ssize_t index, bool doCleanup) {
     if (child->_parent == this) {
         child->setParent(nullptr);
         long now = _children.getIndex(child);
-        if (now >= 0) {
-            keepAliveThroughChildrenVisit(child);
+        if (now >= 0)
             _children.erase(static_cast<std::size_t>(now));
-        }
     }
     (void)index;
     child->release();
@@ -474,22 +467,17 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
             draw(renderer, _modelViewTransform, flags);
         return;
     }
-    // A copy of the children: a draw hook may change the tree. The children
-    // it removes stay alive until the walk ends (keepAliveThroughChildrenVisit),
-    // which spares a retain and a release of every child.
-    if (g_visitChildren.size() <= g_visitDepth) {
+    // A retained copy of the children: a draw hook may change the tree. (The
+    // retain pass also fetches each child's first line and page ahead of the
+    // walk, many at once: the frame of many sprites is faster with it.)
+    if (g_visitChildren.size() <= g_visitDepth)
         g_visitChildren.resize(g_visitDepth + 1);
-        g_visitKeptAlive.resize(g_visitDepth + 1);
-    }
-    const std::size_t depth = g_visitDepth++;
     std::vector<Node*> children;
-    children.swap(g_visitChildren[depth]);
+    children.swap(g_visitChildren[g_visitDepth]);
+    ++g_visitDepth;
     children.assign(_children.begin(), _children.end());
-    // Visited again inside its own walk (a render texture may do that): the
-    // outer walk, which ends last, keeps the leavers.
-    const unsigned short outerWalk = _childrenVisitDepth;
-    if (outerWalk == 0)
-        _childrenVisitDepth = static_cast<unsigned short>(depth + 1);
+    for (Node* child : children)
+        child->retain();
     std::size_t i = 0;
     for (; i < children.size(); ++i) {
         Node* child = children[i];
@@ -504,26 +492,11 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
         prefetchForVisit(children, i);
         children[i]->visit(renderer, _modelViewTransform, flags);
     }
-    _childrenVisitDepth = outerWalk;
+    for (Node* child : children)
+        child->release();
     children.clear();
-    children.swap(g_visitChildren[depth]);
-    if (!g_visitKeptAlive[depth].empty()) {
-        std::vector<Node*> leaving;
-        leaving.swap(g_visitKeptAlive[depth]);
-        for (Node* child : leaving)
-            child->release();
-        leaving.clear();
-        if (g_visitKeptAlive[depth].empty())
-            leaving.swap(g_visitKeptAlive[depth]); // keeps the buffer
-    }
     --g_visitDepth;
-}
-
-void Node::keepAliveThroughChildrenVisit(Node* child) {
-    if (_childrenVisitDepth == 0)
-        return;
-    child->retain();
-    g_visitKeptAlive[_childrenVisitDepth - 1u].push_back(child);
+    children.swap(g_visitChildren[g_visitDepth]);
 }
 
 void Node::prefetchForVisit(const std::vector<Node*>& children, std::size_t visiting) {

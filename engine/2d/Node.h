@@ -370,9 +370,6 @@ protected:
     void childrenAlloc() { _children.reserve(4); }
     void markTransformDirty();
     uint32_t processParentFlags(const Mat4& parentTransform, uint32_t parentFlags);
-    // A child leaving while visit() walks the children stays alive until
-    // the walk ends, as the walk still holds it.
-    void keepAliveThroughChildrenVisit(Node* child);
     // Prefetches what visiting the children after children[visiting] reads.
     static void prefetchForVisit(const std::vector<Node*>& children, std::size_t visiting);
     // The subclass's draw reads [first, end) of its own fields.
@@ -407,8 +404,6 @@ protected:
     // ahead, as many children do not fit in the cache.
     unsigned short _drawDataOffset = 0;
     unsigned short _drawDataSize = 0;
-    // While visit() walks this node's children: 1 + the depth of that walk.
-    unsigned short _childrenVisitDepth = 0;
     PhysicsBody* _physicsBody = nullptr;
     float _scaleX = 1.0f;
     float _scaleY = 1.0f;
