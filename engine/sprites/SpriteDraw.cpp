@@ -62,6 +62,7 @@ Sprite::QuadSource Sprite::quadSource() const {
 bool Sprite::quadSourceChanged() const {
     // Field by field against the copy, as quadSource() would fill it: no
     // whole copy is built and read back at once, which stalls the reads.
+    static_assert(sizeof(QuadSource) == 40, "a field added to QuadSource is compared here too");
     const QuadSource& was = _quadSource;
     const int wide = _texture ? _texture->getPixelsWide() : 0;
     const int high = _texture ? _texture->getPixelsHigh() : 0;
