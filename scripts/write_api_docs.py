@@ -11,6 +11,8 @@
 - the engine's headers (engine/**/*.h, extras/**/*.h): the parameter names
   of the bound methods,
 - docs/api/data/handwritten.txt: the forms of the hand-written functions,
+- docs/api/data/notes.txt: a line where a number or boolean means more than
+  its name says,
 - docs/api/data/host_numbers.txt: the numbers behind enumerations and the
   constants the modules register (written by tests/shell/api_numbers_test.cpp).
 
@@ -35,7 +37,9 @@ import tempfile
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 sys.path.insert(0, os.path.join(ROOT, "bindings", "generator"))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import generate_bindings  # noqa: E402  (the generator's table reader)
+import engine_declarations  # noqa: E402  (the parameter names of the engine's headers)
 
 API_DIR = os.path.join(ROOT, "docs", "api")
 LISTS_DIR = os.path.join(ROOT, "tests", "bindings", "data")
@@ -83,12 +87,14 @@ def default_text(cpp):
     return {"std::string()": '""', "nullptr": "nil", "none": "nil"}.get(cpp, re.sub(r"^(-?\d+\.\d*)f$", r"\1", cpp))
 
 
-def param_text(param):
+def param_text(param, name=None):
     text = kind_of(param.type)
+    if name:
+        text += " " + name
     if param.type.endswith("!") or param.required_object:
         text += " (not nil)"
     elif generate_bindings.is_object_type(param.type) and "[" not in param.type:
-        text += " or nil"
+        text += " (or nil)" if name else " or nil"
     if param.cast and param.type in ("int", "uint", "ushort"):
         enum = param.cast.replace("engine::", "")
         text += " ([%s](enumerations.md#%s))" % (enum, anchor(enum))
@@ -174,6 +180,21 @@ def read_handwritten():
             cls, fn = parts[0].split(":", 1)
             forms[(cls, fn)] = (parts[1], parts[2])
     return forms, files, hand
+
+
+def read_notes():
+    """{(class, function): note} of docs/api/data/notes.txt."""
+    notes = {}
+    with open(os.path.join(API_DIR, "data", "notes.txt"), encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            line = line.strip()
+            if not line or line.startswith("#"):
+                continue
+            target, _, note = line.partition(" | ")
+            if ":" not in target or not note:
+                raise SystemExit("notes.txt:%d: want 'class:function | note'" % number)
+            notes[tuple(target.split(":", 1))] = note
+    return notes
 
 
 def read_host_numbers():
@@ -279,8 +300,11 @@ MODULE_TITLES = {
 }
 
 LEGEND = """\
-How to read a row: each form is one way to call the function, its argument
-kinds in order; `[kind = default]` may be left out. Kinds: `integer`,
+How to read a row: each form is one way to call the function, its
+arguments in order as `kind name` (the names of the engine's declaration);
+`[kind name = default]` may be left out; `(or nil)` marks an object argument
+that may be nil. The last column says what a number or boolean means where
+its name does not, and marks hand-written functions. Kinds: `integer`,
 `number`, `boolean`, `string`, `point` `{x=, y=}`, `size` `{width=, height=}`,
 `rect` `{x=, y=, width=, height=}`, `color3b` `{r=, g=, b=}` (0-255), `color4b`
 `{r=, g=, b=, a=}` (0-255; a missing `a` reads 0: invisible), `color4f` (the
@@ -305,6 +329,31 @@ def page_of(script_class):
     return "deprecated" if script_class.startswith("CC") else "cc"
 
 
+DECLARATIONS = None
+NOTES = {}
+
+
+def parameter_names(table_cls, function, form):
+    """The names the engine's declaration gives the form's parameters, or None."""
+    global DECLARATIONS
+    if not form.params:
+        return None
+    if DECLARATIONS is None:
+        DECLARATIONS = engine_declarations.EngineDeclarations(ROOT)
+    method = form.method
+    if form.call:
+        # A call expression names the engine function it hands the arguments to.
+        called = re.search(r"(\w+)\s*\(\{args\}\)", form.call) or re.search(
+            r"(?:\{class\}::|self->)(\w+)\s*\(", form.call)
+        if not called:
+            return None
+        method = called.group(1)
+    elif function.kind == "constructor":
+        method = None
+    kinds = [engine_declarations.category_of_script_type(p.type.rstrip("!")) for p in form.params]
+    return DECLARATIONS.names_for(table_cls.engine, method, kinds)
+
+
 def render_function(cls_name, fn, table_cls, manual_added, handwritten, class_files, sources):
     generated = None
     if table_cls is not None:
@@ -317,14 +366,15 @@ def render_function(cls_name, fn, table_cls, manual_added, handwritten, class_fi
         cells_result.append(result)
     elif generated is not None:
         for form in generated.forms:
-            cells_forms.append("`(%s)`" % ", ".join(param_text(p) for p in form.params))
+            names = parameter_names(table_cls, generated, form) or [None] * len(form.params)
+            cells_forms.append("`(%s)`" % ", ".join(param_text(p, n) for p, n in zip(form.params, names)))
             if kind_of(form.result) not in cells_result:
                 cells_result.append(kind_of(form.result))
     else:
         cells_forms.append("see the file")
     if generated is not None:
         kind = {"static": "static", "constructor": "new", "method": ""}[generated.kind]
-    notes = []
+    notes = [NOTES[(cls_name, fn)]] if (cls_name, fn) in NOTES else []
     if hand:
         where = handwritten_file(cls_name, fn, sources, class_files)
         notes.append("**hand-written**" + (" (`%s`)" % where if where else ""))
@@ -431,6 +481,7 @@ def build(registry_text):
     manual_added |= hand
     enums, constants = read_host_numbers()
     registry = parse_registry(registry_text)
+    NOTES.update(read_notes())
     # The hand-written additions have lists of their own (module cc's) or
     # lines in handwritten.txt; a class shows them beside its generated functions.
     # Classes of the tables that no list names (cc.CSLoader) come from their table.
@@ -514,6 +565,8 @@ def main(argv):
             registry_text = live
     pages, lists, registry = build(registry_text)
     missing = missing_from(pages, lists, registry)
+    missing += ["%s:%s (notes.txt names no such function)" % key for key in sorted(NOTES)
+                if key[0] not in lists or key[1] not in lists[key[0]][1]]
     if missing:
         print("missing from docs/api: %s" % ", ".join(missing[:40]))
         return 1
