@@ -1,8 +1,6 @@
 #pragma once
 // Registrars and openers of the binding modules, which the program hands the
-// script host in its start-up order. Each module provides its own definition;
-// an opener without a module behind it is a no-op in
-// bindings/pending_registrars.cpp.
+// script host in its start-up order. Each module provides its own definition.
 
 #include <lua.hpp>
 

@@ -48,15 +48,6 @@ public:
     virtual int executeEvent(int handler, const char* eventName, engine::Ref* source = nullptr,
                              const char* sourceClassName = nullptr);
 
-    // Old entry points; these events arrive only through sendEvent.
-    virtual int executeNodeEvent(engine::Ref*, int) { return 0; }
-    virtual int executeMenuItemEvent(engine::Ref*) { return 0; }
-    virtual int executeCallFuncActionEvent(engine::Ref*, engine::Ref*) { return 0; }
-    virtual int executeLayerTouchesEvent(engine::Ref*, int, void*) { return 0; }
-    virtual int executeLayerTouchEvent(engine::Ref*, int, void*) { return 0; }
-    virtual int executeLayerKeypadEvent(engine::Ref*, int) { return 0; }
-    virtual int executeAccelerometerEvent(engine::Ref*, void*) { return 0; }
-
 private:
     LuaEngine() = default;
     bool init();

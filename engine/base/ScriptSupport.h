@@ -51,12 +51,6 @@ enum TouchPhase {
     TOUCH_PHASE_CANCELLED = 3,
 };
 
-// Kinds of configuration text handed to parseConfig.
-enum ScriptConfigType {
-    SCRIPT_CONFIG_NONE = 0,
-    SCRIPT_CONFIG_STUDIO = 1,
-};
-
 struct ScriptEvent {
     ScriptEventType type;
     void* data;

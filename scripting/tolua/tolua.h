@@ -53,9 +53,6 @@ void tolua_constant(lua_State* L, const char* name, lua_Number value);
 void tolua_pushusertype(lua_State* L, void* pointer, const char* type);
 // As tolua_pushusertype, and keeps the box alive in "tolua_value_root".
 void tolua_pushusertype_rooted(lua_State* L, void* pointer, const char* type);
-// Pushes the rooted box of pointer when there is one (an engine object
-// already pushed and still alive); false, pushing nothing, otherwise.
-bool tolua_push_rooted_box(lua_State* L, void* pointer);
 // Pops the value on top and roots it under pointer.
 void tolua_root_value(lua_State* L, void* pointer);
 // Drops the root entry of pointer.

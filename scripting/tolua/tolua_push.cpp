@@ -106,17 +106,6 @@ void tolua_pushusertype_rooted(lua_State* L, void* pointer, const char* type) {
     }
 }
 
-bool tolua_push_rooted_box(lua_State* L, void* pointer) {
-    pushFast(L, &kValueRootFastKey);
-    lua_pushlightuserdata(L, pointer);
-    lua_rawget(L, -2);
-    lua_remove(L, -2);
-    if (isBox(L, -1) && boxPointer(L, -1) == pointer)
-        return true;
-    lua_pop(L, 1);
-    return false;
-}
-
 void tolua_root_value(lua_State* L, void* pointer) {
     pushFast(L, &kValueRootFastKey);
     lua_pushlightuserdata(L, pointer);

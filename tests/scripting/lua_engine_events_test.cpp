@@ -388,8 +388,6 @@ TEST_F(LuaEngineEventsTest, ParseConfigAndEngineForwarders) {
     EXPECT_EQ(8, engine->executeString("return 8"));
     EXPECT_EQ(0, lua_gettop(L));
     EXPECT_EQ(engine::kScriptTypeLua, engine->getScriptType());
-    EXPECT_EQ(0, engine->executeNodeEvent(nullptr, 0));
-    EXPECT_EQ(0, engine->executeAccelerometerEvent(nullptr, nullptr));
 }
 
 // ---- handler registry ---------------------------------------------------------
