@@ -18,14 +18,15 @@ int lua_engine_physics_registerManual(lua_State* L);
 int lua_engine_deprecated_registerAll(lua_State* L);
 int lua_engine_deprecated_registerManual(lua_State* L);
 
-// Run by the simple-audio and network openers.
+// Run by the simple-audio opener, into module "cc".
 int lua_engine_simpleaudio_registerAll(lua_State* L);
-int lua_engine_network_registerClass_WebSocket(lua_State* L);
-int lua_engine_network_extendClass_WebSocket(lua_State* L);
-int lua_engine_network_registerClass_XMLHttpRequest(lua_State* L);
 
-// Openers the application delegate calls between the network opener and the
-// native extras opener.
+// Openers the application delegate calls once the script engine exists, in
+// this order (bindings/BindingModules.cpp). Each registers into the globals
+// only when "_G" is a table, and leaves the stack as it found it.
+int lua_engine_simpleaudio_openModule(lua_State* L);
+// The WebSocket and XMLHttpRequest classes.
+int lua_engine_network_openModule(lua_State* L);
 int lua_engine_builder_openModule(lua_State* L);
 int lua_engine_studio_openModule(lua_State* L);
 int lua_engine_ui_openModule(lua_State* L);

@@ -1,9 +1,21 @@
 #pragma once
-// Registrars of the native extras, which the program's native extras opener
-// runs with the globals table on top, in this order.
+// Registrars and openers of the native extras.
 
 #include <lua.hpp>
 
+#include "scripting/LuaModuleList.h"
+
+// The extras' openers, in the order the program runs them after the binding
+// modules' openers.
+const LuaModuleList& extrasOpeners();
+// LuaSocket's preloads (socket.core, mime.core, its Lua modules), when "_G"
+// is a table. Leaves the stack as it found it.
+int lua_engine_luasocket_openModule(lua_State* L);
+// The extension preloads, then the native extras below when "_G" is a table.
+// Leaves the stack as it found it.
+int lua_engine_addons_openModule(lua_State* L);
+
+// Registrars the addons opener runs with the globals table on top, in this order.
 int lua_engine_nodeext_registerAll(lua_State* L);
 int lua_engine_extra_registerAll(lua_State* L);
 int lua_engine_extension_filter_registerAll(lua_State* L);

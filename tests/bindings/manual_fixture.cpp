@@ -3,19 +3,14 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
+#include "bindings/BindingModules.h"
 #include "bindings/ModuleRegistrars.h"
 #include "scripting/tolua/tolua.h"
 #include "tests/support/lua_test_support.h"
 
 namespace manual_test {
 
-void registerNetworkClasses(lua_State* L) {
-    lua_pushvalue(L, LUA_GLOBALSINDEX);
-    lua_engine_network_registerClass_WebSocket(L);
-    lua_engine_network_extendClass_WebSocket(L);
-    lua_engine_network_registerClass_XMLHttpRequest(L);
-    lua_pop(L, 1);
-}
+void registerNetworkClasses(lua_State* L) { lua_engine_network_openModule(L); }
 
 void ManualTest::resetDirector() {
     drain();
@@ -27,20 +22,7 @@ void ManualTest::resetDirector() {
 
 void ManualTest::SetUp() {
     // The binding registrars of the program's start-up, in its order.
-    LuaEngine::setStartupRegistrars({
-        lua_engine_registerAll,
-        lua_engine_gl_registerAll,
-        lua_engine_registerManual,
-        lua_engine_utils_registerAll,
-        lua_engine_math_registerAll,
-        lua_engine_experimental_registerAll,
-        lua_engine_experimental_registerManual,
-        lua_engine_gl_extendClass_GLNode,
-        lua_engine_physics_registerAll,
-        lua_engine_physics_registerManual,
-        lua_engine_deprecated_registerAll,
-        lua_engine_deprecated_registerManual,
-    });
+    LuaEngine::setStartupRegistrars(bindingScriptModules().registrars);
     luaEngine = LuaEngine::getInstance();
     L = luaEngine->getLuaStack()->getLuaState();
     engine::ScriptEngineManager::getInstance()->setScriptEngine(luaEngine);

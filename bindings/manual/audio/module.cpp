@@ -1,5 +1,6 @@
-// The audio-engine module opener: the generated-shape classes, then the
-// profile properties and AudioEngine's setFinishCallback by hand.
+// The audio unit's openers: the audio-engine module (the generated-shape
+// classes, then the profile properties and AudioEngine's setFinishCallback by
+// hand) and the simple audio engine of module "cc".
 
 #include <cmath>
 #include <memory>
@@ -160,6 +161,14 @@ int lua_engine_audioengine_openModule(lua_State* L) {
         tolua_variable(L, "minDelay", getMinDelay, setMinDelay);
     });
     intoClass(L, kAudioEngineClass, [L] { tolua_function(L, "setFinishCallback", setFinishCallback); });
+    lua_pop(L, 1);
+    return 1;
+}
+
+int lua_engine_simpleaudio_openModule(lua_State* L) {
+    lua_getglobal(L, "_G");
+    if (lua_istable(L, -1))
+        lua_engine_simpleaudio_registerAll(L);
     lua_pop(L, 1);
     return 1;
 }

@@ -7,7 +7,7 @@
 #include "bindings/manual/network/web_socket_native.h"
 #include "bindings/manual/network/support.h"
 #include "engine/base/Log.h"
-#include "bindings/ModuleRegistrars.h"
+#include "bindings/manual/network/module.h"
 #include "scripting/ScriptHandlerMgr.h"
 #include "scripting/tolua/tolua.h"
 #include "scripting/tolua/tolua_fix.h"

@@ -9,7 +9,7 @@
 #include "bindings/manual/network/xml_http_request_native.h"
 #include "bindings/manual/manual_support.h"
 #include "bindings/manual/network/support.h"
-#include "bindings/ModuleRegistrars.h"
+#include "bindings/manual/network/module.h"
 #include "scripting/ScriptHandlerMgr.h"
 
 namespace {
