@@ -463,7 +463,8 @@ def render_enumerations(enums, constants):
 
 def render_index(pages, lists):
     out = ["# Script API reference", "", NOTE, "",
-           "The guide for game developers is [../guide.md](../guide.md).", "",
+           "The guide for game developers is [../guide.md](../guide.md); the host's Lua modules "
+           "(`lsqlite3`, `pack`, `pb`, `cjson`, LuaSocket) are in [../lua_modules.md](../lua_modules.md).", "",
            "| page | classes | functions |", "|---|---|---|"]
     for page in sorted(pages):
         name = page[:-3]
