@@ -95,7 +95,7 @@ seed search_path_record_fuzz record '{"storages":[{"storage":"/home/p/.local/sha
 seed manifest_fuzz version '{"version":"1.0.10","manifestUrl":"http://127.0.0.1/p/project.manifest"}'
 seed cipher_chunk_fuzz short '\012dastorfumpprint(1)'
 seed plist_fuzz dict '<?xml version="1.0"?><plist version="1.0"><dict><key>a</key><integer>1</integer><key>b</key><array><real>1.5</real><true/><string>x</string></array></dict></plist>'
-cp tests/data/particles/*.plist "$out/corpus/plist_fuzz/" # both particle key sets, texture data embedded
+cp tests/data/particles/*.plist "$out/corpus/plist_fuzz/" # both particle key sets, texture data embedded, over the caps
 seed config_json_fuzz small '{"init_cfg":{"isLandscape":true,"name":"demo","width":960,"height":640,"entry":"src/main.lua"},"simulator_screen_size":[{"title":"a","width":480,"height":320}]}'
 seed command_line_fuzz switches '-workdir\000/tmp/p\000-resolution\000800x600\000-console\000-write-debug-log\000-portrait'
 mkdir -p "$out/corpus/editor_file_fuzz"

@@ -1,7 +1,8 @@
 // libFuzzer target: the property-list reader. Malformed text gives an empty
 // result; a dictionary that was read writes out and reads back. A
 // dictionary also goes the way of a particle description: the tools' key
-// set turned into ours, and embedded texture data decoded under its cap.
+// set turned into ours, its pool, rate and life brought within the caps, and
+// embedded texture data decoded under its cap.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -24,6 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
         engine::hasParticleKeys(dict);
         const engine::ValueMap ours =
             engine::isParticleToolDescription(dict) ? engine::particleDescriptionFromToolKeys(dict) : dict;
+        std::string overCap;
+        const engine::ValueMap capped = engine::particleDescriptionWithinCaps(ours, overCap);
+        if (!(capped.at("totalParticles").asFloat() <= engine::kParticleMaxTotal) ||
+            capped.at("totalParticles").asInt() < 0 ||
+            capped.at("emissionRate").asFloat() > engine::kParticleMaxRate ||
+            capped.at("life").asFloat() > engine::kParticleMaxLife ||
+            capped.at("lifeVar").asFloat() > engine::kParticleMaxLife)
+            std::abort();
         const auto data = ours.find("textureData");
         std::vector<unsigned char> image;
         if (data != ours.end() && data->second.getType() == engine::Value::Type::STRING &&

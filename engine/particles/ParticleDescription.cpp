@@ -94,13 +94,17 @@ bool ParticleSystem::initWithDictionary(const ValueMap& dictionary, const std::s
         log("ParticleSystem: %s has no particle keys (neither totalParticles... nor maxParticles...): an empty "
             "system",
             _plistFile.empty() ? "the description" : ("'" + _plistFile + "'").c_str());
-    const int total = static_cast<int>(number(dictionary, "totalParticles"));
-    if (!initWithTotalParticles(total))
+    std::string overCap;
+    const ValueMap capped = particleDescriptionWithinCaps(dictionary, overCap);
+    if (!overCap.empty())
+        log("ParticleSystem: %s asks for more than a system may have: %s; the caps are used",
+            _plistFile.empty() ? "the description" : ("'" + _plistFile + "'").c_str(), overCap.c_str());
+    if (!initWithTotalParticles(static_cast<int>(number(capped, "totalParticles"))))
         return false;
     _duration = number(dictionary, "duration", DURATION_INFINITY);
-    _life = number(dictionary, "life");
-    _lifeVar = number(dictionary, "lifeVar");
-    _emissionRate = number(dictionary, "emissionRate", _life > 0.0f ? static_cast<float>(total) / _life : 0.0f);
+    _life = number(capped, "life");
+    _lifeVar = number(capped, "lifeVar");
+    _emissionRate = number(capped, "emissionRate");
     _emitterMode = static_cast<int>(number(dictionary, "emitterMode"));
     _positionType = static_cast<int>(number(dictionary, "positionType"));
     _angle = number(dictionary, "angle");

@@ -3,6 +3,8 @@
 // there, dicts here).
 #include "engine/particles/ParticleKeySets.h"
 
+#include <cmath>
+#include <cstdio>
 #include <initializer_list>
 #include <utility>
 
@@ -90,6 +92,21 @@ const char* const kParticleOwnKeys[] = {
 
 bool particleKeyPresent(const ValueMap& map, const char* key) { return map.find(key) != map.end(); }
 
+float particleNumberOf(const ValueMap& map, const char* key) {
+    auto it = map.find(key);
+    return it == map.end() || it->second.isNull() ? 0.0f : it->second.asFloat();
+}
+
+// The value brought down to the cap; what was asked is added to overCap.
+float particleValueCapped(const char* key, float value, float cap, std::string& overCap) {
+    if (!(value > cap))
+        return value;
+    char asked[96];
+    std::snprintf(asked, sizeof asked, "%s%s %g (cap %g)", overCap.empty() ? "" : ", ", key, value, cap);
+    overCap += asked;
+    return cap;
+}
+
 } // namespace
 
 bool isParticleToolDescription(const ValueMap& description) {
@@ -124,6 +141,27 @@ ValueMap particleDescriptionFromToolKeys(const ValueMap& tool) {
             ours[group.key] = Value(std::move(fields));
     }
     return ours;
+}
+
+ValueMap particleDescriptionWithinCaps(const ValueMap& ours, std::string& overCap) {
+    ValueMap capped = ours;
+    overCap.clear();
+    float total = particleNumberOf(ours, "totalParticles");
+    if (!(total >= 0.0f))
+        total = 0.0f;
+    total = particleValueCapped("totalParticles", total, kParticleMaxTotal, overCap);
+    capped["totalParticles"] = Value(static_cast<int>(total));
+    const float life = particleValueCapped("life", particleNumberOf(ours, "life"), kParticleMaxLife, overCap);
+    capped["life"] = Value(life);
+    capped["lifeVar"] =
+        Value(particleValueCapped("lifeVar", particleNumberOf(ours, "lifeVar"), kParticleMaxLife, overCap));
+    // Without a rate, the pool is renewed once a life.
+    const bool rateGiven = particleKeyPresent(ours, "emissionRate") && !ours.at("emissionRate").isNull();
+    const float rate = rateGiven ? particleNumberOf(ours, "emissionRate") : life > 0.0f ? total / life : 0.0f;
+    capped["emissionRate"] =
+        Value(particleValueCapped(rateGiven ? "emissionRate" : "emissionRate (totalParticles / life)", rate,
+                                  kParticleMaxRate, overCap));
+    return capped;
 }
 
 bool decodeParticleTextureData(const std::string& base64, std::vector<unsigned char>& imageBytes) {

@@ -4,6 +4,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/RefOwnership.h"
+#include "engine/particles/ParticleKeySets.h"
 #include "engine/particles/Particles.h"
 #include "engine/textures/Texture2D.h"
 
@@ -26,6 +27,18 @@ Color4F variedColor(const Color4F& color, const Color4F& variance) {
                    clamp01(color.g + variance.g * ParticleSystem::random11()),
                    clamp01(color.b + variance.b * ParticleSystem::random11()),
                    clamp01(color.a + variance.a * ParticleSystem::random11()));
+}
+
+// What a script asked for, brought down to the cap with one log line.
+float particleSetterCapped(const char* setter, float value, float cap) {
+    if (!(value > cap))
+        return value;
+    log("ParticleSystem: %s(%g) asks for more than the cap of %g; %g is used", setter, value, cap, cap);
+    return cap;
+}
+
+int particleTotalCapped(const char* caller, int total) {
+    return static_cast<int>(particleSetterCapped(caller, static_cast<float>(std::max(0, total)), kParticleMaxTotal));
 }
 
 } // namespace
@@ -68,7 +81,7 @@ bool ParticleSystem::initWithTotalParticles(int numberOfParticles) {
     if (!Node::init())
         return false;
     // The pool grows as particles are emitted: a large total costs nothing up front.
-    _totalParticles = std::max(0, numberOfParticles);
+    _totalParticles = particleTotalCapped("createWithTotalParticles", numberOfParticles);
     _particles.clear();
     _particleCount = 0;
     _isActive = true;
@@ -80,11 +93,21 @@ bool ParticleSystem::initWithTotalParticles(int numberOfParticles) {
 }
 
 void ParticleSystem::setTotalParticles(int total) {
-    _totalParticles = std::max(0, total);
+    _totalParticles = particleTotalCapped("setTotalParticles", total);
     if (_particleCount > _totalParticles) {
         _particles.resize(static_cast<std::size_t>(_totalParticles));
         _particleCount = _totalParticles;
     }
+}
+
+void ParticleSystem::setEmissionRate(float rate) {
+    _emissionRate = particleSetterCapped("setEmissionRate", rate, kParticleMaxRate);
+}
+
+void ParticleSystem::setLife(float life) { _life = particleSetterCapped("setLife", life, kParticleMaxLife); }
+
+void ParticleSystem::setLifeVar(float lifeVar) {
+    _lifeVar = particleSetterCapped("setLifeVar", lifeVar, kParticleMaxLife);
 }
 
 void ParticleSystem::onEnter() {

@@ -97,15 +97,12 @@ public:
     ENGINE_PARTICLE_FLOAT(Angle, _angle)
     ENGINE_PARTICLE_FLOAT(AngleVar, _angleVar)
     ENGINE_PARTICLE_FLOAT(Duration, _duration)
-    ENGINE_PARTICLE_FLOAT(EmissionRate, _emissionRate)
     ENGINE_PARTICLE_FLOAT(EndRadius, _endRadius)
     ENGINE_PARTICLE_FLOAT(EndRadiusVar, _endRadiusVar)
     ENGINE_PARTICLE_FLOAT(EndSize, _endSize)
     ENGINE_PARTICLE_FLOAT(EndSizeVar, _endSizeVar)
     ENGINE_PARTICLE_FLOAT(EndSpin, _endSpin)
     ENGINE_PARTICLE_FLOAT(EndSpinVar, _endSpinVar)
-    ENGINE_PARTICLE_FLOAT(Life, _life)
-    ENGINE_PARTICLE_FLOAT(LifeVar, _lifeVar)
     ENGINE_PARTICLE_FLOAT(RadialAccel, _radialAccel)
     ENGINE_PARTICLE_FLOAT(RadialAccelVar, _radialAccelVar)
     ENGINE_PARTICLE_FLOAT(RotatePerSecond, _rotatePerSecond)
@@ -121,6 +118,13 @@ public:
     ENGINE_PARTICLE_FLOAT(TangentialAccel, _tangentialAccel)
     ENGINE_PARTICLE_FLOAT(TangentialAccelVar, _tangentialAccelVar)
 #undef ENGINE_PARTICLE_FLOAT
+    // Capped (kParticleMaxRate, kParticleMaxLife): more logs one line and sets the cap.
+    float getEmissionRate() const { return _emissionRate; }
+    void setEmissionRate(float rate);
+    float getLife() const { return _life; }
+    void setLife(float life);
+    float getLifeVar() const { return _lifeVar; }
+    void setLifeVar(float lifeVar);
 
     int getAtlasIndex() const { return _atlasIndex; }
     void setAtlasIndex(int index) { _atlasIndex = index; }
@@ -130,6 +134,7 @@ public:
     void setPositionType(int type) { _positionType = type; }
     int getTotalParticles() const { return _totalParticles; }
     // Grows or shrinks the pool; live particles past the new total die.
+    // At most kParticleMaxTotal (more logs one line and sets the cap).
     virtual void setTotalParticles(int total);
 
     bool isAutoRemoveOnFinish() const { return _isAutoRemoveOnFinish; }

@@ -3,9 +3,13 @@
 // auto-removal, descriptions read from plist files (texture by file and
 // embedded), the presets and the batch node.
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "engine/base/Log.h"
 #include "engine/particles/Particles.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/textures/Texture2D.h"
@@ -224,6 +228,81 @@ TEST_F(Particles, DescriptionsComeFromPlistFiles) {
 
     EXPECT_EQ(ParticleSystemQuad::create("missing.plist"), nullptr);
     EXPECT_EQ(ParticleSystem::create("dot.png"), nullptr);
+}
+
+// A file or a script that asks for more particles, rate or life than a system
+// may have gets the caps, with one log line; the system then stays within them.
+TEST_F(Particles, CountRateAndLifeAreCappedWithOneLogLine) {
+    std::vector<std::string> lines;
+    const int sink = engine::addLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    auto setUp = [](auto change) {
+        return [change] {
+            ParticleSystemQuad* system = ParticleSystemQuad::createWithTotalParticles(100);
+            system->setLife(1.0f);
+            system->setEmissionRate(10.0f);
+            change(system);
+            return system;
+        };
+    };
+    struct Case {
+        const char* name;
+        std::function<ParticleSystemQuad*()> make;
+        const char* logged; // the one line holds this
+        int total;
+        float rate, life, lifeVar;
+    } cases[] = {
+        {"tool key set", [] { return ParticleSystemQuad::create("over-cap-tool-keys.plist"); },
+         "over-cap-tool-keys.plist' asks for more than a system may have: totalParticles 2e+09 (cap 100000), "
+         "life 1e+06 (cap 60), lifeVar 1e+06 (cap 60), emissionRate 1e+09 (cap 10000)",
+         100000, 10000.0f, 60.0f, 60.0f},
+        {"our key set", [] { return ParticleSystemQuad::create("over-cap-own-keys.plist"); },
+         "over-cap-own-keys.plist' asks for more than a system may have: totalParticles 2e+09 (cap 100000), "
+         "life 1e+06 (cap 60), emissionRate 1e+08 (cap 10000)",
+         100000, 10000.0f, 60.0f, 0.0f},
+        {"script table, rate from total and life",
+         [] {
+             engine::ValueMap description;
+             description["totalParticles"] = engine::Value(50000);
+             description["life"] = engine::Value(0.001f);
+             return ParticleSystemQuad::create(description);
+         },
+         "the description asks for more than a system may have: emissionRate (totalParticles / life) 5e+07 (cap "
+         "10000)",
+         50000, 10000.0f, 0.001f, 0.0f},
+        {"createWithTotalParticles", [] { return ParticleSystemQuad::createWithTotalParticles(2000000000); },
+         "createWithTotalParticles(2e+09) asks for more than the cap of 100000", 100000, 0.0f, 0.0f, 0.0f},
+        {"setTotalParticles", setUp([](ParticleSystemQuad* s) { s->setTotalParticles(2000000000); }),
+         "setTotalParticles(2e+09) asks for more than the cap of 100000", 100000, 10.0f, 1.0f, 0.0f},
+        {"setEmissionRate", setUp([](ParticleSystemQuad* s) { s->setEmissionRate(1e9f); }),
+         "setEmissionRate(1e+09) asks for more than the cap of 10000", 100, 10000.0f, 1.0f, 0.0f},
+        {"setLife", setUp([](ParticleSystemQuad* s) { s->setLife(INFINITY); }),
+         "setLife(inf) asks for more than the cap of 60", 100, 10.0f, 60.0f, 0.0f},
+        {"setLifeVar", setUp([](ParticleSystemQuad* s) { s->setLifeVar(1e6f); }),
+         "setLifeVar(1e+06) asks for more than the cap of 60", 100, 10.0f, 1.0f, 60.0f},
+    };
+    for (const Case& c : cases) {
+        lines.clear();
+        ParticleSystemQuad* system = c.make();
+        ASSERT_NE(system, nullptr) << c.name;
+        ASSERT_EQ(lines.size(), 1u) << c.name;
+        EXPECT_NE(lines[0].find(c.logged), std::string::npos) << c.name << ": " << lines[0];
+        // Checked before any step: stepping an uncapped system would take all memory.
+        ASSERT_EQ(system->getTotalParticles(), c.total) << c.name;
+        ASSERT_FLOAT_EQ(system->getEmissionRate(), c.rate) << c.name;
+        ASSERT_FLOAT_EQ(system->getLife(), c.life) << c.name;
+        ASSERT_FLOAT_EQ(system->getLifeVar(), c.lifeVar) << c.name;
+        system->update(1.0f);
+        system->update(1.0f);
+        EXPECT_LE(system->getParticleCount(), std::min(c.total, static_cast<int>(2 * c.rate))) << c.name;
+    }
+    // Within the caps nothing is said.
+    lines.clear();
+    ParticleSystemQuad* fine = ParticleSystemQuad::createWithTotalParticles(100000);
+    fine->setEmissionRate(10000.0f);
+    fine->setLife(60.0f);
+    fine->setLifeVar(60.0f);
+    EXPECT_TRUE(lines.empty()) << lines.front();
+    engine::removeLogSink(sink);
 }
 
 TEST_F(Particles, PresetsHaveTheirTotalsAndATexture) {

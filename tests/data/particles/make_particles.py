@@ -2,8 +2,9 @@
 """Writes the particle fixtures beside this script: a 2 x 2 PNG dot, a
 description naming it, and one carrying the same PNG embedded as base64 of
 zlib data; a green 4 x 4 PNG with two descriptions in the particle tools'
-key set (naming it, and embedding it as base64 of gzip data), and a plist
-with no particle keys. Run it again after changing it; its output is
+key set (naming it, and embedding it as base64 of gzip data), a plist
+with no particle keys, and two small files, one per key set, that ask for
+far more particles, rate and life than a system may have. Run it again after changing it; its output is
 committed."""
 
 import base64
@@ -149,3 +150,11 @@ with open(os.path.join(HERE, "tool-keys-embedded.plist"), "w") as f:
     f.write(plist(orbit))
 with open(os.path.join(HERE, "no-particle-keys.plist"), "w") as f:
     f.write(plist({"name": "not a particle system", "frames": 3}))
+
+
+# Far over the caps: a pool of 2e9, a rate of 1e9 (1e8), lives of 1e6 s.
+with open(os.path.join(HERE, "over-cap-tool-keys.plist"), "w") as f:
+    f.write(plist({"maxParticles": 2000000000, "emissionRate": 1e9, "particleLifespan": 1e6,
+                   "particleLifespanVariance": 1e6, "startParticleSize": 4.0}))
+with open(os.path.join(HERE, "over-cap-own-keys.plist"), "w") as f:
+    f.write(plist({"totalParticles": 2000000000, "emissionRate": 1e8, "life": 1e6, "startSize": 4.0}))
