@@ -122,23 +122,23 @@ struct Bench {
         int zero = 0;
         auto* ref = static_cast<engine::Ref*>(stage);
         {
-            engine::ObjectEventData data(ref, &zero);
+            HandlerEventData data(ref, &zero);
             for (long i = 0; i < n.count; ++i)
-                lua->handleEventWithResults(static_cast<int>(HandlerType::TABLEVIEW_CELL_COUNT), &data, 1,
+                lua->handleEventWithResults(HandlerType::TABLEVIEW_CELL_COUNT, &data, 1,
                                             [](lua_State* S, int) { lua_pop(S, 1); });
         }
         TableViewIndex index = 0;
         TableViewIndex* indexPointer = &index;
-        engine::ObjectEventData indexed(ref, &indexPointer);
+        HandlerEventData indexed(ref, &indexPointer);
         for (long i = 0; i < n.size; ++i) {
             index = static_cast<TableViewIndex>(i % 10000);
-            lua->handleEventWithResults(static_cast<int>(HandlerType::TABLECELL_SIZE_FOR_INDEX), &indexed, 2,
+            lua->handleEventWithResults(HandlerType::TABLECELL_SIZE_FOR_INDEX, &indexed, 2,
                                         [](lua_State* S, int) { lua_pop(S, 2); });
         }
         for (long i = 0; i < n.cell; ++i) {
             index = static_cast<TableViewIndex>(i % 10000);
             TableViewCell* answer = nullptr;
-            lua->handleEventWithResults(static_cast<int>(HandlerType::TABLECELL_AT_INDEX), &indexed, 1,
+            lua->handleEventWithResults(HandlerType::TABLECELL_AT_INDEX, &indexed, 1,
                                         [&answer](lua_State* S, int) {
                                             answer = static_cast<TableViewCell*>(tolua_tousertype(S, -1, nullptr));
                                             lua_pop(S, 1);
@@ -148,12 +148,12 @@ struct Bench {
         }
         TableViewCell* someCell = view->getCellsUsed().empty() ? nullptr : view->getCellsUsed().front();
         TableCellEventData cellData{someCell};
-        engine::ObjectEventData cellEvent(ref, &cellData);
+        HandlerEventData cellEvent(ref, &cellData);
         for (long i = 0; someCell && i < n.recycle; ++i)
-            lua->handleEvent(static_cast<int>(HandlerType::TABLECELL_WILL_RECYCLE), &cellEvent);
-        engine::ObjectEventData scrollEvent(ref, &zero);
+            lua->handleEvent(HandlerType::TABLECELL_WILL_RECYCLE, &cellEvent);
+        HandlerEventData scrollEvent(ref, &zero);
         for (long i = 0; i < n.scroll; ++i)
-            lua->handleEvent(static_cast<int>(HandlerType::SCROLLVIEW_SCROLL), &scrollEvent);
+            lua->handleEvent(HandlerType::SCROLLVIEW_SCROLL, &scrollEvent);
         engine::PoolManager::getInstance()->getCurrentPool()->clear();
     }
 };

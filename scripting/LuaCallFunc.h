@@ -13,7 +13,7 @@ class Node;
 // callback. Each clone files its own handler id for the same function.
 class LuaCallFunc : public engine::CallFuncN {
 public:
-    using ScriptCallback = std::function<void(void* action, engine::Node* target)>;
+    using ScriptCallback = std::function<void(engine::Ref* action, engine::Node* target)>;
 
     LuaCallFunc() = default;
     // Frees this action's handlers: a clone may die without ever being seen

@@ -27,11 +27,20 @@ LuaModuleList& startupRegistrars() {
     return registrars;
 }
 
-// Engine objects travel as untyped pointers; Ref is the first base of every
-// engine class that reaches scripts, so the address is the Ref's.
-Ref* asRef(void* object) { return static_cast<Ref*>(object); }
-
 Ref* asEventRef(engine::Event* event) { return event; }
+
+// The value a record holds when it is a T (a pointer type); null otherwise.
+template <class T, class Value>
+T valueAs(const Value& value) {
+    const T* found = std::get_if<T>(&value);
+    return found ? *found : nullptr;
+}
+
+// Whether a record's value is there: set, and not a null pointer.
+template <class Value>
+bool hasValue(const Value& value) {
+    return std::visit([](auto pointer) { return pointer != nullptr; }, value);
+}
 
 int handlerOf(void* object, HandlerType kind) { return ScriptHandlerMgr::getInstance()->getObjectHandler(object, kind); }
 
@@ -165,25 +174,28 @@ int LuaEngine::sendEvent(engine::ScriptEvent* event) {
     if (!event)
         return 0;
     switch (event->type) {
-    case engine::SCRIPT_EVENT_NODE: return handleNodeEvent(event->data);
-    case engine::SCRIPT_EVENT_MENU_CLICKED: return handleMenuClickedEvent(event->data);
-    case engine::SCRIPT_EVENT_CALL_FUNC: return handleCallFuncActionEvent(event->data);
-    case engine::SCRIPT_EVENT_SCHEDULE: return handleScheduler(event->data);
-    case engine::SCRIPT_EVENT_TOUCH: return handleTouchEvent(event->data);
-    case engine::SCRIPT_EVENT_TOUCHES: return handleTouchesEvent(event->data);
-    case engine::SCRIPT_EVENT_KEYPAD: return handleKeypadEvent(event->data);
-    case engine::SCRIPT_EVENT_ACCELEROMETER: return handleAccelerometerEvent(event->data);
-    case engine::SCRIPT_EVENT_CONTROL: return handleControlEvent(event->data);
-    case engine::SCRIPT_EVENT_COMMON: return handleCommonEvent(event->data);
+    case engine::SCRIPT_EVENT_NODE: return handleNodeEvent(event->record<engine::ObjectEventData>());
+    case engine::SCRIPT_EVENT_MENU_CLICKED: return handleMenuClickedEvent(event->record<engine::ObjectEventData>());
+    case engine::SCRIPT_EVENT_CALL_FUNC: return handleCallFuncActionEvent(event->record<engine::ObjectEventData>());
+    case engine::SCRIPT_EVENT_SCHEDULE: return handleScheduler(event->record<engine::ScheduleEventData>());
+    case engine::SCRIPT_EVENT_TOUCH: return handleTouchEvent(event->record<engine::TouchEventData>());
+    case engine::SCRIPT_EVENT_TOUCHES: return handleTouchesEvent(event->record<engine::TouchesEventData>());
+    case engine::SCRIPT_EVENT_KEYPAD: return handleKeypadEvent(event->record<engine::KeypadEventData>());
+    case engine::SCRIPT_EVENT_ACCELEROMETER:
+        return handleAccelerometerEvent(event->record<engine::ObjectEventData>());
+    case engine::SCRIPT_EVENT_CONTROL: return handleControlEvent(event->record<engine::ObjectEventData>());
+    case engine::SCRIPT_EVENT_COMMON: return handleCommonEvent(event->record<engine::CommonEventData>());
     }
     return 0;
 }
 
-int LuaEngine::handleNodeEvent(void* data) {
-    auto* record = static_cast<engine::ObjectEventData*>(data);
-    if (!record || !record->nativeObject || !record->value)
+int LuaEngine::handleNodeEvent(const engine::ObjectEventData* record) {
+    if (!record || !record->nativeObject)
         return 0;
-    const int action = nodeActionIndex(*static_cast<int*>(record->value));
+    const int* value = valueAs<const int*>(record->value);
+    if (!value)
+        return 0;
+    const int action = nodeActionIndex(*value);
     if (action < 0)
         return 0;
     // The hottest event: the handler look-up inlined here.
@@ -200,34 +212,32 @@ int LuaEngine::handleNodeEvent(void* data) {
     return _stack->callPreparedHandler(1);
 }
 
-int LuaEngine::handleMenuClickedEvent(void* data) {
-    auto* record = static_cast<engine::ObjectEventData*>(data);
+int LuaEngine::handleMenuClickedEvent(const engine::ObjectEventData* record) {
     if (!record || !record->nativeObject)
         return 0;
     int handler = handlerOf(record->nativeObject, HandlerType::MENU_ITEM_TAP);
     if (!handler)
         return 0;
-    auto* item = static_cast<engine::Node*>(asRef(record->nativeObject));
+    // Only menu items send this kind.
+    auto* item = static_cast<engine::Node*>(record->nativeObject);
     _stack->pushInt(item->getTag());
     _stack->pushObject(item, "cc.MenuItem");
     return callHandler(handler, 2);
 }
 
-int LuaEngine::handleCallFuncActionEvent(void* data) {
-    auto* record = static_cast<engine::ObjectEventData*>(data);
+int LuaEngine::handleCallFuncActionEvent(const engine::ObjectEventData* record) {
     if (!record || !record->nativeObject)
         return 0;
     int handler = handlerOf(record->nativeObject, HandlerType::CALL_FUNC);
     if (!handler)
         return 0;
-    Ref* target = asRef(record->value);
+    Ref* target = valueAs<Ref*>(record->value);
     if (target)
         _stack->pushObject(target, "cc.Node");
     return callHandler(handler, target ? 1 : 0);
 }
 
-int LuaEngine::handleScheduler(void* data) {
-    auto* record = static_cast<engine::ScheduleEventData*>(data);
+int LuaEngine::handleScheduler(const engine::ScheduleEventData* record) {
     if (!record)
         return 0;
     return executeSchedule(record->handler, record->elapse, nullptr);
@@ -249,8 +259,7 @@ engine::Vec2 glLocationOf(const engine::Touch* touch) { return engine::convertVi
 
 } // namespace
 
-int LuaEngine::handleTouchEvent(void* data) {
-    auto* record = static_cast<engine::TouchEventData*>(data);
+int LuaEngine::handleTouchEvent(const engine::TouchEventData* record) {
     if (!record || !record->nativeObject || !record->touch)
         return 0;
     int handler = handlerOf(record->nativeObject, HandlerType::LAYER_TOUCHES);
@@ -264,8 +273,7 @@ int LuaEngine::handleTouchEvent(void* data) {
     return callHandler(handler, 3);
 }
 
-int LuaEngine::handleTouchesEvent(void* data) {
-    auto* record = static_cast<engine::TouchesEventData*>(data);
+int LuaEngine::handleTouchesEvent(const engine::TouchesEventData* record) {
     if (!record || !record->nativeObject || !record->touches || record->touches->empty())
         return 0;
     int handler = handlerOf(record->nativeObject, HandlerType::LAYER_TOUCHES);
@@ -290,8 +298,7 @@ int LuaEngine::handleTouchesEvent(void* data) {
     return callHandler(handler, 2);
 }
 
-int LuaEngine::handleKeypadEvent(void* data) {
-    auto* record = static_cast<engine::KeypadEventData*>(data);
+int LuaEngine::handleKeypadEvent(const engine::KeypadEventData* record) {
     if (!record || !record->nativeObject)
         return 0;
     int handler = handlerOf(record->nativeObject, HandlerType::LAYER_KEYPAD);
@@ -305,14 +312,15 @@ int LuaEngine::handleKeypadEvent(void* data) {
     return callHandler(handler, 1);
 }
 
-int LuaEngine::handleAccelerometerEvent(void* data) {
-    auto* record = static_cast<engine::ObjectEventData*>(data);
-    if (!record || !record->nativeObject || !record->value)
+int LuaEngine::handleAccelerometerEvent(const engine::ObjectEventData* record) {
+    if (!record || !record->nativeObject)
+        return 0;
+    const auto* sample = valueAs<const engine::Acceleration*>(record->value);
+    if (!sample)
         return 0;
     int handler = handlerOf(record->nativeObject, HandlerType::LAYER_ACCELEROMETER);
     if (!handler)
         return 0;
-    const auto* sample = static_cast<const engine::Acceleration*>(record->value);
     _stack->pushFloat(static_cast<float>(sample->x));
     _stack->pushFloat(static_cast<float>(sample->y));
     _stack->pushFloat(static_cast<float>(sample->z));
@@ -320,11 +328,13 @@ int LuaEngine::handleAccelerometerEvent(void* data) {
     return callHandler(handler, 4);
 }
 
-int LuaEngine::handleControlEvent(void* data) {
-    auto* record = static_cast<engine::ObjectEventData*>(data);
-    if (!record || !record->nativeObject || !record->value)
+int LuaEngine::handleControlEvent(const engine::ObjectEventData* record) {
+    if (!record || !record->nativeObject)
         return 0;
-    int mask = *static_cast<int*>(record->value);
+    const int* value = valueAs<const int*>(record->value);
+    if (!value)
+        return 0;
+    const int mask = *value;
     int result = 0;
     for (int bit = 0; bit <= 8; ++bit) {
         if (!(mask & (1 << bit)))
@@ -333,15 +343,14 @@ int LuaEngine::handleControlEvent(void* data) {
         int handler = handlerOf(record->nativeObject, toHandlerType(kind));
         if (!handler)
             continue;
-        _stack->pushObject(asRef(record->nativeObject), "cc.Ref");
+        _stack->pushObject(record->nativeObject, "cc.Ref");
         _stack->pushInt(mask);
         result = callHandler(handler, 2);
     }
     return result;
 }
 
-int LuaEngine::handleCommonEvent(void* data) {
-    auto* record = static_cast<engine::CommonEventData*>(data);
+int LuaEngine::handleCommonEvent(const engine::CommonEventData* record) {
     if (!record || record->handler == 0)
         return 0;
     const char* className = record->eventSourceClassName[0] ? record->eventSourceClassName : "cc.Ref";
@@ -350,116 +359,108 @@ int LuaEngine::handleCommonEvent(void* data) {
 
 // ---- handleEvent ------------------------------------------------------------
 
-int LuaEngine::handleEvent(int handlerType, void* data) {
-    HandlerType kind = toHandlerType(handlerType);
+int LuaEngine::handleEvent(HandlerType kind, const HandlerEventData* data) {
+    // Every kind needs its object and a value.
+    if (!data || !data->nativeObject || !hasValue(data->value))
+        return 0;
+    const HandlerEventData& record = *data;
     switch (kind) {
     case HandlerType::SCROLLVIEW_SCROLL:
     case HandlerType::SCROLLVIEW_ZOOM:
     case HandlerType::TABLECELL_TOUCHED:
     case HandlerType::TABLECELL_HIGHLIGHT:
     case HandlerType::TABLECELL_UNHIGHLIGHT:
-    case HandlerType::TABLECELL_WILL_RECYCLE: return handleTableViewEvent(kind, data);
+    case HandlerType::TABLECELL_WILL_RECYCLE: return handleTableViewEvent(kind, record);
     case HandlerType::ASSETSMANAGER_PROGRESS:
     case HandlerType::ASSETSMANAGER_SUCCESS:
-    case HandlerType::ASSETSMANAGER_ERROR: return handleAssetsManagerEvent(kind, data);
-    case HandlerType::ARMATURE_EVENT: return handleArmatureEvent(data);
-    case HandlerType::EVENT_ACCELERATION: return handleEventAcc(data);
-    case HandlerType::EVENT_CUSTOM: return handleEventCustom(data);
+    case HandlerType::ASSETSMANAGER_ERROR: return handleAssetsManagerEvent(kind, record);
+    case HandlerType::ARMATURE_EVENT: return handleArmatureEvent(record);
+    case HandlerType::EVENT_ACCELERATION: return handleEventAcc(record);
+    case HandlerType::EVENT_CUSTOM: return handleEventCustom(record);
     case HandlerType::EVENT_KEYBOARD_PRESSED:
-    case HandlerType::EVENT_KEYBOARD_RELEASED: return handleEventKeyboard(kind, data);
+    case HandlerType::EVENT_KEYBOARD_RELEASED: return handleEventKeyboard(kind, record);
     case HandlerType::EVENT_TOUCH_BEGAN:
     case HandlerType::EVENT_TOUCH_MOVED:
     case HandlerType::EVENT_TOUCH_ENDED:
-    case HandlerType::EVENT_TOUCH_CANCELLED: return handleEventTouch(kind, data);
+    case HandlerType::EVENT_TOUCH_CANCELLED: return handleEventTouch(kind, record);
     case HandlerType::EVENT_TOUCHES_BEGAN:
     case HandlerType::EVENT_TOUCHES_MOVED:
     case HandlerType::EVENT_TOUCHES_ENDED:
-    case HandlerType::EVENT_TOUCHES_CANCELLED: return handleEventTouches(kind, data);
+    case HandlerType::EVENT_TOUCHES_CANCELLED: return handleEventTouches(kind, record);
     case HandlerType::EVENT_MOUSE_DOWN:
     case HandlerType::EVENT_MOUSE_UP:
     case HandlerType::EVENT_MOUSE_MOVE:
-    case HandlerType::EVENT_MOUSE_SCROLL: return handleEventMouse(kind, data);
+    case HandlerType::EVENT_MOUSE_SCROLL: return handleEventMouse(kind, record);
     default: return 0;
     }
 }
 
-int LuaEngine::handleTableViewEvent(HandlerType kind, void* data) {
-    auto* record = static_cast<engine::ObjectEventData*>(data);
-    if (!record || !record->nativeObject || !record->value)
-        return 0;
-    int handler = handlerOf(record->nativeObject, kind);
+int LuaEngine::handleTableViewEvent(HandlerType kind, const HandlerEventData& record) {
+    int handler = handlerOf(record.nativeObject, kind);
     if (!handler)
         return 0;
-    Ref* view = asRef(record->nativeObject);
+    Ref* view = record.nativeObject;
     if (kind == HandlerType::SCROLLVIEW_SCROLL || kind == HandlerType::SCROLLVIEW_ZOOM) {
         _stack->pushObject(view, "cc.TableView");
         return _stack->executeFunctionByHandler(handler, 1);
     }
-    Ref* cell = static_cast<TableCellEventData*>(record->value)->cell;
-    if (!cell)
+    const TableCellEventData* cellData = valueAs<const TableCellEventData*>(record.value);
+    if (!cellData || !cellData->cell)
         return 0;
     _stack->pushObject(view, "cc.TableView");
-    _stack->pushObject(cell, "cc.TableViewCell");
+    _stack->pushObject(cellData->cell, "cc.TableViewCell");
     return callHandler(handler, 2);
 }
 
-int LuaEngine::handleAssetsManagerEvent(HandlerType kind, void* data) {
-    auto* record = static_cast<engine::ObjectEventData*>(data);
-    if (!record || !record->nativeObject || !record->value)
-        return 0;
-    int handler = handlerOf(record->nativeObject, kind);
+int LuaEngine::handleAssetsManagerEvent(HandlerType kind, const HandlerEventData& record) {
+    int handler = handlerOf(record.nativeObject, kind);
     if (!handler)
         return 0;
     if (kind == HandlerType::ASSETSMANAGER_SUCCESS)
         return _stack->executeFunctionByHandler(handler, 0);
-    _stack->pushInt(*static_cast<int*>(record->value));
+    const int* value = valueAs<const int*>(record.value);
+    if (!value)
+        return 0;
+    _stack->pushInt(*value);
     return _stack->executeFunctionByHandler(handler, 1);
 }
 
-int LuaEngine::handleArmatureEvent(void* data) {
-    auto* record = static_cast<engine::ObjectEventData*>(data);
-    if (!record || !record->nativeObject || !record->value)
+int LuaEngine::handleArmatureEvent(const HandlerEventData& record) {
+    const ArmatureEventData* event = valueAs<const ArmatureEventData*>(record.value);
+    if (!event)
         return 0;
-    int handler = handlerOf(record->nativeObject, HandlerType::ARMATURE_EVENT);
+    int handler = handlerOf(record.nativeObject, HandlerType::ARMATURE_EVENT);
     if (!handler)
         return 0;
-    auto* event = static_cast<ArmatureEventData*>(record->value);
-    switch (event->eventType) {
-    case ARMATURE_EVENT_MOVEMENT: {
-        auto* info = static_cast<ArmatureMovementEventInfo*>(event->eventData);
-        _stack->pushObject(info->armature, "ccs.Armature");
-        _stack->pushInt(info->movementType);
-        _stack->pushString(info->movementID.c_str());
+    const auto* movement = valueAs<const ArmatureMovementEventInfo*>(event->eventData);
+    const auto* frame = valueAs<const ArmatureFrameEventInfo*>(event->eventData);
+    const float* percent = valueAs<const float*>(event->eventData);
+    if (event->eventType == ARMATURE_EVENT_MOVEMENT && movement) {
+        _stack->pushObject(movement->armature, "ccs.Armature");
+        _stack->pushInt(movement->movementType);
+        _stack->pushString(movement->movementID.c_str());
         _stack->executeFunctionByHandler(handler, 3);
-        break;
-    }
-    case ARMATURE_EVENT_FRAME: {
-        auto* info = static_cast<ArmatureFrameEventInfo*>(event->eventData);
-        _stack->pushObject(info->bone, "ccs.Bone");
-        _stack->pushString(info->frameEventName.c_str());
-        _stack->pushInt(info->originFrameIndex);
-        _stack->pushInt(info->currentFrameIndex);
+    } else if (event->eventType == ARMATURE_EVENT_FRAME && frame) {
+        _stack->pushObject(frame->bone, "ccs.Bone");
+        _stack->pushString(frame->frameEventName.c_str());
+        _stack->pushInt(frame->originFrameIndex);
+        _stack->pushInt(frame->currentFrameIndex);
         _stack->executeFunctionByHandler(handler, 4);
-        break;
-    }
-    case ARMATURE_EVENT_LOAD_PROGRESS:
-        _stack->pushFloat(*static_cast<float*>(event->eventData));
+    } else if (event->eventType == ARMATURE_EVENT_LOAD_PROGRESS && percent) {
+        _stack->pushFloat(*percent);
         _stack->executeFunctionByHandler(handler, 1);
-        break;
-    default: break;
     }
     _stack->clean();
     return 0;
 }
 
-int LuaEngine::handleEventAcc(void* data) {
-    auto* record = static_cast<engine::ObjectEventData*>(data);
-    if (!record || !record->nativeObject || !record->value)
+int LuaEngine::handleEventAcc(const HandlerEventData& record) {
+    const ListenerAccelerationData* sample = valueAs<const ListenerAccelerationData*>(record.value);
+    if (!sample)
         return 0;
-    int handler = handlerOf(record->nativeObject, HandlerType::EVENT_ACCELERATION);
+    int handler = handlerOf(record.nativeObject, HandlerType::EVENT_ACCELERATION);
     if (!handler)
         return 0;
-    auto* sample = static_cast<ListenerAccelerationData*>(record->value);
     lua_State* L = _stack->getLuaState();
     _stack->pushObject(asEventRef(sample->event), "cc.Event");
     lua_pushnumber(L, sample->acceleration.x);
@@ -469,38 +470,34 @@ int LuaEngine::handleEventAcc(void* data) {
     return callHandler(handler, 5);
 }
 
-int LuaEngine::handleEventCustom(void* data) {
-    auto* record = static_cast<engine::ObjectEventData*>(data);
-    if (!record || !record->nativeObject || !record->value)
+int LuaEngine::handleEventCustom(const HandlerEventData& record) {
+    Ref* event = valueAs<Ref*>(record.value);
+    if (!event)
         return 0;
-    int handler = handlerOf(record->nativeObject, HandlerType::EVENT_CUSTOM);
+    int handler = handlerOf(record.nativeObject, HandlerType::EVENT_CUSTOM);
     if (!handler)
         return 0;
-    _stack->pushObject(asRef(record->value), "cc.EventCustom");
+    _stack->pushObject(event, "cc.EventCustom");
     return callHandler(handler, 1);
 }
 
-int LuaEngine::handleEventKeyboard(HandlerType kind, void* data) {
-    auto* record = static_cast<engine::ObjectEventData*>(data);
-    if (!record || !record->nativeObject || !record->value)
+int LuaEngine::handleEventKeyboard(HandlerType kind, const HandlerEventData& record) {
+    const ListenerKeyboardData* key = valueAs<const ListenerKeyboardData*>(record.value);
+    if (!key)
         return 0;
-    int handler = handlerOf(record->nativeObject, kind);
+    int handler = handlerOf(record.nativeObject, kind);
     if (!handler)
         return 0;
-    auto* key = static_cast<ListenerKeyboardData*>(record->value);
     _stack->pushInt(key->keyCode);
     _stack->pushObject(asEventRef(key->event), "cc.Event");
     return callHandler(handler, 2);
 }
 
-int LuaEngine::handleEventTouch(HandlerType kind, void* data) {
-    auto* record = static_cast<engine::ObjectEventData*>(data);
-    if (!record || !record->nativeObject || !record->value)
+int LuaEngine::handleEventTouch(HandlerType kind, const HandlerEventData& record) {
+    const ListenerTouchData* touchData = valueAs<const ListenerTouchData*>(record.value);
+    if (!touchData || !touchData->touch || !touchData->event)
         return 0;
-    auto* touchData = static_cast<ListenerTouchData*>(record->value);
-    if (!touchData->touch || !touchData->event)
-        return 0;
-    int handler = handlerOf(record->nativeObject, kind);
+    int handler = handlerOf(record.nativeObject, kind);
     if (!handler)
         return 0;
     _stack->pushObject(touchData->touch, "cc.Touch");
@@ -508,14 +505,11 @@ int LuaEngine::handleEventTouch(HandlerType kind, void* data) {
     return callHandler(handler, 2);
 }
 
-int LuaEngine::handleEventTouches(HandlerType kind, void* data) {
-    auto* record = static_cast<engine::ObjectEventData*>(data);
-    if (!record || !record->nativeObject || !record->value)
+int LuaEngine::handleEventTouches(HandlerType kind, const HandlerEventData& record) {
+    const ListenerTouchesData* touchesData = valueAs<const ListenerTouchesData*>(record.value);
+    if (!touchesData || !touchesData->event || touchesData->touches.empty())
         return 0;
-    auto* touchesData = static_cast<ListenerTouchesData*>(record->value);
-    if (!touchesData->event || touchesData->touches.empty())
-        return 0;
-    int handler = handlerOf(record->nativeObject, kind);
+    int handler = handlerOf(record.nativeObject, kind);
     if (!handler)
         return 0;
     lua_State* L = _stack->getLuaState();
@@ -531,25 +525,21 @@ int LuaEngine::handleEventTouches(HandlerType kind, void* data) {
     return callHandler(handler, 2);
 }
 
-int LuaEngine::handleEventMouse(HandlerType kind, void* data) {
-    auto* record = static_cast<engine::ObjectEventData*>(data);
-    if (!record || !record->nativeObject || !record->value)
+int LuaEngine::handleEventMouse(HandlerType kind, const HandlerEventData& record) {
+    const ListenerMouseData* mouse = valueAs<const ListenerMouseData*>(record.value);
+    if (!mouse || !mouse->event)
         return 0;
-    engine::Event* event = static_cast<ListenerMouseData*>(record->value)->event;
-    if (!event)
-        return 0;
-    int handler = handlerOf(record->nativeObject, kind);
+    int handler = handlerOf(record.nativeObject, kind);
     if (!handler)
         return 0;
-    _stack->pushObject(asEventRef(event), "cc.Event");
+    _stack->pushObject(asEventRef(mouse->event), "cc.Event");
     return callHandler(handler, 1);
 }
 
 // ---- handleEventWithResults ------------------------------------------------
 
-int LuaEngine::handleEventWithResults(int handlerType, void* data, int resultCount,
-                                      const engine::ScriptResultReader& reader) {
-    HandlerType kind = toHandlerType(handlerType);
+int LuaEngine::handleEventWithResults(HandlerType kind, const HandlerEventData* data, int resultCount,
+                                      const LuaStack::ResultReader& reader) {
     int askedResults;
     switch (kind) {
     case HandlerType::TABLECELL_SIZE_FOR_INDEX: askedResults = 2; break;
@@ -557,17 +547,18 @@ int LuaEngine::handleEventWithResults(int handlerType, void* data, int resultCou
     case HandlerType::TABLEVIEW_CELL_COUNT: askedResults = 1; break;
     default: return 0;
     }
-    auto* record = static_cast<engine::ObjectEventData*>(data);
-    if (!record || !record->nativeObject || !record->value || resultCount <= 0)
+    if (!data || !data->nativeObject || !hasValue(data->value) || resultCount <= 0)
         return 0;
-    int handler = handlerOf(record->nativeObject, kind);
+    TableViewIndex* const* index = valueAs<TableViewIndex* const*>(data->value);
+    if (kind != HandlerType::TABLEVIEW_CELL_COUNT && (!index || !*index))
+        return 0;
+    int handler = handlerOf(data->nativeObject, kind);
     if (!handler)
         return 0;
-    _stack->pushObject(asRef(record->nativeObject), "cc.TableView");
+    _stack->pushObject(data->nativeObject, "cc.TableView");
     int numArgs = 1;
     if (kind != HandlerType::TABLEVIEW_CELL_COUNT) {
-        TableViewIndex index = **static_cast<TableViewIndex**>(record->value);
-        lua_pushnumber(_stack->getLuaState(), index);
+        lua_pushnumber(_stack->getLuaState(), **index);
         numArgs = 2;
     }
     return _stack->executeFunctionWithResults(handler, numArgs, askedResults, reader);

@@ -6,6 +6,8 @@
 #include "scripting/LuaStack.h"
 #include "scripting/ScriptHandlerMgr.h"
 
+struct HandlerEventData;
+
 // The process's script engine: the engine's road into the Lua state. Engine
 // events are turned into calls of the script functions that scripts filed in
 // the handler registry; every call leaves the stack empty.
@@ -36,9 +38,14 @@ public:
     bool handleAssert(const char* message) override;
     bool parseConfig(int configType, const std::string& text) override;
     int executeSchedule(int handler, float elapse, engine::Ref* node) override;
-    int handleEvent(int handlerType, void* data) override;
-    int handleEventWithResults(int handlerType, void* data, int resultCount,
-                               const engine::ScriptResultReader& reader) override;
+
+    // A listener-style event by handler kind, with the record the kind reads
+    // (scripting/LuaEventRecords.h): the bindings' road to scripts.
+    int handleEvent(ScriptHandlerMgr::HandlerType kind, const HandlerEventData* data);
+    // The same for the table-view data-source kinds, whose handler answers
+    // with results that the reader converts and pops.
+    int handleEventWithResults(ScriptHandlerMgr::HandlerType kind, const HandlerEventData* data, int resultCount,
+                               const LuaStack::ResultReader& reader);
 
     virtual void addSearchPath(const char* path);
     virtual void addLuaLoader(lua_CFunction func);
@@ -54,26 +61,26 @@ private:
     // Calls the handler with the numArgs values pushed, then empties the stack.
     int callHandler(int handler, int numArgs);
 
-    int handleNodeEvent(void* data);
-    int handleMenuClickedEvent(void* data);
-    int handleCallFuncActionEvent(void* data);
-    int handleScheduler(void* data);
-    int handleTouchEvent(void* data);
-    int handleTouchesEvent(void* data);
-    int handleKeypadEvent(void* data);
-    int handleAccelerometerEvent(void* data);
-    int handleControlEvent(void* data);
-    int handleCommonEvent(void* data);
+    int handleNodeEvent(const engine::ObjectEventData* record);
+    int handleMenuClickedEvent(const engine::ObjectEventData* record);
+    int handleCallFuncActionEvent(const engine::ObjectEventData* record);
+    int handleScheduler(const engine::ScheduleEventData* record);
+    int handleTouchEvent(const engine::TouchEventData* record);
+    int handleTouchesEvent(const engine::TouchesEventData* record);
+    int handleKeypadEvent(const engine::KeypadEventData* record);
+    int handleAccelerometerEvent(const engine::ObjectEventData* record);
+    int handleControlEvent(const engine::ObjectEventData* record);
+    int handleCommonEvent(const engine::CommonEventData* record);
 
-    int handleTableViewEvent(ScriptHandlerMgr::HandlerType kind, void* data);
-    int handleAssetsManagerEvent(ScriptHandlerMgr::HandlerType kind, void* data);
-    int handleArmatureEvent(void* data);
-    int handleEventAcc(void* data);
-    int handleEventCustom(void* data);
-    int handleEventKeyboard(ScriptHandlerMgr::HandlerType kind, void* data);
-    int handleEventTouch(ScriptHandlerMgr::HandlerType kind, void* data);
-    int handleEventTouches(ScriptHandlerMgr::HandlerType kind, void* data);
-    int handleEventMouse(ScriptHandlerMgr::HandlerType kind, void* data);
+    int handleTableViewEvent(ScriptHandlerMgr::HandlerType kind, const HandlerEventData& record);
+    int handleAssetsManagerEvent(ScriptHandlerMgr::HandlerType kind, const HandlerEventData& record);
+    int handleArmatureEvent(const HandlerEventData& record);
+    int handleEventAcc(const HandlerEventData& record);
+    int handleEventCustom(const HandlerEventData& record);
+    int handleEventKeyboard(ScriptHandlerMgr::HandlerType kind, const HandlerEventData& record);
+    int handleEventTouch(ScriptHandlerMgr::HandlerType kind, const HandlerEventData& record);
+    int handleEventTouches(ScriptHandlerMgr::HandlerType kind, const HandlerEventData& record);
+    int handleEventMouse(ScriptHandlerMgr::HandlerType kind, const HandlerEventData& record);
 
     LuaStack* _stack = nullptr;
 

@@ -1,13 +1,11 @@
 #pragma once
 
 #include <cstring>
-#include <functional>
 #include <string>
+#include <variant>
 #include <vector>
 
-// The script host's state type, named only so the reader of multi-result
-// calls can be declared; the engine never looks inside it.
-struct lua_State;
+#include "engine/base/Types.h"
 
 namespace engine {
 
@@ -34,7 +32,7 @@ enum ScriptEventType {
     SCRIPT_EVENT_COMMON = 9,
 };
 
-// The action carried (as an int behind ObjectEventData::value) by SCRIPT_EVENT_NODE.
+// The action carried (as the int ObjectEventData::value points to) by SCRIPT_EVENT_NODE.
 enum NodeScriptAction {
     NODE_ON_ENTER = 0,
     NODE_ON_EXIT = 1,
@@ -51,19 +49,16 @@ enum TouchPhase {
     TOUCH_PHASE_CANCELLED = 3,
 };
 
-struct ScriptEvent {
-    ScriptEventType type;
-    void* data;
-    ScriptEvent(ScriptEventType inType, void* inData) : type(inType), data(inData) {}
-};
+// The value an ObjectEventData carries beside its object, by event kind: the
+// node action or control mask (int), the call-func target (may be null), the
+// accelerometer sample; nothing for a menu click.
+using ObjectEventValue = std::variant<std::nullptr_t, const int*, Ref*, const Acceleration*>;
 
-// An engine object and a value whose meaning depends on the event kind or
-// handler kind. The object is always an engine::Ref subclass (Ref is the
-// first base of every such class, so the pointer converts back unchanged).
+// An engine object and the value its event kind gives with it.
 struct ObjectEventData {
-    void* nativeObject;
-    void* value;
-    ObjectEventData(void* inObject = nullptr, void* inValue = nullptr)
+    Ref* nativeObject;
+    ObjectEventValue value;
+    ObjectEventData(Ref* inObject = nullptr, ObjectEventValue inValue = nullptr)
         : nativeObject(inObject), value(inValue) {}
 };
 
@@ -75,26 +70,26 @@ struct ScheduleEventData {
 
 struct TouchEventData {
     int actionType;   // a TouchPhase
-    void* nativeObject; // the layer
+    Ref* nativeObject; // the layer
     Touch* touch;
     Event* event;
-    TouchEventData(int inAction, void* inObject, Touch* inTouch, Event* inEvent)
+    TouchEventData(int inAction, Ref* inObject, Touch* inTouch, Event* inEvent)
         : actionType(inAction), nativeObject(inObject), touch(inTouch), event(inEvent) {}
 };
 
 struct TouchesEventData {
     int actionType;   // a TouchPhase
-    void* nativeObject; // the layer
+    Ref* nativeObject; // the layer
     const std::vector<Touch*>* touches;
     Event* event;
-    TouchesEventData(int inAction, void* inObject, const std::vector<Touch*>* inTouches, Event* inEvent)
+    TouchesEventData(int inAction, Ref* inObject, const std::vector<Touch*>* inTouches, Event* inEvent)
         : actionType(inAction), nativeObject(inObject), touches(inTouches), event(inEvent) {}
 };
 
 struct KeypadEventData {
     int keyCode;
-    void* nativeObject; // the layer
-    KeypadEventData(int inKeyCode, void* inObject) : keyCode(inKeyCode), nativeObject(inObject) {}
+    Ref* nativeObject; // the layer
+    KeypadEventData(int inKeyCode, Ref* inObject) : keyCode(inKeyCode), nativeObject(inObject) {}
 };
 
 // A named event for one handler id; texts are cut to fit their 64-byte fields.
@@ -120,13 +115,29 @@ private:
     }
 };
 
-// Reads (and pops) the results that a multi-result script call left on the stack.
-using ScriptResultReader = std::function<void(lua_State* state, int resultCount)>;
+// An engine event: its kind and the kind's record, carried by its type. A
+// record of another type than its kind's reaches the host as no record.
+struct ScriptEvent {
+    using Record = std::variant<const ObjectEventData*, const ScheduleEventData*, const TouchEventData*,
+                                const TouchesEventData*, const KeypadEventData*, const CommonEventData*>;
+
+    ScriptEventType type;
+    Record data;
+    template <class R>
+    ScriptEvent(ScriptEventType inType, const R* inData) : type(inType), data(inData) {}
+
+    // The record when it is an R; null otherwise.
+    template <class R>
+    const R* record() const {
+        const R* const* found = std::get_if<const R*>(&data);
+        return found ? *found : nullptr;
+    }
+};
 
 // The engine's only road into a script host: the host implements this
 // protocol and hands itself to the ScriptEngineManager. The engine never
-// includes the host's headers. Everything but object removal has a neutral
-// default so that small test doubles stay small.
+// includes the host's headers nor names its state. Everything but object
+// removal has a neutral default so that small test doubles stay small.
 class ScriptEngineProtocol {
 public:
     virtual ~ScriptEngineProtocol() = default;
@@ -147,23 +158,11 @@ public:
 
     // Delivers an engine event to the handler the script registered for it.
     virtual int sendEvent(ScriptEvent* event) { return 0; }
-    // Delivers a listener-style event by handler kind (a ScriptHandlerMgr kind).
-    virtual int handleEvent(int handlerType, void* data) { return 0; }
-    // The same for events whose script handler answers with results.
-    virtual int handleEventWithResults(int handlerType, void* data, int resultCount, const ScriptResultReader& reader) {
-        return 0;
-    }
 
     virtual bool handleAssert(const char* message) { return false; }
     virtual bool parseConfig(int configType, const std::string& text);
 
     virtual int executeSchedule(int handler, float elapse, Ref* node) { return 0; }
-
-    void setCalledFromScript(bool calledFromScript) { _calledFromScript = calledFromScript; }
-    bool isCalledFromScript() const { return _calledFromScript; }
-
-private:
-    bool _calledFromScript = false;
 };
 
 class ScriptEngineManager {

@@ -89,12 +89,12 @@ public:
     int sendEvent(engine::ScriptEvent* event) override {
         Sent sent{event->type, nullptr, 0};
         if (event->type == engine::SCRIPT_EVENT_NODE || event->type == engine::SCRIPT_EVENT_MENU_CLICKED) {
-            auto* data = static_cast<engine::ObjectEventData*>(event->data);
+            const auto* data = event->record<engine::ObjectEventData>();
             sent.object = data->nativeObject;
             if (event->type == engine::SCRIPT_EVENT_NODE)
-                sent.value = *static_cast<int*>(data->value);
+                sent.value = *std::get<const int*>(data->value);
         } else if (event->type == engine::SCRIPT_EVENT_SCHEDULE) {
-            sent.value = static_cast<engine::ScheduleEventData*>(event->data)->handler;
+            sent.value = event->record<engine::ScheduleEventData>()->handler;
         }
         events.push_back(sent);
         return answer;

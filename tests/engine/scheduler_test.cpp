@@ -196,7 +196,7 @@ public:
     void removeScriptHandler(int handler) override { removed.push_back(handler); }
     int sendEvent(engine::ScriptEvent* event) override {
         if (event->type == engine::SCRIPT_EVENT_SCHEDULE) {
-            auto* data = static_cast<engine::ScheduleEventData*>(event->data);
+            const auto* data = event->record<engine::ScheduleEventData>();
             calls.emplace_back(data->handler, data->elapse);
             if (onCall)
                 onCall(data->handler);

@@ -103,7 +103,8 @@ protected:
         return recorded;
     }
 
-    int send(engine::ScriptEventType type, void* data) {
+    template <class Record>
+    int send(engine::ScriptEventType type, Record* data) {
         engine::ScriptEvent event(type, data);
         return engine->sendEvent(&event);
     }
@@ -237,43 +238,43 @@ TEST_F(LuaEngineEventsTest, ListenerEventsByHandlerKind) {
     name(event, "event");
 
     fileRecorder(listener, HandlerType::EVENT_CUSTOM);
-    engine::ObjectEventData custom(listener, static_cast<engine::Ref*>(event));
-    EXPECT_EQ(7, engine->handleEvent(static_cast<int>(HandlerType::EVENT_CUSTOM), &custom));
+    HandlerEventData custom(listener, static_cast<engine::Ref*>(event));
+    EXPECT_EQ(7, engine->handleEvent(HandlerType::EVENT_CUSTOM, &custom));
 
     fileRecorder(listener, HandlerType::EVENT_KEYBOARD_RELEASED);
     ListenerKeyboardData key{42, event};
-    engine::ObjectEventData keyboard(listener, &key);
-    EXPECT_EQ(7, engine->handleEvent(static_cast<int>(HandlerType::EVENT_KEYBOARD_RELEASED), &keyboard));
+    HandlerEventData keyboard(listener, &key);
+    EXPECT_EQ(7, engine->handleEvent(HandlerType::EVENT_KEYBOARD_RELEASED, &keyboard));
 
     fileRecorder(listener, HandlerType::EVENT_TOUCH_BEGAN);
     ListenerTouchData one{touch, event};
-    engine::ObjectEventData touchData(listener, &one);
-    EXPECT_EQ(7, engine->handleEvent(static_cast<int>(HandlerType::EVENT_TOUCH_BEGAN), &touchData));
+    HandlerEventData touchData(listener, &one);
+    EXPECT_EQ(7, engine->handleEvent(HandlerType::EVENT_TOUCH_BEGAN, &touchData));
 
     fileRecorder(listener, HandlerType::EVENT_TOUCHES_ENDED);
     ListenerTouchesData many{{touch, touch}, event};
-    engine::ObjectEventData touchesData(listener, &many);
-    EXPECT_EQ(7, engine->handleEvent(static_cast<int>(HandlerType::EVENT_TOUCHES_ENDED), &touchesData));
+    HandlerEventData touchesData(listener, &many);
+    EXPECT_EQ(7, engine->handleEvent(HandlerType::EVENT_TOUCHES_ENDED, &touchesData));
     ListenerTouchesData noTouches{{}, event};
-    engine::ObjectEventData emptyData(listener, &noTouches);
-    EXPECT_EQ(0, engine->handleEvent(static_cast<int>(HandlerType::EVENT_TOUCHES_ENDED), &emptyData));
+    HandlerEventData emptyData(listener, &noTouches);
+    EXPECT_EQ(0, engine->handleEvent(HandlerType::EVENT_TOUCHES_ENDED, &emptyData));
 
     fileRecorder(listener, HandlerType::EVENT_ACCELERATION);
     ListenerAccelerationData sample{{0.125, 0.5, 1.5, 3.0}, event};
-    engine::ObjectEventData accData(listener, &sample);
-    EXPECT_EQ(7, engine->handleEvent(static_cast<int>(HandlerType::EVENT_ACCELERATION), &accData));
+    HandlerEventData accData(listener, &sample);
+    EXPECT_EQ(7, engine->handleEvent(HandlerType::EVENT_ACCELERATION, &accData));
 
     fileRecorder(listener, HandlerType::EVENT_MOUSE_SCROLL);
     ListenerMouseData mouse{event};
-    engine::ObjectEventData mouseData(listener, &mouse);
-    EXPECT_EQ(7, engine->handleEvent(static_cast<int>(HandlerType::EVENT_MOUSE_SCROLL), &mouseData));
+    HandlerEventData mouseData(listener, &mouse);
+    EXPECT_EQ(7, engine->handleEvent(HandlerType::EVENT_MOUSE_SCROLL, &mouseData));
 
     EXPECT_EQ("[event][42|event][touch|event][{touch,touch}|event][event|0.125|0.5|1.5|3][event]", takeCalls());
 
     // No handler, no record, an unknown kind: nothing is called.
-    EXPECT_EQ(0, engine->handleEvent(static_cast<int>(HandlerType::EVENT_MOUSE_DOWN), &mouseData));
-    EXPECT_EQ(0, engine->handleEvent(static_cast<int>(HandlerType::EVENT_CUSTOM), nullptr));
-    EXPECT_EQ(0, engine->handleEvent(9999, &custom));
+    EXPECT_EQ(0, engine->handleEvent(HandlerType::EVENT_MOUSE_DOWN, &mouseData));
+    EXPECT_EQ(0, engine->handleEvent(HandlerType::EVENT_CUSTOM, nullptr));
+    EXPECT_EQ(0, engine->handleEvent(static_cast<HandlerType>(9999), &custom));
     EXPECT_EQ("", takeCalls());
 }
 
@@ -285,21 +286,21 @@ TEST_F(LuaEngineEventsTest, TableViewsAssetsManagersAndArmatures) {
     int zero = 0;
 
     fileRecorder(view, HandlerType::SCROLLVIEW_SCROLL);
-    engine::ObjectEventData scroll(view, &zero);
-    EXPECT_EQ(7, engine->handleEvent(static_cast<int>(HandlerType::SCROLLVIEW_SCROLL), &scroll));
+    HandlerEventData scroll(view, &zero);
+    EXPECT_EQ(7, engine->handleEvent(HandlerType::SCROLLVIEW_SCROLL, &scroll));
     fileRecorder(view, HandlerType::TABLECELL_TOUCHED);
     TableCellEventData cellRecord{cell};
-    engine::ObjectEventData touched(view, &cellRecord);
-    EXPECT_EQ(7, engine->handleEvent(static_cast<int>(HandlerType::TABLECELL_TOUCHED), &touched));
+    HandlerEventData touched(view, &cellRecord);
+    EXPECT_EQ(7, engine->handleEvent(HandlerType::TABLECELL_TOUCHED, &touched));
     EXPECT_EQ("[view][view|cell]", takeCalls());
 
     fileRecorder(view, HandlerType::ASSETSMANAGER_PROGRESS);
     fileRecorder(view, HandlerType::ASSETSMANAGER_SUCCESS);
     int percent = 40;
-    engine::ObjectEventData progress(view, &percent);
-    engine::ObjectEventData success(view, &zero);
-    EXPECT_EQ(7, engine->handleEvent(static_cast<int>(HandlerType::ASSETSMANAGER_PROGRESS), &progress));
-    EXPECT_EQ(7, engine->handleEvent(static_cast<int>(HandlerType::ASSETSMANAGER_SUCCESS), &success));
+    HandlerEventData progress(view, &percent);
+    HandlerEventData success(view, &zero);
+    EXPECT_EQ(7, engine->handleEvent(HandlerType::ASSETSMANAGER_PROGRESS, &progress));
+    EXPECT_EQ(7, engine->handleEvent(HandlerType::ASSETSMANAGER_SUCCESS, &success));
     EXPECT_EQ("[40][]", takeCalls());
 
     Owned<Thing> wrapper(new Thing());
@@ -314,8 +315,8 @@ TEST_F(LuaEngineEventsTest, TableViewsAssetsManagersAndArmatures) {
     ArmatureEventData progressEvent{ARMATURE_EVENT_LOAD_PROGRESS, &loaded};
     ArmatureEventData unknownEvent{7, nullptr};
     for (ArmatureEventData* event : {&movementEvent, &frameEvent, &progressEvent, &unknownEvent}) {
-        engine::ObjectEventData data(wrapper, event);
-        EXPECT_EQ(0, engine->handleEvent(static_cast<int>(HandlerType::ARMATURE_EVENT), &data));
+        HandlerEventData data(wrapper, event);
+        EXPECT_EQ(0, engine->handleEvent(HandlerType::ARMATURE_EVENT, &data));
     }
     EXPECT_EQ("[armature|1|walk][armature|hit|3|4][0.5]", takeCalls());
 }
@@ -337,28 +338,28 @@ TEST_F(LuaEngineEventsTest, TableViewDataSourceAsksForItsOwnResultCount) {
 
     TableViewIndex index = 3;
     TableViewIndex* indexPointer = &index;
-    engine::ObjectEventData sizeQuery(view, &indexPointer);
+    HandlerEventData sizeQuery(view, &indexPointer);
     std::vector<double> results;
     auto reader = [&](lua_State* S, int count) {
         for (int i = count; i >= 1; --i)
             results.push_back(lua_tonumber(S, -i));
         lua_pop(S, count);
     };
-    EXPECT_EQ(1, engine->handleEventWithResults(static_cast<int>(HandlerType::TABLECELL_SIZE_FOR_INDEX), &sizeQuery,
+    EXPECT_EQ(1, engine->handleEventWithResults(HandlerType::TABLECELL_SIZE_FOR_INDEX, &sizeQuery,
                                                 1, reader));
     EXPECT_EQ((std::vector<double>{120, 40}), results);
 
     results.clear();
     int zero = 0;
-    engine::ObjectEventData countQuery(view, &zero);
-    EXPECT_EQ(1, engine->handleEventWithResults(static_cast<int>(HandlerType::TABLEVIEW_CELL_COUNT), &countQuery,
+    HandlerEventData countQuery(view, &zero);
+    EXPECT_EQ(1, engine->handleEventWithResults(HandlerType::TABLEVIEW_CELL_COUNT, &countQuery,
                                                 1, reader));
     EXPECT_EQ((std::vector<double>{120}), results);
     EXPECT_EQ("[view|3][view|nil]", takeCalls());
 
-    EXPECT_EQ(0, engine->handleEventWithResults(static_cast<int>(HandlerType::TABLECELL_SIZE_FOR_INDEX), &sizeQuery,
+    EXPECT_EQ(0, engine->handleEventWithResults(HandlerType::TABLECELL_SIZE_FOR_INDEX, &sizeQuery,
                                                 0, reader));
-    EXPECT_EQ(0, engine->handleEventWithResults(static_cast<int>(HandlerType::EVENT_CUSTOM), &sizeQuery, 1, reader));
+    EXPECT_EQ(0, engine->handleEventWithResults(HandlerType::EVENT_CUSTOM, &sizeQuery, 1, reader));
     EXPECT_EQ("", takeCalls());
 }
 
@@ -592,7 +593,7 @@ TEST_F(LuaEngineEventsTest, ScriptClassRegistersHandlersForAnyObject) {
 
 TEST_F(LuaEngineEventsTest, CallFuncClonesCarryTheirOwnHandler) {
     // The callback the call-func binding installs: the action's event goes to the engine.
-    auto sendCallFunc = [](void* action, engine::Node* target) {
+    auto sendCallFunc = [](engine::Ref* action, engine::Node* target) {
         engine::ObjectEventData data(action, target);
         engine::ScriptEvent event(engine::SCRIPT_EVENT_CALL_FUNC, &data);
         engine::ScriptEngineManager::sendEventToScript(event);

@@ -23,9 +23,9 @@ using HandlerType = ScriptHandlerMgr::HandlerType;
 
 namespace {
 
-int deliver(engine::EventListener* listener, HandlerType kind, void* value) {
-    engine::ObjectEventData data(static_cast<engine::Ref*>(listener), value);
-    return LuaEngine::getInstance()->handleEvent(static_cast<int>(kind), &data);
+int deliver(engine::EventListener* listener, HandlerType kind, HandlerEventValue value) {
+    HandlerEventData data(static_cast<engine::Ref*>(listener), value);
+    return LuaEngine::getInstance()->handleEvent(kind, &data);
 }
 
 // ---- installing callables, one function per listener class ----------------------

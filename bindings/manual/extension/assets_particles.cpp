@@ -9,6 +9,7 @@
 #include "bindings/manual/manual_support.h"
 #include "engine/extension/AssetsAndParticles3D.h"
 #include "scripting/LuaEngine.h"
+#include "scripting/LuaEventRecords.h"
 #include "scripting/ScriptHandlerMgr.h"
 
 namespace {
@@ -38,8 +39,8 @@ private:
             return;
         // A handler may drop the manager and with it this delegate.
         retain();
-        engine::ObjectEventData data(self, &value);
-        LuaEngine::getInstance()->handleEvent(static_cast<int>(kind), &data);
+        HandlerEventData data(self, &value);
+        LuaEngine::getInstance()->handleEvent(kind, &data);
         release();
     }
 };

@@ -65,16 +65,16 @@ private:
         if (!view || !handlerOn(view, kind))
             return;
         int zero = 0;
-        engine::ObjectEventData data(static_cast<engine::Ref*>(view), &zero);
-        LuaEngine::getInstance()->handleEvent(static_cast<int>(kind), &data);
+        HandlerEventData data(static_cast<engine::Ref*>(view), &zero);
+        LuaEngine::getInstance()->handleEvent(kind, &data);
     }
     static void cellNotice(TableView* table, TableViewCell* cell, HandlerType kind)
     {
         if (!table || !cell || !handlerOn(static_cast<engine::Ref*>(table), kind))
             return;
         TableCellEventData cellData{cell};
-        engine::ObjectEventData data(static_cast<engine::Ref*>(table), &cellData);
-        LuaEngine::getInstance()->handleEvent(static_cast<int>(kind), &data);
+        HandlerEventData data(static_cast<engine::Ref*>(table), &cellData);
+        LuaEngine::getInstance()->handleEvent(kind, &data);
     }
 };
 
@@ -126,10 +126,10 @@ private:
         TableViewIndex index = static_cast<TableViewIndex>(idx);
         TableViewIndex* indexPointer = &index;
         int zero = 0;
-        engine::ObjectEventData data(static_cast<engine::Ref*>(table),
-                                     kind == HandlerType::TABLEVIEW_CELL_COUNT ? static_cast<void*>(&zero)
-                                                                                : static_cast<void*>(&indexPointer));
-        LuaEngine::getInstance()->handleEventWithResults(static_cast<int>(kind), &data, results, reader);
+        HandlerEventData data(static_cast<engine::Ref*>(table), kind == HandlerType::TABLEVIEW_CELL_COUNT
+                                                                    ? HandlerEventValue(&zero)
+                                                                    : HandlerEventValue(&indexPointer));
+        LuaEngine::getInstance()->handleEventWithResults(kind, &data, results, reader);
     }
 };
 

@@ -35,13 +35,13 @@ engine::Vector<LuaArmatureWrapper*> wrapperFor(int handler) {
     return holder;
 }
 
-void sendArmatureEvent(LuaArmatureWrapper* wrapper, int kind, void* payload) {
+void sendArmatureEvent(LuaArmatureWrapper* wrapper, int kind, ArmatureEventPayload payload) {
     LuaEngine* engine = LuaEngine::peekInstance();
     if (!engine)
         return;
     ArmatureEventData event{kind, payload};
-    engine::ObjectEventData record(wrapper, &event);
-    engine->handleEvent(static_cast<int>(HandlerType::ARMATURE_EVENT), &record);
+    HandlerEventData record(wrapper, &event);
+    engine->handleEvent(HandlerType::ARMATURE_EVENT, &record);
 }
 
 int setMovementEventCallFunc(lua_State* L) {

@@ -11,6 +11,6 @@ void LuaArmatureWrapper::addArmatureFileInfoAsyncCallBack(float percent) {
     if (!ScriptHandlerMgr::getInstance()->getObjectHandler(this, ScriptHandlerMgr::HandlerType::ARMATURE_EVENT))
         return;
     ArmatureEventData event{ARMATURE_EVENT_LOAD_PROGRESS, &percent};
-    engine::ObjectEventData record(this, &event);
-    LuaEngine::getInstance()->handleEvent(static_cast<int>(ScriptHandlerMgr::HandlerType::ARMATURE_EVENT), &record);
+    HandlerEventData record(this, &event);
+    LuaEngine::getInstance()->handleEvent(ScriptHandlerMgr::HandlerType::ARMATURE_EVENT, &record);
 }
