@@ -8,6 +8,7 @@
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
+#include "engine/base/ShutdownHooks.h"
 #include "engine/network/CurlTransfer.h"
 
 namespace engine {
@@ -35,8 +36,11 @@ struct HttpClient::Transfer {
 };
 
 HttpClient* HttpClient::getInstance() {
-    if (!g_client)
+    if (!g_client) {
         g_client = new HttpClient();
+        // Transfers end with the game; the director knows no network.
+        addShutdownHook(&HttpClient::destroyInstance);
+    }
     return g_client;
 }
 

@@ -17,6 +17,7 @@
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
+#include "engine/base/ShutdownHooks.h"
 
 namespace engine {
 namespace network {
@@ -549,7 +550,11 @@ Service* service() {
 
 } // namespace
 
-WebSocket::WebSocket() { liveSockets().insert(this); }
+WebSocket::WebSocket() {
+    liveSockets().insert(this);
+    // Sockets close with the game; the director knows no network.
+    addShutdownHook(&WebSocket::closeAllConnections);
+}
 
 WebSocket::~WebSocket() {
     liveSockets().erase(this);

@@ -3,7 +3,7 @@
 // scene took (one coloured layer: one draw call of one quad, 4 vertices)
 // and the frame rate over half a second of frame time.
 #include "engine/2d/Layer.h"
-#include "engine/base/DisplayStats.h"
+#include "engine/director/DisplayStats.h"
 #include "support/gl_frame.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "bindings/manual/manual_support.h"
 #include "bindings/manual/script_handler_once.h"
 #include "engine/2d/Node.h"
-#include "engine/base/Utils.h"
+#include "engine/director/Utils.h"
 #include "scripting/LuaEngine.h"
 #include "scripting/LuaStack.h"
 

@@ -7,11 +7,10 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Console.h"
-#include "engine/base/DisplayStats.h"
+#include "engine/director/DisplayStats.h"
 #include "engine/base/UserDefault.h"
 #include "engine/base/Scheduler.h"
-#include "engine/network/HttpClient.h"
-#include "engine/network/WebSocket.h"
+#include "engine/base/ShutdownHooks.h"
 #include "engine/platform/GLView.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/textures/TextureCache.h"
@@ -215,8 +214,7 @@ void Director::dropScenes() {
 
 void Director::purgeDirector() {
     // The game is ending: no transfer may call back into it after this.
-    network::HttpClient::destroyInstance();
-    network::WebSocket::closeAllConnections();
+    runShutdownHooks();
     UserDefault::writePending(true);
     stopAnimation();
     _ended = true;

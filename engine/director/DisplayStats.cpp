@@ -1,4 +1,4 @@
-#include "engine/base/DisplayStats.h"
+#include "engine/director/DisplayStats.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "engine/base/Utils.h"
+#include "engine/director/Utils.h"
 
 #include <GL/glew.h>
 
