@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -18,7 +19,46 @@ namespace {
 HttpClient* g_client = nullptr;
 // Never reused, even across clients: a stale delivery must not find a newer transfer.
 std::uint64_t g_lastId = 0;
+
+const char* httpMethodName(HttpRequest::Type type) {
+    switch (type) {
+    case HttpRequest::Type::GET: return "GET";
+    case HttpRequest::Type::POST: return "POST";
+    case HttpRequest::Type::PUT: return "PUT";
+    case HttpRequest::Type::DEL: return "DELETE";
+    case HttpRequest::Type::UNKNOWN: break;
+    }
+    return "(unknown method)";
 }
+
+// Text of a script's (a URL) or a server's as one short piece of a log line:
+// control characters would break the line, and a huge text would bury it.
+std::string httpTextForLog(const std::string& text) {
+    constexpr std::size_t kShownBytes = 300;
+    std::string shown = text.substr(0, kShownBytes);
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = '?';
+    if (text.size() > kShownBytes)
+        shown += "...";
+    return shown;
+}
+
+// One line saying why a transfer failed: libcurl's reason for its code,
+// and its own words when its error buffer says more.
+void logFailedTransfer(const HttpRequest& request, CURLcode result, const char* errorBuffer) {
+    const bool known = request.getRequestType() != HttpRequest::Type::UNKNOWN;
+    const std::string reason = known ? curl_easy_strerror(result) : "unknown request method";
+    const std::string url = httpTextForLog(request.getUrl());
+    const std::string detail = httpTextForLog(errorBuffer);
+    if (known && !detail.empty() && detail != reason)
+        engine::log("HttpClient: %s %s failed: %s (%s)", httpMethodName(request.getRequestType()), url.c_str(),
+                    reason.c_str(), detail.c_str());
+    else
+        engine::log("HttpClient: %s %s failed: %s", httpMethodName(request.getRequestType()), url.c_str(),
+                    reason.c_str());
+}
+} // namespace
 
 // One request in flight. The worker touches only the libcurl part and the
 // result; the references and the list are the main thread's.
@@ -161,8 +201,10 @@ void HttpClient::finish(Transfer& transfer) {
         response->setResponseData(std::vector<char>(curl.body(), curl.body() + curl.bodyLength()));
     std::string headers = curl.rawHeaders();
     response->setResponseHeader(std::vector<char>(headers.begin(), headers.end()));
-    if (transfer.result != CURLE_OK)
+    if (transfer.result != CURLE_OK) {
         response->setErrorBuffer(transfer.errorBuffer[0] ? transfer.errorBuffer : curl_easy_strerror(transfer.result));
+        logFailedTransfer(*transfer.request, transfer.result, transfer.errorBuffer);
+    }
 
     HttpRequest* request = transfer.request;
     Scheduler* scheduler = transfer.scheduler;

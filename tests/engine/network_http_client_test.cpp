@@ -7,9 +7,11 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
+#include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Scheduler.h"
 #include "engine/network/HttpClient.h"
@@ -150,24 +152,36 @@ TEST_F(NetworkHttpClient, StatusCodesOtherThan200StillSucceedWithTheirCode) {
     EXPECT_EQ(outcome.body, "nope");
 }
 
-TEST_F(NetworkHttpClient, FailuresReportCodeZeroOnce) {
+TEST_F(NetworkHttpClient, FailuresReportCodeZeroOnceAndLogWhy) {
     http_test::Socket refusing(false);
     http_test::Socket silent(true);
     HttpClient::getInstance()->setTimeoutForRead(1);
+    std::vector<std::string> lines;
+    const int sink = engine::addLogSink([&lines](const std::string& line) { lines.push_back(line); });
     struct Case {
         const char* name;
         HttpRequest::Type type;
         std::string url;
+        std::string logged; // the one line, up to libcurl's own words
     };
+    const std::string refusedUrl = "http://127.0.0.1:" + std::to_string(refusing.port()) + "/";
+    const std::string silentUrl = "http://127.0.0.1:" + std::to_string(silent.port()) + "/";
     const Case cases[] = {
-        {"refused port", HttpRequest::Type::GET, "http://127.0.0.1:" + std::to_string(refusing.port()) + "/"},
-        {"server that never answers", HttpRequest::Type::GET,
-         "http://127.0.0.1:" + std::to_string(silent.port()) + "/"},
-        {"bad url", HttpRequest::Type::GET, "nonsense://x"},
-        {"unknown method", HttpRequest::Type::UNKNOWN, server_.url("/echo")},
+        {"refused port", HttpRequest::Type::GET, refusedUrl,
+         "HttpClient: GET " + refusedUrl + " failed: Couldn't connect to server"},
+        {"refused port, other method", HttpRequest::Type::DEL, refusedUrl,
+         "HttpClient: DELETE " + refusedUrl + " failed: Couldn't connect to server"},
+        {"server that never answers", HttpRequest::Type::POST, silentUrl,
+         "HttpClient: POST " + silentUrl + " failed: Timeout was reached"},
+        {"bad url", HttpRequest::Type::GET, "nonsense://x", "HttpClient: GET nonsense://x failed: Unsupported protocol"},
+        {"unknown method", HttpRequest::Type::UNKNOWN, server_.url("/echo"),
+         "HttpClient: (unknown method) " + server_.url("/echo") + " failed: unknown request method"},
+        {"control characters in the url", HttpRequest::Type::GET, "nonsense://x\ny",
+         "HttpClient: GET nonsense://x?y failed: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        lines.clear();
         Outcome outcome;
         send(c.type, c.url, outcome);
         runUntilDelivered(6);
@@ -175,8 +189,18 @@ TEST_F(NetworkHttpClient, FailuresReportCodeZeroOnce) {
         EXPECT_FALSE(outcome.succeed);
         EXPECT_EQ(outcome.code, 0);
         EXPECT_FALSE(outcome.error.empty());
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].substr(0, c.logged.size()), c.logged) << lines[0];
     }
     EXPECT_EQ(server_.received().method, "") << "an unknown method sends nothing";
+
+    lines.clear();
+    Outcome answered;
+    send(HttpRequest::Type::GET, server_.url("/missing"), answered);
+    runUntilDelivered();
+    EXPECT_EQ(answered.calls, 1);
+    EXPECT_TRUE(lines.empty()) << "a server's answer, even an error status, is no failure of the transfer";
+    engine::removeLogSink(sink);
 }
 
 TEST_F(NetworkHttpClient, SelfSignedCertificateIsRefusedUntilTrusted) {

@@ -6,8 +6,10 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/base/Director.h"
+#include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Scheduler.h"
 #include "engine/network/HttpClient.h"
@@ -144,6 +146,21 @@ TEST_F(NetworkXhrScript, FailedRepliesKeepTheDocumentedFieldsAndCallOnce) {
         EXPECT_EQ("", eval("xhr.responseText"));
     }
     EXPECT_EQ(server_.received().method, "") << "an unknown method sends nothing";
+}
+
+TEST_F(NetworkXhrScript, AFailedTransferLogsItsMethodUrlAndReasonOnce) {
+    http_test::Socket refusing(false);
+    const std::string url = "http://127.0.0.1:" + std::to_string(refusing.port()) + "/score";
+    std::vector<std::string> lines;
+    const int sink = engine::addLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    openRequest("POST", url);
+    ASSERT_EQ("", run("xhr:send('points=3')"));
+    runUntilDelivered();
+    engine::removeLogSink(sink);
+    EXPECT_EQ("1 0 ", eval("xhr.readyState .. ' ' .. xhr.status .. ' ' .. xhr.statusText"));
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string expected = "HttpClient: POST " + url + " failed: Couldn't connect to server";
+    EXPECT_EQ(lines[0].substr(0, expected.size()), expected) << lines[0];
 }
 
 TEST_F(NetworkXhrScript, AbortSilencesTheCompletion) {
