@@ -55,8 +55,13 @@ void TextCaret::place() {
     } else if (label->getHorizontalAlignment() == TextHAlignment::RIGHT) {
         x = box.width;
     }
-    if (empty && !layout.glyphs.empty())
+    if (empty && !layout.glyphs.empty()) {
         top = layout.glyphs.front().lineTop;
+    } else if (layout.glyphs.empty() && box.height < lineHeight) {
+        // A label with nothing to show is lower than a line, but grows to one
+        // about its anchor once text is typed: stand where that line will be.
+        top = lineHeight - label->getAnchorPoint().y * (lineHeight - box.height);
+    }
     const float width = std::max(1.0f, std::round(lineHeight / 16.0f));
     const Mat4& toParent = label->getNodeToParentTransform();
     Vec3 low, high;

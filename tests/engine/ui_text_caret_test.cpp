@@ -37,8 +37,8 @@ CaretInput textField(bool cursor) {
     return {field, [field] { field->attachWithIME(); }, [field] { field->didNotSelectSelf(); }};
 }
 
-CaretInput editBox() {
-    auto* box = engine::ui::EditBox::create(engine::Size(120, 30), static_cast<engine::ui::Scale9Sprite*>(nullptr));
+CaretInput editBox(float height) {
+    auto* box = engine::ui::EditBox::create(engine::Size(120, height), static_cast<engine::ui::Scale9Sprite*>(nullptr));
     box->setFont("Arial", 20);
     box->setFontColor(engine::Color4B(255, 0, 0, 255));
     box->setPlaceHolder("name");
@@ -50,8 +50,10 @@ const CaretCase kCaretCases[] = {
     {"TextFieldAfterTypedText", [] { return textField(true); }, "ab", true},
     {"TextFieldEmptyShowsPlaceHolder", [] { return textField(true); }, "", true},
     {"TextFieldWithCursorOff", [] { return textField(false); }, "ab", false},
-    {"EditBoxAfterTypedText", editBox, "ab", true},
-    {"EditBoxEmptyShowsPlaceHolder", editBox, "", true},
+    {"EditBoxAfterTypedText", [] { return editBox(30); }, "ab", true},
+    {"EditBoxEmptyShowsPlaceHolder", [] { return editBox(30); }, "", true},
+    {"EditBoxEmptyInATallBox", [] { return editBox(40); }, "", true},
+    {"EditBoxEmptyInALowBox", [] { return editBox(24); }, "", true},
 };
 
 class TextCaretPixels : public gltest::GLFrame, public ::testing::WithParamInterface<CaretCase> {
@@ -156,6 +158,12 @@ TEST_P(TextCaretPixels, BlinksAfterTheTextWhileTheInputHoldsTheKeyboard) {
     const CaretDiff moved = difference(edited, editedDark);
     EXPECT_GE(moved.count, 20);
     EXPECT_GT(moved.minX, caret.minX);
+    // On the line of the text, before any text and after it, inside the input.
+    EXPECT_NEAR(moved.minY, caret.minY, 1) << "the caret keeps to the line of the text";
+    EXPECT_NEAR(moved.maxY, caret.maxY, 1) << "the caret keeps to the line of the text";
+    const engine::Rect bounds = input.widget->getBoundingBox();
+    EXPECT_GE(caret.minY, static_cast<int>(bounds.getMinY()) - 1) << "inside the input";
+    EXPECT_LE(caret.maxY, static_cast<int>(bounds.getMaxY()) + 1) << "inside the input";
     input.blur();
     for (float dt : {0.0f, 0.3f, 0.3f, 0.3f})
         EXPECT_EQ(difference(after(dt), editedDark).count, 0);
