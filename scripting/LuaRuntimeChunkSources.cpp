@@ -40,12 +40,25 @@ std::string classIndexWalk(const char* getterCall) {
 // Metatables are read with debug.getmetatable when there is one: LuaJIT
 // compiles it into a plain load, where getmetatable also looks up
 // "__metatable" in every metatable it passes.
+// The chunk returns the index event and the replacement of debug.setfenv
+// (nil without the debug library): a script may give a box its peer that
+// way too, so the mirror the event reads follows every environment change.
 std::string classIndexSource() {
     return R"lua(
-local peers = ...
+local peers, registry = ...
 local rawget, type = rawget, type
 local getmetatable = debug and debug.getmetatable or getmetatable
-return function(object, key)
+local setfenv = debug and debug.setfenv
+local peerSetter = setfenv and function(object, env)
+    if type(object) ~= "userdata" or type(env) ~= "table" then
+        return setfenv(object, env) -- a tail call: its messages name the caller's line
+    end
+    setfenv(object, env)
+    if env == registry then env = nil end -- the registry stands for no peer
+    peers[object] = env
+    return object
+end
+local index = function(object, key)
     local kind = type(object)
     local mt, value, getters
     if kind == "userdata" then
@@ -63,6 +76,7 @@ return function(object, key)
     end
     return nil
 end
+return index, peerSetter
 )lua";
 }
 

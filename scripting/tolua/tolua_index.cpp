@@ -3,9 +3,12 @@
 // The event is a Lua function, not a native one: LuaJIT compiles a Lua
 // metamethod into the trace of the calling script, so a method found three
 // classes up costs a few table reads, where a native metamethod would cost a
-// trace exit on every call. It reads peers from a weak-keyed side table kept
-// in step with the box environments (which stay the peers' home), because a
-// box environment is only reachable through a native call.
+// trace exit on every call. A box's environment is its peer (the registry
+// standing for none) and the one place a peer lives; the event reads a
+// weak-keyed mirror of the environments, because an environment is only
+// reachable through a native call (debug.getfenv is one too). Every change
+// of an environment goes through setPeer or the debug.setfenv put in place
+// here, which keep the mirror in step.
 #include "scripting/LuaRuntimeChunks.h"
 #include "scripting/tolua/tolua.h"
 #include "scripting/tolua/tolua_internal.h"
@@ -31,7 +34,15 @@ void createIndexEvent(lua_State* L) {
     if (lua_load_runtime_chunk(L, "=tolua_class_index") != 0)
         lua_error(L); // a fault in the source above; cannot happen in a built program
     pushFast(L, &kPeersFastKey);
-    lua_call(L, 1, 1);
+    lua_pushvalue(L, LUA_REGISTRYINDEX);
+    lua_call(L, 2, 2);
+    // debug.setfenv on a box sets its peer, through the mirror too.
+    lua_getglobal(L, "debug");
+    if (lua_istable(L, -1) && lua_isfunction(L, -2)) {
+        lua_pushvalue(L, -2);
+        lua_setfield(L, -2, "setfenv");
+    }
+    lua_pop(L, 2);
     lua_rawset(L, LUA_REGISTRYINDEX);
 }
 

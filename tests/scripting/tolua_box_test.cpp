@@ -80,6 +80,44 @@ TEST_F(ToluaTest, PeerHonoursItsOwnMetatable) {
     node->release();
 }
 
+// A box's environment is its peer, however it was given: debug.setfenv and
+// tolua.setpeer set the same thing, and reads, writes, tolua.getpeer and
+// debug.getfenv all see it.
+TEST_F(ToluaTest, PeerGivenAsEnvironmentIsThePeer) {
+    Node* node = new Node();
+    setGlobal("n", node);
+    EXPECT_EQ(run("assert(rawequal(debug.setfenv(n, {x = 'from-env'}), n))"), "");
+    EXPECT_EQ(eval("n.x"), "from-env");
+    EXPECT_EQ(eval("tolua.getpeer(n).x"), "from-env");
+    EXPECT_EQ(eval("n:getTag()"), "0"); // the class still answers what the peer lacks
+
+    EXPECT_EQ(run("env = {} debug.setfenv(n, env) n.y = 'written'"), "");
+    EXPECT_EQ(eval("n.y"), "written");
+    EXPECT_EQ(eval("rawget(env, 'y')"), "written");
+    EXPECT_EQ(eval("n.x"), "nil") << "the former peer is gone";
+    EXPECT_EQ(eval("rawequal(tolua.getpeer(n), env)"), "true");
+
+    EXPECT_EQ(run("peer = {z = 'set as peer'} tolua.setpeer(n, peer)"), "");
+    EXPECT_EQ(eval("rawequal(debug.getfenv(n), peer)"), "true");
+    EXPECT_EQ(eval("n.z"), "set as peer");
+
+    // Given back the registry (what a box without a peer has), it has none.
+    EXPECT_EQ(run("debug.setfenv(n, debug.getregistry())"), "");
+    EXPECT_EQ(eval("n.z"), "nil");
+    EXPECT_EQ(eval("tolua.getpeer(n)"), "nil");
+    EXPECT_EQ(run("n.w = 1"), "");
+    EXPECT_EQ(eval("n.w"), "1");
+    EXPECT_EQ(run("tolua.setpeer(n, nil)"), "");
+    EXPECT_EQ(eval("n.w"), "nil");
+
+    // Other values keep the library's own behaviour and messages.
+    EXPECT_EQ(eval("select(2, pcall(debug.setfenv, n, 1))"),
+              "bad argument #2 to '?' (table expected, got number)"); // as the library's own says it
+    EXPECT_EQ(eval("(function() local f = function() return x end debug.setfenv(f, {x = 3}) return f() end)()"),
+              "3");
+    node->release();
+}
+
 TEST_F(ToluaTest, CollectorRunsExactlyOnceForOwnedObject) {
     EXPECT_EQ(run("local o = t.Owned:new(); o.value = 1"), "");
     lua_gc(L, LUA_GCCOLLECT, 0);
