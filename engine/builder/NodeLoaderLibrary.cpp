@@ -53,9 +53,13 @@ Node* makeBuilderScale9Sprite(const ValueMap& props) {
     return texture.empty() ? ui::Scale9Sprite::create() : ui::Scale9Sprite::create(texture);
 }
 
+// Anchored at its bottom left unless the document gives an anchor, as builder labels always were.
 Node* makeBuilderLabel(const ValueMap& props) {
-    return Label::createWithSystemFont(builderPropText(props, "text"), builderPropText(props, "fontName", "Arial"),
-                                       builderPropNumber(props, "fontSize", 12.0f));
+    Label* label = Label::createWithSystemFont(builderPropText(props, "text"), builderPropText(props, "fontName", "Arial"),
+                                               builderPropNumber(props, "fontSize", 12.0f));
+    if (label)
+        label->setAnchorPoint(Vec2::ZERO);
+    return label;
 }
 
 Node* makeBuilderMenuItemImage(const ValueMap& props) {

@@ -45,8 +45,14 @@ bool ControlStepper::initWithMinusSpriteAndPlusSprite(Sprite* minusSprite, Sprit
     setMinusSprite(minusSprite);
     setPlusSprite(plusSprite);
     const float fontSize = std::max(8.0f, minusSprite->getContentSize().height * 0.6f);
-    setMinusLabel(Label::createWithSystemFont("-", "Arial", fontSize));
-    setPlusLabel(Label::createWithSystemFont("+", "Arial", fontSize));
+    // The signs stand by their bottom left at the parts' centres, as they always did.
+    Label* minus = Label::createWithSystemFont("-", "Arial", fontSize);
+    Label* plus = Label::createWithSystemFont("+", "Arial", fontSize);
+    for (Label* sign : {minus, plus})
+        if (sign)
+            sign->setAnchorPoint(Vec2::ZERO);
+    setMinusLabel(minus);
+    setPlusLabel(plus);
     needsLayout();
     return true;
 }

@@ -31,6 +31,8 @@ int codePoints(const std::string& text) {
 
 } // namespace
 
+Label::Label() { setAnchorPoint(Vec2(0.5f, 0.5f)); }
+
 Label* Label::create() {
     auto* label = new Label();
     return finish(label, label->initWithTexture(nullptr, DEFAULT_CAPACITY));
@@ -326,6 +328,24 @@ void Label::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t pare
     if (_contentDirty)
         updateContent();
     SpriteBatchNode::visit(renderer, parentTransform, parentFlags);
+}
+
+const Vec2& Label::getAnchorPointInPoints() const {
+    if (_contentDirty)
+        const_cast<Label*>(this)->updateContent();
+    return SpriteBatchNode::getAnchorPointInPoints();
+}
+
+const Mat4& Label::getNodeToParentTransform() const {
+    if (_contentDirty)
+        const_cast<Label*>(this)->updateContent();
+    return SpriteBatchNode::getNodeToParentTransform();
+}
+
+const Mat4& Label::getParentToNodeTransform() const {
+    if (_contentDirty)
+        const_cast<Label*>(this)->updateContent();
+    return SpriteBatchNode::getParentToNodeTransform();
 }
 
 const Size& Label::getContentSize() const {

@@ -35,7 +35,9 @@ public:
     enum class LabelType { TTF, BMFONT, CHARMAP, STRING_TEXTURE };
     enum class LabelEffect { NORMAL, OUTLINE, SHADOW, GLOW };
 
-    Label() = default;
+    // Anchored at its middle, as scripts place labels. Nodes that hold a
+    // label of their own set the anchor they place it by.
+    Label();
 
     static Label* create();
     static Label* createWithSystemFont(const std::string& text, const std::string& font, float fontSize,
@@ -132,9 +134,14 @@ public:
     const Size& getContentSize() const override;
     std::string getDescription() const override;
 
-    // Lays the text out first when it changed: the transform's anchor offset needs the new size.
+    // These lay the text out first when it changed: the anchor's offset in
+    // the transform needs the new size.
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
     using SpriteBatchNode::visit;
+    const Vec2& getAnchorPointInPoints() const override;
+    const Mat4& getNodeToParentTransform() const override;
+    using SpriteBatchNode::getNodeToParentTransform;
+    const Mat4& getParentToNodeTransform() const override;
     // Queues the glyph quads: shadow, then glow or outline, then the text
     // (LabelDraw.cpp). A glow is rings of the glow colour, stroked one to
     // three pixels around TrueType glyphs, fainter outwards; bitmap and

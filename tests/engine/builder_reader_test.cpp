@@ -100,7 +100,9 @@ TEST_F(BuilderReader, TheFixtureBuildsItsNodesAndSubFile) {
     EXPECT_EQ(badge->getPosition(), engine::Vec2(40, 280));
     EXPECT_EQ(badge->getColor(), engine::Color3B(200, 40, 40));
     ASSERT_EQ(badge->getChildrenCount(), 1);
-    EXPECT_NE(dynamic_cast<engine::Label*>(badge->getChildren().at(0)), nullptr);
+    auto* badgeText = dynamic_cast<engine::Label*>(badge->getChildren().at(0));
+    ASSERT_NE(badgeText, nullptr);
+    EXPECT_EQ(badgeText->getAnchorPoint(), engine::Vec2::ZERO) << "a label without an anchor stands by its bottom left";
 
     // One manager per file, each its root's user object; the reader keeps the outer one.
     ASSERT_EQ(reader->getAnimationManagersForNodes().size(), 2u);

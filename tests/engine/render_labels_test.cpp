@@ -4,12 +4,15 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/label/FontFNT.h"
 #include "engine/label/Label.h"
 #include "engine/label/LabelDeprecated.h"
+#include "engine/textures/TextureCache.h"
 #include "support/gl_frame.h"
 
 namespace {
@@ -42,6 +45,7 @@ TEST_F(LabelPixels, GlyphPixelsStayInsideTheLabelBox) {
     director(128, 64);
     engine::Scene* scene = engine::Scene::create();
     engine::Label* label = engine::Label::createWithSystemFont("Hig", "Arial", 24);
+    label->setAnchorPoint(engine::Vec2::ZERO); // placed by its bottom left
     label->setPosition(10, 12);
     scene->addChild(label);
     drawFrame(scene);
@@ -66,6 +70,7 @@ TEST_F(LabelPixels, TextColourOutlineAndShadowEachShow) {
     label->setTextColor(engine::Color4B(0, 255, 0, 255));
     label->enableOutline(engine::Color4B(255, 0, 0, 255), 2);
     label->enableShadow(engine::Color4B(0, 0, 255, 255), engine::Size(6, -6), 0);
+    label->setAnchorPoint(engine::Vec2::ZERO);
     label->setPosition(20, 20);
     scene->addChild(label);
     drawFrame(scene);
@@ -108,8 +113,15 @@ struct ScratchFont {
                                                "char id=65 x=0 y=0 width=4 height=8 xoffset=0 yoffset=2 xadvance=5 page=0\n"
                                                "char id=66 x=4 y=0 width=4 height=8 xoffset=0 yoffset=2 xadvance=5 page=0\n"
                                                "kerning first=65 second=66 amount=2\n";
+        // The same page as a char map: A and B, 4 x 8 each.
+        std::ofstream(folder + "/charmap.plist")
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+               "<key>textureFilename</key><string>page.png</string>"
+               "<key>itemWidth</key><integer>4</integer><key>itemHeight</key><integer>8</integer>"
+               "<key>firstChar</key><integer>65</integer></dict></plist>\n";
     }
     ~ScratchFont() {
+        std::remove((folder + "/charmap.plist").c_str());
         std::remove((folder + "/font.fnt").c_str());
         std::remove((folder + "/page.png").c_str());
         rmdir(folder.c_str());
@@ -119,12 +131,14 @@ struct ScratchFont {
     std::string folder;
 };
 
-// The font's "AB" scaled twice at (4, 4) in the scene; null when it cannot be made.
+// The font's "AB" scaled twice, its bottom left at (4, 4) in the scene; null
+// when it cannot be made.
 engine::Label* addDoubledFontLabel(const ScratchFont& font, engine::Scene* scene) {
     engine::Label* label = engine::Label::createWithBMFont(font.file(), "AB");
     if (!label)
         return nullptr;
     label->getTexture(); // the page comes from the texture cache
+    label->setAnchorPoint(engine::Vec2::ZERO);
     label->setScale(2.0f);
     label->setPosition(4, 4);
     scene->addChild(label);
@@ -183,6 +197,75 @@ TEST_F(LabelPixels, ChangedTextDrawsEachFrameWhereItsGlyphsFall) {
         EXPECT_EQ(label->getContentSize().width, c.width);
         for (const auto& [x, colour] : c.row)
             expectPixel(x, 12, colour);
+    }
+}
+
+// Every way of making a label gives one that stands by its middle: set at
+// (240, 160), its ink lies inside the box centred there and is centred on
+// it. A char-map atlas node (cc.LabelAtlas) keeps its bottom left there.
+TEST_F(LabelPixels, EveryCreatedLabelIsDrawnCentredOnItsPosition) {
+    ScratchFont font;
+    ASSERT_TRUE(font.ok);
+    const std::string ttf = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    const std::string page = font.folder + "/page.png";
+    struct Case {
+        const char* name;
+        std::function<engine::Node*()> make;
+        bool centred;
+    };
+    const Case cases[] = {
+        {"create", [] {
+             engine::Label* label = engine::Label::create();
+             label->setString("HHH");
+             return label;
+         }, true},
+        {"createWithSystemFont", [] { return engine::Label::createWithSystemFont("HHH", "Arial", 24); }, true},
+        {"createWithTTF", [&] { return engine::Label::createWithTTF("HHH", ttf, 24); }, true},
+        {"createWithTTF from a configuration",
+         [&] { return engine::Label::createWithTTF(engine::TTFConfig(ttf, 24), "HHH"); }, true},
+        {"createWithBMFont", [&] { return engine::Label::createWithBMFont(font.file(), "ABAB"); }, true},
+        {"createWithCharMap from a texture", [&] {
+             engine::Texture2D* texture = engine::Director::getInstance()->getTextureCache()->addImage(page);
+             engine::Label* label = engine::Label::createWithCharMap(texture, 4, 8, 'A');
+             label->setString("ABAB");
+             return label;
+         }, true},
+        {"createWithCharMap from an image", [&] {
+             engine::Label* label = engine::Label::createWithCharMap(page, 4, 8, 'A');
+             label->setString("ABAB");
+             return label;
+         }, true},
+        {"createWithCharMap from a plist", [&] {
+             engine::Label* label = engine::Label::createWithCharMap(font.folder + "/charmap.plist");
+             label->setString("ABAB");
+             return label;
+         }, true},
+        {"LabelAtlas", [&] { return engine::LabelAtlas::create("ABAB", page, 4, 8, 'A'); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        director(480, 320);
+        engine::Scene* scene = engine::Scene::create();
+        engine::Node* label = c.make();
+        ASSERT_NE(label, nullptr);
+        label->setScale(2.0f);
+        label->setPosition(240, 160);
+        scene->addChild(label);
+        drawFrame(scene);
+        const engine::Size size = label->getContentSize() * 2.0f;
+        const float left = c.centred ? 240.0f - size.width / 2 : 240.0f;
+        const float bottom = c.centred ? 160.0f - size.height / 2 : 160.0f;
+        Lit ink = litPixels(*this, 480, 320, [](const Rgba& p) { return p.r + p.g + p.b > 120; });
+        ASSERT_GT(ink.count, 20);
+        EXPECT_GE(ink.minX, static_cast<int>(left) - 1);
+        EXPECT_LE(ink.maxX, static_cast<int>(left + size.width) + 1);
+        EXPECT_GE(ink.minY, static_cast<int>(bottom) - 1);
+        EXPECT_LE(ink.maxY, static_cast<int>(bottom + size.height) + 1);
+        const float middleX = (ink.minX + ink.maxX + 1) / 2.0f, middleY = (ink.minY + ink.maxY + 1) / 2.0f;
+        EXPECT_NEAR(middleX, left + size.width / 2, 4.0f);
+        EXPECT_NEAR(middleY, bottom + size.height / 2, 6.0f);
+        engine::Director::destroyInstance();
+        drain();
     }
 }
 

@@ -246,6 +246,22 @@ TEST(LabelLayout, LinesFollowWidthSpacesAndNewlines)
     engine::PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
+// A label stands by its middle also before it is first drawn: its transform
+// waits for the layout of new text, so the size of that text offsets it.
+TEST(LabelLayout, TransformOfNewTextIsCentredBeforeAnyDraw)
+{
+    auto* label = engine::Label::createWithSystemFont("", "Arial", 10);
+    label->setPosition(240, 160);
+    EXPECT_EQ(label->convertToWorldSpace(engine::Vec2::ZERO), engine::Vec2(240, 160)); // empty: no size
+    label->setString("aaaa"); // 24 x 12 (see above)
+    EXPECT_EQ(label->convertToWorldSpace(engine::Vec2::ZERO), engine::Vec2(228, 154));
+    label->setString("aa");
+    EXPECT_EQ(label->convertToNodeSpace(engine::Vec2(240, 160)), engine::Vec2(6, 6));
+    label->setString("aaaaaa");
+    EXPECT_EQ(label->getAnchorPointInPoints(), engine::Vec2(18, 6));
+    engine::PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
 TEST(UserDefaultStore, KeysThatAreNotXmlNamesSurviveARestart)
 {
     char pattern[] = "/tmp/varnokt-userdefault-XXXXXX";

@@ -108,6 +108,15 @@ const ResultCase kResultCases[] = {
     {"CharMapLabelFromTextureIsACountError", "", "select(2, pcall(cc.Label.createWithCharMap, cc.Label, tex, 'x', 4, 48))",
      "cc.Label:createWithCharMap has wrong number of arguments: 4, was expecting 1"},
     {"CharMapLabelFromMissingImageIsNil", "", "cc.Label:createWithCharMap('missing.png', 2, 4, 48)", "nil"},
+    // labels stand by their middle from every creator; an atlas node by its bottom left
+    {"LabelsStartAnchoredAtTheirMiddle",
+     "function anchors(...) local out = {} for i, l in ipairs({...}) do local a = l:getAnchorPoint() "
+     "out[i] = a.x .. ',' .. a.y end return table.concat(out, ' ') end",
+     "anchors(cc.Label:create(), cc.Label:createWithSystemFont('hi', 'Arial', 20), cc.Label:createWithCharMap('charmap.plist'), "
+     "cc.Label:createWithCharMap('atlas.png', 2, 4, 48), cc.Label:createWithCharMap(tex, 2, 4, 48))",
+     "0.5,0.5 0.5,0.5 0.5,0.5 0.5,0.5 0.5,0.5"},
+    {"AtlasLabelStartsAnchoredAtItsCorner", "a = cc.LabelAtlas:_create('123', 'atlas.png', 2, 4, 48)",
+     "a:getAnchorPoint().x .. ',' .. a:getAnchorPoint().y", "0,0"},
     // atlas labels: _create makes the label, create reaches AtlasNode's
     {"AtlasLabelFromImage", "a = cc.LabelAtlas:_create('123', 'atlas.png', 2, 4, 48)", "a:getString() .. ' ' .. size(a:getContentSize()) .. ' ' .. a:getQuadsToDraw()", "123 6x4 3"},
     {"AtlasLabelFromPlist", "a = cc.LabelAtlas:_create('42', 'charmap.plist')", "tolua.type(a) .. ' ' .. size(a:getContentSize())", "cc.LabelAtlas 4x4"},

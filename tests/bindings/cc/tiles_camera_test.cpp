@@ -77,6 +77,9 @@ TEST_F(ManualTilesCamera, TtfLabelsInBothForms) {
     EXPECT_EQ("14 config 1", eval("c:getTTFConfig().fontSize .. ' ' .. c:getString() .. ' ' .. c:getHorizontalAlignment()"));
     EXPECT_EQ("2 50", eval("d:getHorizontalAlignment() .. ' ' .. d:getMaxLineWidth()"));
     EXPECT_EQ("nil", eval("missing"));
+    EXPECT_EQ("0.5,0.5 0.5,0.5", eval("a:getAnchorPoint().x .. ',' .. a:getAnchorPoint().y .. ' ' .. "
+                                      "c:getAnchorPoint().x .. ',' .. c:getAnchorPoint().y"))
+        << "labels stand by their middle";
     EXPECT_EQ("0", eval("select('#', cc.Label:createWithTTF(5, 'text'))"));
     EXPECT_EQ("cc.Label:createWithTTF has wrong number of arguments: 1, was expecting 2\n ",
               run("cc.Label:createWithTTF('x')"));

@@ -341,6 +341,11 @@ const ScriptCase kCases[] = {
      "return tolua.type(s) .. ' ' .. before .. ' ' .. tostring(s:initWithMinusSpriteAndPlusSprite(sprite(4, 4), "
      "sprite(4, 4))) end)()",
      "cc.ControlStepper nil true"},
+    {"StepperSignsStandByTheirBottomLeft",
+     "(function() local s = cc.ControlStepper:create(sprite(4, 4), sprite(4, 4)) "
+     "local a, b = s:getMinusLabel():getAnchorPoint(), s:getPlusLabel():getAnchorPoint() "
+     "return a.x .. ',' .. a.y .. ' ' .. b.x .. ',' .. b.y end)()",
+     "0,0 0,0"},
     {"StepperNewWithAnArgument", "select(2, pcall(cc.ControlStepper.new, cc.ControlStepper, 1))",
      "cc.ControlStepper:ControlStepper has wrong number of arguments: 1, was expecting 0 \n"},
     {"HuePickerCreateCount", "select(2, pcall(cc.ControlHuePicker.create, cc.ControlHuePicker))",

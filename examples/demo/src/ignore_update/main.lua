@@ -58,12 +58,6 @@ local function afterFrames(frames, fn)
     end, 0, false)
 end
 
--- Labels anchor at their bottom left: place one by its centre.
-local function centre(label, x, y)
-    local size = label:getContentSize()
-    label:setPosition(x - size.width / 2, y - size.height / 2)
-end
-
 local function buildTable()
     if not (cc.Scene and cc.LayerColor and cc.MoveTo and cc.Label) then
         return
@@ -74,13 +68,13 @@ local function buildTable()
     scene:addChild(felt)
 
     local title = cc.Label:createWithSystemFont("Varnokt card table", "Arial", 40)
-    centre(title, size.width / 2, size.height - 60)
+    title:setPosition(size.width / 2, size.height - 60) -- labels stand by their middle
     title:setTextColor({r = 250, g = 236, b = 180, a = 255})
     title:enableShadow({r = 0, g = 0, b = 0, a = 160}, {width = 2, height = -2}, 0)
     felt:addChild(title, 2)
 
     local status = cc.Label:createWithSystemFont("Dealing...", "Arial", 24)
-    centre(status, size.width / 2, 60)
+    status:setPosition(size.width / 2, 60)
     felt:addChild(status, 2)
 
     local deck = cc.Sprite:create("card_back.png")
@@ -101,7 +95,7 @@ local function buildTable()
         local rank = cc.Label:createWithSystemFont(info.rank, "Arial", 26)
         local red = info.suit == "hearts" or info.suit == "diamonds"
         rank:setTextColor(red and {r = 200, g = 30, b = 40, a = 255} or {r = 25, g = 25, b = 30, a = 255})
-        rank:setPosition(10, 98)
+        rank:setPosition(24, 114) -- in the card's top left corner
         rank:setVisible(false)
         card:addChild(rank)
         cards[i] = {sprite = card, rank = rank, face = "card_" .. info.suit .. ".png"}
@@ -144,7 +138,6 @@ local function buildTable()
     startTurning = function()
         turnAll()
         status:setString("Click the button to turn the cards")
-        centre(status, size.width / 2, 60)
         release_print("demo: cards dealt and turned")
     end
     after(1.2, function()
@@ -200,7 +193,7 @@ local function buildTable()
     local button = cc.MenuItemSprite:create(normal, pressed)
     button:setPosition(size.width / 2, 150)
     local caption = cc.Label:createWithSystemFont("Turn cards", "Arial", 26)
-    centre(caption, 100, 32)
+    caption:setPosition(100, 32) -- the middle of the 200 x 64 button
     caption:setTextColor({r = 60, g = 30, b = 0, a = 255})
     button:addChild(caption, 1)
     local menu = cc.Menu:create(button)
@@ -211,7 +204,6 @@ local function buildTable()
     button:registerScriptTapHandler(function()
         clicks = clicks + 1
         status:setString(string.format("Button clicked %d time%s", clicks, clicks == 1 and "" or "s"))
-        centre(status, size.width / 2, 60)
         release_print(string.format("demo: button clicked at (%d, %d)", lastTouch.x, lastTouch.y))
         turnAll()
     end)
