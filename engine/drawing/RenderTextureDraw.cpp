@@ -58,7 +58,10 @@ void RenderTexture::queueBegin(bool clear) {
         _groupCommand->init(_globalZOrder);
         renderer->addCommand(_groupCommand);
         renderer->pushGroup(_groupCommand->getRenderQueueID());
+        // Begin, clears and end stay where they were queued, whatever the
+        // order of what is drawn between them (opaque 3D sorts first).
         _beginCommand.init(_globalZOrder);
+        _beginCommand.setBarrier(true);
         _beginCommand.func = [this] { onBegin(); };
         renderer->addCommand(&_beginCommand);
         return;
@@ -73,6 +76,7 @@ void RenderTexture::queueClear(unsigned int flags) {
         return;
     // The renderer copies the function: one command serves every clear of a frame.
     _clearCommand.init(_globalZOrder);
+    _clearCommand.setBarrier(true);
     _clearCommand.func = [flags, color = _pendingClear, depth = _pendingDepth, stencil = _pendingStencil] {
         glDisable(GL_SCISSOR_TEST);
         glClearColor(color.r, color.g, color.b, color.a);
@@ -129,6 +133,7 @@ void RenderTexture::queueEnd() {
     if (!_fbo || !renderer)
         return;
     _endCommand.init(_globalZOrder);
+    _endCommand.setBarrier(true);
     _endCommand.func = [this] { onEnd(); };
     renderer->addCommand(&_endCommand);
     renderer->popGroup();

@@ -26,6 +26,11 @@ public:
     // its global Z, so 2D of the same order shows on top of it.
     bool is3D() const { return _is3D; }
     void set3D(bool is3D) { _is3D = is3D; }
+    // Keeps its place in its queue: the commands before it and those after
+    // it are sorted each on their own side. A render texture's begin, clears
+    // and end bracket what is drawn into it this way.
+    bool isBarrier() const { return _isBarrier; }
+    void setBarrier(bool barrier) { _isBarrier = barrier; }
 
 protected:
     explicit RenderCommand(Type type) : _type(type) {}
@@ -34,6 +39,7 @@ protected:
     float _globalOrder = 0.0f;
     bool _isTransparent = true;
     bool _is3D = false;
+    bool _isBarrier = false;
 };
 
 // Textured quads drawn with one program state and blend function. Quads of

@@ -163,6 +163,7 @@ void Renderer::addTo(std::vector<Entry>* queue, RenderCommand* command) {
     Entry entry;
     entry.globalOrder = command->getGlobalOrder();
     entry.opaque3D = opaque3D;
+    entry.barrier = command->isBarrier();
     switch (command->getType()) {
     case RenderCommand::Type::QUAD_COMMAND: {
         auto* quads = static_cast<QuadCommand*>(command);
@@ -239,14 +240,7 @@ void Renderer::renderQueue(int id) {
     std::vector<Entry>* queue = queueFor(id);
     if (!queue)
         return;
-    // Most frames add their commands in order: sort only when they are not.
-    const auto byOrder = [](const Entry& a, const Entry& b) {
-        if (a.globalOrder != b.globalOrder)
-            return a.globalOrder < b.globalOrder;
-        return a.opaque3D && !b.opaque3D;
-    };
-    if (!std::is_sorted(queue->begin(), queue->end(), byOrder))
-        std::stable_sort(queue->begin(), queue->end(), byOrder);
+    sortQueue(*queue);
     // Indexes, not iterators: a custom command may add to a queue (or drop
     // it), so the queue is looked up again after one ran.
     for (std::size_t i = 0; queue && i < queue->size(); ++i) {
@@ -274,6 +268,26 @@ void Renderer::renderQueue(int id) {
             GL::invalidateStateCache();
             queue = queueFor(id);
         }
+    }
+}
+
+void Renderer::sortQueue(std::vector<Entry>& queue) {
+    const auto byOrder = [](const Entry& a, const Entry& b) {
+        if (a.globalOrder != b.globalOrder)
+            return a.globalOrder < b.globalOrder;
+        return a.opaque3D && !b.opaque3D;
+    };
+    // Most frames add their commands in order: sort only when they are not.
+    // A queue in order overall is in order between its barriers too.
+    if (std::is_sorted(queue.begin(), queue.end(), byOrder))
+        return;
+    auto from = queue.begin();
+    for (;;) {
+        const auto barrier = std::find_if(from, queue.end(), [](const Entry& e) { return e.barrier; });
+        std::stable_sort(from, barrier, byOrder);
+        if (barrier == queue.end())
+            return;
+        from = barrier + 1;
     }
 }
 

@@ -17,7 +17,8 @@ class RenderCommand;
 
 // The frame's render queue. The scene visit adds commands; render() sorts
 // each queue by global Z (opaque 3D first within one global Z, other ties
-// keep the order they were added in), draws
+// keep the order they were added in; a barrier command keeps its place and
+// the commands are sorted between barriers), draws
 // consecutive quads that share texture, program state and blend function
 // in one call, runs custom commands in their place and descends into
 // groups. Without a GL context nothing is issued and the queue is dropped.
@@ -83,6 +84,7 @@ private:
         float globalOrder = 0.0f;
         Kind kind = Kind::CUSTOM;
         bool opaque3D = false;
+        bool barrier = false;
         BlendFunc blend;
         unsigned int texture = 0;
         int queue = 0; // a group's queue
@@ -98,6 +100,7 @@ private:
                     std::size_t quadCount, const Mat4& modelView);
     void appendTransformedQuads(const Mat4& mv, const V3F_C4B_T2F_Quad* from, std::size_t count);
     void renderQueue(int renderQueue);
+    static void sortQueue(std::vector<Entry>& queue);
     void emptyQueue(int renderQueue);
     void addToBatch(std::size_t firstQuad, std::size_t quadCount);
     void flush();

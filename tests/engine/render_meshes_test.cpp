@@ -1,6 +1,7 @@
 // 3D sprites drawn into the offscreen frame and read back: textured meshes,
 // depth and culling, lights (expected brightness from the light's angle and
-// distance computed by hand) and skinning. The default camera at the
+// distance computed by hand), skinning, and models visited into a render
+// texture as a script does it. The default camera at the
 // default 3D projection maps one unit at z = 0 to one pixel.
 
 #include <cmath>
@@ -9,9 +10,11 @@
 #include <string>
 
 #include "engine/3d/Animate3D.h"
+#include "engine/3d/BillBoard.h"
 #include "engine/3d/Light.h"
 #include "engine/3d/Sprite3D.h"
 #include "engine/base/Log.h"
+#include "engine/drawing/RenderTexture.h"
 #include "engine/sprites/Sprite.h"
 #include "support/gl_frame.h"
 
@@ -345,6 +348,111 @@ TEST_F(MeshPixels, SkinnedMeshNamingABoneOutsideThePaletteIsNotDrawnAndLogged) {
     scene->addChild(sprite);
     drawFrame(scene);
     expectPixel(36, 30, kMeshBlack);
+}
+
+// What a script does to draw models into a texture: begin, visit, end; the
+// frame then draws them. The texture's pixels are read back from GL.
+class RenderTextureMeshes : public MeshPixels {
+protected:
+    static Rgba texturePixel(engine::RenderTexture* rt, int x, int y) {
+        std::unique_ptr<engine::Image, void (*)(engine::Image*)> image(rt->newImage(false),
+                                                                        [](engine::Image* i) { i->release(); });
+        if (!image)
+            return Rgba{-1, -1, -1, -1};
+        const unsigned char* p = image->getData().data() + (static_cast<std::size_t>(y) * rt->getPixelsWide() + x) * 4;
+        return Rgba{p[0], p[1], p[2], p[3]};
+    }
+    static void expectTexel(engine::RenderTexture* rt, int x, int y, Rgba expected) {
+        const Rgba got = texturePixel(rt, x, y);
+        EXPECT_TRUE(near(got, expected) && std::abs(got.a - expected.a) <= 3)
+            << "texel (" << x << ", " << y << ") is " << got << ", expected " << expected;
+    }
+    // A square of the side and colour at (x, y, z).
+    static Sprite3D* placedSquare(float side, Rgba colour, Vec3 at) {
+        Sprite3D* square = squareMesh(side);
+        square->setTexture(solidTexture(colour));
+        square->setPosition3D(at);
+        return square;
+    }
+};
+
+class MeshesInRenderTexture : public RenderTextureMeshes, public ::testing::WithParamInterface<unsigned int> {};
+
+TEST_P(MeshesInRenderTexture, AModelVisitedBetweenBeginAndEndIsDrawnInTheTexturesPixels) {
+    engine::Scene* scene = scene3D();
+    engine::RenderTexture* rt =
+        engine::RenderTexture::create(32, 32, engine::Texture2D::PixelFormat::RGBA8888, GetParam());
+    ASSERT_NE(rt, nullptr);
+    scene->addChild(rt);
+    drawFrame(scene);
+    // The square covers texels 8..23 of both axes.
+    Sprite3D* model = placedSquare(16, kMeshRed, Vec3(16, 16, 0));
+    rt->beginWithClear(0, 0, 0, 0);
+    model->Node::visit();
+    rt->end();
+    drawFrame(nullptr);
+    expectTexel(rt, 9, 9, Rgba{255, 0, 0, 255});
+    expectTexel(rt, 22, 22, Rgba{255, 0, 0, 255});
+    expectTexel(rt, 6, 16, Rgba{0, 0, 0, 0});
+    expectTexel(rt, 25, 16, Rgba{0, 0, 0, 0});
+    expectTexel(rt, 16, 26, Rgba{0, 0, 0, 0});
+}
+
+// Without a depth-stencil format, and with the packed one.
+INSTANTIATE_TEST_SUITE_P(Render, MeshesInRenderTexture, ::testing::Values(0u, 0x88F0u /* GL_DEPTH24_STENCIL8 */));
+
+TEST_F(RenderTextureMeshes, WithADepthBufferTheNearerModelHidesTheFartherWhicheverIsVisitedFirst) {
+    engine::Scene* scene = scene3D();
+    engine::RenderTexture* rt = engine::RenderTexture::create(32, 32, engine::Texture2D::PixelFormat::RGBA8888,
+                                                              0x88F0 /* GL_DEPTH24_STENCIL8 */);
+    ASSERT_NE(rt, nullptr);
+    scene->addChild(rt);
+    drawFrame(scene);
+    Sprite3D* nearSquare = placedSquare(16, kMeshRed, Vec3(16, 16, 10));
+    Sprite3D* farSquare = placedSquare(28, kMeshGreen, Vec3(16, 16, -10));
+    // Kept past the frames, as a script holding them would.
+    nearSquare->retain();
+    farSquare->retain();
+    rt->beginWithClear(0, 0, 0, 0);
+    nearSquare->Node::visit();
+    farSquare->Node::visit();
+    rt->end();
+    drawFrame(nullptr);
+    expectTexel(rt, 16, 16, Rgba{255, 0, 0, 255});
+    expectTexel(rt, 4, 16, Rgba{0, 255, 0, 255});
+    expectTexel(rt, 0, 0, Rgba{0, 0, 0, 0});
+
+    // The other way round, the same picture.
+    rt->beginWithClear(0, 0, 0, 0);
+    farSquare->Node::visit();
+    nearSquare->Node::visit();
+    rt->end();
+    drawFrame(nullptr);
+    expectTexel(rt, 16, 16, Rgba{255, 0, 0, 255});
+    expectTexel(rt, 4, 16, Rgba{0, 255, 0, 255});
+    nearSquare->release();
+    farSquare->release();
+}
+
+TEST_F(RenderTextureMeshes, ABillboardVisitedBetweenBeginAndEndIsDrawnInTheTexturesPixels) {
+    engine::Scene* scene = scene3D();
+    engine::RenderTexture* rt = engine::RenderTexture::create(32, 32, engine::Texture2D::PixelFormat::RGBA8888,
+                                                              0x88F0 /* GL_DEPTH24_STENCIL8 */);
+    ASSERT_NE(rt, nullptr);
+    scene->addChild(rt);
+    drawFrame(scene);
+    engine::BillBoard* board =
+        engine::BillBoard::createWithTexture(solidTexture(kMeshRed), engine::BillBoard::Mode::VIEW_PLANE_ORIENTED);
+    ASSERT_NE(board, nullptr);
+    board->setScale(8); // 16 x 16 about its middle
+    board->setPosition(16, 16);
+    rt->beginWithClear(0, 0, 0, 0);
+    board->Node::visit();
+    rt->end();
+    drawFrame(nullptr);
+    expectTexel(rt, 10, 10, Rgba{255, 0, 0, 255});
+    expectTexel(rt, 21, 21, Rgba{255, 0, 0, 255});
+    expectTexel(rt, 4, 16, Rgba{0, 0, 0, 0});
 }
 
 } // namespace
