@@ -39,11 +39,8 @@ void NodeGrid::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t p
     if (grid)
         grid->beforeDraw();
     const bool capturing = grid && grid->isCapturing();
-    uint32_t flags = parentFlags;
-    if (capturing || _drewIntoGrid)
-        flags |= FLAGS_TRANSFORM_DIRTY;
-    _drewIntoGrid = capturing;
-    Node::visit(renderer, capturing ? grid->captureTransform(parentTransform) : parentTransform, flags);
+    // Captured or not, the node is placed the same: only the projection differs.
+    Node::visit(renderer, parentTransform, parentFlags);
     if (capturing)
         grid->afterDraw(this);
 }

@@ -35,9 +35,6 @@ protected:
     GridBase* _nodeGrid = nullptr;
     Node* _gridTarget = nullptr;
     Rect _gridRect;
-    // The last visit drew into the grid: the subtree's cached transforms are
-    // the grid's, and are made again.
-    bool _drewIntoGrid = false;
 };
 
 } // namespace engine

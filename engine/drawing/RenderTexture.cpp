@@ -98,14 +98,27 @@ void RenderTexture::begin() {
     // What is visited in between sees the projection it is drawn with: the
     // texture's own, or the scene's when the texture keeps it.
     if (!_keepMatrix) {
-        Mat4 projection;
-        Mat4::createOrthographicOffCenter(0, static_cast<float>(_width), 0, static_cast<float>(_height), -1024,
-                                          1024, &projection);
+        const Mat4 projection = drawingProjection();
         director->loadMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, projection);
         if (Renderer* visiting = director->getRenderer())
             visiting->noteViewProjection(projection);
     }
     queueBegin(false);
+}
+
+Mat4 RenderTexture::drawingProjection() const {
+    if (_hasDrawingProjection)
+        return _drawingProjection;
+    Mat4 projection;
+    Mat4::createOrthographicOffCenter(0, static_cast<float>(_width), 0, static_cast<float>(_height), -1024, 1024,
+                                      &projection);
+    return projection;
+}
+
+void RenderTexture::setDrawingProjection(const Mat4* projection) {
+    _hasDrawingProjection = projection != nullptr;
+    if (projection)
+        _drawingProjection = *projection;
 }
 
 void RenderTexture::beginWithClear(float r, float g, float b, float a) { beginWithClear(r, g, b, a, _clearDepth); }

@@ -77,6 +77,10 @@ public:
     // then shows the window's view scaled to its size instead of its pixels.
     void setKeepMatrix(bool keepMatrix) { _keepMatrix = keepMatrix; }
     bool isKeepMatrix() const { return _keepMatrix; }
+    // Given a projection, begin() draws through it instead of the texture's
+    // pixels (a grid captures what the camera shows of its rectangle); null
+    // goes back to the pixels.
+    void setDrawingProjection(const Mat4* projection);
     void setVirtualViewport(const Vec2& rtBegin, const Rect& fullRect, const Rect& fullViewport);
     const Rect& getVirtualViewport() const { return _virtualViewport; }
 
@@ -105,7 +109,9 @@ private:
     // The auto-draw pass of a visit.
     void drawChildrenIntoTexture(Renderer* renderer);
     void queueEnd();
-    void onBegin();
+    // What begin() loads (the texture's pixels unless a drawing projection is set).
+    Mat4 drawingProjection() const;
+    void onBegin(const Mat4& projection);
     void onClear();
     void onEnd();
     // Reads the framebuffer back into _pixels (bottom row first).
@@ -136,6 +142,8 @@ private:
     unsigned int _clearFlags = 0;
     bool _autoDraw = false;
     bool _keepMatrix = false;
+    bool _hasDrawingProjection = false;
+    Mat4 _drawingProjection;
     bool _drawing = false;
     Rect _virtualViewport;
     Sprite* _sprite = nullptr;

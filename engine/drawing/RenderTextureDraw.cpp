@@ -62,7 +62,8 @@ void RenderTexture::queueBegin(bool clear) {
         // order of what is drawn between them (opaque 3D sorts first).
         _beginCommand.init(_globalZOrder);
         _beginCommand.setBarrier(true);
-        _beginCommand.func = [this] { onBegin(); };
+        // The projection of this begin: a later one may set another before the frame is drawn.
+        _beginCommand.func = [this, projection = drawingProjection()] { onBegin(projection); };
         renderer->addCommand(&_beginCommand);
         return;
     }
@@ -139,13 +140,10 @@ void RenderTexture::queueEnd() {
     renderer->popGroup();
 }
 
-void RenderTexture::onBegin() {
+void RenderTexture::onBegin(const Mat4& projection) {
     Director* director = Director::getInstance();
     director->pushMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
     if (!_keepMatrix) {
-        Mat4 projection;
-        Mat4::createOrthographicOffCenter(0, static_cast<float>(_width), 0, static_cast<float>(_height), -1024,
-                                          1024, &projection);
         director->loadMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, projection);
     }
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &_oldFBO);

@@ -176,10 +176,21 @@ bool GridBase::prepareTexture() {
     return _renderTexture && _renderTexture->getFramebuffer() != 0;
 }
 
-Mat4 GridBase::captureTransform(const Mat4& parentTransform) const {
-    Mat4 shift;
-    Mat4::createTranslation(-_gridRect.origin.x, -_gridRect.origin.y, 0.0f, &shift);
-    return shift * parentTransform;
+Mat4 GridBase::captureProjection(const Mat4& viewProjection) const {
+    // Window x in pixels is (ndc + 1) * width / 2; the texture's ndc is
+    // 2 * (pixels - origin) / its width - 1. Both are linear: scale x and y,
+    // shift them by a share of w.
+    const Size window = Director::getInstance()->getWinSizeInPixels();
+    const float textureWidth = _renderTexture ? static_cast<float>(_renderTexture->getPixelsWide()) : 0.0f;
+    const float textureHeight = _renderTexture ? static_cast<float>(_renderTexture->getPixelsHigh()) : 0.0f;
+    if (!(window.width > 0 && window.height > 0 && textureWidth > 0 && textureHeight > 0))
+        return viewProjection;
+    Mat4 windowToTexture;
+    windowToTexture.m[0] = window.width / textureWidth;
+    windowToTexture.m[5] = window.height / textureHeight;
+    windowToTexture.m[12] = (window.width - 2.0f * _gridRect.origin.x) / textureWidth - 1.0f;
+    windowToTexture.m[13] = (window.height - 2.0f * _gridRect.origin.y) / textureHeight - 1.0f;
+    return windowToTexture * viewProjection;
 }
 
 void GridBase::beforeDraw() {
@@ -193,6 +204,12 @@ void GridBase::beforeDraw() {
     if (_mesh->indices.empty() || !prepareTexture())
         return;
     _capturing = true;
+    // The node is seen as the window would show it: by the camera drawing
+    // now (or whatever projection is loaded), not the texture's pixels.
+    Director* director = Director::getInstance();
+    const Mat4 capture =
+        captureProjection(director->getMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION));
+    _renderTexture->setDrawingProjection(&capture);
     _renderTexture->beginWithClear(0, 0, 0, 0);
 }
 

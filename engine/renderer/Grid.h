@@ -3,9 +3,11 @@
 // Grids that grid actions deform: a mesh of (w + 1) x (h + 1) vertices
 // (Grid3D) or w x h separate tiles of four corners each (TiledGrid3D), laid
 // over the grid's rectangle of the window (the whole window unless set).
-// While a grid is active its node draws into the grid's render texture, and
-// the texture is drawn on the mesh with the director's perspective, so that
-// depth (z) the effects give the vertices shows.
+// While a grid is active its node draws into the grid's render texture, seen
+// through the camera drawing it (so the texture holds what the window would
+// show in the grid's rectangle), and the texture is drawn on the mesh with
+// the director's perspective, so that depth (z) the effects give the
+// vertices shows and a flat mesh puts every pixel back where it was.
 
 #include <cstddef>
 #include <memory>
@@ -68,18 +70,20 @@ public:
 
     // Drawing, in the order NodeGrid::visit queues it: beforeDraw starts
     // drawing into the grid's texture (nothing when there is no GL or no
-    // area), the node and its children are visited with captureTransform,
-    // afterDraw ends it and blits: beforeBlit sets the perspective, blit
-    // queues the mesh, afterBlit puts the projection back.
+    // area) through captureProjection of the projection loaded then, the
+    // node and its children are visited as without the grid, afterDraw ends
+    // it and blits: beforeBlit sets the perspective, blit queues the mesh,
+    // afterBlit puts the projection back.
     void beforeDraw();
     void afterDraw(Node* target);
     void beforeBlit();
     void afterBlit();
     virtual void blit();
     bool isCapturing() const { return _capturing; }
-    // What the node drawn into the texture is seen through: the grid
-    // rectangle's corner moved to the texture's origin.
-    Mat4 captureTransform(const Mat4& parentTransform) const;
+    // What the node drawn into the texture is seen through: the view and
+    // projection it is drawn with on the window, followed by the window's
+    // grid rectangle stretched over the texture.
+    Mat4 captureProjection(const Mat4& viewProjection) const;
     // The director's perspective over the window: the z = 0 plane fills the
     // window exactly as the flat projection does.
     static Mat4 perspectiveProjection();
