@@ -387,10 +387,28 @@ void PhysicsWorld::update(float delta) {
     _updateTime += delta;
     if (++_updateRateCount < _updateRate)
         return;
-    const float time = _updateTime * _speed;
+    float time = _updateTime * _speed;
     _updateTime = 0.0f;
     _updateRateCount = 0;
-    doStep(time);
+    if (!std::isfinite(time) || time <= 0.0f)
+        return;
+    if (isLocked()) {
+        doStep(time); // refused, with one log line
+        return;
+    }
+    // A hair over a whole number of steps (a 60th of a second in float) is
+    // not one more step.
+    const float exact = time / kLongestFrameStep;
+    int steps = static_cast<int>(std::ceil(exact - 1e-3f));
+    if (steps < 1)
+        steps = 1;
+    if (exact > static_cast<float>(kMostStepsPerFrame)) {
+        steps = kMostStepsPerFrame;
+        time = kLongestFrameStep * static_cast<float>(kMostStepsPerFrame);
+    }
+    const float each = time / static_cast<float>(steps);
+    for (int i = 0; i < steps; ++i)
+        doStep(each);
 }
 
 void PhysicsWorld::step(float delta) {

@@ -81,9 +81,16 @@ public:
     // When off, only step() moves the world.
     void setAutoStep(bool autoStep) { _autoStep = autoStep; }
     bool isAutoStep() const { return _autoStep; }
+    // One step covering the time (times the speed), however long.
     void step(float delta);
-    // The scene's frame update.
+    // The scene's frame update. The time it covers (times the speed) is
+    // stepped in equal steps of at most kLongestFrameStep, so a long frame
+    // lets nothing pass through what a frame at 60 per second would stop;
+    // past kMostStepsPerFrame steps the rest of the time is dropped, so a
+    // game that froze slows its world for a frame instead of spinning.
     void update(float delta);
+    static constexpr float kLongestFrameStep = 1.0f / 60.0f;
+    static constexpr int kMostStepsPerFrame = 20;
 
     Scene* getScene() const { return _scene; }
     // Shapes (by body state: dynamic red, static blue, sleeping grey),

@@ -499,15 +499,19 @@ TEST_F(PhysicsWorldTest, AutoStepFollowsSpeedUpdateRateAndTheDirectorsFrames) {
     Node* box = dropBox(0, 1000);
     world->setGravity(Vec2(0, -100));
     world->setUpdateRate(2);
-    // Chipmunk moves by the velocity of the previous step: the first gives speed only.
+    // Every second frame steps, covering both frames' 0.2 s in 12 steps of
+    // a 60th. Chipmunk moves by the velocity of the step before, so after n
+    // steps of dt from rest: v = -g n dt, y = y0 - g dt^2 n (n - 1) / 2.
     scene->stepPhysics(0.1f);
+    EXPECT_FLOAT_EQ(box->getPhysicsBody()->getVelocity().y, 0.0f);
     scene->stepPhysics(0.1f);
-    EXPECT_FLOAT_EQ(box->getPhysicsBody()->getVelocity().y, -20.0f);
+    EXPECT_NEAR(box->getPhysicsBody()->getVelocity().y, -20.0f, 1e-3f);
+    EXPECT_NEAR(box->getPositionY(), 1000.0f - 100.0f / 3600.0f * 66.0f, 1e-3f);
     scene->stepPhysics(0.1f);
-    EXPECT_FLOAT_EQ(box->getPositionY(), 1000.0f);
+    EXPECT_NEAR(box->getPositionY(), 1000.0f - 100.0f / 3600.0f * 66.0f, 1e-3f);
     scene->stepPhysics(0.1f);
-    // Two frames of 0.1 s at 20 per second.
-    EXPECT_NEAR(box->getPositionY(), 996.0f, 1e-3f);
+    EXPECT_NEAR(box->getPhysicsBody()->getVelocity().y, -40.0f, 1e-3f);
+    EXPECT_NEAR(box->getPositionY(), 1000.0f - 100.0f / 3600.0f * 276.0f, 1e-3f);
     const float y = box->getPositionY();
     world->setAutoStep(false);
     scene->stepPhysics(0.1f);
@@ -516,6 +520,39 @@ TEST_F(PhysicsWorldTest, AutoStepFollowsSpeedUpdateRateAndTheDirectorsFrames) {
     world->setSpeed(0.0f);
     world->step(0.1f);
     EXPECT_FLOAT_EQ(box->getPositionY(), y);
+}
+
+TEST_F(PhysicsWorldTest, ALongFrameIsSteppedInSixtiethsSoAFallingBoxStillLandsOnTheGround) {
+    // Falling at 600 per second, 79 above the ground's border: one step of
+    // the whole frame would carry it 180 down, past the ground.
+    Node* box = dropBox(0, 100);
+    box->getPhysicsBody()->setVelocity(Vec2(0, -600));
+    scene->stepPhysics(0.3f);
+    EXPECT_GT(box->getPositionY(), 5.0f);
+    for (int i = 0; i < 90; ++i)
+        scene->stepPhysics(kFrame);
+    EXPECT_NEAR(box->getPositionY(), 11.0f, 0.5f);
+    EXPECT_NEAR(box->getPositionX(), 0.0f, 0.5f);
+}
+
+TEST_F(PhysicsWorldTest, AVeryLongFrameStepsAtMostTheCapWhileStepByHandIsOneStep) {
+    Node* box = dropBox(0, 1000);
+    world->setGravity(Vec2(0, -100));
+    // A frozen game's 10 s frame: 20 steps of a 60th, the rest dropped.
+    // After n steps of dt from rest: v = -g n dt, y = y0 - g dt^2 n (n - 1) / 2.
+    scene->stepPhysics(10.0f);
+    EXPECT_NEAR(box->getPhysicsBody()->getVelocity().y, -100.0f * 20.0f / 60.0f, 1e-3f);
+    EXPECT_NEAR(box->getPositionY(), 1000.0f - 100.0f / 3600.0f * 190.0f, 1e-3f);
+
+    // step() from a script is one step of the time it is given: a box at
+    // rest gains speed but does not move yet (15 steps would move it 2.9).
+    Node* other = dropBox(200, 1000);
+    world->setAutoStep(false);
+    const float before = box->getPhysicsBody()->getVelocity().y;
+    world->step(0.25f);
+    EXPECT_NEAR(box->getPhysicsBody()->getVelocity().y, before - 25.0f, 1e-3f);
+    EXPECT_NEAR(other->getPhysicsBody()->getVelocity().y, -25.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(other->getPositionY(), 1000.0f);
 }
 
 } // namespace
