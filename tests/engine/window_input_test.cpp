@@ -14,6 +14,7 @@
 #include "engine/events/EventMouse.h"
 #include "engine/events/Touch.h"
 #include "engine/platform/TextInput.h"
+#include "engine/ui/EditBox.h"
 #include "support/gl_frame.h"
 
 namespace {
@@ -104,6 +105,29 @@ TEST_F(WindowInput, CharactersBackspaceAndEnterGoToTheKeyboardHolder) {
     engine::TextInput::getInstance()->detach(&field);
     EXPECT_EQ(field.seen, (std::vector<std::string>{"text \xC3\xA9", "text \xF0\x9F\x82\xA1", "backspace", "backspace",
                                                     "enter", "detached"}));
+}
+
+// What the window's character callback hands an edit box that holds the
+// keyboard: an accented letter and a CJK character (characters a keymap may
+// lack, which no real key event can bring reliably), then Backspace takes
+// the CJK character back whole.
+TEST_F(WindowInput, AccentedAndCjkCharactersReachTheEditBoxThatHoldsTheKeyboard) {
+    director(32, 32);
+    auto* box = engine::ui::EditBox::create(engine::Size(120, 30), static_cast<engine::ui::Scale9Sprite*>(nullptr));
+    box->retain();
+    box->openKeyboard();
+    std::vector<std::string> seen;
+    for (unsigned int codePoint : {0xE9u, 0x4E2Du}) {
+        view()->onCharacter(codePoint);
+        seen.push_back(box->getText());
+    }
+    view()->onEditingKey(GLFW_KEY_BACKSPACE, GLFW_PRESS);
+    seen.push_back(box->getText());
+    view()->onCharacter('a');
+    seen.push_back(box->getText());
+    box->closeKeyboard();
+    box->release();
+    EXPECT_EQ(seen, (std::vector<std::string>{"\xC3\xA9", "\xC3\xA9\xE4\xB8\xAD", "\xC3\xA9", "\xC3\xA9" "a"}));
 }
 
 } // namespace

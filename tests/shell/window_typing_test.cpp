@@ -1,6 +1,12 @@
 // The real program in a real X window (Xvfb): xdotool clicks an edit box
 // and types into it through the window's character and key callbacks; the
 // box's script handler hears each editing event with the text so far.
+//
+// Only characters the keymap has are typed: xdotool types any other by
+// mapping a spare key, sending it and mapping the key back, and a window
+// that reads the event after that gets no character (more often the busier
+// the machine). Characters beyond the keymap go through the window's
+// character callback in WindowInput's tests.
 
 #include <cstdlib>
 
@@ -32,9 +38,10 @@ TEST_F(HostProcessTest, XdotoolTypesIntoAnEditBoxInTheWindow) {
         end)
         cc.Director:getInstance():runWithScene(scene)
     )");
-    // Clicks the box at (100, 100) from the window's top left, types an
-    // accented letter, takes it back, types another and presses Enter; each
-    // step waits until the handler has printed what the step before caused.
+    // Clicks the box at (100, 100) from the window's top left, types a
+    // letter, a capital (with Shift), takes the last back, types a digit and
+    // presses Enter; each step waits until the handler has printed what the
+    // step before caused.
     writeFile(root + "/run.sh", hosttest::kWaitUntilPrintedShell + R"sh(
         export LC_ALL=C.UTF-8
         log="$3"
@@ -44,12 +51,14 @@ TEST_F(HostProcessTest, XdotoolTypesIntoAnEditBoxInTheWindow) {
         wid=$(xdotool search --name UiTyping | head -n 1)
         xdotool mousemove --window "$wid" 100 100 click 1
         wait_until_printed 'edit began' 1 "$log"
-        xdotool type --window "$wid" --delay 100 'é'
+        xdotool type --window "$wid" 'a'
         wait_until_printed 'edit changed' 1 "$log"
-        xdotool key --window "$wid" BackSpace
+        xdotool type --window "$wid" 'B'
         wait_until_printed 'edit changed' 2 "$log"
-        xdotool type --window "$wid" --delay 100 'a'
+        xdotool key --window "$wid" BackSpace
         wait_until_printed 'edit changed' 3 "$log"
+        xdotool type --window "$wid" '7'
+        wait_until_printed 'edit changed' 4 "$log"
         xdotool key --window "$wid" Return
         wait $pid
     )sh");
@@ -65,11 +74,12 @@ TEST_F(HostProcessTest, XdotoolTypesIntoAnEditBoxInTheWindow) {
     EXPECT_EQ(status, 0) << readFile(root + "/xvfb.log") << output;
     const char* expected[] = {
         "[LUA-print] edit began [] ccui.EditBox",
-        "[LUA-print] edit changed [\xC3\xA9] ccui.EditBox",
-        "[LUA-print] edit changed [] ccui.EditBox",
         "[LUA-print] edit changed [a] ccui.EditBox",
-        "[LUA-print] edit ended [a] ccui.EditBox",
-        "[LUA-print] edit return [a] ccui.EditBox",
+        "[LUA-print] edit changed [aB] ccui.EditBox",
+        "[LUA-print] edit changed [a] ccui.EditBox",
+        "[LUA-print] edit changed [a7] ccui.EditBox",
+        "[LUA-print] edit ended [a7] ccui.EditBox",
+        "[LUA-print] edit return [a7] ccui.EditBox",
     };
     std::size_t from = 0;
     for (const char* line : expected) {
