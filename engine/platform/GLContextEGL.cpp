@@ -36,6 +36,19 @@ GLContextEGL::~GLContextEGL() { destroy(); }
 
 bool GLContextEGL::anyAlive() { return !liveContexts().empty(); }
 
+void GLContextEGL::endDriver() {
+    if (!liveContexts().empty())
+        return;
+    auto getPlatformDisplay =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (!getPlatformDisplay)
+        return;
+    EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (display != EGL_NO_DISPLAY)
+        eglTerminate(display);
+    eglReleaseThread();
+}
+
 bool GLContextEGL::create(int width, int height, int depthBits, int stencilBits) {
     auto getPlatformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));

@@ -27,6 +27,11 @@ public:
     void makeCurrent();
     // Whether any offscreen context is alive (the last one gone ends GL).
     static bool anyAlive();
+    // Once no context is left, terminates the EGL display: the driver stops
+    // and joins its threads. For the very end of a program, where a thread
+    // still running would meet the leak checker stopping every thread to
+    // scan it; a later context loads the driver afresh.
+    static void endDriver();
 
 private:
     bool createFramebuffer(int width, int height);

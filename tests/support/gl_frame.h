@@ -3,17 +3,21 @@
 // Headless pixel tests: one offscreen GL context per test program, shared by
 // every test in it; each test gets a fresh director drawing into it.
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <link.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "engine/2d/Scene.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
+#include "engine/platform/GLContextEGL.h"
 #include "engine/platform/GLViewImpl.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/textures/Image.h"
@@ -29,17 +33,56 @@ inline std::ostream& operator<<(std::ostream& out, const Rgba& c) {
     return out << "(" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ")";
 }
 
+// The view made for the program, held until its end (null before).
+inline engine::GLViewImpl*& heldView() {
+    static engine::GLViewImpl* held = nullptr;
+    return held;
+}
+
 // The shared view; null when this machine has no EGL.
 inline engine::GLViewImpl* sharedView() {
     static engine::GLViewImpl* view = [] {
         setenv("VARNOKT_HEADLESS", "1", 1);
         engine::GLViewImpl* made = engine::GLViewImpl::createWithRect("pixels", engine::Rect(0, 0, 64, 64), 1.0f);
         made->retain(); // kept for the whole program: GL objects live in its context
+        heldView() = made;
         engine::PoolManager::getInstance()->getCurrentPool()->clear();
         return made->getBackend() == engine::GLViewImpl::Backend::Offscreen ? made : nullptr;
     }();
     return view;
 }
+
+// Holds the loaded GL driver (Mesa's *_dri.so) in memory for good: the
+// display's end unloads it otherwise, and its one-time start-up state, held
+// by its globals while it is loaded, then reads as leaked from an unknown
+// module.
+inline int holdDriverLoaded(dl_phdr_info* info, size_t, void*) {
+    const char* path = info->dlpi_name;
+    const std::size_t length = path ? std::strlen(path) : 0;
+    if (length > 7 && std::strcmp(path + length - 7, "_dri.so") == 0)
+        (void)dlopen(path, RTLD_NOW | RTLD_NOLOAD);
+    return 0;
+}
+
+// After the last test the shared view goes, and with it the GL driver's
+// threads (Mesa's rasterisers and compute workers, as many of each as there
+// are cores): the leak checker at exit stops every thread still running to
+// scan it, and is to meet the main one only, on any number of cores.
+class EndSharedView : public ::testing::Environment {
+public:
+    void TearDown() override {
+        engine::PoolManager::getInstance()->getCurrentPool()->clear();
+        engine::Director::destroyInstance();
+        engine::PoolManager::getInstance()->getCurrentPool()->clear();
+        if (engine::GLViewImpl* held = heldView()) {
+            heldView() = nullptr;
+            held->release();
+        }
+        dl_iterate_phdr(holdDriverLoaded, nullptr);
+        engine::GLContextEGL::endDriver();
+    }
+};
+inline ::testing::Environment* const kEndSharedView = ::testing::AddGlobalTestEnvironment(new EndSharedView);
 
 class GLFrame : public ::testing::Test {
 public:
