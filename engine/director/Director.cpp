@@ -8,7 +8,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Console.h"
 #include "engine/director/DisplayStats.h"
-#include "engine/base/UserDefault.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/base/Scheduler.h"
 #include "engine/base/ShutdownHooks.h"
 #include "engine/platform/GLView.h"

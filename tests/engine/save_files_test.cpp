@@ -14,7 +14,7 @@
 
 #include "engine/base/AtomicFile.h"
 #include "engine/base/Log.h"
-#include "engine/base/UserDefault.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/platform/FileUtils.h"
 
 namespace {

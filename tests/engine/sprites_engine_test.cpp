@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "engine/base/UserDefault.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/label/Label.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Plist.h"

@@ -7,7 +7,7 @@
 #include <random>
 #include <regex>
 
-#include "engine/base/UserDefault.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/platform/FileUtils.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "bindings/manual/cc/module.h"
 #include "bindings/manual/manual_support.h"
-#include "engine/base/UserDefault.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/platform/FileUtils.h"
 #include "lua_engine_cc_classes.h"
 

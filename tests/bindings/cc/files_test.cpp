@@ -9,7 +9,7 @@
 
 #include <gmock/gmock.h>
 
-#include "engine/base/UserDefault.h"
+#include "engine/platform/UserDefault.h"
 #include "scripting/tolua/tolua.h"
 #include "tests/bindings/cc/sprites_fixture.h"
 

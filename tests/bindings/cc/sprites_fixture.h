@@ -9,7 +9,7 @@
 
 #include "tests/bindings/bindings_fixture.h"
 #include "engine/base/Director.h"
-#include "engine/base/UserDefault.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/sprites/SpriteFrameCache.h"
 
