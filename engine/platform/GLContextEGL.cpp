@@ -30,6 +30,9 @@ std::vector<GLContextEGL*>& liveContexts() {
     return *contexts;
 }
 
+// Whether the EGL display was initialised since the driver last ended.
+bool eglDisplayStarted = false;
+
 } // namespace
 
 GLContextEGL::~GLContextEGL() { destroy(); }
@@ -37,8 +40,9 @@ GLContextEGL::~GLContextEGL() { destroy(); }
 bool GLContextEGL::anyAlive() { return !liveContexts().empty(); }
 
 void GLContextEGL::endDriver() {
-    if (!liveContexts().empty())
-        return;
+    if (!eglDisplayStarted || !liveContexts().empty())
+        return; // a program that never drew loads no driver here
+    eglDisplayStarted = false;
     auto getPlatformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (!getPlatformDisplay)
@@ -62,6 +66,7 @@ bool GLContextEGL::create(int width, int height, int depthBits, int stencilBits)
         engine::log("offscreen GL: no surfaceless EGL display");
         return false;
     }
+    eglDisplayStarted = true;
     _display = display;
     if (!eglBindAPI(EGL_OPENGL_API)) {
         engine::log("offscreen GL: desktop OpenGL is not offered by EGL");
