@@ -29,6 +29,8 @@ constexpr std::size_t kReceiveChunk = 65536;
 // At shutdown, how long the service may take to send the close frames of
 // the sockets still open.
 constexpr lws_usec_t kShutdownGrace = 300 * LWS_US_PER_MS;
+// After a message past its bound, how long the close frame may wait to be sent.
+constexpr int kTooBigCloseGraceSeconds = 5;
 
 struct Frame {
     std::vector<unsigned char> buffer; // LWS_PRE bytes of head room, then the payload
@@ -145,6 +147,8 @@ struct WebSocket::Connection {
     bool ended = false; // close (or error and close) posted
     bool receiving = false;
     bool receivingBinary = false;
+    bool discarding = false; // a message went past its bound: all the rest is dropped until the close
+    bool closeSent = false; // the 1009 close frame
     std::string received;
 };
 
@@ -433,6 +437,8 @@ int Service::onCallback(lws* wsi, lws_callback_reasons reason, WebSocket::Connec
         }
         return 0;
     case LWS_CALLBACK_CLIENT_RECEIVE:
+        if (connection->discarding)
+            return 0;
         if (!connection->receiving) {
             connection->receiving = true;
             connection->receivingBinary = lws_frame_is_binary(wsi) != 0;
@@ -448,8 +454,13 @@ int Service::onCallback(lws* wsi, lws_callback_reasons reason, WebSocket::Connec
                 post(*connection, {Event::CLOSE, {}, false});
                 connection->ended = true;
             }
-            lws_close_reason(wsi, LWS_CLOSE_STATUS_MESSAGE_TOO_LARGE, nullptr, 0);
-            return -1;
+            connection->discarding = true;
+            // Refusing here would leave libwebsockets mid-frame, writing the rest
+            // of it past its buffer: the close frame goes out when writable, and a
+            // peer that never lets it out is dropped after a grace.
+            lws_set_timeout(wsi, PENDING_TIMEOUT_USER_OK, kTooBigCloseGraceSeconds);
+            lws_callback_on_writable(wsi);
+            return 0;
         }
         connection->received.append(static_cast<const char*>(in), len);
         if (lws_is_final_fragment(wsi) && lws_remaining_packet_payload(wsi) == 0) {
@@ -488,6 +499,13 @@ int Service::onCallback(lws* wsi, lws_callback_reasons reason, WebSocket::Connec
 }
 
 int Service::onWritable(lws* wsi, WebSocket::Connection& connection) {
+    if (connection.discarding) {
+        if (connection.closeSent)
+            return 0; // sent: libwebsockets waits for the answer
+        connection.closeSent = true;
+        lws_close_reason(wsi, LWS_CLOSE_STATUS_MESSAGE_TOO_LARGE, nullptr, 0);
+        return -1;
+    }
     Frame frame;
     bool haveFrame = false;
     bool more = false;

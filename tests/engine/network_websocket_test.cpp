@@ -14,6 +14,7 @@
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
 #include "engine/network/WebSocket.h"
+#include "websocket_flood_server.h"
 #include "websocket_test_server.h"
 
 using engine::network::WebSocket;
@@ -192,6 +193,55 @@ TEST_F(NetworkWebSocket, MessagesPastTheirBoundCloseWith1009) {
         ASSERT_TRUE(waitFor([&] { return !server.closeCodes().empty(); }));
         EXPECT_EQ(server.closeCodes().back(), 1009);
     }
+}
+
+// Under the default bounds, a message of any size past them, as one frame
+// still arriving or as fragments that never end, closes its socket with 1009:
+// one error, then one close. The service goes on serving other sockets.
+TEST_F(NetworkWebSocket, MessagesOfAnySizePastTheDefaultBoundsCloseWith1009) {
+    ws_test::FloodServer server;
+    ASSERT_TRUE(server.running());
+    const std::size_t text = WebSocket::kDefaultMaxMessageBytes, binary = WebSocket::kDefaultMaxBinaryMessageBytes;
+    const struct {
+        std::string path;
+        bool arrives;
+    } cases[] = {
+        {"/binary/" + std::to_string(binary), true},
+        {"/text/" + std::to_string(text), true},
+        {"/binary/" + std::to_string(binary + 1), false},
+        {"/binary/2200000", false},
+        {"/binary/" + std::to_string(3u << 20), false},
+        {"/binary/50000000", false},
+        {"/text/" + std::to_string(text + 1), false},
+        {"/text/50000000", false},
+        {"/fragments/text", false},
+        {"/fragments/binary", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::size_t closesBefore = server.closeCodes().size();
+        Recorder recorder;
+        auto socket = openSocket(server.url(c.path), recorder);
+        if (c.arrives) {
+            ASSERT_TRUE(tickUntil([&] { return recorder.messages.size() == 1; })) << recorder.joined();
+            const bool isBinary = c.path[1] == 'b';
+            EXPECT_EQ(recorder.messages[0], (isBinary ? "bin:" : "text:") + std::string(isBinary ? binary : text, 'f'));
+            socket->close();
+        }
+        ASSERT_TRUE(tickUntil([&] { return recorder.count("close") > 0; })) << recorder.joined();
+        ASSERT_TRUE(waitFor([&] { return server.closeCodes().size() > closesBefore; }));
+        EXPECT_EQ(server.closeCodes().back(), c.arrives ? 1000 : 1009);
+        for (int i = 0; i < 5; ++i)
+            tick();
+        EXPECT_EQ(recorder.joined(), c.arrives ? "open message close" : "open error close");
+        EXPECT_EQ(socket->getReadyState(), WebSocket::State::CLOSED);
+    }
+    ws_test::EchoServer echo;
+    Recorder later;
+    auto socket = openSocket(echo.url(), later);
+    socket->send("still served");
+    ASSERT_TRUE(tickUntil([&] { return later.messages.size() == 1; })) << later.joined();
+    EXPECT_EQ(later.messages[0], "text:still served");
 }
 
 TEST_F(NetworkWebSocket, ClosingFromEitherSideAnnouncesCloseOnce) {
