@@ -13,6 +13,8 @@ namespace engine {
 // renamed over the target, and the folder is synced so the rename itself
 // survives. An existing file keeps its permissions. On failure the target is
 // untouched, the temporary file removed, and `error` (when given) says why.
+// The first write into a folder in a run removes the temporary files there
+// that killed writes left (only ours, only when their writer is gone).
 bool writeFileAtomically(const std::string& path, const void* data, std::size_t size,
                          std::string* error = nullptr);
 bool writeFileAtomically(const std::string& path, const std::string& contents, std::string* error = nullptr);

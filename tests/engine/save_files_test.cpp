@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/wait.h>
 #include <dirent.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -79,6 +83,67 @@ TEST_F(SaveFilesTest, AtomicWriteReplacesWholeKeepsPermissionsAndLeavesNoTempora
     EXPECT_EQ(folderNames(folder), std::vector<std::string>{"save.bin"});
     EXPECT_FALSE(engine::writeFileAtomically(folder + "missing/save.bin", std::string("x"), &error));
     EXPECT_NE(error.find(folder + "missing/save.bin"), std::string::npos) << error;
+}
+
+// A child process that lives until killed, or one already gone (its id free).
+pid_t startChild(bool live) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (live)
+            for (;;)
+                pause();
+        _exit(0);
+    }
+    if (!live)
+        waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+// Temporary files as killed writes (or writes still going) leave them: at the
+// next write into their folder, those whose writer is gone are removed, and
+// nothing else is.
+TEST_F(SaveFilesTest, AWriteRemovesTheTemporaryFilesOfWritersThatAreGone) {
+    const pid_t live = startChild(true), dead = startChild(false);
+    ASSERT_GT(live, 0);
+    ASSERT_GT(dead, 0);
+    const std::string self = std::to_string(getpid());
+    const time_t now = time(nullptr), tenDaysAgo = now - 10 * 86400, twoHoursAgo = now - 7200;
+    const struct {
+        std::string name;
+        time_t written; // 0: now
+        bool stays;
+    } cases[] = {
+        {".save.bin.tmp-" + std::to_string(dead) + "-a1B2c3", 0, false},     // a killed writer
+        {".save.bin.tmp-" + std::to_string(live) + "-a1B2c3", 0, true},      // a writer still going
+        {".other.tmp-" + self + "-Zz9Zz9", 0, true},                         // one of ours in flight
+        {".other.tmp-" + self + "-Yy8Yy8", tenDaysAgo, false},               // an earlier run with our id
+        {".reused.tmp-" + std::to_string(live) + "-q1w2e3", tenDaysAgo, false}, // its id taken since
+        {".old.bin.tmp-a1B2c3", twoHoursAgo, false},                         // named before ids were
+        {".new.bin.tmp-a1B2c3", 0, true},
+        {"save.bin.tmp-" + std::to_string(dead) + "-a1B2c3", 0, true},       // not our name
+        {".save.bin.tmp-" + std::to_string(dead) + "-a1B2", 0, true},
+        {".save.bin.tmp-" + std::to_string(dead) + "x-a1B2c3", 0, true},
+    };
+    std::vector<std::string> expected = {"save.bin", ".dir.tmp-" + std::to_string(dead) + "-a1B2c3"};
+    ASSERT_EQ(mkdir((folder + expected[1]).c_str(), 0755), 0); // not a file
+    for (const auto& c : cases) {
+        std::ofstream(folder + c.name) << "partial";
+        if (c.written) {
+            const timeval times[2] = {{c.written, 0}, {c.written, 0}};
+            ASSERT_EQ(utimes((folder + c.name).c_str(), times), 0);
+        }
+        if (c.stays)
+            expected.push_back(c.name);
+    }
+    ASSERT_TRUE(engine::writeFileAtomically(folder + "save.bin", std::string("whole")));
+    kill(live, SIGKILL);
+    waitpid(live, nullptr, 0);
+    std::vector<std::string> names = folderNames(folder);
+    std::sort(names.begin(), names.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(readSaveFile(folder + "save.bin"), "whole");
+    rmdir((folder + ".dir.tmp-" + std::to_string(dead) + "-a1B2c3").c_str());
 }
 
 TEST_F(SaveFilesTest, FlushEveryFrameWritesOnceUntilTheIntervalPassesAndAtTheEnd) {

@@ -2,8 +2,13 @@
 // a tiny project, is killed after a random number of saves, and the file it
 // leaves is read back the way the next start reads it. It must hold the last
 // state saved or the one before it (UserDefault: the last written), whole.
+// Temporary files of killed saves do not pile up: each start's first save
+// removes those of the runs before.
 #include "host_process.h"
 
+#include <dirent.h>
+
+#include <cstring>
 #include <random>
 #include <regex>
 
@@ -55,6 +60,17 @@ std::string runsForever(const std::string& saveOnce) {
            "end, 0, false)\n";
 }
 
+// Temporary files in a folder (".<name>.tmp-...").
+int temporaryFilesIn(const std::string& folder) {
+    int count = 0;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* entry = readdir(dir))
+            count += entry->d_name[0] == '.' && std::strstr(entry->d_name, ".tmp-") != nullptr;
+        closedir(dir);
+    }
+    return count;
+}
+
 struct SaveKillTest : HostProcessTest {
     std::mt19937 random{std::random_device{}()};
     int _runs = 0;
@@ -94,6 +110,7 @@ TEST_F(SaveKillTest, UserDefaultHoldsTheLastWrittenStateAfterEveryKill) {
         EXPECT_GE(restored, progress.onDisk);
         EXPECT_LE(restored, progress.saved + 1);
         EXPECT_FALSE(files->isFileExist(game + "/UserDefault.xml.bad-1"));
+        EXPECT_LE(temporaryFilesIn(game), 1) << "only the killed run's own write may be left";
         lastSeen = restored;
     }
     files->setWritablePath(savedWritable);
@@ -116,6 +133,7 @@ TEST_F(SaveKillTest, WriteToFileHoldsTheLastSavedStateOrTheOneBeforeAfterEveryKi
         SCOPED_TRACE("kill " + std::to_string(kill) + ": saved " + std::to_string(progress.saved));
         EXPECT_GE(restored, progress.saved);
         EXPECT_LE(restored, progress.saved + 1);
+        EXPECT_LE(temporaryFilesIn(game), 1) << "only the killed run's own write may be left";
     }
 }
 
