@@ -4,8 +4,11 @@
 
 namespace engine {
 
-bool inflateData(const unsigned char* data, std::size_t size, std::size_t maxOutput, std::vector<unsigned char>& out) {
+bool inflateData(const unsigned char* data, std::size_t size, std::size_t maxOutput, std::vector<unsigned char>& out,
+                 bool* overCap) {
     out.clear();
+    if (overCap)
+        *overCap = false;
     if (!data || size == 0 || size > 0x7FFFFFFFu)
         return false;
     z_stream stream{};
@@ -24,6 +27,8 @@ bool inflateData(const unsigned char* data, std::size_t size, std::size_t maxOut
             break;
         const std::size_t produced = sizeof(chunk) - stream.avail_out;
         if (out.size() + produced > maxOutput) {
+            if (overCap)
+                *overCap = true;
             status = Z_MEM_ERROR;
             break;
         }

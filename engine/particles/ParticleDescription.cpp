@@ -50,19 +50,18 @@ std::string text(const ValueMap& map, const char* key) {
     return value && value->getType() == Value::Type::STRING ? value->asString() : std::string();
 }
 
-// A texture decoded from base64 of zlib (or gzip) image data, cached under key.
-Texture2D* embeddedTexture(const std::string& data, const std::string& key) {
+// A texture decoded from base64 of zlib (or gzip) image data, cached under
+// key; nullptr with the reason in `problem` when refused.
+Texture2D* embeddedTexture(const std::string& data, const std::string& key, std::string& problem) {
     std::vector<unsigned char> bytes;
-    if (!decodeParticleTextureData(data, bytes)) {
-        log("ParticleSystem: the embedded texture is not base64 of zlib or gzip data");
+    if (!decodeParticleTextureData(data, bytes, &problem))
         return nullptr;
-    }
     auto* image = new Image();
     Texture2D* texture = nullptr;
-    if (image->initWithImageData(bytes.data(), bytes.size()))
-        texture = Director::getInstance()->getTextureCache()->addImage(image, key);
-    else
-        log("ParticleSystem: the embedded texture is not an image");
+    if (!image->initWithImageData(bytes.data(), bytes.size()))
+        problem = "not an image (" + image->getDecodeProblem() + ")";
+    else if (!(texture = Director::getInstance()->getTextureCache()->addImage(image, key)))
+        problem = "no texture could be made of it";
     image->release();
     return texture;
 }
@@ -159,14 +158,22 @@ bool ParticleSystem::initWithDictionary(const ValueMap& dictionary, const std::s
         if (!texture)
             texture = cache->getTextureForKey(textureName);
     }
-    if (!texture && !textureData.empty())
-        texture = embeddedTexture(textureData, textureName.empty()
-                                                   ? "particle-texture:" + std::to_string(std::hash<std::string>{}(textureData))
-                                                   : textureName);
+    // One line for a texture refused, with its reason.
+    if (!texture && !textureData.empty()) {
+        std::string problem;
+        texture = embeddedTexture(textureData,
+                                  textureName.empty()
+                                      ? "particle-texture:" + std::to_string(std::hash<std::string>{}(textureData))
+                                      : textureName,
+                                  problem);
+        if (!texture)
+            log("ParticleSystem: the embedded texture%s is refused: %s; particles are drawn without one",
+                textureName.empty() ? "" : (" '" + textureName + "'").c_str(), problem.c_str());
+    } else if (!texture && !textureName.empty()) {
+        log("ParticleSystem: texture '%s' not loaded; particles are drawn without one", textureName.c_str());
+    }
     if (texture)
         setTexture(texture);
-    else if (!textureName.empty() || !textureData.empty())
-        log("ParticleSystem: texture '%s' not loaded; particles are drawn without one", textureName.c_str());
     return true;
 }
 

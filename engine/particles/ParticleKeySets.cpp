@@ -164,11 +164,23 @@ ValueMap particleDescriptionWithinCaps(const ValueMap& ours, std::string& overCa
     return capped;
 }
 
-bool decodeParticleTextureData(const std::string& base64, std::vector<unsigned char>& imageBytes) {
+bool decodeParticleTextureData(const std::string& base64, std::vector<unsigned char>& imageBytes,
+                               std::string* problem) {
     std::vector<unsigned char> packed;
     imageBytes.clear();
-    return base64Decode(base64, packed) &&
-           inflateData(packed.data(), packed.size(), kMaxParticleTextureData, imageBytes);
+    bool overCap = false;
+    if (!base64Decode(base64, packed)) {
+        if (problem)
+            *problem = "not base64 text";
+        return false;
+    }
+    if (!inflateData(packed.data(), packed.size(), kMaxParticleTextureData, imageBytes, &overCap)) {
+        if (problem)
+            *problem = overCap ? "larger than " + std::to_string(kMaxParticleTextureData >> 20) + " MiB once inflated"
+                               : "not zlib or gzip data";
+        return false;
+    }
+    return true;
 }
 
 } // namespace engine

@@ -32,7 +32,8 @@ ValueMap particleDescriptionWithinCaps(const ValueMap& ours, std::string& overCa
 // An embedded image larger than this once inflated is refused.
 constexpr std::size_t kMaxParticleTextureData = 16u << 20;
 // The image file bytes of base64 text of zlib or gzip data; false when the
-// text is not that or inflates past the cap.
-bool decodeParticleTextureData(const std::string& base64, std::vector<unsigned char>& imageBytes);
+// text is not that or inflates past the cap (`problem`, when given, says which).
+bool decodeParticleTextureData(const std::string& base64, std::vector<unsigned char>& imageBytes,
+                               std::string* problem = nullptr);
 
 } // namespace engine
