@@ -41,6 +41,6 @@ int lua_print(lua_State* L) {
 }
 
 int lua_release_print(lua_State* L) {
-    engine::log("[LUA-print] %s", lua_print_text(L).c_str());
+    engine::logLine("[LUA-print] " + lua_print_text(L)); // whole: its NULs are shown, not an end
     return 0;
 }

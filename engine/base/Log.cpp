@@ -37,7 +37,25 @@ void log(const char* format, ...) {
     logLine(line);
 }
 
-void logLine(const std::string& line) {
+std::string logText(const std::string& text, std::size_t limit) {
+    std::size_t kept = text.size() > limit ? limit : text.size();
+    while (kept > 0 && kept < text.size() && (static_cast<unsigned char>(text[kept]) & 0xC0) == 0x80)
+        --kept; // not inside a UTF-8 character
+    std::string shown;
+    shown.reserve(kept + 32);
+    for (std::size_t i = 0; i < kept; ++i) {
+        if (text[i] == '\0')
+            shown += "\\0";
+        else
+            shown += text[i];
+    }
+    if (kept < text.size())
+        shown += "... [" + std::to_string(text.size() - kept) + " bytes cut]";
+    return shown;
+}
+
+void logLine(const std::string& text) {
+    const std::string line = logText(text, kLogLineLimit);
     std::fprintf(stderr, "%s\n", line.c_str());
     // A sink may remove itself while running: iterate over a copy.
     auto current = sinks();

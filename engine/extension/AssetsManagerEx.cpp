@@ -248,13 +248,13 @@ void AssetsManagerEx::loadLocalManifest()
         text = files->getStringFromFile(_manifestUrl);
         haveGiven = readManifest(text.data(), text.size(), given, error);
         if (!haveGiven)
-            log("AssetsManagerEx: %s: %s", _manifestUrl.c_str(), error.c_str());
+            log("AssetsManagerEx: %s: %s", _manifestUrl.c_str(), logText(error).c_str());
     }
     const std::string storedPath = getStoredManifestPath();
     if (!_storagePath.empty() && readWholeFile(storedPath, text)) {
         haveStored = readManifest(text.data(), text.size(), stored, error);
         if (!haveStored)
-            log("AssetsManagerEx: %s: %s", storedPath.c_str(), error.c_str());
+            log("AssetsManagerEx: %s: %s", storedPath.c_str(), logText(error).c_str());
     }
     if (haveStored && (!haveGiven || compareVersions(given.version, stored.version) <= 0)) {
         _localManifest = new Manifest(std::move(stored));

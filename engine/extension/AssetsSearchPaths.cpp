@@ -30,7 +30,7 @@ std::vector<SavedStorage> loadSavedSearchPaths()
     if (!readWholeFile(path, text))
         return storages;
     if (!readSavedSearchPaths(text.data(), text.size(), storages, error)) {
-        log("search paths of updates: %s: %s (ignored)", path.c_str(), error.c_str());
+        log("search paths of updates: %s: %s (ignored)", logText(path).c_str(), logText(error).c_str());
         storages.clear();
     }
     return storages;

@@ -22,7 +22,7 @@ AlertAnswer showAlertDialog(const std::string& title, const std::string& message
         return dialogHook()(title, message);
     if (hasDialogDisplay())
         return runDialogWindow(title, message, nullptr) == 1 ? kAlertAnswerOK : kAlertAnswerCancel;
-    engine::log("[alert] \"%s\" has no one to answer it: Cancel", title.c_str());
+    engine::log("[alert] \"%s\" has no one to answer it: Cancel", engine::logText(title).c_str());
     return kAlertAnswerCancel;
 }
 

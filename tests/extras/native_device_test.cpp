@@ -120,6 +120,19 @@ TEST_F(NativeScriptTest, HeadlessAlertAnswersCancelWithoutBlockingAndNamesTheAle
     EXPECT_NE(lines[0].find("Quit?"), std::string::npos) << lines[0];
 }
 
+TEST_F(NativeScriptTest, AHeadlessAlertWithAHugeTitleLogsItCut) {
+    std::vector<std::string> lines;
+    const int sink = engine::addLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    EXPECT_EQ(run("cc.Native:createAlert(string.rep('t', 10000000), 'm', 'c')"
+                  " local got cc.Native:showAlert(function(e) got = e.buttonIndex end) return got"),
+              "2");
+    engine::removeLogSink(sink);
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string cut = std::to_string(10000000 - engine::kLogTextLimit) + " bytes cut]\" has no one to answer it";
+    EXPECT_NE(lines[0].find(cut), std::string::npos) << lines[0].substr(0, 100);
+    EXPECT_LT(lines[0].size(), engine::kLogTextLimit + 100);
+}
+
 TEST_F(NativeScriptTest, DeviceIdIsComputedOnce) {
     int queries = 0;
     setNetworkAdapterSource([&]() -> std::optional<std::vector<NetworkAdapter>> {

@@ -463,8 +463,10 @@ TEST_F(LuaStackTest, ReleasePrintWritesToTheLogAndPrintWritesNothing) {
     runLua(L, "release_print()");
     runLua(L, "release_print(true, 'x', 2.5, print, coroutine.create(print))");
     runLua(L, "print('silent')");
-    ASSERT_EQ(3u, log.lines().size());
+    runLua(L, "release_print('before\\0after')");
+    ASSERT_EQ(4u, log.lines().size());
     EXPECT_EQ("[LUA-print] 1\tnil\ttable", log.lines()[0]);
     EXPECT_EQ("[LUA-print] ", log.lines()[1]);
     EXPECT_EQ("[LUA-print] true\tx\t2.5\tfunction\tthread", log.lines()[2]);
+    EXPECT_EQ("[LUA-print] before\\0after", log.lines()[3]) << "a NUL is shown, not an end";
 }
