@@ -175,7 +175,9 @@ void Node::setSkewY(float skewY) {
 }
 
 Rect Node::getBoundingBox() const {
-    Rect rect(0.0f, 0.0f, _contentSize.width, _contentSize.height);
+    // Through the virtual getter: a label lays out pending text there first.
+    const Size& size = getContentSize();
+    Rect rect(0.0f, 0.0f, size.width, size.height);
     return RectApplyAffineTransform(rect, getNodeToParentAffineTransform());
 }
 

@@ -45,12 +45,9 @@ bool ControlStepper::initWithMinusSpriteAndPlusSprite(Sprite* minusSprite, Sprit
     setMinusSprite(minusSprite);
     setPlusSprite(plusSprite);
     const float fontSize = std::max(8.0f, minusSprite->getContentSize().height * 0.6f);
-    // The signs stand by their bottom left at the parts' centres, as they always did.
+    // A label stands by its middle, so each sign is centred on its part.
     Label* minus = Label::createWithSystemFont("-", "Arial", fontSize);
     Label* plus = Label::createWithSystemFont("+", "Arial", fontSize);
-    for (Label* sign : {minus, plus})
-        if (sign)
-            sign->setAnchorPoint(Vec2::ZERO);
     setMinusLabel(minus);
     setPlusLabel(plus);
     needsLayout();

@@ -214,6 +214,20 @@ TEST_F(ExtensionControls, AStepperStepsRepeatsWhileHeldAndKeepsOrWrapsItsLimits)
     EXPECT_EQ("3", eval("control:getValue()"));
 }
 
+TEST_F(ExtensionControls, AStepperCentresEachSignOnItsPart)
+{
+    ASSERT_EQ("", run(R"(
+        control = cc.ControlStepper:create(sprite(40, 30), sprite(40, 30))
+        function centreGap(part, sign)
+            local p, s = part:getBoundingBox(), sign:getBoundingBox()
+            return string.format('%.1f,%.1f', s.x + s.width / 2 - (p.x + p.width / 2),
+                                 s.y + s.height / 2 - (p.y + p.height / 2))
+        end
+    )"));
+    EXPECT_EQ("0.0,0.0", eval("centreGap(control:getMinusSprite(), control:getMinusLabel())"));
+    EXPECT_EQ("0.0,0.0", eval("centreGap(control:getPlusSprite(), control:getPlusLabel())"));
+}
+
 TEST_F(ExtensionControls, APotentiometerTurnsWithTheDragAngle)
 {
     // A 100-wide knob centred on (200, 100); a clockwise quarter turn adds a quarter of the range.
@@ -341,11 +355,11 @@ const ScriptCase kCases[] = {
      "return tolua.type(s) .. ' ' .. before .. ' ' .. tostring(s:initWithMinusSpriteAndPlusSprite(sprite(4, 4), "
      "sprite(4, 4))) end)()",
      "cc.ControlStepper nil true"},
-    {"StepperSignsStandByTheirBottomLeft",
+    {"StepperSignsStandByTheirMiddle",
      "(function() local s = cc.ControlStepper:create(sprite(4, 4), sprite(4, 4)) "
      "local a, b = s:getMinusLabel():getAnchorPoint(), s:getPlusLabel():getAnchorPoint() "
      "return a.x .. ',' .. a.y .. ' ' .. b.x .. ',' .. b.y end)()",
-     "0,0 0,0"},
+     "0.5,0.5 0.5,0.5"},
     {"StepperNewWithAnArgument", "select(2, pcall(cc.ControlStepper.new, cc.ControlStepper, 1))",
      "cc.ControlStepper:ControlStepper has wrong number of arguments: 1, was expecting 0 \n"},
     {"HuePickerCreateCount", "select(2, pcall(cc.ControlHuePicker.create, cc.ControlHuePicker))",
