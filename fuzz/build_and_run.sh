@@ -15,7 +15,8 @@ flags=(-std=c++17 -g -O1 -fsanitize=fuzzer,address -I.)
 xml=($(pkg-config --cflags --libs tinyxml2))
 xml_zip=($(pkg-config --cflags --libs tinyxml2 minizip))
 file_layer=(engine/platform/FileUtils.cpp engine/platform/FileUtilsOperations.cpp engine/platform/Plist.cpp
-  engine/platform/ZipFile.cpp engine/base/Value.cpp engine/base/Log.cpp engine/base/AtomicFile.cpp)
+  engine/platform/ZipFile.cpp engine/platform/WholeFile.cpp engine/base/Value.cpp engine/base/Log.cpp
+  engine/base/AtomicFile.cpp)
 json=(engine/base/JsonText.cpp)
 
 # Each build or run goes in the background, no more than $jobs at a time;
@@ -53,7 +54,7 @@ build tmx_parse_fuzz engine/tilemaps/TMXParser.cpp engine/base/Value.cpp engine/
   engine/base/Inflate.cpp "${xml[@]}" -lz
 build tga_read_fuzz engine/tilemaps/TGAReader.cpp
 build cipher_chunk_fuzz scripting/cipher/xxtea.cpp
-build zip_chunks_fuzz engine/platform/ZipFile.cpp engine/base/Log.cpp "${xml_zip[@]}"
+build zip_chunks_fuzz engine/platform/ZipFile.cpp engine/platform/WholeFile.cpp engine/base/Log.cpp "${xml_zip[@]}"
 build plist_fuzz engine/platform/Plist.cpp engine/base/Value.cpp engine/base/Log.cpp \
   engine/particles/ParticleKeySets.cpp engine/base/Base64.cpp engine/base/Inflate.cpp "${xml_zip[@]}" -lz
 build config_json_fuzz shell/StartupConfig.cpp "${json[@]}" "${file_layer[@]}" "${xml_zip[@]}"

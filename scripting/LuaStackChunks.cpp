@@ -219,24 +219,23 @@ int LuaStack::luaLoadChunksFromZIP(lua_State* L) {
     lua_settop(L, 0);
 
     engine::FileUtils* files = engine::FileUtils::getInstance();
-    ssize_t size = 0;
-    MallocBuffer data;
-    data.bytes = files->getFileData(files->fullPathForFilename(archivePath), "rb", &size);
-    if (!data.bytes) {
-        engine::log("[LUA ERROR] cannot read script archive %s", archivePath.c_str());
+    std::string archive, problem;
+    if (!files->readFile(archivePath, archive, &problem) || archive.empty()) {
+        engine::log("[LUA ERROR] cannot read script archive %s: %s", archivePath.c_str(),
+                    problem.empty() ? "empty" : problem.c_str());
         lua_pushboolean(L, 0);
         return 1;
     }
-
+    const auto* bytes = reinterpret_cast<const unsigned char*>(archive.data());
     engine::ZipFile* zip = nullptr;
-    if (carriesSign(data.bytes, static_cast<std::size_t>(size))) {
+    if (carriesSign(bytes, archive.size())) {
         std::size_t plainSize = 0;
         MallocBuffer plain;
-        plain.bytes = decipher(data.bytes, static_cast<std::size_t>(size), &plainSize);
+        plain.bytes = decipher(bytes, archive.size(), &plainSize);
         if (plain.bytes)
             zip = engine::ZipFile::createWithBuffer(plain.bytes, plainSize);
     } else {
-        zip = engine::ZipFile::createWithBuffer(data.bytes, static_cast<unsigned long>(size));
+        zip = engine::ZipFile::createWithBuffer(bytes, static_cast<unsigned long>(archive.size()));
     }
     if (!zip) {
         engine::log("[LUA ERROR] not a script archive: %s", archivePath.c_str());

@@ -33,9 +33,9 @@ std::shared_ptr<const ModelData> loadModelData(const std::string& path)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (endsWith(lower, ".obj"))
         return loadObjModel(full);
-    const std::string text = files->getStringFromFile(full);
-    if (text.size() > kMaxModelBytes) {
-        log("Sprite3D: cannot read model %s: larger than 64 MiB", path.c_str());
+    std::string text, problem;
+    if (!files->readFile(full, text, &problem, kMaxModelBytes)) {
+        log("Sprite3D: cannot read model %s: %s", path.c_str(), problem.c_str());
         return nullptr;
     }
     return parseModelJsonIn(text, path, full.substr(0, full.find_last_of('/') + 1));

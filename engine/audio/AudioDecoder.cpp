@@ -2,6 +2,8 @@
 
 #include <sndfile.h>
 
+#include "engine/platform/WholeFile.h"
+
 namespace engine {
 namespace audio {
 
@@ -10,7 +12,12 @@ AudioDecoder::~AudioDecoder() { close(); }
 bool AudioDecoder::open(const std::string& fullPath, std::string* error) {
     close();
     SF_INFO info{};
-    SNDFILE* file = sf_open(fullPath.c_str(), SFM_READ, &info);
+    // libsndfile gets the descriptor checked to be a regular file, never a
+    // name it would open as whatever it is.
+    const int fd = openRegularFile(fullPath, kWholeFileMaxBytes, *error);
+    if (fd < 0)
+        return false;
+    SNDFILE* file = sf_open_fd(fd, SFM_READ, &info, SF_TRUE);
     if (!file) {
         *error = sf_strerror(nullptr);
         return false;

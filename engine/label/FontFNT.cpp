@@ -39,9 +39,15 @@ FontFNT* FontFNT::getOrCreate(const std::string& fntPath, const Vec2& imageOffse
     auto found = cache().find(key);
     if (found != cache().end())
         return found->second;
-    const std::string text = files->getStringFromFile(fullPath);
+    std::string text, problem;
+    const bool read = files->readFile(fullPath, text, &problem);
     auto* font = new FontFNT();
     font->_imageOffset = imageOffset;
+    if (!read) {
+        engine::log("FontFNT: cannot read '%s': %s", fntPath.c_str(), problem.c_str());
+        font->release();
+        return nullptr;
+    }
     if (text.empty() || !font->parse(text)) {
         engine::log("FontFNT: '%s' is no bitmap font (missing, or no common line)", fntPath.c_str());
         font->release();

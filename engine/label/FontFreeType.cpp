@@ -146,13 +146,13 @@ FontFreeType::~FontFreeType() {
 bool FontFreeType::load(const std::string& path, float size, int outline) {
     auto& stored = fontFiles()[path];
     if (stored.empty()) {
-        Data data = FileUtils::getInstance()->getDataFromFile(path);
-        if (data.isNull()) {
-            engine::log("Font: cannot read '%s'", path.c_str());
+        std::string bytes, problem;
+        if (!FileUtils::getInstance()->readFile(path, bytes, &problem) || bytes.empty()) {
+            engine::log("Font: cannot read '%s': %s", path.c_str(), problem.empty() ? "empty" : problem.c_str());
             fontFiles().erase(path);
             return false;
         }
-        stored.assign(data.getBytes(), data.getBytes() + data.getSize());
+        stored.assign(bytes.begin(), bytes.end());
     }
     FT_Face face = nullptr;
     if (FT_New_Memory_Face(library(), stored.data(), static_cast<FT_Long>(stored.size()), 0, &face) != 0) {

@@ -152,12 +152,13 @@ bool Label::setCharMap(const std::string& charMapFile, int itemWidth, int itemHe
 bool Label::setCharMap(const std::string& plistFile) {
     FileUtils* files = FileUtils::getInstance();
     const std::string fullPath = files->fullPathForFilename(plistFile);
-    const std::string text = files->getStringFromFile(fullPath);
+    std::string text, unread;
+    const bool read = files->readFile(fullPath, text, &unread);
     const ValueMap dict = plistDictionaryFromText(text.data(), text.size());
     auto get = [&](const char* key) { auto it = dict.find(key); return it == dict.end() ? Value() : it->second; };
     const std::string textureName = get("textureFilename").asString();
     if (textureName.empty()) {
-        const char* problem = plistProblem(text.data(), text.size(), "dict", files->isFileExist(fullPath));
+        const char* problem = read ? plistProblem(text.data(), text.size(), "dict", true) : unread.c_str();
         log("Label: cannot read the character map '%s': %s", plistFile.c_str(),
             problem ? problem : "no textureFilename in it");
         return false;
@@ -428,11 +429,12 @@ bool LabelAtlas::initWithString(const std::string& text, Texture2D* texture, int
 bool LabelAtlas::initWithString(const std::string& text, const std::string& fntFile) {
     FileUtils* files = FileUtils::getInstance();
     const std::string fullPath = files->fullPathForFilename(fntFile);
-    const std::string content = files->getStringFromFile(fullPath);
+    std::string content, unread;
+    const bool read = files->readFile(fullPath, content, &unread);
     const ValueMap dict = plistDictionaryFromText(content.data(), content.size());
     auto get = [&](const char* key) { auto it = dict.find(key); return it == dict.end() ? Value() : it->second; };
     if (get("version").asInt() != 1) {
-        const char* problem = plistProblem(content.data(), content.size(), "dict", files->isFileExist(fullPath));
+        const char* problem = read ? plistProblem(content.data(), content.size(), "dict", true) : unread.c_str();
         log("LabelAtlas: cannot read the character map '%s': %s", fntFile.c_str(),
             problem ? problem : "its version is not 1");
         return false;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <sys/stat.h>
 
+#include "engine/base/Log.h"
 #include "engine/platform/PathText.h"
 
 namespace engine {
@@ -18,13 +19,15 @@ bool isRegularFile(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// Reads the whole stream; false on a read error.
-bool readAll(FILE* file, std::string& out) {
-    char chunk[64 * 1024];
-    std::size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        out.append(chunk, got);
-    return !std::ferror(file);
+// One line for a file refused or unreadable; a missing file stays quiet, as
+// callers often try names that may not be there.
+bool fileUtilsReadOrSay(const FileUtils& files, const std::string& filename, std::string& out) {
+    std::string problem;
+    if (files.readFile(filename, out, &problem))
+        return true;
+    if (!isMissingFileProblem(problem))
+        log("FileUtils: cannot read '%s': %s", filename.c_str(), problem.c_str());
+    return false;
 }
 
 } // namespace
@@ -119,37 +122,33 @@ bool FileUtils::isDirectoryExist(const std::string& dirPath) const {
     return false;
 }
 
+bool FileUtils::readFile(const std::string& filename, std::string& out, std::string* problem,
+                         std::size_t maxBytes) const {
+    std::string reason;
+    const bool ok = readWholeFile(filename.empty() ? filename : fullPathForFilename(filename), maxBytes, out, reason);
+    if (problem)
+        *problem = reason;
+    return ok;
+}
+
 Data FileUtils::getDataFromFile(const std::string& filename) const {
     Data data;
-    std::string content = getStringFromFile(filename);
-    data.copy(reinterpret_cast<const unsigned char*>(content.data()), content.size());
+    std::string content;
+    if (fileUtilsReadOrSay(*this, filename, content))
+        data.copy(reinterpret_cast<const unsigned char*>(content.data()), content.size());
     return data;
 }
 
 std::string FileUtils::getStringFromFile(const std::string& filename) const {
     std::string content;
-    if (filename.empty())
-        return content;
-    FILE* file = std::fopen(fullPathForFilename(filename).c_str(), "rb");
-    if (!file)
-        return content;
-    if (!readAll(file, content))
-        content.clear();
-    std::fclose(file);
+    fileUtilsReadOrSay(*this, filename, content);
     return content;
 }
 
 unsigned char* FileUtils::getFileData(const std::string& filename, const char* mode, ssize_t* size) const {
     *size = 0;
-    if (filename.empty() || !mode)
-        return nullptr;
-    FILE* file = std::fopen(fullPathForFilename(filename).c_str(), mode);
-    if (!file)
-        return nullptr;
     std::string content;
-    bool ok = readAll(file, content);
-    std::fclose(file);
-    if (!ok)
+    if (!mode || !fileUtilsReadOrSay(*this, filename, content))
         return nullptr;
     // One spare byte so that an empty file still gives a buffer.
     auto* buffer = static_cast<unsigned char*>(std::malloc(content.size() + 1));

@@ -4,6 +4,7 @@
 
 #include "engine/base/Data.h"
 #include "engine/base/Value.h"
+#include "engine/platform/WholeFile.h"
 #include <sys/types.h>
 #include <vector>
 
@@ -45,6 +46,14 @@ public:
     bool isFileExist(const std::string& filename) const;
     bool isDirectoryExist(const std::string& dirPath) const;
 
+    // Whole-file reads take only regular files of at most maxBytes
+    // (kWholeFileMaxBytes unless a reader states less): a device, a FIFO or a
+    // folder is refused at once. This one logs nothing; it gives the reason
+    // ("no such file", "a character device, not a file", "larger than the cap
+    // of 256 MiB", ...) for the caller's own line.
+    bool readFile(const std::string& filename, std::string& out, std::string* problem = nullptr,
+                  std::size_t maxBytes = kWholeFileMaxBytes) const;
+    // The three below log one line for a file they refuse (not for a missing one).
     // The whole content of the file; a null Data when it cannot be read or is empty.
     Data getDataFromFile(const std::string& filename) const;
     // The whole content of the file ("" when it cannot be read).

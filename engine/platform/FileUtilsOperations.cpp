@@ -208,9 +208,10 @@ bool FileUtils::uncompressDir(const std::string& zipFilePath, const std::string&
 }
 
 ValueMap FileUtils::getValueMapFromFile(const std::string& filename) const {
-    const std::string fullPath = fullPathForFilename(filename);
-    const std::string text = getStringFromFile(fullPath);
-    if (const char* problem = plistProblem(text.data(), text.size(), "dict", isFileExist(fullPath))) {
+    std::string text, unread;
+    const char* problem = readFile(filename, text, &unread) ? plistProblem(text.data(), text.size(), "dict", true)
+                                                            : unread.c_str();
+    if (problem) {
         log("FileUtils: cannot read the property list '%s': %s", filename.c_str(), problem);
         return ValueMap();
     }
@@ -224,9 +225,10 @@ ValueMap FileUtils::getValueMapFromData(const char* filedata, int filesize) cons
 }
 
 ValueVector FileUtils::getValueVectorFromFile(const std::string& filename) const {
-    const std::string fullPath = fullPathForFilename(filename);
-    const std::string text = getStringFromFile(fullPath);
-    if (const char* problem = plistProblem(text.data(), text.size(), "array", isFileExist(fullPath))) {
+    std::string text, unread;
+    const char* problem = readFile(filename, text, &unread) ? plistProblem(text.data(), text.size(), "array", true)
+                                                            : unread.c_str();
+    if (problem) {
         log("FileUtils: cannot read the property list '%s': %s", filename.c_str(), problem);
         return ValueVector();
     }

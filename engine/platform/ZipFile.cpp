@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/platform/WholeFile.h"
 
 namespace engine {
 
@@ -87,6 +88,13 @@ ZipFile* ZipFile::createWithBuffer(const void* buffer, unsigned long size) {
 }
 
 ZipFile* ZipFile::createWithFile(const std::string& path) {
+    // minizip opens the file by its name: only a regular file is handed over.
+    std::string problem;
+    if (!isReadableRegularFile(path, kWholeFileMaxBytes, problem)) {
+        if (!isMissingFileProblem(problem))
+            log("ZipFile: cannot open '%s': %s", path.c_str(), problem.c_str());
+        return nullptr;
+    }
     unzFile zip = unzOpen64(path.c_str());
     if (!zip)
         return nullptr;

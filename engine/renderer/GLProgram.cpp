@@ -221,11 +221,11 @@ bool GLProgram::initWithByteArrays(const char* vShaderByteArray, const char* fSh
 
 bool GLProgram::initWithFilenames(const std::string& vShaderFilename, const std::string& fShaderFilename) {
     FileUtils* files = FileUtils::getInstance();
-    const std::string vertex = files->getStringFromFile(files->fullPathForFilename(vShaderFilename));
-    const std::string fragment = files->getStringFromFile(files->fullPathForFilename(fShaderFilename));
-    if (vertex.empty() || fragment.empty()) {
-        engine::log("GLProgram: cannot read the shader files '%s' and '%s'", vShaderFilename.c_str(),
-                    fShaderFilename.c_str());
+    std::string vertex, fragment, problem;
+    if (!files->readFile(vShaderFilename, vertex, &problem) || !files->readFile(fShaderFilename, fragment, &problem) ||
+        vertex.empty() || fragment.empty()) {
+        engine::log("GLProgram: cannot read the shader files '%s' and '%s'%s%s", vShaderFilename.c_str(),
+                    fShaderFilename.c_str(), problem.empty() ? "" : ": ", problem.c_str());
         reset();
         return false;
     }

@@ -23,10 +23,10 @@ std::shared_ptr<const SkeletonData> loadSkeleton(const std::string& skeletonFile
             return nullptr;
         }
     }
-    const std::string json = files->getStringFromFile(skeletonPath);
-    const std::string atlas = files->getStringFromFile(atlasPath);
-    if (json.size() > kMaxFileBytes || atlas.size() > kMaxFileBytes) {
-        log("Spine: cannot read skeleton %s: larger than 16 MiB", skeletonFile.c_str());
+    std::string json, atlas, problem;
+    if (!files->readFile(skeletonPath, json, &problem, kMaxFileBytes) ||
+        !files->readFile(atlasPath, atlas, &problem, kMaxFileBytes)) {
+        log("Spine: cannot read skeleton %s: %s", skeletonFile.c_str(), problem.c_str());
         return nullptr;
     }
     return parseSkeleton(json, atlas, atlasPath.substr(0, atlasPath.find_last_of('/') + 1), scale, skeletonFile);

@@ -266,9 +266,9 @@ void AnimationCache::addAnimationsWithFile(const std::string& plist) {
         return;
     }
     const std::string path = FileUtils::getInstance()->fullPathForFilename(plist);
-    const std::string text = FileUtils::getInstance()->getStringFromFile(path);
-    if (text.empty()) {
-        log("AnimationCache: cannot read '%s'", plist.c_str());
+    std::string text, problem;
+    if (!FileUtils::getInstance()->readFile(path, text, &problem) || text.empty()) {
+        log("AnimationCache: cannot read '%s': %s", plist.c_str(), problem.empty() ? "empty" : problem.c_str());
         return;
     }
     addAnimationsWithDictionary(plistDictionaryFromText(text.data(), text.size()), path);

@@ -64,10 +64,11 @@ std::string folderOf(const std::string& path) {
 // The frames' dictionary; logs which file and why when there is none.
 ValueMap dictionaryFromFile(const std::string& fullPath, const std::string& plist) {
     FileUtils* files = FileUtils::getInstance();
-    const std::string text = files->getStringFromFile(fullPath);
+    std::string text, unread;
+    const bool read = files->readFile(fullPath, text, &unread);
     ValueMap dictionary = plistDictionaryFromText(text.data(), text.size());
     if (dictionary.empty()) {
-        const char* problem = plistProblem(text.data(), text.size(), "dict", files->isFileExist(fullPath));
+        const char* problem = read ? plistProblem(text.data(), text.size(), "dict", true) : unread.c_str();
         log("SpriteFrameCache: cannot read sprite frames from '%s': %s", plist.c_str(),
             problem ? problem : "no frames in it");
     }

@@ -28,13 +28,13 @@ bool Image::getPVRImagesHavePremultipliedAlpha() { return g_pvrHavePremultiplied
 bool Image::initWithImageFile(const std::string& path) {
     FileUtils* files = FileUtils::getInstance();
     const std::string fullPath = files->fullPathForFilename(path);
-    Data data = files->getDataFromFile(fullPath);
+    std::string bytes, problem;
     // A typo in a file name must not pass silently: say which file and why.
-    if (data.isNull()) {
-        log("Image: cannot read '%s': %s", path.c_str(), files->isFileExist(fullPath) ? "empty or unreadable" : "no such file");
+    if (!files->readFile(fullPath, bytes, &problem) || bytes.empty()) {
+        log("Image: cannot read '%s': %s", path.c_str(), problem.empty() ? "empty" : problem.c_str());
         return false;
     }
-    if (!initWithImageData(data.getBytes(), data.getSize())) {
+    if (!initWithImageData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size())) {
         log("Image: cannot decode '%s': %s", path.c_str(), _decodeProblem.c_str());
         return false;
     }

@@ -73,6 +73,7 @@ private:
         std::string fullPath;
         Image* image = nullptr; // made on the main thread, filled by the loader
         bool decoded = false;
+        std::string unread; // why the file was not read, logged on the main thread
     };
     std::mutex _asyncMutex;
     std::condition_variable _asyncWake;

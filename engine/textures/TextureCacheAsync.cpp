@@ -1,12 +1,12 @@
 // Asynchronous loading: one loader thread reads and decodes image files; the
 // main thread makes the textures and calls back from the scheduler.
 
-#include <fstream>
-#include <iterator>
 
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
+#include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/WholeFile.h"
 #include "engine/textures/Image.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/TextureCache.h"
@@ -56,9 +56,10 @@ void TextureCache::loaderLoop() {
         lock.unlock();
         // The image is this thread's alone until handed back: only its
         // pixels are touched here, never its reference count.
-        std::ifstream in(load.fullPath, std::ios::binary);
-        const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        load.decoded = !bytes.empty() && load.image->initWithImageData(bytes.data(), bytes.size());
+        std::string bytes;
+        if (readWholeFile(load.fullPath, kWholeFileMaxBytes, bytes, load.unread))
+            load.decoded = !bytes.empty() &&
+                           load.image->initWithImageData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
         lock.lock();
         _loaded.push_back(load);
     }
@@ -73,6 +74,8 @@ void TextureCache::deliverAsyncLoads() {
     // Hold the cache: a callback may drop the director and with it the cache.
     retain();
     for (AsyncLoad& load : loaded) {
+        if (!load.unread.empty() && !isMissingFileProblem(load.unread))
+            log("TextureCache: cannot read '%s': %s", load.fullPath.c_str(), load.unread.c_str());
         auto found = _asyncCallbacks.find(load.id);
         Texture2D* texture = nullptr;
         if (found != _asyncCallbacks.end()) {

@@ -36,10 +36,10 @@ bool TileMapAtlas::initWithTileFile(const std::string& tile, const std::string& 
 bool TileMapAtlas::loadTGAfile(const std::string& file) {
     FileUtils* files = FileUtils::getInstance();
     const std::string path = files->fullPathForFilename(file);
-    const Data data = files->getDataFromFile(path);
-    std::string error;
-    if (data.getSize() == 0 || !readTGA(data.getBytes(), data.getSize(), _tga, error)) {
-        log("TileMapAtlas: map '%s' refused: %s", file.c_str(), data.getSize() == 0 ? "no data" : error.c_str());
+    std::string bytes, error;
+    if (!files->readFile(path, bytes, &error) || bytes.empty() ||
+        !readTGA(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), _tga, error)) {
+        log("TileMapAtlas: map '%s' refused: %s", file.c_str(), error.empty() ? "no data" : error.c_str());
         return false;
     }
     return true;

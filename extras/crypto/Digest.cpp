@@ -6,6 +6,11 @@
 #include <cstdio>
 #include <memory>
 
+#include <unistd.h>
+
+#include "engine/base/Log.h"
+#include "engine/platform/WholeFile.h"
+
 namespace engine {
 namespace extra {
 
@@ -35,9 +40,18 @@ Md5Digest md5(const void* data, std::size_t length) { return oneShot<16>(EVP_md5
 Sha1Digest sha1(const void* data, std::size_t length) { return oneShot<20>(EVP_sha1(), data, length); }
 
 std::optional<Md5Digest> md5File(const std::string& path) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file)
+    std::string problem;
+    const int fd = engine::openRegularFile(path, engine::kWholeFileMaxBytes, problem);
+    if (fd < 0) {
+        if (!engine::isMissingFileProblem(problem))
+            engine::log("Crypto: cannot read '%s': %s", path.c_str(), problem.c_str());
         return std::nullopt;
+    }
+    std::unique_ptr<std::FILE, FileCloser> file(::fdopen(fd, "rb"));
+    if (!file) {
+        ::close(fd);
+        return std::nullopt;
+    }
     DigestContext context(EVP_MD_CTX_new());
     if (!context || EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) != 1)
         return std::nullopt;

@@ -12,7 +12,9 @@ using Md5Digest = std::array<unsigned char, 16>;
 using Sha1Digest = std::array<unsigned char, 20>;
 
 Md5Digest md5(const void* data, std::size_t length);
-// Reads the file by its path as given; nothing when it cannot be opened or read.
+// Reads the file by its path as given; nothing when it cannot be opened or
+// read, or is no regular file of at most kWholeFileMaxBytes (one log line
+// says why, unless it is missing).
 std::optional<Md5Digest> md5File(const std::string& path);
 Sha1Digest sha1(const void* data, std::size_t length);
 

@@ -48,9 +48,9 @@ std::string checkText(const rapidjson::Document& document, const JsonTextError& 
 std::string readShader(const std::string& file, std::string* error) {
     FileUtils* files = FileUtils::getInstance();
     const std::string path = files->fullPathForFilename(file);
-    std::string text = path.empty() ? std::string() : files->getStringFromFile(path);
-    if (text.empty())
-        *error = "cannot read the shader file '" + file + "'";
+    std::string text, problem;
+    if (path.empty() || !files->readFile(path, text, &problem) || text.empty())
+        *error = "cannot read the shader file '" + file + "'" + (problem.empty() ? "" : ": " + problem);
     return text;
 }
 

@@ -2,9 +2,30 @@
 // statements and closing.
 #include "extras/lsqlite3/SqliteObjects.h"
 
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include <sys/stat.h>
+
+#include "engine/base/Log.h"
+#include "engine/platform/WholeFile.h"
+
 namespace lsqlite3 {
 
 int openDatabase(lua_State* L, const char* filename) {
+    // SQLite opens the file by its name and would read a device or wait on a
+    // FIFO: only a regular file, or a name not taken yet (made as one), or
+    // SQLite's own special names, are handed over.
+    std::string problem;
+    struct stat info;
+    if (filename[0] != '\0' && std::strcmp(filename, ":memory:") != 0 && ::stat(filename, &info) == 0 && !engine::isReadableRegularFile(filename, SIZE_MAX, problem)) {
+        engine::log("lsqlite3: cannot open '%s': %s", filename, problem.c_str());
+        lua_pushnil(L);
+        lua_pushinteger(L, SQLITE_CANTOPEN);
+        lua_pushstring(L, ("cannot open: " + problem).c_str());
+        return 3;
+    }
     DatabaseBox* db = newDatabase(L);
     if (sqlite3_open(filename, &db->handle) == SQLITE_OK) {
         return 1;

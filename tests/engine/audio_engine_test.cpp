@@ -228,7 +228,7 @@ TEST_F(AudioEngines, BadFilesFailWithOneLogLineAndLeaveNothingCached) {
         std::string path;
         std::string reason;
     } cases[] = {
-        {"missing", dir + "/missing.wav", "No such file"},
+        {"missing", dir + "/missing.wav", "no such file"},
         {"corrupt", dir + "/corrupt.wav", ""},
         {"not sound", dir + "/text.ogg", ""},
         {"three channels", "", "unsupported channel count 3"},

@@ -3,6 +3,7 @@
 
 #include "bindings/manual/cc/module.h"
 #include "bindings/manual/manual_support.h"
+#include "engine/base/Log.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/platform/FileUtils.h"
 #include "lua_engine_cc_classes.h"
@@ -10,7 +11,8 @@
 namespace {
 
 // The whole content, zero bytes included (stopping at the first one would
-// lose data); nil when the file is missing.
+// lose data); nil when the file is missing, and nil with one log line when it
+// is refused (a device, a FIFO, a folder, over the cap).
 int FileUtils_getStringFromFile(lua_State* L) {
     constexpr const char* label = "cc.FileUtils:getStringFromFile";
     auto* files = checkSelf<engine::FileUtils>(L, 1, label);
@@ -18,12 +20,13 @@ int FileUtils_getStringFromFile(lua_State* L) {
     std::string name;
     if (argc != 1 || !luaval_to_std_string(L, 2, &name, label))
         return manual_wrong_count(L, label, argc, 1);
-    const std::string fullPath = files->fullPathForFilename(name);
-    if (fullPath.empty() || !files->isFileExist(fullPath)) {
+    std::string content, problem;
+    if (!files->readFile(name, content, &problem)) {
+        if (!engine::isMissingFileProblem(problem))
+            engine::log("%s: cannot read '%s': %s", label, name.c_str(), problem.c_str());
         lua_pushnil(L);
         return 1;
     }
-    const std::string content = files->getStringFromFile(fullPath);
     lua_pushlstring(L, content.data(), content.size());
     return 1;
 }
