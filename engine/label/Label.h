@@ -199,6 +199,7 @@ private:
     TextLayout _layout;
     Font* _charMapFont = nullptr;
     Font* _font = nullptr;                           // retained
+    bool _fontMissing = false; // the lookup failed (and said why): not tried again until the font changes
     std::vector<std::pair<int, Font*>> _strokedFonts; // by outline width, retained
     unsigned _fontPurges = 0;                         // fontCachePurges() when they were found
     std::deque<QuadCommand> _commands;           // this frame's, stable addresses

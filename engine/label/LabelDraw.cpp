@@ -71,6 +71,7 @@ void Label::fontChanged() {
     if (_font)
         _font->release();
     _font = nullptr;
+    _fontMissing = false;
     for (auto& stroked : _strokedFonts)
         stroked.second->release();
     _strokedFonts.clear();
@@ -82,8 +83,12 @@ Font* Label::currentFont() {
         return lookUpFont();
     if (_fontPurges != fontCachePurges())
         fontChanged();
-    if (!_font && (_font = lookUpFont()))
-        _font->retain();
+    if (!_font && !_fontMissing) {
+        _font = lookUpFont();
+        if (_font)
+            _font->retain();
+        _fontMissing = !_font;
+    }
     return _font;
 }
 
