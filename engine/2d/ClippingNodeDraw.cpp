@@ -1,7 +1,10 @@
 // Clipping nodes between their render commands: the stencil's shapes
 // (alpha-tested when a threshold is set) and the content inside a stencil
-// clip, the children of a clipping rectangle inside a scissor.
+// clip, the children of a clipping rectangle inside a scissor. Each draws
+// in a group of its own whose set-up and restore commands are barriers, so
+// opaque 3D among the children, which sorts first, stays inside the clip.
 #include <functional>
+#include <memory>
 
 #include "engine/2d/ClippingNode.h"
 #include "engine/2d/ClippingRectangleNode.h"
@@ -36,6 +39,7 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
     renderer->pushGroup(_groupCommand.getRenderQueueID());
 
     _beforeVisitCommand.init(_globalZOrder);
+    _beforeVisitCommand.setBarrier(true);
     _beforeVisitCommand.func = std::bind(&ClippingNode::onBeforeVisit, this);
     renderer->addCommand(&_beforeVisitCommand);
     if (_stencil) {
@@ -51,6 +55,7 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
         _stencil->visit(renderer, _modelViewTransform, flags);
     }
     _afterDrawStencilCommand.init(_globalZOrder);
+    _afterDrawStencilCommand.setBarrier(true);
     _afterDrawStencilCommand.func = std::bind(&ClippingNode::onAfterDrawStencil, this);
     renderer->addCommand(&_afterDrawStencilCommand);
 
@@ -64,6 +69,7 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
         children.at(i)->visit(renderer, _modelViewTransform, flags);
 
     _afterVisitCommand.init(_globalZOrder);
+    _afterVisitCommand.setBarrier(true);
     _afterVisitCommand.func = std::bind(&ClippingNode::onAfterVisit, this);
     renderer->addCommand(&_afterVisitCommand);
     renderer->popGroup();
@@ -82,13 +88,21 @@ void ClippingRectangleNode::visit(Renderer* renderer, const Mat4& parentTransfor
         Node::visit(renderer, parentTransform, parentFlags);
         return;
     }
+    if (!_groupCommand)
+        _groupCommand = std::make_unique<GroupCommand>();
+    _groupCommand->init(_globalZOrder);
+    renderer->addCommand(_groupCommand.get());
+    renderer->pushGroup(_groupCommand->getRenderQueueID());
     _beforeVisitCmdScissor.init(_globalZOrder);
+    _beforeVisitCmdScissor.setBarrier(true);
     _beforeVisitCmdScissor.func = std::bind(&ClippingRectangleNode::onBeforeVisitScissor, this);
     renderer->addCommand(&_beforeVisitCmdScissor);
     Node::visit(renderer, parentTransform, parentFlags);
     _afterVisitCmdScissor.init(_globalZOrder);
+    _afterVisitCmdScissor.setBarrier(true);
     _afterVisitCmdScissor.func = std::bind(&ClippingRectangleNode::onAfterVisitScissor, this);
     renderer->addCommand(&_afterVisitCmdScissor);
+    renderer->popGroup();
 }
 
 void ClippingRectangleNode::onBeforeVisitScissor() { _scissor.begin(_clippingRegion, _modelViewTransform); }

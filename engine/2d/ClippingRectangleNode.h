@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "engine/2d/Node.h"
 #include "engine/renderer/RenderCommand.h"
 #include "engine/renderer/ScissorClip.h"
@@ -28,6 +30,7 @@ protected:
 
     Rect _clippingRegion;
     bool _clippingEnabled = true;
+    std::unique_ptr<GroupCommand> _groupCommand; // made when first drawn clipped
     CustomCommand _beforeVisitCmdScissor;
     CustomCommand _afterVisitCmdScissor;
     ScissorClip _scissor;

@@ -457,14 +457,24 @@ void ScrollView::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t
         Layer::visit(renderer, parentTransform, parentFlags);
         return;
     }
-    // Children between two commands that narrow the scissor to the view and put back what was there.
+    // Children in a group of their own, between two commands that narrow the
+    // scissor to the view and put back what was there; they are barriers, so
+    // opaque 3D among the children, which sorts first, stays inside.
+    if (!_clipGroup)
+        _clipGroup = std::make_unique<GroupCommand>();
+    _clipGroup->init(_globalZOrder);
+    renderer->addCommand(_clipGroup.get());
+    renderer->pushGroup(_clipGroup->getRenderQueueID());
     _beforeChildren.init(_globalZOrder);
+    _beforeChildren.setBarrier(true);
     _beforeChildren.func = [this]() { _scissor.begin(Rect(Vec2::ZERO, _viewSize), _modelViewTransform); };
     renderer->addCommand(&_beforeChildren);
     Layer::visit(renderer, parentTransform, parentFlags);
     _afterChildren.init(_globalZOrder);
+    _afterChildren.setBarrier(true);
     _afterChildren.func = [this]() { _scissor.end(); };
     renderer->addCommand(&_afterChildren);
+    renderer->popGroup();
 }
 
 } // namespace extension

@@ -6,6 +6,7 @@
 // past them and springs back); every change of the offset tells the delegate
 // once, every change of the zoom likewise.
 
+#include <memory>
 #include <vector>
 
 #include "engine/2d/Layer.h"
@@ -120,6 +121,7 @@ protected:
     bool _clippingToBounds = true;
     bool _animating = false;
     ScissorClip _scissor;
+    std::unique_ptr<GroupCommand> _clipGroup; // made when first drawn clipped
     CustomCommand _beforeChildren;
     CustomCommand _afterChildren;
 };

@@ -28,7 +28,8 @@ public:
     void set3D(bool is3D) { _is3D = is3D; }
     // Keeps its place in its queue: the commands before it and those after
     // it are sorted each on their own side. A render texture's begin, clears
-    // and end bracket what is drawn into it this way.
+    // and end bracket what is drawn into it this way, and a clip's set-up and
+    // restore what it clips.
     bool isBarrier() const { return _isBarrier; }
     void setBarrier(bool barrier) { _isBarrier = barrier; }
 

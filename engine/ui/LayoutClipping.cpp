@@ -1,5 +1,6 @@
 // A clipping layout draws inside a group of its own, between two commands
-// that narrow drawing to its rectangle and put the state back. An upright
+// that narrow drawing to its rectangle and put the state back; they are
+// barriers, so opaque 3D inside, which sorts first, stays inside. An upright
 // rectangle (either kind) is scissored, which is exact and cheap; a turned
 // or skewed one of the stencil kind is drawn into the stencil first.
 #include "engine/base/Director.h"
@@ -17,10 +18,12 @@ void Layout::visitClipped(Renderer* renderer, const Mat4& parentTransform, uint3
     renderer->addCommand(_clipGroup.get());
     renderer->pushGroup(_clipGroup->getRenderQueueID());
     _beginClipCommand.init(_globalZOrder);
+    _beginClipCommand.setBarrier(true);
     _beginClipCommand.func = [this] { beginClipping(); };
     renderer->addCommand(&_beginClipCommand);
     Widget::visit(renderer, parentTransform, parentFlags);
     _endClipCommand.init(_globalZOrder);
+    _endClipCommand.setBarrier(true);
     _endClipCommand.func = [this] { endClipping(); };
     renderer->addCommand(&_endClipCommand);
     renderer->popGroup();

@@ -1,21 +1,27 @@
 // 3D sprites drawn into the offscreen frame and read back: textured meshes,
 // depth and culling, lights (expected brightness from the light's angle and
-// distance computed by hand), skinning, and models visited into a render
-// texture as a script does it. The default camera at the
+// distance computed by hand), skinning, models visited into a render
+// texture as a script does it, and models under every kind of clipping
+// node. The default camera at the
 // default 3D projection maps one unit at z = 0 to one pixel.
 
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <functional>
 #include <string>
 
+#include "engine/2d/ClippingNode.h"
+#include "engine/2d/ClippingRectangleNode.h"
 #include "engine/3d/Animate3D.h"
 #include "engine/3d/BillBoard.h"
 #include "engine/3d/Light.h"
 #include "engine/3d/Sprite3D.h"
 #include "engine/base/Log.h"
 #include "engine/drawing/RenderTexture.h"
+#include "engine/extension/ScrollView.h"
 #include "engine/sprites/Sprite.h"
+#include "engine/ui/Layout.h"
 #include "support/gl_frame.h"
 
 namespace {
@@ -454,5 +460,88 @@ TEST_F(RenderTextureMeshes, ABillboardVisitedBetweenBeginAndEndIsDrawnInTheTextu
     expectTexel(rt, 21, 21, Rgba{255, 0, 0, 255});
     expectTexel(rt, 4, 16, Rgba{0, 0, 0, 0});
 }
+
+// A red model under a clipping node: the clip is set up before the model
+// and put back after it, though opaque 3D sorts first. The model covers
+// 8..56 of a 64 x 64 frame; the clip is the 16 x 16 square about its middle.
+struct MeshClipCase {
+    const char* name;
+    std::function<engine::Node*(Sprite3D* model)> clipAround;
+    std::vector<std::pair<int, int>> red, black;
+};
+
+engine::Node* meshClippingNode(Sprite3D* model, bool inverted) {
+    engine::Sprite* stencil = engine::Sprite::createWithTexture(solidTexture(kMeshWhite));
+    stencil->setScale(8);
+    stencil->setPosition(32, 32);
+    engine::ClippingNode* clip = engine::ClippingNode::create(stencil);
+    clip->setInverted(inverted);
+    clip->addChild(model);
+    return clip;
+}
+
+// A 16 x 16 clipping layout about the middle, turned by `degrees` (a turned
+// one of the stencil kind clips through the stencil).
+engine::Node* meshClippingLayout(Sprite3D* model, engine::ui::Layout::ClippingType type, float degrees) {
+    engine::ui::Layout* layout = engine::ui::Layout::create();
+    layout->setContentSize(engine::Size(16, 16));
+    layout->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    layout->setPosition(engine::Vec2(32, 32));
+    layout->setRotation(degrees);
+    layout->setClippingEnabled(true);
+    layout->setClippingType(type);
+    model->setPosition3D(Vec3(8, 8, 0));
+    layout->addChild(model);
+    return layout;
+}
+
+const MeshClipCase kMeshClipCases[] = {
+    {"StencilClippingNode", [](Sprite3D* m) { return meshClippingNode(m, false); },
+     {{32, 32}, {25, 25}, {38, 38}}, {{12, 32}, {52, 32}, {32, 12}, {32, 52}}},
+    {"InvertedClippingNode", [](Sprite3D* m) { return meshClippingNode(m, true); },
+     {{12, 32}, {52, 32}, {32, 52}}, {{32, 32}, {25, 25}, {38, 38}}},
+    {"ClippingRectangleNode",
+     [](Sprite3D* m) -> engine::Node* {
+         engine::ClippingRectangleNode* clip = engine::ClippingRectangleNode::create(engine::Rect(24, 24, 16, 16));
+         clip->addChild(m);
+         return clip;
+     },
+     {{32, 32}, {25, 25}, {38, 38}}, {{12, 32}, {52, 32}, {32, 12}, {32, 52}}},
+    {"ScissorLayout",
+     [](Sprite3D* m) { return meshClippingLayout(m, engine::ui::Layout::ClippingType::SCISSOR, 0); },
+     {{32, 32}, {25, 25}, {38, 38}}, {{12, 32}, {52, 32}, {32, 12}, {32, 52}}},
+    // A diamond reaching 11 pixels from the middle; (24, 24) is inside its
+    // bounding box, which a scissor would show.
+    {"StencilLayout",
+     [](Sprite3D* m) { return meshClippingLayout(m, engine::ui::Layout::ClippingType::STENCIL, 45); },
+     {{32, 32}, {40, 32}, {32, 24}}, {{24, 24}, {40, 40}, {12, 32}, {52, 32}, {32, 52}}},
+    {"ExtensionScrollView",
+     [](Sprite3D* m) -> engine::Node* {
+         auto* view = engine::extension::ScrollView::create(engine::Size(16, 16), engine::Node::create());
+         view->setPosition(24, 24);
+         m->setPosition3D(Vec3(8, 8, 0));
+         view->getContainer()->addChild(m);
+         return view;
+     },
+     {{32, 32}, {25, 25}, {38, 38}}, {{12, 32}, {52, 32}, {32, 12}, {32, 52}}},
+};
+
+class MeshClipping : public MeshPixels, public ::testing::WithParamInterface<MeshClipCase> {};
+
+TEST_P(MeshClipping, AModelUnderAClippingNodeShowsOnlyWhereTheClipAllows) {
+    engine::Scene* scene = scene3D();
+    Sprite3D* model = squareMesh(48);
+    model->setTexture(solidTexture(kMeshRed));
+    model->setPosition3D(Vec3(32, 32, 0));
+    scene->addChild(GetParam().clipAround(model));
+    drawFrame(scene);
+    for (const auto& p : GetParam().red)
+        expectPixel(p.first, p.second, kMeshRed);
+    for (const auto& p : GetParam().black)
+        expectPixel(p.first, p.second, kMeshBlack);
+}
+
+INSTANTIATE_TEST_SUITE_P(Render, MeshClipping, ::testing::ValuesIn(kMeshClipCases),
+                         [](const ::testing::TestParamInfo<MeshClipCase>& info) { return info.param.name; });
 
 } // namespace
