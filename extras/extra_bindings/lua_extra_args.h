@@ -29,7 +29,7 @@ inline Bytes bytesAt(lua_State* L, int index) {
 }
 
 // A text argument; the empty text for anything that is not one.
-inline const char* textAt(lua_State* L, int index) {
+inline const char* cStringAt(lua_State* L, int index) {
     const char* text = tolua_tostring(L, index, nullptr);
     return text ? text : "";
 }

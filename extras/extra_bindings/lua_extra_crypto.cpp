@@ -75,7 +75,7 @@ int lua_engine_extra_Crypto_encodeBase64(lua_State* L) {
 }
 
 int lua_engine_extra_Crypto_decodeBase64(lua_State* L) {
-    const char* text = textAt(L, 2);
+    const char* text = cStringAt(L, 2);
     std::string bytes = decodeBase64(text, std::strlen(text));
     lua_settop(L, 0);
     pushBytesOrNil(L, bytes);
@@ -83,7 +83,7 @@ int lua_engine_extra_Crypto_decodeBase64(lua_State* L) {
 }
 
 int lua_engine_extra_Crypto_MD5(lua_State* L) {
-    const char* text = textAt(L, 2);
+    const char* text = cStringAt(L, 2);
     bool raw = tolua_toboolean(L, 3, 0) != 0;
     Md5Digest digest = md5(text, std::strlen(text)); // up to the first zero byte
     lua_settop(L, 0);
@@ -95,7 +95,7 @@ int lua_engine_extra_Crypto_MD5(lua_State* L) {
 }
 
 int lua_engine_extra_Crypto_MD5File(lua_State* L) {
-    std::string path = textAt(L, 2);
+    std::string path = cStringAt(L, 2);
     auto digest = md5File(path);
     lua_settop(L, 0);
     if (digest)

@@ -28,7 +28,7 @@ int lua_engine_extra_HTTPRequest_createWithUrl(lua_State* L) {
 }
 
 int lua_engine_extra_HTTPRequest_setRequestUrl(lua_State* L) {
-    self(L, "HTTPRequest:setRequestUrl")->setRequestUrl(textAt(L, 2));
+    self(L, "HTTPRequest:setRequestUrl")->setRequestUrl(cStringAt(L, 2));
     return 0;
 }
 
@@ -38,12 +38,12 @@ int lua_engine_extra_HTTPRequest_getRequestUrl(lua_State* L) {
 }
 
 int lua_engine_extra_HTTPRequest_addRequestHeader(lua_State* L) {
-    self(L, "HTTPRequest:addRequestHeader")->addRequestHeader(textAt(L, 2));
+    self(L, "HTTPRequest:addRequestHeader")->addRequestHeader(cStringAt(L, 2));
     return 0;
 }
 
 int lua_engine_extra_HTTPRequest_addPOSTValue(lua_State* L) {
-    self(L, "HTTPRequest:addPOSTValue")->addPOSTValue(textAt(L, 2), textAt(L, 3));
+    self(L, "HTTPRequest:addPOSTValue")->addPOSTValue(cStringAt(L, 2), cStringAt(L, 3));
     return 0;
 }
 
@@ -56,17 +56,17 @@ int lua_engine_extra_HTTPRequest_setPOSTData(lua_State* L) {
 
 int lua_engine_extra_HTTPRequest_addFormFile(lua_State* L) {
     HTTPRequest* request = self(L, "HTTPRequest:addFormFile");
-    request->addFormFile(textAt(L, 2), textAt(L, 3), tolua_tostring(L, 4, "application/octet-stream"));
+    request->addFormFile(cStringAt(L, 2), cStringAt(L, 3), tolua_tostring(L, 4, "application/octet-stream"));
     return 0;
 }
 
 int lua_engine_extra_HTTPRequest_addFormContents(lua_State* L) {
-    self(L, "HTTPRequest:addFormContents")->addFormContents(textAt(L, 2), textAt(L, 3));
+    self(L, "HTTPRequest:addFormContents")->addFormContents(cStringAt(L, 2), cStringAt(L, 3));
     return 0;
 }
 
 int lua_engine_extra_HTTPRequest_setCookieString(lua_State* L) {
-    self(L, "HTTPRequest:setCookieString")->setCookieString(textAt(L, 2));
+    self(L, "HTTPRequest:setCookieString")->setCookieString(cStringAt(L, 2));
     return 0;
 }
 
@@ -127,7 +127,7 @@ int lua_engine_extra_HTTPRequest_getResponseDataLength(lua_State* L) {
 
 int lua_engine_extra_HTTPRequest_saveResponseData(lua_State* L) {
     HTTPRequest* request = self(L, "HTTPRequest:saveResponseData");
-    lua_pushnumber(L, static_cast<lua_Number>(request->saveResponseData(textAt(L, 2))));
+    lua_pushnumber(L, static_cast<lua_Number>(request->saveResponseData(cStringAt(L, 2))));
     return 1;
 }
 
@@ -145,7 +145,7 @@ int lua_engine_extra_HTTPRequest_getErrorMessage(lua_State* L) {
 
 HTTPRequest* createRequestFromScript(lua_State* L) {
     int listener = toluafix_ref_function(L, 2, 0);
-    return HTTPRequest::createWithUrl(listener, textAt(L, 3), intAt(L, 4));
+    return HTTPRequest::createWithUrl(listener, cStringAt(L, 3), intAt(L, 4));
 }
 
 void pushRequest(lua_State* L, HTTPRequest* request) {

@@ -26,7 +26,7 @@
 #include "engine/platform/GLView.h"
 #include "extras/touch/LuaNodeManager.h"
 #include "extras/touch/LuaTouchEventManager.h"
-#include "extras/touch/lua_engine_nodeext.h"
+#include "extras/touch/LuaNodeExt.h"
 #include "scripting/LuaEngine.h"
 #include "scripting/tolua/tolua.h"
 #include "touch_node_classes.h"

@@ -29,7 +29,7 @@ inline std::int32_t saturatedInt32(lua_Number value) { return saturated<std::int
 inline std::uint32_t saturatedUInt32(lua_Number value) { return saturated<std::uint32_t>(value); }
 
 // A string or number argument as text (all bytes); "" for anything else.
-inline std::string textAt(lua_State* L, int index) {
+inline std::string stringAt(lua_State* L, int index) {
     const int type = lua_type(L, index);
     if (type != LUA_TSTRING && type != LUA_TNUMBER)
         return std::string();

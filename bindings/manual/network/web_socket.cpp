@@ -43,14 +43,14 @@ int pushNewSocket(lua_State* L, const std::string& url, const std::vector<std::s
     return 1;
 }
 
-std::string textAt(lua_State* L, int index) { return network_support::textAt(L, index); }
+using network_support::stringAt;
 
 int lua_engine_WebSocket_create(lua_State* L) {
     tolua_Error err{};
     if (!tolua_isusertable(L, 1, kClass, 0, &err) || !tolua_isstring(L, 2, 0, &err) || !tolua_isnoobj(L, 3, &err) ||
         isNilAt(L, 2, &err))
         return fail(L, "#ferror in function 'create'.", &err);
-    return pushNewSocket(L, textAt(L, 2), nullptr);
+    return pushNewSocket(L, stringAt(L, 2), nullptr);
 }
 
 int lua_engine_WebSocket_createByAProtocol(lua_State* L) {
@@ -58,8 +58,8 @@ int lua_engine_WebSocket_createByAProtocol(lua_State* L) {
     if (!tolua_isusertable(L, 1, kClass, 0, &err) || !tolua_isstring(L, 2, 0, &err) ||
         !tolua_isstring(L, 3, 0, &err) || !tolua_isnoobj(L, 4, &err) || isNilAt(L, 2, &err) || isNilAt(L, 3, &err))
         return fail(L, "#ferror in function 'createByAProtocol'.", &err);
-    const std::vector<std::string> protocols = {textAt(L, 3)};
-    return pushNewSocket(L, textAt(L, 2), &protocols);
+    const std::vector<std::string> protocols = {stringAt(L, 3)};
+    return pushNewSocket(L, stringAt(L, 2), &protocols);
 }
 
 // The protocols come as a table of strings, read from index 1 up to the first nil.
@@ -80,10 +80,10 @@ int lua_engine_WebSocket_createByProtocolArray(lua_State* L) {
     std::vector<std::string> protocols;
     for (int i = 1; i <= count; ++i) {
         lua_rawgeti(L, 3, i);
-        protocols.push_back(textAt(L, -1));
+        protocols.push_back(stringAt(L, -1));
         lua_pop(L, 1);
     }
-    return pushNewSocket(L, textAt(L, 2), &protocols);
+    return pushNewSocket(L, stringAt(L, 2), &protocols);
 }
 
 int lua_engine_WebSocket_getReadyState(lua_State* L) {

@@ -123,7 +123,7 @@ int lua_engine_XMLHttpRequest_open(lua_State* L) {
     if (argc < 2)
         return wrongCount(L, "open", argc, 2);
     // A third value (asynchronous or not) changes nothing: every request completes later.
-    request->open(network_support::textAt(L, 2), network_support::textAt(L, 3));
+    request->open(network_support::stringAt(L, 2), network_support::stringAt(L, 3));
     return 0;
 }
 
@@ -149,8 +149,8 @@ int lua_engine_XMLHttpRequest_setRequestHeader(lua_State* L) {
     const int argc = manual_argc(L);
     if (argc != 2)
         return wrongCount(L, "setRequestHeader", argc, 2);
-    const std::string name = network_support::textAt(L, 2);
-    const std::string value = network_support::textAt(L, 3);
+    const std::string name = network_support::stringAt(L, 2);
+    const std::string value = network_support::stringAt(L, 3);
     // A line break would let a script write header lines of its own.
     if (name.find_first_of(std::string("\r\n\0", 3)) != std::string::npos ||
         value.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
@@ -174,7 +174,7 @@ int lua_engine_XMLHttpRequest_getResponseHeader(lua_State* L) {
     const int argc = manual_argc(L);
     if (argc != 1)
         return wrongCount(L, "getResponseHeader", argc, 1);
-    const std::string value = request->getResponseHeader(network_support::textAt(L, 2));
+    const std::string value = request->getResponseHeader(network_support::stringAt(L, 2));
     lua_pushlstring(L, value.data(), value.size());
     return 1;
 }

@@ -1,4 +1,4 @@
-#include "extras/touch/lua_engine_nodeext.h"
+#include "extras/touch/LuaNodeExt.h"
 #include "scripting/LuaEngine.h"
 #include "extras/ExtrasRegistrars.h"
 #include "scripting/tolua/tolua.h"

@@ -5,7 +5,7 @@
 #include "engine/sprites/SpriteFrame.h"
 #include "engine/textures/Texture2D.h"
 #include "extras/filters/FilteredSprite.h"
-#include "extras/filters/lua_engine_filters_support.h"
+#include "extras/filters/LuaFiltersSupport.h"
 
 using namespace engine::extension;
 using namespace filter_bindings;

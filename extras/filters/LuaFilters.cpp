@@ -11,7 +11,7 @@
 #include "extras/filters/CustomFilter.h"
 #include "extras/filters/EffectFilters.h"
 #include "extras/filters/FilteredSprite.h"
-#include "extras/filters/lua_engine_filters_support.h"
+#include "extras/filters/LuaFiltersSupport.h"
 
 using namespace engine::extension;
 using namespace filter_bindings;

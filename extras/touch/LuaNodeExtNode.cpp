@@ -8,7 +8,7 @@
 #include "engine/2d/CascadeBoundingBox.h"
 #include "engine/2d/Node.h"
 #include "extras/touch/LuaNodeManager.h"
-#include "extras/touch/lua_engine_nodeext.h"
+#include "extras/touch/LuaNodeExt.h"
 #include "scripting/conversions/LuaBasicConversions.h"
 #include "scripting/tolua/checked_self.h"
 #include "scripting/tolua/tolua.h"

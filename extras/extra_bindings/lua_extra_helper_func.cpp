@@ -13,7 +13,7 @@ namespace {
 
 // The file's bytes as a string (binary-safe); nil for a missing or empty file.
 int lua_engine_extra_HelperFunc_getFileData(lua_State* L) {
-    std::string path = engine::extra::lua_args::textAt(L, 2);
+    std::string path = engine::extra::lua_args::cStringAt(L, 2);
     ssize_t size = 0;
     unsigned char* data = engine::FileUtils::getInstance()->getFileData(path, "rb", &size);
     lua_settop(L, 0);
