@@ -669,7 +669,10 @@ def main(argv):
                "    static const std::vector<BindingClassEntry> entries = {"]
         for c in ordered:
             built = ", ".join('"%s"' % fn.name for fn in c.functions)
-            man.append("        {\"%s\", \"%s\", {%s}}," % (c.script, c.base, built))
+            # The rows a hand-written function takes the place of, when there are any.
+            by_hand = ", ".join('"%s"' % fn.name for fn in c.functions if fn.extended_by)
+            by_hand = ", {%s}" % by_hand if by_hand else ""
+            man.append("        {\"%s\", \"%s\", {%s}%s}," % (c.script, c.base, built, by_hand))
         man += ["    };", "    return entries;", "}", ""]
         outputs["%s_manifest.cpp" % unit] = "\n".join(man)
     except (TableError, KeyError, ValueError) as e:

@@ -139,6 +139,8 @@ TEST_F(GeneratorTest, ARowReplacedByAHandWrittenFunctionSaysSoAndTheClassGetsIts
     EXPECT_THAT(generated("cc_sprites.cpp"),
                 HasSubstr("// Scripts reach setBlendFunc<engine::Sprite> (hand-written) in place of this one.\n"
                           "int lua_engine_Sprite_setBlendFunc(lua_State* L)"));
+    // the manifest names the replaced rows, which the registration test holds against the live classes
+    EXPECT_THAT(generated("cc_manifest.cpp"), HasSubstr("{\"cc.Sprite\", \"\", {\"setBlendFunc\"}, {\"setBlendFunc\"}},"));
     EXPECT_THAT(generated("lua_engine_cc_classes.h"),
                 HasSubstr("template <> struct BindingScriptClass<engine::Sprite> { static constexpr const char* name = "
                           "\"cc.Sprite\"; };"));
