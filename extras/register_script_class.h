@@ -14,9 +14,7 @@
 template <class T>
 void registerScriptClass(lua_State* L, const char* shortName, const char* scriptName, const char* base,
                          std::initializer_list<luaL_Reg> functions) {
-    tolua_usertype(L, scriptName);
-    tolua_cclass(L, shortName, scriptName, base, nullptr);
-    tolua_beginmodule(L, shortName);
+    tolua_beginclass(L, shortName, scriptName, base, nullptr, -1);
     for (const luaL_Reg& entry : functions)
         tolua_function(L, entry.name, entry.func);
     tolua_endmodule(L);

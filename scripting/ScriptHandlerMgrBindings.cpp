@@ -85,8 +85,7 @@ int tolua_engine_ScriptHandlerMgr_open(lua_State* L) {
     tolua_usertype(L, "ScriptHandlerMgr");
     tolua_module(L, nullptr, 0);
     tolua_beginmodule(L, nullptr);
-    tolua_cclass(L, "ScriptHandlerMgr", "ScriptHandlerMgr", "", nullptr);
-    tolua_beginmodule(L, "ScriptHandlerMgr");
+    tolua_beginclass(L, "ScriptHandlerMgr", "ScriptHandlerMgr", "", nullptr, -1);
     tolua_function(L, "getInstance", getInstance);
     tolua_function(L, "registerScriptHandler", registerScriptHandler);
     tolua_function(L, "unregisterScriptHandler", unregisterScriptHandler);

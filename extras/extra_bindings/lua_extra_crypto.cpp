@@ -123,8 +123,7 @@ int lua_engine_extra_Crypto_hmacSha1(lua_State* L) {
 } // namespace
 
 void registerCryptoClass(lua_State* L) {
-    tolua_cclass(L, "Crypto", "Crypto", "", nullptr);
-    tolua_beginmodule(L, "Crypto");
+    tolua_beginclass(L, "Crypto", "Crypto", "", nullptr, -1);
     tolua_function(L, "getAES256KeyLength", lua_engine_extra_Crypto_getAES256KeyLength);
     tolua_function(L, "encryptAES256", lua_engine_extra_Crypto_AES256);
     tolua_function(L, "decryptAES256", lua_engine_extra_Crypto_AES256);

@@ -33,8 +33,7 @@ int lua_engine_extra_registerClass_HelperFunc(lua_State* L) {
     g_typeCast["HelperFunc"] = "HelperFunc";
     tolua_module(L, "cc", 0);
     tolua_beginmodule(L, "cc");
-    tolua_cclass(L, "HelperFunc", "HelperFunc", "", nullptr);
-    tolua_beginmodule(L, "HelperFunc");
+    tolua_beginclass(L, "HelperFunc", "HelperFunc", "", nullptr, -1);
     tolua_function(L, "getFileData", lua_engine_extra_HelperFunc_getFileData);
     tolua_endmodule(L);
     tolua_endmodule(L);

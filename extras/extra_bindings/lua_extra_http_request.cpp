@@ -154,8 +154,7 @@ void pushRequest(lua_State* L, HTTPRequest* request) {
 
 void registerHTTPRequestClass(lua_State* L) {
     g_luaType[typeid(HTTPRequest).name()] = "HTTPRequest";
-    tolua_cclass(L, "HTTPRequest", "HTTPRequest", "cc.Ref", nullptr);
-    tolua_beginmodule(L, "HTTPRequest");
+    tolua_beginclass(L, "HTTPRequest", "HTTPRequest", "cc.Ref", nullptr, -1);
     tolua_function(L, "createWithUrl", lua_engine_extra_HTTPRequest_createWithUrl);
     tolua_function(L, "setRequestUrl", lua_engine_extra_HTTPRequest_setRequestUrl);
     tolua_function(L, "getRequestUrl", lua_engine_extra_HTTPRequest_getRequestUrl);

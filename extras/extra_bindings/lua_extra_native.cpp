@@ -72,8 +72,7 @@ int lua_engine_extra_Native_getDeviceName(lua_State* L) {
 } // namespace
 
 void registerNativeClass(lua_State* L) {
-    tolua_cclass(L, "Native", "Native", "", nullptr);
-    tolua_beginmodule(L, "Native");
+    tolua_beginclass(L, "Native", "Native", "", nullptr, -1);
     tolua_function(L, "showActivityIndicator", lua_engine_extra_Native_nothing);
     tolua_function(L, "hideActivityIndicator", lua_engine_extra_Native_nothing);
     tolua_function(L, "createAlert", lua_engine_extra_Native_createAlert);

@@ -29,8 +29,7 @@ int lua_engine_extra_Network_createHTTPRequest(lua_State* L) {
 } // namespace
 
 void registerNetworkClass(lua_State* L) {
-    tolua_cclass(L, "Network", "Network", "", nullptr);
-    tolua_beginmodule(L, "Network");
+    tolua_beginclass(L, "Network", "Network", "", nullptr, -1);
     tolua_function(L, "isLocalWiFiAvailable", lua_engine_extra_Network_available);
     tolua_function(L, "isInternetConnectionAvailable", lua_engine_extra_Network_available);
     tolua_function(L, "isHostNameReachable", lua_engine_extra_Network_available);

@@ -34,7 +34,9 @@ void tolua_usertype(lua_State* L, const char* type);
 // Maps a class under its base ("" for none) and stores its class table in the table on top.
 void tolua_cclass(lua_State* L, const char* lname, const char* type, const char* base, lua_CFunction collector);
 // tolua_usertype(type), tolua_cclass and tolua_beginmodule(lname) in one call,
-// the class metatable made with room for the members the caller registers next.
+// the class metatable made with room for the members the caller registers next
+// (-1: the default room, for callers that do not count them). The one way to
+// declare a class, generated or hand-written; a type declared before is kept.
 void tolua_beginclass(lua_State* L, const char* lname, const char* type, const char* base, lua_CFunction collector,
                       int members);
 // Members of the table on top (a class metatable or a module table), raw stores.

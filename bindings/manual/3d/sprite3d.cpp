@@ -104,9 +104,7 @@ int sprite3DCreateAsync(lua_State* L)
 
 int lua_engine_3d_registerBone3D(lua_State* L)
 {
-    tolua_usertype(L, "cc.Bone3D");
-    tolua_cclass(L, "Bone3D", "cc.Bone3D", "cc.Ref", nullptr);
-    tolua_beginmodule(L, "Bone3D");
+    tolua_beginclass(L, "Bone3D", "cc.Bone3D", "cc.Ref", nullptr, -1);
     tolua_endmodule(L);
     g_luaType[typeid(engine::Bone3D).name()] = "cc.Bone3D";
     g_typeCast["Bone3D"] = "cc.Bone3D";

@@ -349,9 +349,7 @@ void registerValueClass(lua_State* L, const char* shortName, const char* scriptC
                         lua_CFunction collector, std::initializer_list<Field> fields,
                         std::initializer_list<luaL_Reg> functions)
 {
-    tolua_usertype(L, scriptClass);
-    tolua_cclass(L, shortName, scriptClass, "", collector);
-    tolua_beginmodule(L, shortName);
+    tolua_beginclass(L, shortName, scriptClass, "", collector, -1);
     for (const auto& field : fields)
         tolua_variable(L, field.name, field.get, field.set);
     for (const auto& function : functions)

@@ -264,12 +264,10 @@ int lua_engine_audioengine_AudioEngine_end(lua_State* L) {
 }
 
 int lua_engine_audioengine_registerClass_AudioProfile(lua_State* L) {
-    tolua_usertype(L, kAudioProfileClass);
     // Profiles made by scripts are deleted when collected; the runtime's
     // default collector would free the storage without the destructor and
     // leak the name.
-    tolua_cclass(L, "AudioProfile", kAudioProfileClass, "", lua_engine_audioengine_AudioProfile_collect);
-    tolua_beginmodule(L, "AudioProfile");
+    tolua_beginclass(L, "AudioProfile", kAudioProfileClass, "", lua_engine_audioengine_AudioProfile_collect, -1);
     tolua_function(L, "new", lua_engine_audioengine_AudioProfile_constructor);
     tolua_endmodule(L);
     g_luaType[typeid(AudioProfile).name()] = kAudioProfileClass;
@@ -278,9 +276,7 @@ int lua_engine_audioengine_registerClass_AudioProfile(lua_State* L) {
 }
 
 int lua_engine_audioengine_registerClass_AudioEngine(lua_State* L) {
-    tolua_usertype(L, kAudioEngineClass);
-    tolua_cclass(L, "AudioEngine", kAudioEngineClass, "", nullptr);
-    tolua_beginmodule(L, "AudioEngine");
+    tolua_beginclass(L, "AudioEngine", kAudioEngineClass, "", nullptr, -1);
     tolua_function(L, "lazyInit", lua_engine_audioengine_AudioEngine_lazyInit);
     tolua_function(L, "play2d", lua_engine_audioengine_AudioEngine_play2d);
     tolua_function(L, "setLoop", lua_engine_audioengine_AudioEngine_setLoop);

@@ -252,9 +252,7 @@ int lua_engine_simpleaudio_SimpleAudioEngine_unloadEffect(lua_State* L) {
 }
 
 int lua_engine_simpleaudio_registerClass_SimpleAudioEngine(lua_State* L) {
-    tolua_usertype(L, kClass);
-    tolua_cclass(L, "SimpleAudioEngine", kClass, "", nullptr);
-    tolua_beginmodule(L, "SimpleAudioEngine");
+    tolua_beginclass(L, "SimpleAudioEngine", kClass, "", nullptr, -1);
     tolua_function(L, "getInstance", lua_engine_simpleaudio_SimpleAudioEngine_getInstance);
     tolua_function(L, "destroyInstance", lua_engine_simpleaudio_SimpleAudioEngine_end);
     tolua_function(L, "preloadMusic", lua_engine_simpleaudio_SimpleAudioEngine_preloadBackgroundMusic);

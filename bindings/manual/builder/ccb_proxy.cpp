@@ -89,9 +89,7 @@ int CCBProxy_setCallback(lua_State* L) {
 int lua_engine_builder_registerClass_CCBProxy(lua_State* L) {
     tolua_module(L, "cc", 0);
     tolua_beginmodule(L, "cc");
-    tolua_usertype(L, "cc.CCBProxy");
-    tolua_cclass(L, "CCBProxy", "cc.CCBProxy", "cc.Layer", nullptr);
-    tolua_beginmodule(L, "CCBProxy");
+    tolua_beginclass(L, "CCBProxy", "cc.CCBProxy", "cc.Layer", nullptr, -1);
     tolua_function(L, "create", CCBProxy_create);
     tolua_function(L, "createCCBReader", CCBProxy_createCCBReader);
     tolua_function(L, "readCCBFromFile", CCBProxy_readCCBFromFile);

@@ -339,9 +339,7 @@ const luaL_Reg kFunctions[] = {
 } // namespace
 
 void deprecated_register_array(lua_State* L) {
-    tolua_usertype(L, kArray);
-    tolua_cclass(L, kArray, kArray, "CCObject", nullptr);
-    tolua_beginmodule(L, kArray);
+    tolua_beginclass(L, kArray, kArray, "CCObject", nullptr, -1);
     for (const luaL_Reg* f = kFunctions; f->name; ++f)
         tolua_function(L, f->name, f->func);
     tolua_endmodule(L);

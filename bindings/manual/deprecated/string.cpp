@@ -139,9 +139,7 @@ const luaL_Reg kFunctions[] = {
 } // namespace
 
 void deprecated_register_string(lua_State* L) {
-    tolua_usertype(L, kString);
-    tolua_cclass(L, kString, kString, "cc.Ref", nullptr);
-    tolua_beginmodule(L, kString);
+    tolua_beginclass(L, kString, kString, "cc.Ref", nullptr, -1);
     for (const luaL_Reg* f = kFunctions; f->name; ++f)
         tolua_function(L, f->name, f->func);
     tolua_endmodule(L);

@@ -47,9 +47,7 @@ int CCPoint_collect(lua_State* L) {
 }
 
 void registerValueClass(lua_State* L, const char* type, lua_CFunction collector, lua_CFunction constructor) {
-    tolua_usertype(L, type);
-    tolua_cclass(L, type, type, "", collector);
-    tolua_beginmodule(L, type);
+    tolua_beginclass(L, type, type, "", collector, -1);
     for (const char* name : {"new", "new_local", ".call"})
         tolua_function(L, name, constructor);
     tolua_endmodule(L);

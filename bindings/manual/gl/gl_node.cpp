@@ -275,11 +275,9 @@ int DrawPrimitives_setPointSize(lua_State* L) {
 } // namespace
 
 void gl_register_GLNode_class(lua_State* L) {
-    tolua_usertype(L, kGLNodeClass);
     tolua_module(L, "cc", 0);
     tolua_beginmodule(L, "cc");
-    tolua_cclass(L, "GLNode", kGLNodeClass, "cc.Node", GLNode_collect);
-    tolua_beginmodule(L, "GLNode");
+    tolua_beginclass(L, "GLNode", kGLNodeClass, "cc.Node", GLNode_collect, -1);
     tolua_function(L, "create", GLNode_create);
     tolua_function(L, "setShaderProgram", GLNode_setShaderProgram);
     tolua_endmodule(L);

@@ -163,11 +163,9 @@ int collect_WebSocket(lua_State* L) {
 
 int lua_engine_network_registerClass_WebSocket(lua_State* L) {
     tolua_open(L);
-    tolua_usertype(L, kClass);
     tolua_module(L, "cc", 0);
     tolua_beginmodule(L, "cc");
-    tolua_cclass(L, "WebSocket", kClass, "", collect_WebSocket);
-    tolua_beginmodule(L, "WebSocket");
+    tolua_beginclass(L, "WebSocket", kClass, "", collect_WebSocket, -1);
     tolua_function(L, "create", lua_engine_WebSocket_create);
     tolua_function(L, "createByAProtocol", lua_engine_WebSocket_createByAProtocol);
     tolua_function(L, "createByProtocolArray", lua_engine_WebSocket_createByProtocolArray);

@@ -209,11 +209,9 @@ int collect_XMLHttpRequest(lua_State* L) {
 
 int lua_engine_network_registerClass_XMLHttpRequest(lua_State* L) {
     tolua_open(L);
-    tolua_usertype(L, kClass);
     tolua_module(L, "cc", 0);
     tolua_beginmodule(L, "cc");
-    tolua_cclass(L, "XMLHttpRequest", kClass, "cc.Ref", collect_XMLHttpRequest);
-    tolua_beginmodule(L, "XMLHttpRequest");
+    tolua_beginclass(L, "XMLHttpRequest", kClass, "cc.Ref", collect_XMLHttpRequest, -1);
     tolua_variable(L, "responseType", getResponseType, setResponseType);
     tolua_variable(L, "withCredentials", getWithCredentials, setWithCredentials);
     tolua_variable(L, "timeout", getTimeout, setTimeout);

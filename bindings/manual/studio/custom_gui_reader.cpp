@@ -110,9 +110,7 @@ int lua_engine_studio_registerClass_CustomGUIReader(lua_State* L)
 {
     tolua_module(L, "ccs", 0);
     tolua_beginmodule(L, "ccs");
-    tolua_usertype(L, "ccs.CustomGUIReader");
-    tolua_cclass(L, "CustomGUIReader", "ccs.CustomGUIReader", "cc.Ref", nullptr);
-    tolua_beginmodule(L, "CustomGUIReader");
+    tolua_beginclass(L, "CustomGUIReader", "ccs.CustomGUIReader", "cc.Ref", nullptr, -1);
     tolua_function(L, "create", lua_engine_studio_CustomGUIReader_create);
     tolua_endmodule(L);
     g_luaType[typeid(engine::studio::CustomGUIReader).name()] = "ccs.CustomGUIReader";
