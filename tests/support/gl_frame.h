@@ -71,13 +71,14 @@ inline int holdDriverLoaded(dl_phdr_info* info, size_t, void*) {
 class EndSharedView : public ::testing::Environment {
 public:
     void TearDown() override {
+        engine::GLViewImpl* held = heldView();
+        if (!held)
+            return; // no shared view: what the program left stays as it was
+        heldView() = nullptr;
         engine::PoolManager::getInstance()->getCurrentPool()->clear();
         engine::Director::destroyInstance();
         engine::PoolManager::getInstance()->getCurrentPool()->clear();
-        if (engine::GLViewImpl* held = heldView()) {
-            heldView() = nullptr;
-            held->release();
-        }
+        held->release();
         dl_iterate_phdr(holdDriverLoaded, nullptr);
         engine::GLContextEGL::endDriver();
     }
