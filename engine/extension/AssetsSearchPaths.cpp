@@ -1,6 +1,7 @@
 #include "engine/extension/AssetsSearchPaths.h"
 
 #include <filesystem>
+#include <set>
 
 #include "engine/base/AtomicFile.h"
 #include "engine/base/Log.h"
@@ -38,23 +39,43 @@ std::vector<SavedStorage> loadSavedSearchPaths()
 
 std::string searchFolderWithSlash(const std::string& path) { return path.empty() || path.back() == '/' ? path : path + "/"; }
 
-// In front of the file search, in the given order.
-void putStorageFoldersInFront(const SavedStorage& storage, bool onlyExisting)
+// The storage's folders that go in front of the file search, in its order:
+// those that exist, each once, up to the cap. Folders past the cap are not
+// even looked at; one line says how many were ignored. `used` gets their
+// search paths as the storage names them.
+std::vector<std::string> existingStorageFolders(const SavedStorage& storage, std::vector<std::string>& used)
 {
     FileUtils* files = FileUtils::getInstance();
-    for (auto it = storage.searchPaths.rbegin(); it != storage.searchPaths.rend(); ++it) {
-        const std::string folder = searchFolderWithSlash(storage.storage + *it);
-        if (!onlyExisting || files->isDirectoryExist(folder))
-            files->addSearchPath(folder, true);
+    std::vector<std::string> folders;
+    std::set<std::string> seen;
+    std::size_t index = 0;
+    for (; index < storage.searchPaths.size() && folders.size() < kStorageSearchPathsLimit; ++index) {
+        const std::string folder = searchFolderWithSlash(storage.storage + storage.searchPaths[index]);
+        if (seen.insert(folder).second && files->isDirectoryExist(folder)) {
+            folders.push_back(folder);
+            used.push_back(storage.searchPaths[index]);
+        }
     }
+    if (index < storage.searchPaths.size())
+        log("search paths of updates: %s names more than %zu existing folders: %zu search paths ignored",
+            storage.storage.c_str(), kStorageSearchPathsLimit, storage.searchPaths.size() - index);
+    return folders;
+}
+
+// In front of the file search, in the given order.
+void putFoldersInFront(const std::vector<std::string>& folders)
+{
+    FileUtils* files = FileUtils::getInstance();
+    for (auto it = folders.rbegin(); it != folders.rend(); ++it)
+        files->addSearchPath(*it, true);
 }
 
 } // namespace
 
 void installStorageSearchPaths(const std::string& storage, const std::vector<std::string>& searchPaths)
 {
-    SavedStorage installed{searchFolderWithSlash(storage), searchPaths};
-    putStorageFoldersInFront(installed, false);
+    SavedStorage installed{searchFolderWithSlash(storage), {}};
+    putFoldersInFront(existingStorageFolders({installed.storage, searchPaths}, installed.searchPaths));
     if (!isRecordedStorageFolder(installed.storage)) {
         log("search paths of updates: storage folder %s is not absolute: not recorded", storage.c_str());
         return;
@@ -75,8 +96,10 @@ void applySavedSearchPaths()
 {
     const std::vector<SavedStorage> storages = loadSavedSearchPaths();
     // The most recent first: put in front last.
-    for (auto it = storages.rbegin(); it != storages.rend(); ++it)
-        putStorageFoldersInFront(*it, true);
+    for (auto it = storages.rbegin(); it != storages.rend(); ++it) {
+        std::vector<std::string> used;
+        putFoldersInFront(existingStorageFolders(*it, used));
+    }
 }
 
 } // namespace extension

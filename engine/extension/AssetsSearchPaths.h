@@ -17,6 +17,10 @@ constexpr const char* kSavedSearchPathsFile = ".assets_search_paths.json";
 // Largest record read, and most storage folders it keeps.
 constexpr std::size_t kSavedSearchPathsSizeLimit = 1u << 20;
 constexpr std::size_t kSavedStoragesLimit = 64;
+// Most folders one storage puts in front of the file search, from a
+// manifest's "searchPaths" or a record's entry; the rest are logged and
+// ignored, so lookups do not slow down with what a file lists.
+constexpr std::size_t kStorageSearchPathsLimit = 32;
 
 // One storage folder (absolute, ending in "/") and the search paths of its
 // installed manifest, relative to it.
@@ -38,13 +42,15 @@ bool isRecordedStorageFolder(const std::string& path);
 bool readSavedSearchPaths(const char* data, std::size_t size, std::vector<SavedStorage>& out, std::string& error);
 std::string savedSearchPathsText(const std::vector<SavedStorage>& storages);
 
-// After an installed update: the storage's folders go in front of the file
-// search and the record names them first (replacing what it held for that
-// storage). A record that cannot be written is logged; the paths still apply.
+// After an installed update: the storage's folders that exist (at most
+// kStorageSearchPathsLimit) go in front of the file search and the record
+// names them first (replacing what it held for that storage). A record that
+// cannot be written is logged; the paths still apply.
 void installStorageSearchPaths(const std::string& storage, const std::vector<std::string>& searchPaths);
 
-// At start-up: the recorded folders that exist go in front of the file
-// search, the most recently updated storage first. A bad record is logged
+// At start-up: the recorded folders that exist (at most
+// kStorageSearchPathsLimit per storage) go in front of the file search, the
+// most recently updated storage first. A bad record is logged
 // and ignored.
 void applySavedSearchPaths();
 

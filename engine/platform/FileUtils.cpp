@@ -43,36 +43,63 @@ void FileUtils::destroyInstance() {
     g_fileUtils = nullptr;
 }
 
-void FileUtils::setDefaultResourceRootPath(const std::string& path) { _defaultResRootPath = withTrailingSlash(path); }
+void FileUtils::setDefaultResourceRootPath(const std::string& path) {
+    _defaultResRootPath = withTrailingSlash(path);
+    resolveAllSearchPaths();
+}
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     _searchPaths.clear();
+    _givenSearchPaths.clear();
     for (const std::string& path : paths)
-        addSearchPath(path);
+        if (_givenSearchPaths.insert(path).second)
+            _searchPaths.push_back(path);
+    resolveAllSearchPaths();
 }
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
-    if (std::find(_searchPaths.begin(), _searchPaths.end(), path) != _searchPaths.end())
+    if (!_givenSearchPaths.insert(path).second)
         return;
-    if (front)
-        _searchPaths.insert(_searchPaths.begin(), path);
-    else
+    const std::string full = resolveSearchPath(path);
+    const bool known = !_resolvedSearchPathSet.insert(full).second;
+    if (!front) {
         _searchPaths.push_back(path);
+        if (!known)
+            _resolvedSearchPaths.push_back(full);
+        return;
+    }
+    _searchPaths.insert(_searchPaths.begin(), path);
+    // The same folder under another name moves to the front with it.
+    if (known)
+        _resolvedSearchPaths.erase(std::find(_resolvedSearchPaths.begin(), _resolvedSearchPaths.end(), full));
+    _resolvedSearchPaths.insert(_resolvedSearchPaths.begin(), full);
 }
 
 std::string FileUtils::resolveSearchPath(const std::string& path) const {
     return withTrailingSlash(isAbsolutePath(path) ? path : _defaultResRootPath + path);
 }
 
-std::vector<std::string> FileUtils::getSearchPaths() const {
-    std::vector<std::string> resolved;
+void FileUtils::resolveAllSearchPaths() {
+    _resolvedSearchPaths.clear();
+    _resolvedSearchPathSet.clear();
     for (const std::string& path : _searchPaths) {
         std::string full = resolveSearchPath(path);
-        if (std::find(resolved.begin(), resolved.end(), full) == resolved.end())
-            resolved.push_back(full);
+        if (_resolvedSearchPathSet.insert(full).second)
+            _resolvedSearchPaths.push_back(std::move(full));
     }
+}
+
+template <class Found> bool FileUtils::anySearchFolder(const Found& found) const {
+    for (const std::string& dir : _resolvedSearchPaths)
+        if (found(dir))
+            return true;
     // The resource root itself is always searched, last.
-    if (std::find(resolved.begin(), resolved.end(), _defaultResRootPath) == resolved.end())
+    return !_resolvedSearchPathSet.count(_defaultResRootPath) && found(_defaultResRootPath);
+}
+
+std::vector<std::string> FileUtils::getSearchPaths() const {
+    std::vector<std::string> resolved = _resolvedSearchPaths;
+    if (!_resolvedSearchPathSet.count(_defaultResRootPath))
         resolved.push_back(_defaultResRootPath);
     return resolved;
 }
@@ -95,14 +122,16 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
     const std::string name = getNewFilename(filename);
     if (isAbsolutePath(name))
         return name;
-    for (const std::string& dir : getSearchPaths()) {
+    std::string candidate;
+    const bool found = anySearchFolder([&](const std::string& dir) {
         for (const std::string& order : _searchResolutionsOrder) {
-            std::string candidate = dir + order + name;
+            candidate = dir + order + name;
             if (isRegularFile(candidate))
-                return candidate;
+                return true;
         }
-    }
-    return filename;
+        return false;
+    });
+    return found ? candidate : filename;
 }
 
 bool FileUtils::isFileExist(const std::string& filename) const {
@@ -116,10 +145,7 @@ bool FileUtils::isDirectoryExist(const std::string& dirPath) const {
         return false;
     if (isAbsolutePath(dirPath))
         return isDir(dirPath);
-    for (const std::string& dir : getSearchPaths())
-        if (isDir(dir + dirPath))
-            return true;
-    return false;
+    return anySearchFolder([&](const std::string& dir) { return isDir(dir + dirPath); });
 }
 
 bool FileUtils::readFile(const std::string& filename, std::string& out, std::string* problem,

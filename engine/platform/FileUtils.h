@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_set>
 
 #include "engine/base/Data.h"
 #include "engine/base/Value.h"
@@ -103,9 +104,18 @@ protected:
 
 private:
     std::string resolveSearchPath(const std::string& path) const;
+    void resolveAllSearchPaths();
+    // Each folder a lookup tries, in order (the resolved search paths, then
+    // the root unless it is one of them); true as soon as `found` says so.
+    template <class Found> bool anySearchFolder(const Found& found) const;
 
     std::string _defaultResRootPath;
-    std::vector<std::string> _searchPaths; // as given; resolved on use
+    std::vector<std::string> _searchPaths; // as given
+    std::unordered_set<std::string> _givenSearchPaths;
+    // Kept resolved as they change, so that a lookup costs one check per
+    // folder however many there are.
+    std::vector<std::string> _resolvedSearchPaths; // each once, the first place kept
+    std::unordered_set<std::string> _resolvedSearchPathSet;
     std::string _writablePath;
     bool _popupNotify = true;
     std::vector<std::string> _searchResolutionsOrder{""};

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "engine/base/Director.h"
+#include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/extension/AssetsFiles.h"
 #include "engine/extension/AssetsLimits.h"
@@ -445,6 +447,105 @@ TEST_F(AssetsManagerExTest, StagingFoldersLeftByGoneUpdatesGoWhenAManagerStarts)
               ".assets-staging-1-aaaaaa/files/x.txt|a.txt|b.txt|keep-me/files/x.txt|project.manifest");
     EXPECT_TRUE(std::filesystem::is_directory(inUse)) << "a staging folder of a running update stays";
     engine::extension::removeTree(inUse);
+}
+
+} // namespace
+
+namespace {
+
+// What an update or the record names is capped per storage, and folders that
+// do not exist are neither searched nor recorded.
+class AssetsSearchPathCaps : public AssetsManagerExTest {
+protected:
+    void SetUp() override {
+        AssetsManagerExTest::SetUp();
+        sink_ = engine::addLogSink([this](const std::string& line) {
+            if (line.find("search paths of updates") != std::string::npos)
+                lines_.push_back(line);
+        });
+        engine::FileUtils::getInstance()->setSearchPaths({});
+        startup_ = engine::FileUtils::getInstance()->getSearchPaths();
+    }
+    void TearDown() override {
+        engine::removeLogSink(sink_);
+        AssetsManagerExTest::TearDown();
+    }
+    // The search paths in front of the start-up ones.
+    std::vector<std::string> added() const {
+        std::vector<std::string> paths = engine::FileUtils::getInstance()->getSearchPaths();
+        paths.resize(paths.size() - startup_.size());
+        return paths;
+    }
+    static std::string withSearchPaths(std::string manifest, const std::vector<std::string>& paths) {
+        std::string list;
+        for (const std::string& path : paths)
+            list += (list.empty() ? "\"" : ", \"") + path + "\"";
+        return manifest.replace(manifest.find("[\"res/\"]"), 8, "[" + list + "]");
+    }
+    std::string record() const { return readFile(fileSearch_.writable() / engine::extension::kSavedSearchPathsFile); }
+
+    int sink_ = 0;
+    std::vector<std::string> lines_;
+    std::vector<std::string> startup_;
+};
+
+TEST_F(AssetsSearchPathCaps, AnUpdateAddsOnlyFoldersThatExistAndNoMoreThanTheCap) {
+    installVersionOne();
+    // 20,000 folders that do not exist between two that do.
+    std::vector<std::string> missing{"res/"};
+    for (int i = 0; i < 20000; ++i)
+        missing.push_back("nowhere/" + std::to_string(i) + "/");
+    missing.push_back("");
+    server_.put("/project.manifest", withSearchPaths(manifestText("2.0", base(), {{"res/card.txt", md5("card")}}),
+                                                     missing));
+    server_.put("/files/res/card.txt", "card");
+    makeManager();
+    manager_->update();
+    finishJob();
+    EXPECT_EQ(takeEvents(), "3 6:res/card.txt 8");
+    EXPECT_EQ(added(), (std::vector<std::string>{storage_ / "res/", storage_.path() + "/"}));
+    EXPECT_NE(record().find("\"searchPaths\":[\"res/\",\"\"]"), std::string::npos) << record();
+    EXPECT_TRUE(lines_.empty()) << lines_[0];
+
+    // 40 folders that exist: the first 32 are searched, one line tells.
+    std::vector<std::pair<std::string, std::string>> entries;
+    std::vector<std::string> folders, first;
+    for (int i = 0; i < 40; ++i) {
+        const std::string folder = "d" + std::to_string(100 + i) + "/";
+        entries.push_back({folder + "x.txt", "x"});
+        folders.push_back(folder);
+        if (first.size() < engine::extension::kStorageSearchPathsLimit)
+            first.push_back(storage_ / folder);
+    }
+    const std::string pack = assets_test::makeZip(entries);
+    server_.put("/project.manifest", withSearchPaths(manifestText("3.0", base(), {{"pack.zip", md5(pack), true}}),
+                                                     folders));
+    server_.put("/files/pack.zip", pack);
+    engine::FileUtils::getInstance()->setSearchPaths({});
+    manager_->update();
+    finishJob();
+    EXPECT_EQ(takeEvents(), "3 6:pack.zip 8");
+    EXPECT_EQ(added(), first);
+    ASSERT_EQ(lines_.size(), 1u);
+    EXPECT_NE(lines_[0].find("8 search paths ignored"), std::string::npos) << lines_[0];
+}
+
+TEST_F(AssetsSearchPathCaps, TheRecordPutsNoMoreThanTheCapOfOneStorageInFront) {
+    std::string paths;
+    std::vector<std::string> first;
+    for (int i = 0; i < 100; ++i) {
+        const std::string folder = "f" + std::to_string(i) + "/";
+        std::filesystem::create_directories(storage_ / folder);
+        paths += (i ? ",\"" : "\"") + folder + "\"";
+        if (first.size() < engine::extension::kStorageSearchPathsLimit)
+            first.push_back(storage_ / folder);
+    }
+    writeFile(fileSearch_.writable() / engine::extension::kSavedSearchPathsFile,
+              "{\"storages\": [{\"storage\": \"" + storage_.path() + "/\", \"searchPaths\": [" + paths + "]}]}");
+    engine::extension::applySavedSearchPaths();
+    EXPECT_EQ(added(), first);
+    ASSERT_EQ(lines_.size(), 1u);
+    EXPECT_NE(lines_[0].find("68 search paths ignored"), std::string::npos) << lines_[0];
 }
 
 } // namespace

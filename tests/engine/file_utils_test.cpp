@@ -57,6 +57,17 @@ TEST_F(FileUtilsTest, SearchPathsResolveInOrderUnderTheResourceRoot) {
     EXPECT_EQ(root + "/res/a.txt", files->fullPathForFilename("a.txt"));
     files->addSearchPath(root + "/src", true);
     EXPECT_EQ(root + "/src/a.txt", files->fullPathForFilename("a.txt"));
+    // One folder under two names is searched once, where it comes first,
+    // also when the second name is put in front; the root named is not searched again.
+    files->setSearchPaths({"src", "res", root + "/res/"});
+    EXPECT_EQ((std::vector<std::string>{root + "/src/", root + "/res/", root + "/"}), files->getSearchPaths());
+    files->addSearchPath(root + "/res", true);
+    EXPECT_EQ((std::vector<std::string>{root + "/res/", root + "/src/", root + "/"}), files->getSearchPaths());
+    EXPECT_EQ(root + "/res/a.txt", files->fullPathForFilename("a.txt"));
+    files->setSearchPaths({"", "src"});
+    EXPECT_EQ((std::vector<std::string>{root + "/", root + "/src/"}), files->getSearchPaths());
+    EXPECT_EQ(root + "/src/a.txt", files->fullPathForFilename("a.txt"));
+    files->setSearchPaths({"res"});
 
     EXPECT_EQ("missing.txt", files->fullPathForFilename("missing.txt"));
     EXPECT_EQ("/abs/x", files->fullPathForFilename("/abs/x"));
