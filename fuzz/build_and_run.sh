@@ -93,6 +93,7 @@ seed fnt_parse_fuzz font 'info face="t" size=8\ncommon lineHeight=10 base=8 page
 seed manifest_fuzz manifest '{"version":"1.0.2","packageUrl":"http://127.0.0.1/p/","manifestUrl":"http://127.0.0.1/p/project.manifest","versionUrl":"http://127.0.0.1/p/version.manifest","searchPaths":["res/"],"assets":[{"path":"src/main.lua","md5":"5d41402abc4b2a76b9719d911017c592"},{"path":"res/pack.zip","md5":"0123456789ABCDEF0123456789abcdef","zipped":true}]}'
 seed particle3d_effect_fuzz effect '{"version":1,"quota":300,"emitter":{"rate":30,"life":[0.5,1.5],"direction":[0,1,0],"spread":20,"speed":[20,40],"box":[2,0,2]},"affectors":[{"type":"force","acceleration":[0,-9.8,0]},{"type":"scale","from":4,"to":12},{"type":"color","from":[1,1,0,1],"to":[1,0,0,0]}],"renderer":{"texture":"spark.png","blend":"additive"}}'
 seed search_path_record_fuzz record '{"storages":[{"storage":"/home/p/.local/share/varnokt/update/","searchPaths":["res/","src/",""]},{"storage":"/tmp/other/","searchPaths":[]}]}'
+seed search_path_record_fuzz committed '{"storages":[{"storage":"/home/p/update/","searchPaths":[""],"install":{"staging":".assets-staging-42-a1b2c3","manifest":"project.manifest"}}]}'
 seed manifest_fuzz version '{"version":"1.0.10","manifestUrl":"http://127.0.0.1/p/project.manifest"}'
 seed cipher_chunk_fuzz short '\012dastorfumpprint(1)'
 seed plist_fuzz dict '<?xml version="1.0"?><plist version="1.0"><dict><key>a</key><integer>1</integer><key>b</key><array><real>1.5</real><true/><string>x</string></array></dict></plist>'

@@ -1,6 +1,7 @@
 // The record of search paths from installed updates, read back at start-up
 // from the writable folder: it must refuse, never crash, and never accept a
-// storage folder that is relative or a search path that leaves it.
+// storage folder that is relative, a search path that leaves it, or a
+// committed install that names anything but a file of the storage folder.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -24,6 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         for (const std::string& path : storage.searchPaths)
             if (!isStorageSearchPath(path))
+                std::abort();
+        // A committed install names two files of the storage folder, nothing else.
+        for (const std::string* name : {&storage.installStaging, &storage.installManifest})
+            if (name->find('/') != std::string::npos || *name == ".." ||
+                storage.installStaging.empty() != storage.installManifest.empty())
                 std::abort();
     }
     // What is written reads back the same.

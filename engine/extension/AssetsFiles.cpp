@@ -165,8 +165,9 @@ void removeTree(const std::string& path)
     g_stagingInUse.erase(path);
 }
 
-int removeStaleStagingFolders(const std::string& storage)
+int removeStaleStagingFolders(const std::string& storage, const std::string& committed)
 {
+    const std::string committedName = fs::path(committed).filename().string();
     int removed = 0;
     std::error_code ec;
     std::lock_guard<std::mutex> lock(g_stagingMutex);
@@ -174,7 +175,8 @@ int removeStaleStagingFolders(const std::string& storage)
         const std::string name = it->path().filename().string();
         for (const char* prefix : {kPackageStagingPrefix, kAssetsStagingPrefix}) {
             const std::string start(prefix);
-            if (name.compare(0, start.size(), start) != 0 || !it->is_directory(ec) || it->is_symlink(ec))
+            if (name.compare(0, start.size(), start) != 0 || !it->is_directory(ec) || it->is_symlink(ec) ||
+                name == committedName)
                 continue;
             if (!assetsStagingInUse(it->path().string(), name.substr(start.size()))) {
                 std::error_code removeError;

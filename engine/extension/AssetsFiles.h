@@ -19,8 +19,9 @@ std::string makeStagingFolder(const std::string& parent, const std::string& pref
 void removeTree(const std::string& path);
 // Removes the staging folders in storage that nobody uses any more: left by
 // a process that is gone (a crash, or a game that ended without releasing
-// its manager), or by this one and already given up. Returns how many.
-int removeStaleStagingFolders(const std::string& storage);
+// its manager), or by this one and already given up; never the committed
+// one (see AssetsInstall.h), whose files wait to move in. Returns how many.
+int removeStaleStagingFolders(const std::string& storage, const std::string& committed);
 
 // Unpacks every entry of the zip file into folder. Fails, with a reason, on
 // an unreadable archive, a CRC or inflate error, an encrypted entry, or an

@@ -6,7 +6,9 @@
 #include "engine/base/AtomicFile.h"
 #include "engine/base/Log.h"
 #include "engine/extension/AssetsFiles.h"
+#include "engine/extension/AssetsInstall.h"
 #include "engine/extension/AssetsLimits.h"
+#include "engine/extension/AssetsSearchPaths.h"
 #include "engine/extension/AssetsTransfer.h"
 
 namespace engine {
@@ -130,7 +132,7 @@ void AssetsManager::setStoragePath(const char* path)
         _storagePath += '/';
     // What an update left behind when its game ended without it goes now.
     if (!_storagePath.empty())
-        removeStaleStagingFolders(_storagePath);
+        removeStaleStagingFolders(_storagePath, committedStagingFolder(savedSearchPathsFile(), _storagePath));
 }
 
 bool AssetsManager::checkUpdate()

@@ -3,11 +3,11 @@
 #include <filesystem>
 #include <set>
 
-#include "engine/base/AtomicFile.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/extension/AssetsFiles.h"
+#include "engine/extension/AssetsInstall.h"
 #include "engine/extension/AssetsLimits.h"
 #include "engine/extension/AssetsManager.h"
 #include "engine/extension/AssetsSearchPaths.h"
@@ -32,6 +32,7 @@ struct AssetsManagerEx::Outcome {
     std::vector<std::string> failed;
     std::string staging;
     bool installed = false;
+    std::vector<std::string> searchFolders; // of the installed update, to put in front
 };
 
 namespace {
@@ -47,6 +48,7 @@ struct ExJobInput {
     std::string staging;
     std::string storage;
     std::string storedManifest;
+    std::string record; // of search paths, which commits an install
 };
 
 // The remote version file, then the remote manifest.
@@ -164,18 +166,23 @@ bool exStageAsset(const ManifestAsset& asset, const std::string& url, const std:
     return true;
 }
 
-// Files of the old manifest that the installed one no longer lists. A
-// zipped asset's entries are not listed anywhere, so they stay.
-void exRemoveDroppedAssets(const ManifestData& old, const ManifestData& installed, const std::string& storage)
+// Files of the old manifest that the installed one no longer lists and that
+// the update does not bring (as an entry of a zipped asset). Entries of the
+// old zipped assets are not listed anywhere, so they stay.
+std::vector<std::string> exDroppedAssets(const ManifestData& old, const ManifestData& installed,
+                                         const std::string& stagedFiles)
 {
+    namespace fs = std::filesystem;
     std::set<std::string> kept;
     for (const ManifestAsset& asset : installed.assets)
         kept.insert(asset.path);
+    std::vector<std::string> dropped;
     for (const ManifestAsset& asset : old.assets) {
-        std::error_code ignored;
-        if (!asset.zipped && !kept.count(asset.path))
-            std::filesystem::remove(std::filesystem::path(storage) / asset.path, ignored);
+        std::error_code ec;
+        if (!asset.zipped && !kept.count(asset.path) && !fs::exists(fs::path(stagedFiles) / asset.path, ec))
+            dropped.push_back(asset.path);
     }
+    return dropped;
 }
 
 } // namespace
@@ -208,9 +215,11 @@ AssetsManagerEx::AssetsManagerEx(const std::string& manifestUrl, const std::stri
         _storagePath = FileUtils::getInstance()->getWritablePath() + _storagePath;
     if (!_storagePath.empty() && _storagePath.back() != '/')
         _storagePath += '/';
-    // What an update left behind when its game ended without it goes now.
-    if (!_storagePath.empty())
-        removeStaleStagingFolders(_storagePath);
+    // An install that a kill cut is finished, then what an update left behind
+    // when its game ended without it goes.
+    if (!_storagePath.empty()) {
+        removeStaleStagingFolders(_storagePath, finishCommittedInstalls(savedSearchPathsFile(), _storagePath));
+    }
     char name[64];
     std::snprintf(name, sizeof name, "__assets_manager_ex_%u", _ID);
     _eventName = name;
@@ -324,6 +333,7 @@ void AssetsManagerEx::start(bool update, bool onlyFailed)
     in.local = _localManifest->getData();
     in.storage = _storagePath;
     in.storedManifest = getStoredManifestPath();
+    in.record = savedSearchPathsFile();
     in.reuseRemote = onlyFailed || (update && _state == State::NEED_UPDATE && _remoteManifest &&
                                     _remoteManifest->isLoaded() && !_remoteManifestText.empty());
     if (in.reuseRemote) {
@@ -434,16 +444,20 @@ void AssetsManagerEx::start(bool update, bool onlyFailed)
             out.staging = staging; // the verified ones wait for downloadFailedAssets
             return [this, outcome] { finish(*outcome); };
         }
+        // All or nothing from here: see AssetsInstall.h.
+        StagedUpdate update;
+        update.storage = in.storage;
+        update.staging = std::filesystem::path(staging).filename().string();
+        update.manifestName = std::filesystem::path(in.storedManifest).filename().string();
+        update.manifestText = out.remoteText;
+        update.searchPaths = out.remote.searchPaths;
+        update.dropped = exDroppedAssets(in.local, out.remote, staging + "/files");
         std::string error;
-        if (!moveTreeInto(staging + "/files", in.storage, error)) {
+        out.installed = installStagedUpdate(update, in.record, out.searchFolders, error);
+        if (!out.installed) {
             out.message = error;
-        } else if (!writeFileAtomically(in.storedManifest, out.remoteText)) {
-            out.message = "cannot write " + in.storedManifest;
-        } else {
-            out.installed = true;
-            exRemoveDroppedAssets(in.local, out.remote, in.storage);
+            removeTree(staging);
         }
-        removeTree(staging);
         return [this, outcome] { finish(*outcome); };
     });
     if (!started) {
@@ -476,7 +490,7 @@ void AssetsManagerEx::finish(Outcome& out)
     if (_localManifest)
         _localManifest->release();
     _localManifest = new Manifest(out.remote);
-    installStorageSearchPaths(_storagePath, out.remote.searchPaths);
+    putSearchFoldersInFront(out.searchFolders);
     _failedAssetPaths.clear();
     _stagingFolder.clear();
     _state = State::UP_TO_DATE;

@@ -13,6 +13,41 @@ namespace extension {
 
 namespace {
 
+// One name in the storage folder: no "/", not "." or "..".
+bool isNameInStorageFolder(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\\') == std::string::npos;
+}
+
+// The optional commit of an update not yet moved in whole.
+bool readRecordedInstall(const rapidjson::Value& entry, SavedStorage& out, std::string& error)
+{
+    auto install = entry.FindMember("install");
+    if (install == entry.MemberEnd())
+        return true;
+    const rapidjson::Value& value = install->value;
+    const char* const lacks = "an \"install\" lacks \"staging\" or \"manifest\"";
+    if (!value.IsObject()) {
+        error = lacks;
+        return false;
+    }
+    auto staging = value.FindMember("staging");
+    auto manifest = value.FindMember("manifest");
+    if (staging == value.MemberEnd() || !staging->value.IsString() || manifest == value.MemberEnd() ||
+        !manifest->value.IsString()) {
+        error = lacks;
+        return false;
+    }
+    out.installStaging.assign(staging->value.GetString(), staging->value.GetStringLength());
+    out.installManifest.assign(manifest->value.GetString(), manifest->value.GetStringLength());
+    if (!isNameInStorageFolder(out.installStaging) || !isNameInStorageFolder(out.installManifest)) {
+        error = "the install of " + out.storage + " names " + out.installStaging + " and " + out.installManifest;
+        return false;
+    }
+    return true;
+}
+
 bool readRecordedStorage(const rapidjson::Value& entry, SavedStorage& out, std::string& error)
 {
     if (!entry.IsObject()) {
@@ -43,7 +78,7 @@ bool readRecordedStorage(const rapidjson::Value& entry, SavedStorage& out, std::
         }
         out.searchPaths.push_back(std::move(text));
     }
-    return true;
+    return readRecordedInstall(entry, out, error);
 }
 
 } // namespace
@@ -95,6 +130,16 @@ std::string savedSearchPathsText(const std::vector<SavedStorage>& storages)
         for (const std::string& path : storage.searchPaths)
             writer.String(path.c_str(), static_cast<rapidjson::SizeType>(path.size()));
         writer.EndArray();
+        if (!storage.installStaging.empty()) {
+            writer.Key("install");
+            writer.StartObject();
+            writer.Key("staging");
+            writer.String(storage.installStaging.c_str(), static_cast<rapidjson::SizeType>(storage.installStaging.size()));
+            writer.Key("manifest");
+            writer.String(storage.installManifest.c_str(),
+                          static_cast<rapidjson::SizeType>(storage.installManifest.size()));
+            writer.EndObject();
+        }
         writer.EndObject();
     }
     writer.EndArray();

@@ -1,11 +1,13 @@
 #include "engine/extension/AssetsSearchPaths.h"
 
 #include <filesystem>
+#include <mutex>
 #include <set>
 
 #include "engine/base/AtomicFile.h"
 #include "engine/base/Log.h"
 #include "engine/extension/AssetsFiles.h"
+#include "engine/extension/AssetsInstall.h"
 #include "engine/platform/FileUtils.h"
 
 namespace engine {
@@ -13,13 +15,28 @@ namespace extension {
 
 namespace {
 
+std::mutex& savedSearchPathsMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::string searchFolderWithSlash(const std::string& path) { return path.empty() || path.back() == '/' ? path : path + "/"; }
+
+bool isSearchFolder(const std::string& path)
+{
+    std::error_code ec;
+    return std::filesystem::is_directory(path, ec);
+}
+
+} // namespace
+
 std::string savedSearchPathsFile() { return FileUtils::getInstance()->getWritablePath() + kSavedSearchPathsFile; }
 
-std::vector<SavedStorage> loadSavedSearchPaths()
+std::vector<SavedStorage> loadSavedSearchPaths(const std::string& path)
 {
     std::vector<SavedStorage> storages;
     std::string text, error;
-    const std::string path = savedSearchPathsFile();
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     if (ec)
@@ -37,23 +54,36 @@ std::vector<SavedStorage> loadSavedSearchPaths()
     return storages;
 }
 
-std::string searchFolderWithSlash(const std::string& path) { return path.empty() || path.back() == '/' ? path : path + "/"; }
-
-// The storage's folders that go in front of the file search, in its order:
-// those that exist, each once, up to the cap. Folders past the cap are not
-// even looked at; one line says how many were ignored. `used` gets their
-// search paths as the storage names them.
-std::vector<std::string> existingStorageFolders(const SavedStorage& storage, std::vector<std::string>& used)
+bool changeSavedSearchPaths(const std::string& recordPath,
+                            const std::function<bool(std::vector<SavedStorage>&)>& change, std::string& error)
 {
-    FileUtils* files = FileUtils::getInstance();
+    std::lock_guard<std::mutex> lock(savedSearchPathsMutex());
+    std::vector<SavedStorage> storages = loadSavedSearchPaths(recordPath);
+    if (!change(storages))
+        return true;
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(recordPath).parent_path(), ec);
+    std::string why;
+    if (!writeFileAtomically(recordPath, savedSearchPathsText(storages), &why)) {
+        error = "cannot write " + recordPath + ": " + why;
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string> existingStorageFolders(const SavedStorage& storage, const std::string& alsoUnder,
+                                                std::vector<std::string>& used)
+{
     std::vector<std::string> folders;
     std::set<std::string> seen;
     std::size_t index = 0;
     for (; index < storage.searchPaths.size() && folders.size() < kStorageSearchPathsLimit; ++index) {
-        const std::string folder = searchFolderWithSlash(storage.storage + storage.searchPaths[index]);
-        if (seen.insert(folder).second && files->isDirectoryExist(folder)) {
+        const std::string& path = storage.searchPaths[index];
+        const std::string folder = searchFolderWithSlash(storage.storage + path);
+        if (seen.insert(folder).second &&
+            (isSearchFolder(folder) || (!alsoUnder.empty() && isSearchFolder(alsoUnder + path)))) {
             folders.push_back(folder);
-            used.push_back(storage.searchPaths[index]);
+            used.push_back(path);
         }
     }
     if (index < storage.searchPaths.size())
@@ -62,43 +92,27 @@ std::vector<std::string> existingStorageFolders(const SavedStorage& storage, std
     return folders;
 }
 
-// In front of the file search, in the given order.
-void putFoldersInFront(const std::vector<std::string>& folders)
+void putSearchFoldersInFront(const std::vector<std::string>& folders)
 {
     FileUtils* files = FileUtils::getInstance();
     for (auto it = folders.rbegin(); it != folders.rend(); ++it)
         files->addSearchPath(*it, true);
 }
 
-} // namespace
-
-void installStorageSearchPaths(const std::string& storage, const std::vector<std::string>& searchPaths)
-{
-    SavedStorage installed{searchFolderWithSlash(storage), {}};
-    putFoldersInFront(existingStorageFolders({installed.storage, searchPaths}, installed.searchPaths));
-    if (!isRecordedStorageFolder(installed.storage)) {
-        log("search paths of updates: storage folder %s is not absolute: not recorded", storage.c_str());
-        return;
-    }
-    std::vector<SavedStorage> storages = loadSavedSearchPaths();
-    std::vector<SavedStorage> kept{installed};
-    for (SavedStorage& other : storages)
-        if (other.storage != installed.storage && kept.size() < kSavedStoragesLimit)
-            kept.push_back(std::move(other));
-    const std::string path = savedSearchPathsFile();
-    FileUtils::getInstance()->createDirectory(FileUtils::getInstance()->getWritablePath());
-    std::string error;
-    if (!writeFileAtomically(path, savedSearchPathsText(kept), &error))
-        log("search paths of updates: cannot write %s: %s", path.c_str(), error.c_str());
-}
-
 void applySavedSearchPaths()
 {
-    const std::vector<SavedStorage> storages = loadSavedSearchPaths();
+    const std::string record = savedSearchPathsFile();
+    std::vector<SavedStorage> storages = loadSavedSearchPaths(record);
+    for (const SavedStorage& storage : storages)
+        if (!storage.installStaging.empty()) {
+            finishCommittedInstalls(record, std::string());
+            storages = loadSavedSearchPaths(record);
+            break;
+        }
     // The most recent first: put in front last.
     for (auto it = storages.rbegin(); it != storages.rend(); ++it) {
         std::vector<std::string> used;
-        putFoldersInFront(existingStorageFolders(*it, used));
+        putSearchFoldersInFront(existingStorageFolders(*it, std::string(), used));
     }
 }
 

@@ -16,6 +16,7 @@
 #include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/extension/AssetsFiles.h"
+#include "engine/extension/AssetsInstall.h"
 #include "engine/extension/AssetsLimits.h"
 #include "engine/extension/AssetsManager.h"
 #include "engine/extension/AssetsSearchPaths.h"
@@ -546,6 +547,72 @@ TEST_F(AssetsSearchPathCaps, TheRecordPutsNoMoreThanTheCapOfOneStorageInFront) {
     EXPECT_EQ(added(), first);
     ASSERT_EQ(lines_.size(), 1u);
     EXPECT_NE(lines_[0].find("68 search paths ignored"), std::string::npos) << lines_[0];
+}
+
+} // namespace
+
+namespace {
+
+// A commit that a kill cut after the record named it: the next start moves
+// the rest in, drops what the update dropped and forgets the commit; until
+// then no manager takes its staging folder for stale.
+TEST_F(AssetsManagerExTest, ACommittedInstallIsFinishedAtTheNextStart) {
+    installVersionOne();
+    writeFile(storage_ / "old.txt", "dropped by 2.0");
+    const std::string name = ".assets-staging-999999999-abcdef";
+    const std::string remote = manifestText("2.0", base(), {{"a.txt", kAlpha}, {"b.txt", kBeta2}, {"c.txt", kGamma}});
+    writeFile(storage_ / "b.txt", "beta2"); // moved in before the kill
+    writeFile(storage_ / (name + "/files/c.txt"), "gamma");
+    writeFile(storage_ / (name + "/files/res/d.txt"), "delta");
+    writeFile(storage_ / (name + "/manifest"), remote);
+    writeFile(storage_ / (name + "/dropped"), std::string("old.txt\0", 8));
+    const std::string record = fileSearch_.writable() / engine::extension::kSavedSearchPathsFile;
+    writeFile(record, "{\"storages\": [{\"storage\": \"" + storage_.path() + "/\", \"searchPaths\": [\"res/\"], " +
+                          "\"install\": {\"staging\": \"" + name + "\", \"manifest\": \"project.manifest\"}}]}");
+
+    EXPECT_EQ(engine::extension::committedStagingFolder(record, storage_.path() + "/"), storage_ / name);
+    EXPECT_EQ(engine::extension::removeStaleStagingFolders(storage_.path() + "/", storage_ / name), 0)
+        << "its process is gone, but its files wait to move in";
+
+    auto* files = engine::FileUtils::getInstance();
+    files->setSearchPaths({});
+    engine::extension::applySavedSearchPaths();
+    EXPECT_EQ(listFiles(storage_.path()), "a.txt|b.txt|c.txt|project.manifest|res/d.txt");
+    EXPECT_EQ(readFile(storage_ / "project.manifest"), remote);
+    EXPECT_EQ(readFile(record).find("install"), std::string::npos) << readFile(record);
+    EXPECT_EQ(files->fullPathForFilename("d.txt"), storage_ / "res/d.txt");
+    makeManager();
+    EXPECT_EQ(manager_->getLocalManifest()->getVersion(), "2.0");
+}
+
+TEST(AssetsSearchPathRecord, ACommittedInstallNamesTwoFilesOfItsStorageFolder) {
+    const std::string start = "{\"storages\": [{\"storage\": \"/p/\", \"searchPaths\": [\"\"]";
+    const struct {
+        const char* install;
+        bool read;
+    } cases[] = {
+        {"", true}, // as games recorded before installs were committed
+        {", \"install\": {\"staging\": \".assets-staging-1-abcdef\", \"manifest\": \"project.manifest\"}", true},
+        {", \"install\": {\"staging\": \"../elsewhere\", \"manifest\": \"project.manifest\"}", false},
+        {", \"install\": {\"staging\": \".assets-staging-1-abcdef\", \"manifest\": \"res/project.manifest\"}", false},
+        {", \"install\": {\"staging\": \".assets-staging-1-abcdef\"}", false},
+        {", \"install\": [\"\"]", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.install);
+        const std::string text = start + c.install + "}]}";
+        std::vector<engine::extension::SavedStorage> storages;
+        std::string error;
+        EXPECT_EQ(engine::extension::readSavedSearchPaths(text.data(), text.size(), storages, error), c.read) << error;
+        if (!c.read)
+            continue;
+        ASSERT_EQ(storages.size(), 1u);
+        const std::string again = engine::extension::savedSearchPathsText(storages);
+        std::vector<engine::extension::SavedStorage> back;
+        ASSERT_TRUE(engine::extension::readSavedSearchPaths(again.data(), again.size(), back, error));
+        EXPECT_EQ(back[0].installStaging, storages[0].installStaging);
+        EXPECT_EQ(back[0].installManifest, storages[0].installManifest);
+    }
 }
 
 } // namespace
