@@ -20,7 +20,14 @@ configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=
   -DCMAKE_C_FLAGS_DEBUG="-O0 -g1" -DVARNOKT_SANITIZE=address,undefined -DVARNOKT_BUILD_BENCH=OFF
 # Leaks inside Mesa's driver are its own (tests/lsan.supp).
 lsan_options="suppressions=$PWD/tests/lsan.supp"
-(cd build-asan && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="$lsan_options" \
+# GCC 12's sanitizer runtime guesses the size of a dlopen'd library's TLS
+# block from the bytes before it, a layout of older glibc; on Debian 12's
+# glibc the guess is empty, or, when the block happens to start 16 bytes into
+# a page, a wild range (seen: 0x261d-0x180000371f) whose scan crashes the
+# leak checker at exit. Not tracking those blocks scans the same memory as an
+# empty guess does.
+asan_options="detect_leaks=1:intercept_tls_get_addr=0"
+(cd build-asan && ASAN_OPTIONS="$asan_options" LSAN_OPTIONS="$lsan_options" \
   UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j "$jobs" "${retry[@]}")
 
 # The fuzz targets of outside input (clang, libFuzzer + ASan), 20 s each here
