@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/audio/AudioCore.h"
 #include "tests/support/audio_test_support.h"
@@ -30,7 +31,7 @@ TEST_F(AudioMix, EffectSoundsForAboutItsLengthUnlessItsVolumeIsZero) {
         SimpleAudioEngine* audio = SimpleAudioEngine::getInstance();
         audio->setEffectsVolume(c.effectsVolume);
         EXPECT_GT(audio->playEffect(tone.c_str(), false, 1.0f, 0.0f, c.gain), 0u);
-        audio_test::tickFor(0.5);
+        ASSERT_TRUE(audio_test::tickUntilMixed(0.5));
         audio_test::Mix mix = audio_test::finishMix();
         ASSERT_GE(mix.seconds(), 0.45);
         EXPECT_NEAR(mix.soundingSeconds(), c.expectedSeconds, 0.04);
@@ -45,7 +46,7 @@ TEST_F(AudioMix, PannedMonoEffectIsLouderOnItsSide) {
     for (float pan : {-1.0f, 1.0f}) {
         SCOPED_TRACE(pan);
         EXPECT_GT(SimpleAudioEngine::getInstance()->playEffect(tone.c_str(), false, 1.0f, pan), 0u);
-        audio_test::tickFor(0.35);
+        ASSERT_TRUE(audio_test::tickUntilMixed(0.35));
         audio_test::Mix mix = audio_test::finishMix();
         const double near = pan < 0 ? mix.rmsLeft() : mix.rmsRight();
         const double far = pan < 0 ? mix.rmsRight() : mix.rmsLeft();
@@ -58,7 +59,7 @@ TEST_F(AudioMix, LoopingMusicSoundsOnPastTheEndOfItsFile) {
     const std::string tone = audio_test::writeWavTone("music.wav", 0.2, 2);
     SimpleAudioEngine* audio = SimpleAudioEngine::getInstance();
     audio->playBackgroundMusic(tone.c_str(), true);
-    audio_test::tickFor(0.7);
+    ASSERT_TRUE(audio_test::tickUntilMixed(0.7));
     EXPECT_TRUE(audio->isBackgroundMusicPlaying());
     audio_test::Mix mix = audio_test::finishMix();
     EXPECT_GE(mix.soundingSeconds(), 0.6);
@@ -72,7 +73,7 @@ TEST_F(AudioMix, MusicWithoutLoopStopsAtTheEndOfItsFile) {
     SimpleAudioEngine* audio = SimpleAudioEngine::getInstance();
     audio->playBackgroundMusic(tone.c_str());
     EXPECT_TRUE(audio_test::tickUntil([&] { return !audio->isBackgroundMusicPlaying(); }));
-    audio_test::tickFor(0.1);
+    ASSERT_TRUE(audio_test::tickUntilMixed(0.1));
     EXPECT_NEAR(audio_test::finishMix().soundingSeconds(), 0.2, 0.04);
 }
 
@@ -80,20 +81,26 @@ TEST_F(AudioMix, PausedMusicLeavesSilenceUntilResumed) {
     const std::string tone = audio_test::writeWavTone("paused.wav", 0.2, 2);
     SimpleAudioEngine* audio = SimpleAudioEngine::getInstance();
     audio->playBackgroundMusic(tone.c_str(), true);
-    audio_test::tickFor(0.2);
+    ASSERT_TRUE(audio_test::tickUntilMixed(0.2));
     audio->pauseBackgroundMusic();
     EXPECT_FALSE(audio->isBackgroundMusicPlaying());
-    audio_test::tickFor(0.3);
+    ASSERT_TRUE(audio_test::tickUntilMixed(0.3));
     audio->resumeBackgroundMusic();
     EXPECT_TRUE(audio->isBackgroundMusicPlaying());
-    audio_test::tickFor(0.2);
+    ASSERT_TRUE(audio_test::tickUntilMixed(0.2));
     audio_test::Mix mix = audio_test::finishMix();
-    const double first = mix.firstSounding();
-    ASSERT_GE(first, 0.0);
-    // Sound, then about 0.3 s of silence, then sound again.
-    EXPECT_GT(mix.rmsBoth(first, first + 0.15), 0.05);
-    EXPECT_LT(mix.rmsBoth(first + 0.25, first + 0.45), 1e-4);
-    EXPECT_GT(mix.rmsBoth(first + 0.55, first + 0.65), 0.05);
+    // Sound, silence, sound again. A change takes effect at the mixer's next
+    // period, so each run may be that (and a write buffer) shorter than what
+    // was mixed meanwhile; the silence is longer when this thread ran late.
+    const std::vector<audio_test::Mix::Run> runs = mix.runs();
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_TRUE(runs[0].sounding);
+    EXPECT_GE(runs[0].seconds, 0.12);
+    EXPECT_FALSE(runs[1].sounding);
+    EXPECT_GE(runs[1].seconds, 0.22);
+    EXPECT_LT(mix.rmsBoth(mix.firstSounding() + runs[0].seconds + 0.02,
+                          mix.firstSounding() + runs[0].seconds + runs[1].seconds - 0.02), 1e-4);
+    EXPECT_GE(runs[2].seconds, 0.12);
 }
 
 TEST_F(AudioMix, LongSoundStreamsFromWhereItWasSet) {
@@ -126,7 +133,7 @@ TEST_F(AudioMix, LongSoundStreamsFromWhereItWasSet) {
     AudioEngine::resume(id);
     int finished = 0;
     AudioEngine::setFinishCallback(id, [&](int, const std::string&) { ++finished; });
-    EXPECT_TRUE(audio_test::tickUntil([&] { return finished == 1; }, 3.0));
+    EXPECT_TRUE(audio_test::tickUntil([&] { return finished == 1; }));
     audio_test::Mix mix = audio_test::finishMix();
     EXPECT_NEAR(mix.soundingSeconds(), 0.3, 0.04);
 }

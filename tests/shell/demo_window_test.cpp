@@ -64,18 +64,20 @@ TEST(DemoWindow, ScreenshotShowsTheTableAndAClickOnTheButtonIsHeard) {
     // The window is 960 x 640 with the design size: the button's centre is
     // (480, 150) in the scene, (480, 490) from the window's top left.
     // Each step waits for what the game says (the window is there, the cards
-    // are shown), however slow the machine; the outer timeout bounds it all.
+    // are shown), however slow the machine, and gives up only when the host
+    // has died; the outer timeout, under ctest's own, bounds a hang.
     const std::string script =
         "cd '" + out + "'; VARNOKT_DEMO_SECONDS=0 VARNOKT_CLIENT_BLOCK=VarnoktDemoWindow" +
         std::to_string(getpid()) + " '" VARNOKT_BINARY_DIR "/varnokt' -workdir '" VARNOKT_SOURCE_DIR
         "/examples/demo' > host.log 2>&1 & HOST=$!; "
-        "until WID=$(xdotool search --name Varnokt 2>/dev/null | head -1) && [ -n \"$WID\" ]; do sleep 0.1; done; "
-        "until grep -q 'demo: cards shown face up' host.log; do sleep 0.1; done; "
+        "alive() { kill -0 $HOST 2>/dev/null || { echo 'the host ended early' >> host.log; exit 3; }; }; "
+        "until WID=$(xdotool search --name Varnokt 2>/dev/null | head -1) && [ -n \"$WID\" ]; do alive; sleep 0.1; done; "
+        "until grep -q 'demo: cards shown face up' host.log; do alive; sleep 0.1; done; "
         "xwd -id $WID -silent | convert xwd:- dealt.png; "
         "xdotool mousemove --window $WID 480 490 click 1; "
-        "until grep -q 'demo: cards shown face down' host.log; do sleep 0.1; done; "
+        "until grep -q 'demo: cards shown face down' host.log; do alive; sleep 0.1; done; "
         "xwd -id $WID -silent | convert xwd:- clicked.png; kill $HOST; wait";
-    const std::string command = "timeout 60 xvfb-run -a -s '-screen 0 1280x720x24' sh -c \"" +
+    const std::string command = "timeout 270 xvfb-run -a -s '-screen 0 1280x720x24' sh -c \"" +
                                 std::string([&] {
                                     std::string escaped;
                                     for (char c : script) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <sndfile.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -123,6 +124,26 @@ struct Mix {
         return p;
     }
 
+    // The mix from its first sounding window to its last, as alternating runs
+    // of sound and silence (empty when silent).
+    struct Run {
+        bool sounding;
+        double seconds;
+    };
+    std::vector<Run> runs(double threshold = 0.01) const {
+        std::vector<Run> result;
+        const double first = firstSounding(threshold);
+        if (first < 0)
+            return result;
+        for (double t = first; t <= lastSounding(threshold); t += kWindow) {
+            const bool sounding = rmsBoth(t, t + kWindow) > threshold;
+            if (result.empty() || result.back().sounding != sounding)
+                result.push_back({sounding, 0.0});
+            result.back().seconds += kWindow;
+        }
+        return result;
+    }
+
     static constexpr double kWindow = 0.01;
 
 private:
@@ -154,8 +175,9 @@ inline Mix readMix() {
 }
 
 // Ticks the director's scheduler (so ended sounds are handed over) until
-// done() or the deadline; true when done() came true.
-inline bool tickUntil(const std::function<bool()>& done, double deadlineSeconds = 5.0) {
+// done() or the deadline; true when done() came true. The deadline only
+// bounds a hang: a busy machine may take many times a sound's length.
+inline bool tickUntil(const std::function<bool()>& done, double deadlineSeconds = 60.0) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(deadlineSeconds);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline)
@@ -166,9 +188,29 @@ inline bool tickUntil(const std::function<bool()>& done, double deadlineSeconds 
     return true;
 }
 
-// Lets the mix run for a while, ticking the scheduler meanwhile.
+// Lets the mix run for a while, ticking the scheduler meanwhile. Only for
+// checks that nothing happens meanwhile: on a busy machine the mixer may
+// not have mixed that long yet (tickUntilMixed waits for that).
 inline void tickFor(double seconds) {
     tickUntil([] { return false; }, seconds);
+}
+
+// Seconds of sound the open device has written to its wave file so far. The
+// writer mixes on OpenAL's own thread by the clock and, when it lagged (a busy
+// machine), catches up in one go: the mix's own clock, not the wall's.
+inline double mixedSeconds() {
+    struct stat info {};
+    if (stat(useWaveOutput().c_str(), &info) != 0)
+        return 0.0;
+    return static_cast<double>(info.st_size) / (44100.0 * 2 * sizeof(float)); // stereo float32
+}
+
+// Ticks the scheduler until the open device has mixed `seconds` more than
+// when called (a stdio buffer, about 12 ms, may still be unwritten), however
+// late its thread runs.
+inline bool tickUntilMixed(double seconds) {
+    const double from = mixedSeconds();
+    return tickUntil([&] { return mixedSeconds() >= from + seconds; });
 }
 
 // Ends both engines, so the device closes and the mix file is complete.

@@ -129,12 +129,17 @@ TEST_F(AudioScript, SimpleEngineArgumentsResultsAndErrors) {
 TEST_F(AudioScript, MusicLoopsOnlyWhenAsked) {
     for (const char* loop : {"true", "false"}) {
         SCOPED_TRACE(loop);
+        const auto playing = [&] { return eval("cc.SimpleAudioEngine:getInstance():isMusicPlaying()"); };
+        // Once the device has mixed past the tone's end (its thread may lag the
+        // clock), a looping tone plays on and one that does not loop ends.
         ASSERT_EQ("", run(std::string("cc.SimpleAudioEngine:getInstance():playMusic(tone, ") + loop + ")"));
-        audio_test::tickFor(0.45);
-        EXPECT_EQ(eval("cc.SimpleAudioEngine:getInstance():isMusicPlaying()"), loop);
+        ASSERT_TRUE(audio_test::tickUntilMixed(0.45));
+        if (std::string(loop) == "true")
+            EXPECT_EQ(playing(), "true");
+        else
+            EXPECT_TRUE(audio_test::tickUntil([&] { return playing() == "false"; }));
         ASSERT_EQ("", run("cc.SimpleAudioEngine:getInstance():playMusic(tone)"));
-        audio_test::tickFor(0.45);
-        EXPECT_EQ(eval("cc.SimpleAudioEngine:getInstance():isMusicPlaying()"), "false");
+        EXPECT_TRUE(audio_test::tickUntil([&] { return playing() == "false"; }));
     }
 }
 
@@ -150,8 +155,9 @@ TEST_F(AudioScript, AudioEngineArgumentsResultsAndErrors) {
         {"AE:getState(2)", "1"},
         {"AE:pause(2) == AE and AE:getState(2)", "2"},
         {"AE:setLoop(2, false):setVolume(2, 0.25):getVolume(2)", "0.25"},
-        {"AE:getDuration(1)", "0.25"},
-        {"AE:setCurrentTime(1, 0.125)", "true"},
+        // Asked of the paused sound: sound 1 may have ended by now on its own.
+        {"AE:getDuration(2)", "0.25"},
+        {"AE:setCurrentTime(2, 0.125)", "true"},
         {"AE:getState(77)", "-1"},
         {"AE:getCurrentTime(77)", "-1"},
         {"AE:setCurrentTime(77, 0)", "false"},
