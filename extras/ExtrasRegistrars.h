@@ -19,6 +19,8 @@ int lua_engine_addons_openModule(lua_State* L);
 int lua_engine_nodeext_registerAll(lua_State* L);
 int lua_engine_extra_registerAll(lua_State* L);
 int lua_engine_extension_filter_registerAll(lua_State* L);
+// Both vector node classes into module "cc", with their additions.
+int lua_engine_extension_nanovg_registerAll(lua_State* L);
 // Called inside module "cc" (tolua_beginmodule).
 int lua_engine_extension_nanovg_registerClass_NVGNode(lua_State* L);
 int lua_engine_extension_nanovg_registerClass_NVGDrawNode(lua_State* L);

@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -19,6 +17,7 @@
 
 #include "engine/extension/AssetsLimits.h"
 #include "engine/extension/ManifestReader.h"
+#include "engine/platform/WholeFile.h"
 
 namespace fs = std::filesystem;
 
@@ -332,11 +331,8 @@ bool moveTreeInto(const std::string& from, const std::string& to, std::string& e
 
 bool readWholeFile(const std::string& path, std::string& contents)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    contents.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    std::string unread;
+    return engine::readWholeFile(path, kWholeFileMaxBytes, contents, unread);
 }
 
 } // namespace extension

@@ -37,7 +37,7 @@ std::string md5OfFile(const std::string& path);
 // as needed, files replaced), then removes from.
 bool moveTreeInto(const std::string& from, const std::string& to, std::string& error);
 
-// The whole file, or false.
+// The whole file (a regular file within the common whole-file cap), or false.
 bool readWholeFile(const std::string& path, std::string& contents);
 
 } // namespace extension

@@ -28,13 +28,7 @@ int lua_engine_addons_openModule(lua_State* L) {
         lua_engine_nodeext_registerAll(L);
         lua_engine_extra_registerAll(L);
         lua_engine_extension_filter_registerAll(L);
-        tolua_open(L);
-        tolua_module(L, "cc", 0);
-        tolua_beginmodule(L, "cc");
-        lua_engine_extension_nanovg_registerClass_NVGNode(L);
-        lua_engine_extension_nanovg_registerClass_NVGDrawNode(L);
-        tolua_endmodule(L);
-        lua_engine_extension_nanovg_extendClass_NVGDrawNode(L);
+        lua_engine_extension_nanovg_registerAll(L);
         lua_engine_extra_registerClass_HelperFunc(L);
     }
     lua_pop(L, 1);

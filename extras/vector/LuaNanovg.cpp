@@ -319,6 +319,17 @@ int lua_engine_extension_nanovg_NVGDrawNode_create(lua_State* L) {
 
 } // namespace
 
+int lua_engine_extension_nanovg_registerAll(lua_State* L) {
+    tolua_open(L);
+    tolua_module(L, "cc", 0);
+    tolua_beginmodule(L, "cc");
+    lua_engine_extension_nanovg_registerClass_NVGNode(L);
+    lua_engine_extension_nanovg_registerClass_NVGDrawNode(L);
+    tolua_endmodule(L);
+    lua_engine_extension_nanovg_extendClass_NVGDrawNode(L);
+    return 0;
+}
+
 int lua_engine_extension_nanovg_registerClass_NVGNode(lua_State* L) {
     registerScriptClass<NVGNode>(L, "NVGNode", "cc.NVGNode", "cc.Node", {});
     return 1;

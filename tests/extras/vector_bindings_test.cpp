@@ -35,13 +35,7 @@ protected:
         if (!registered) {
             // As the native extras opener does it.
             lua_pushvalue(L, LUA_GLOBALSINDEX);
-            tolua_open(L);
-            tolua_module(L, "cc", 0);
-            tolua_beginmodule(L, "cc");
-            lua_engine_extension_nanovg_registerClass_NVGNode(L);
-            lua_engine_extension_nanovg_registerClass_NVGDrawNode(L);
-            tolua_endmodule(L);
-            lua_engine_extension_nanovg_extendClass_NVGDrawNode(L);
+            lua_engine_extension_nanovg_registerAll(L);
             lua_pop(L, 1);
         }
         ASSERT_EQ(lua_gettop(L), 0);
