@@ -6,11 +6,11 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/2d/Layer.h"
-#include "engine/2d/NodeGrid.h"
 #include "engine/2d/Scene.h"
-#include "engine/actions/ActionGrid.h"
 #include "engine/base/Scheduler.h"
-#include "engine/renderer/Grid.h"
+#include "engine/grids/ActionGrid.h"
+#include "engine/grids/Grid.h"
+#include "engine/grids/NodeGrid.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/textures/Texture2D.h"
 #include "offscreen_bench.h"

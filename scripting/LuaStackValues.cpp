@@ -1,8 +1,8 @@
 // LuaStack: pushes of script values, and the call that collects results into
 // an engine array.
-#include "engine/base/legacy/Array.h"
-#include "engine/base/legacy/Numbers.h"
-#include "engine/base/legacy/String.h"
+#include "engine/legacy/Array.h"
+#include "engine/legacy/Numbers.h"
+#include "engine/legacy/String.h"
 #include "scripting/LuaStack.h"
 #include "scripting/tolua/tolua.h"
 

@@ -37,9 +37,9 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
 SOURCES = (".c", ".cpp", ".h", ".hpp")
 # The engine's families, bottom first (docs/architecture.md, "The engine's order").
 ENGINE_ORDER = [
-    "math", "base", "events", "renderer", "platform", "audio", "network", "textures", "2d", "sprites",
-    "actions", "particles", "label", "tilemaps", "drawing", "skeleton", "transitions", "3d", "physics",
-    "ui", "extension", "builder", "studio", "director",
+    "math", "base", "events", "renderer", "platform", "legacy", "audio", "network", "textures", "2d", "sprites",
+    "actions", "particles", "label", "menus", "tilemaps", "drawing", "grids", "skeleton", "transitions", "3d",
+    "physics", "ui", "extension", "builder", "studio", "director",
 ]
 UPWARD_INCLUDES = os.path.join("scripts", "engine_upward_includes.txt")
 

@@ -5,7 +5,6 @@
 #include "engine/2d/Node.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/RefOwnership.h"
-#include "engine/drawing/ProgressTimer.h"
 
 namespace engine {
 
@@ -171,45 +170,6 @@ void TintBy::update(float time) {
         return;
     _target->setColor(Color3B(toByte(_fromR + _deltaR * time), toByte(_fromG + _deltaG * time),
                               toByte(_fromB + _deltaB * time)));
-}
-
-// ---- ProgressTo / ProgressFromTo ------------------------------------------------------------
-
-ProgressTo* ProgressTo::create(float duration, float percent) {
-    auto* action = new ProgressTo();
-    action->initWithDuration(duration);
-    action->_to = percent;
-    return autoreleased(action);
-}
-
-void ProgressTo::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
-    if (!target)
-        return;
-    if (auto* timer = dynamic_cast<ProgressTimer*>(target))
-        _current = timer->getPercentage();
-    // A finished bar starts again from empty.
-    _from = _current == 100.0f ? 0.0f : _current;
-}
-
-void ProgressTo::update(float time) {
-    _current = _from + (_to - _from) * time;
-    if (auto* timer = dynamic_cast<ProgressTimer*>(_target))
-        timer->setPercentage(_current);
-}
-
-ProgressFromTo* ProgressFromTo::create(float duration, float fromPercentage, float toPercentage) {
-    auto* action = new ProgressFromTo();
-    action->initWithDuration(duration);
-    action->_from = fromPercentage;
-    action->_to = toPercentage;
-    return autoreleased(action);
-}
-
-void ProgressFromTo::update(float time) {
-    _current = _from + (_to - _from) * time;
-    if (auto* timer = dynamic_cast<ProgressTimer*>(_target))
-        timer->setPercentage(_current);
 }
 
 // ---- ActionTween -----------------------------------------------------------------------------

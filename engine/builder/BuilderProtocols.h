@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "engine/2d/MenuItem.h"
 #include "engine/extension/Control.h"
+#include "engine/menus/MenuItem.h"
 
 namespace engine {
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "engine/2d/MenuItem.h"
 #include "engine/2d/Node.h"
 #include "engine/base/Director.h"
 #include "engine/base/RefOwnership.h"
 #include "engine/builder/BuilderDocument.h"
 #include "engine/builder/CCBPropertyActions.h"
+#include "engine/menus/MenuItem.h"
 #include "engine/platform/FileUtils.h"
 
 namespace engine {

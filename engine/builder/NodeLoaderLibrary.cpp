@@ -1,11 +1,11 @@
 #include "engine/builder/NodeLoaderLibrary.h"
 
 #include "engine/2d/Layer.h"
-#include "engine/2d/Menu.h"
-#include "engine/2d/MenuItem.h"
 #include "engine/base/RefOwnership.h"
 #include "engine/extension/ControlButton.h"
 #include "engine/label/Label.h"
+#include "engine/menus/Menu.h"
+#include "engine/menus/MenuItem.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/ui/Scale9Sprite.h"
 

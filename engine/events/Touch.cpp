@@ -1,15 +1,13 @@
 #include "engine/events/Touch.h"
 
 #include "engine/base/Director.h"
-#include "engine/platform/GLView.h"
 
 namespace engine {
 
 Vec2 convertViewToGL(const Vec2& viewPoint) {
-    GLView* view = Director::getInstance()->getOpenGLView();
-    if (!view)
-        return viewPoint;
-    return Vec2(viewPoint.x, view->getDesignResolutionSize().height - viewPoint.y);
+    // Without a view there is no window to flip against.
+    Director* director = Director::getInstance();
+    return director->getOpenGLView() ? director->convertToGL(viewPoint) : viewPoint;
 }
 
 void Touch::setTouchInfo(int id, float x, float y) {

@@ -3,11 +3,11 @@
 
 #include <cmath>
 
-#include "engine/2d/NodeGrid.h"
-#include "engine/actions/ActionGrid.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/base/Scheduler.h"
-#include "engine/renderer/Grid.h"
+#include "engine/grids/ActionGrid.h"
+#include "engine/grids/Grid.h"
+#include "engine/grids/NodeGrid.h"
 #include "engine_test_support.h"
 
 namespace {

@@ -11,10 +11,11 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/base/Scheduler.h"
+#include "engine/drawing/ProgressActions.h"
 #include "engine/drawing/ProgressTimer.h"
+#include "engine/sprites/Animation.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/SpriteFrame.h"
-#include "engine/sprites/Animation.h"
 #include "engine_test_support.h"
 
 namespace {

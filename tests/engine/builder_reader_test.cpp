@@ -15,14 +15,14 @@
 #include <vector>
 
 #include "engine/2d/Layer.h"
-#include "engine/2d/Menu.h"
-#include "engine/2d/MenuItem.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
 #include "engine/builder/CCBReader.h"
 #include "engine/extension/ControlButton.h"
 #include "engine/label/Label.h"
+#include "engine/menus/Menu.h"
+#include "engine/menus/MenuItem.h"
 #include "engine/platform/FileUtils.h"
 #include "engine_test_support.h"
 

@@ -6,10 +6,10 @@
 #include "engine/2d/ClippingNode.h"
 #include "engine/2d/ClippingRectangleNode.h"
 #include "engine/2d/Layer.h"
-#include "engine/2d/NodeGrid.h"
 #include "engine/2d/ParallaxNode.h"
 #include "engine/2d/ProtectedNode.h"
-#include "engine/renderer/Grid.h"
+#include "engine/grids/Grid.h"
+#include "engine/grids/NodeGrid.h"
 #include "engine_test_support.h"
 
 using engine::Color3B;

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/2d/Menu.h"
-#include "engine/2d/MenuItem.h"
 #include "engine/2d/Scene.h"
 #include "engine/events/EventTouch.h"
 #include "engine/events/Touch.h"
 #include "engine/label/Label.h"
+#include "engine/menus/Menu.h"
+#include "engine/menus/MenuItem.h"
 #include "engine_test_support.h"
 
 using engine::Menu;

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/2d/NodeGrid.h"
 #include "engine/3d/Camera.h"
-#include "engine/actions/ActionGrid.h"
+#include "engine/grids/ActionGrid.h"
+#include "engine/grids/NodeGrid.h"
 #include "engine/sprites/Sprite.h"
 #include "support/gl_frame.h"
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/2d/NodeGrid.h"
-#include "engine/actions/ActionGrid.h"
 #include "engine/base/Log.h"
-#include "engine/renderer/Grid.h"
+#include "engine/grids/ActionGrid.h"
+#include "engine/grids/Grid.h"
+#include "engine/grids/NodeGrid.h"
 #include "engine/sprites/Sprite.h"
 #include "support/gl_frame.h"
 

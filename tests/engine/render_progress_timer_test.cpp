@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "engine/actions/ActionInterval.h"
+#include "engine/drawing/ProgressActions.h"
 #include "engine/drawing/ProgressTimer.h"
 #include "engine/sprites/Sprite.h"
 #include "support/gl_frame.h"

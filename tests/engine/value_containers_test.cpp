@@ -4,10 +4,10 @@
 #include "engine/base/Ref.h"
 #include "engine/base/Value.h"
 #include "engine/base/Vector.h"
-#include "engine/base/legacy/Array.h"
-#include "engine/base/legacy/Dictionary.h"
-#include "engine/base/legacy/Numbers.h"
-#include "engine/base/legacy/String.h"
+#include "engine/legacy/Array.h"
+#include "engine/legacy/Dictionary.h"
+#include "engine/legacy/Numbers.h"
+#include "engine/legacy/String.h"
 
 using namespace engine;
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/legacy/Array.h"
-#include "engine/base/legacy/Numbers.h"
-#include "engine/base/legacy/String.h"
+#include "engine/legacy/Array.h"
+#include "engine/legacy/Numbers.h"
+#include "engine/legacy/String.h"
 #include "scripthost_fixture.h"
 #include "scripting/LuaValue.h"
 #include "scripting/tolua/tolua_fix.h"

@@ -9,10 +9,10 @@
 #include "bindings/manual/manual_objects.h"
 #include "bindings/manual/manual_support.h"
 #include "engine/2d/Layer.h"
-#include "engine/2d/Menu.h"
-#include "engine/2d/MenuItem.h"
-#include "engine/actions/ActionGrid.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/grids/ActionGrid.h"
+#include "engine/menus/Menu.h"
+#include "engine/menus/MenuItem.h"
 #include "lua_engine_cc_classes.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include "bindings/manual/manual_support.h"
 #include "bindings/manual/cc/node_value_forms.h"
 #include "bindings/manual/physics/module.h"
-#include "engine/2d/MenuItem.h"
 #include "engine/2d/Node.h"
+#include "engine/menus/MenuItem.h"
 #include "lua_engine_cc_classes.h"
 #include "scripting/ScriptHandlerMgr.h"
 

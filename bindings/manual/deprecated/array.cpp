@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "bindings/manual/deprecated/support.h"
-#include "engine/base/legacy/Array.h"
+#include "engine/legacy/Array.h"
 #include "scripting/conversions/LuaObjectConversions.h"
 #include "scripting/tolua/tolua_fix.h"
 

@@ -10,8 +10,8 @@
 #include "bindings/ModuleRegistrars.h"
 #include "bindings/manual/deprecated/support.h"
 #include "engine/base/Ref.h"
-#include "engine/base/legacy/Array.h"
-#include "engine/base/legacy/String.h"
+#include "engine/legacy/Array.h"
+#include "engine/legacy/String.h"
 #include "scripting/conversions/LuaObjectConversions.h"
 #include "scripting/tolua/type_maps.h"
 

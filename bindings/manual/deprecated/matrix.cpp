@@ -1,7 +1,7 @@
 // The old matrix-stack globals over the director's model-view stack.
 
 #include "bindings/manual/deprecated/support.h"
-#include "engine/base/legacy/MatrixStack.h"
+#include "engine/legacy/MatrixStack.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "bindings/manual/deprecated/support.h"
-#include "engine/base/legacy/String.h"
+#include "engine/legacy/String.h"
 #include "scripting/tolua/tolua_fix.h"
 
 namespace {

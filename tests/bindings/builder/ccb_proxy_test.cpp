@@ -7,8 +7,8 @@
 
 #include "bindings/ModuleRegistrars.h"
 #include "engine/2d/Layer.h"
-#include "engine/2d/MenuItem.h"
 #include "engine/extension/ControlButton.h"
+#include "engine/menus/MenuItem.h"
 #include "engine/ui/Scale9Sprite.h"
 #include "tests/bindings/function_list_check.h"
 #include "lua_engine_builder_auto.h"

@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "bindings/manual/manual_support.h"
-#include "engine/2d/MenuItem.h"
+#include "engine/menus/MenuItem.h"
 #include "bindings/ModuleRegistrars.h"
 
 namespace manual_test {

@@ -10,12 +10,12 @@
 
 #include "tests/bindings/bindings_fixture.h"
 #include "engine/2d/Layer.h"
-#include "engine/2d/MenuItem.h"
 #include "engine/2d/Node.h"
 #include "engine/2d/Scene.h"
 #include "engine/events/EventCustom.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerCustom.h"
+#include "engine/menus/MenuItem.h"
 
 namespace bindings_test {
 namespace {

@@ -2,8 +2,8 @@
 // driven by the engine's own events and ticks.
 #include "tests/bindings/manual_fixture.h"
 
-#include "engine/2d/MenuItem.h"
 #include "engine/base/Director.h"
+#include "engine/menus/MenuItem.h"
 #include "scripting/LuaCallFunc.h"
 #include "scripting/ScriptHandlerMgr.h"
 

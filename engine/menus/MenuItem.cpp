@@ -1,4 +1,4 @@
-#include "engine/2d/MenuItem.h"
+#include "engine/menus/MenuItem.h"
 
 #include <cstdio>
 

@@ -1,13 +1,13 @@
-#include "engine/actions/ActionGrid.h"
+#include "engine/grids/ActionGrid.h"
 
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/2d/NodeGrid.h"
 #include "engine/actions/ReverseTime.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefOwnership.h"
+#include "engine/grids/NodeGrid.h"
 #include "engine/math/MathBase.h"
 
 namespace engine {

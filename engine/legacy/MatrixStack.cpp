@@ -1,4 +1,4 @@
-#include "engine/base/legacy/MatrixStack.h"
+#include "engine/legacy/MatrixStack.h"
 
 #include "engine/base/Director.h"
 

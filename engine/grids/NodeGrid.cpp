@@ -1,7 +1,7 @@
-#include "engine/2d/NodeGrid.h"
+#include "engine/grids/NodeGrid.h"
 
 #include "engine/base/RefOwnership.h"
-#include "engine/renderer/Grid.h"
+#include "engine/grids/Grid.h"
 
 namespace engine {
 

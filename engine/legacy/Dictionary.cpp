@@ -1,8 +1,8 @@
-#include "engine/base/legacy/Dictionary.h"
+#include "engine/legacy/Dictionary.h"
 
-#include "engine/base/legacy/Array.h"
-#include "engine/base/legacy/Numbers.h"
-#include "engine/base/legacy/String.h"
+#include "engine/legacy/Array.h"
+#include "engine/legacy/Numbers.h"
+#include "engine/legacy/String.h"
 
 namespace engine {
 

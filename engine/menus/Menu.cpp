@@ -1,4 +1,4 @@
-#include "engine/2d/Menu.h"
+#include "engine/menus/Menu.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/2d/Layer.h"
-#include "engine/2d/MenuItem.h"
 #include "engine/base/Value.h"
+#include "engine/menus/MenuItem.h"
 
 namespace engine {
 

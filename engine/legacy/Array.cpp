@@ -1,4 +1,4 @@
-#include "engine/base/legacy/Array.h"
+#include "engine/legacy/Array.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "engine/base/legacy/String.h"
+#include "engine/legacy/String.h"
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"

@@ -7,7 +7,7 @@
 
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
-#include "engine/renderer/Grid.h"
+#include "engine/grids/Grid.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/renderer/Grid.h"
+#include "engine/grids/Grid.h"
 
 #include <GL/glew.h>
 

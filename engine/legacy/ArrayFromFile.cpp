@@ -1,8 +1,8 @@
 // A property-list array read into the old containers.
 
-#include "engine/base/legacy/Array.h"
-#include "engine/base/legacy/Dictionary.h"
-#include "engine/base/legacy/String.h"
+#include "engine/legacy/Array.h"
+#include "engine/legacy/Dictionary.h"
+#include "engine/legacy/String.h"
 #include "engine/platform/FileUtils.h"
 
 namespace engine {
