@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/2d/Component.h"
 #include "engine/2d/NodeDestroyNotice.h"
@@ -16,6 +19,7 @@
 #include "engine/base/Scheduler.h"
 #include "engine/base/ScriptSupport.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/events/SceneGraphHooks.h"
 #include "engine/renderer/GLProgram.h"
 
 namespace engine {
@@ -37,6 +41,58 @@ void prefetchNodeBytes(const char* from, const char* to) {
         __builtin_prefetch(line);
     __builtin_prefetch(to - 1);
 }
+
+// ---- the scene graph as the event dispatcher walks it ----
+
+void collectNodesForDispatcher(Node* node, bool recursive, std::vector<Node*>* nodes) {
+    nodes->push_back(node);
+    if (recursive)
+        for (Node* child : node->getChildren())
+            collectNodesForDispatcher(child, true, nodes);
+}
+
+bool isNodeRunningForDispatcher(const Node* node) { return node->isRunning(); }
+
+// Drawing order: children below z 0, the node, the other children; nodes
+// then grouped by global z-order, lower groups drawn first.
+void visitInDrawingOrderForDispatcher(Node* node, std::map<float, std::vector<const Node*>>* buckets) {
+    node->sortAllChildren();
+    const Vector<Node*>& children = node->getChildren();
+    std::size_t i = 0;
+    for (; i < children.size(); ++i) {
+        Node* child = children.at(i);
+        if (child->getLocalZOrder() >= 0)
+            break;
+        visitInDrawingOrderForDispatcher(child, buckets);
+    }
+    (*buckets)[node->getGlobalZOrder()].push_back(node);
+    for (; i < children.size(); ++i)
+        visitInDrawingOrderForDispatcher(children.at(i), buckets);
+}
+
+void numberInDrawingOrderForDispatcher(std::unordered_map<const Node*, int>* order) {
+    Node* root = Director::getInstance()->getRunningScene();
+    if (!root)
+        return;
+    std::map<float, std::vector<const Node*>> buckets;
+    visitInDrawingOrderForDispatcher(root, &buckets);
+    int counter = 0;
+    for (const auto& bucket : buckets)
+        for (const Node* node : bucket.second)
+            (*order)[node] = ++counter;
+}
+
+// Nodes exist only with this file in the program, so the dispatcher learns
+// how to walk them here, before main.
+struct SceneGraphHooksRegistration {
+    SceneGraphHooksRegistration() {
+        SceneGraphHooks hooks;
+        hooks.collectNodes = collectNodesForDispatcher;
+        hooks.isNodeRunning = isNodeRunningForDispatcher;
+        hooks.numberInDrawingOrder = numberInDrawingOrderForDispatcher;
+        setSceneGraphHooks(hooks);
+    }
+} g_sceneGraphHooksRegistration;
 
 } // namespace
 

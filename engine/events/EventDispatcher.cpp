@@ -1,10 +1,7 @@
 #include "engine/events/EventDispatcher.h"
 
 #include <algorithm>
-#include <map>
 
-#include "engine/2d/Node.h"
-#include "engine/2d/Scene.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/events/EventCustom.h"
@@ -16,6 +13,7 @@
 #include "engine/events/EventListenerTouchAllAtOnce.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/events/EventTouch.h"
+#include "engine/events/SceneGraphHooks.h"
 
 namespace engine {
 
@@ -124,7 +122,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     associate(listener, node);
     listener->_fixedPriority = 0;
     // It hears events while its node runs; entering resumes it.
-    listener->_paused = !node->isRunning();
+    listener->_paused = !sceneGraphHooks().isNodeRunning(node);
     addListener(listener);
 }
 
@@ -201,10 +199,7 @@ void EventDispatcher::removeEventListenersForType(EventListener::Type listenerTy
 void EventDispatcher::collectTargets(Node* target, bool recursive, std::vector<Node*>* targets) const {
     if (!target)
         return;
-    targets->push_back(target);
-    if (recursive)
-        for (Node* child : target->getChildren())
-            collectTargets(child, true, targets);
+    sceneGraphHooks().collectNodes(target, recursive, targets);
 }
 
 void EventDispatcher::removeEventListenersForTarget(Node* target, bool recursive) {
@@ -271,38 +266,9 @@ std::size_t EventDispatcher::getListenerCount(const EventListener::ListenerID& l
 
 // ---- ordering ------------------------------------------------------------------
 
-namespace {
-
-// Drawing order: children below z 0, the node, the other children; nodes
-// then grouped by global z-order, lower groups drawn first.
-void visitInDrawingOrder(Node* node, std::map<float, std::vector<const Node*>>* buckets) {
-    node->sortAllChildren();
-    const Vector<Node*>& children = node->getChildren();
-    std::size_t i = 0;
-    for (; i < children.size(); ++i) {
-        Node* child = children.at(i);
-        if (child->getLocalZOrder() >= 0)
-            break;
-        visitInDrawingOrder(child, buckets);
-    }
-    (*buckets)[node->getGlobalZOrder()].push_back(node);
-    for (; i < children.size(); ++i)
-        visitInDrawingOrder(children.at(i), buckets);
-}
-
-} // namespace
-
 std::unordered_map<const Node*, int> EventDispatcher::computeNodeOrder() const {
     std::unordered_map<const Node*, int> order;
-    Node* root = Director::getInstance()->getRunningScene();
-    if (!root)
-        return order;
-    std::map<float, std::vector<const Node*>> buckets;
-    visitInDrawingOrder(root, &buckets);
-    int counter = 0;
-    for (const auto& bucket : buckets)
-        for (const Node* node : bucket.second)
-            order[node] = ++counter;
+    sceneGraphHooks().numberInDrawingOrder(&order);
     return order;
 }
 

@@ -9,7 +9,6 @@
 
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/renderer/GLStateCache.h"
 
 namespace engine {
@@ -217,19 +216,6 @@ bool GLProgram::initWithByteArrays(const char* vShaderByteArray, const char* fSh
     bindAttribLocation(ATTRIBUTE_NAME_TEX_COORD, VERTEX_ATTRIB_TEX_COORD);
     bindAttribLocation(ATTRIBUTE_NAME_NORMAL, VERTEX_ATTRIB_NORMAL);
     return true;
-}
-
-bool GLProgram::initWithFilenames(const std::string& vShaderFilename, const std::string& fShaderFilename) {
-    FileUtils* files = FileUtils::getInstance();
-    std::string vertex, fragment, problem;
-    if (!files->readFile(vShaderFilename, vertex, &problem) || !files->readFile(fShaderFilename, fragment, &problem) ||
-        vertex.empty() || fragment.empty()) {
-        engine::log("GLProgram: cannot read the shader files '%s' and '%s'%s%s", vShaderFilename.c_str(),
-                    fShaderFilename.c_str(), problem.empty() ? "" : ": ", problem.c_str());
-        reset();
-        return false;
-    }
-    return initWithByteArrays(vertex.c_str(), fragment.c_str());
 }
 
 bool GLProgram::link() {
