@@ -84,7 +84,7 @@ def kind_of(type_text):
 
 def default_text(cpp):
     cpp = cpp.replace("engine::", "").strip()
-    return {"std::string()": '""', "nullptr": "nil", "none": "nil"}.get(cpp, re.sub(r"^(-?\d+\.\d*)f$", r"\1", cpp))
+    return {"nullptr": "nil", "none": "nil"}.get(cpp, re.sub(r"^(-?\d+\.\d*)f$", r"\1", cpp))
 
 
 def param_text(param, name=None):
@@ -341,14 +341,10 @@ def parameter_names(table_cls, function, form):
     if DECLARATIONS is None:
         DECLARATIONS = engine_declarations.EngineDeclarations(ROOT)
     method = form.method
-    if form.call:
-        # A call expression names the engine function it hands the arguments to.
-        called = re.search(r"(\w+)\s*\(\{args\}\)", form.call) or re.search(
-            r"(?:\{class\}::|self->)(\w+)\s*\(", form.call)
-        if not called:
-            return None
-        method = called.group(1)
-    elif function.kind == "constructor":
+    if form.call and "{args}" not in form.call:
+        # A helper that is not handed the arguments passes none of them on.
+        return None
+    if function.kind == "constructor":
         method = None
     kinds = [engine_declarations.category_of_script_type(p.type.rstrip("!")) for p in form.params]
     return DECLARATIONS.names_for(table_cls.engine, method, kinds)

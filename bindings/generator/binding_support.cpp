@@ -22,3 +22,8 @@ int binding_invalid_arguments(lua_State* L, const char* binding)
     tolua_error(L, message, nullptr);
     return 0;
 }
+
+int binding_object_needed(lua_State* L, const char* label, const char* expected)
+{
+    return luaL_error(L, "%s: a %s is needed, got nil", label, expected);
+}

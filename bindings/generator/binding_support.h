@@ -27,6 +27,10 @@ int binding_wrong_count(lua_State* L, WrongCount kind, const char* label, int ar
 // Raises "invalid arguments in function '<binding>'"; never returns.
 int binding_invalid_arguments(lua_State* L, const char* binding);
 
+// Raises "<label>: a <expected> is needed, got nil" for a nil given where the
+// engine call cannot do without the object; never returns.
+int binding_object_needed(lua_State* L, const char* label, const char* expected);
+
 // Number readers of the generated bindings: a number or numeric string
 // converts. The value is read once and, as luaL_checknumber does, only a
 // zero (what a non-number reads as) is tested again.

@@ -22,6 +22,7 @@ C++ meant to be read and stepped through; nobody edits it by hand.
 
 import json
 import os
+import re
 import sys
 
 # ---------------------------------------------------------------------------
@@ -117,6 +118,23 @@ class TableError(Exception):
     pass
 
 
+# A row names C++ only through one helper function of its unit (a header in
+# bindings/manual/<unit>/, added by the family's "includes"), handed some of
+# L, self and the converted arguments: the logic lives in the helper.
+HELPER_CALL = re.compile(r"^[A-Za-z_]\w*\((?:(?:L|self|\{args\})(?:, (?:L|self|\{args\}))*)?\)$")
+
+# A default is a constant: a literal, a named constant, or a value of literal numbers (engine::Size(2, -2)).
+_NUMBER = r"-?\d+(?:\.\d*)?f?"
+DEFAULT_CONSTANT = re.compile(r'^(?:%s|true|false|nullptr|none|""|engine::(?:\w+::)*\w+(?:\(%s(?:, %s)*\))?)$'
+                              % (_NUMBER, _NUMBER, _NUMBER))
+
+
+def check_call(call):
+    if call is not None and not HELPER_CALL.match(call):
+        raise TableError("call must name one helper function and hand it only L, self or {args}, not '%s'" % call)
+    return call
+
+
 def is_object_type(t):
     return "." in t and not t.startswith("[")
 
@@ -144,6 +162,15 @@ class Param:
         self.default = None
         if "=" in text:
             text, self.default = text.split("=", 1)
+            if not DEFAULT_CONSTANT.match(self.default):
+                raise TableError("default must be a constant, not '%s'" % self.default)
+        # An object the engine call cannot do without: nil, which converts, is
+        # a script error once the whole form has converted.
+        self.needed = text.startswith("needed:")
+        if self.needed:
+            text = text[len("needed:"):]
+            if not is_object_type(text):
+                raise TableError("needed: takes an object type, not '%s'" % text)
         self.cast = None
         if ">" in text:
             text, self.cast = text.split(">", 1)
@@ -168,8 +195,8 @@ class Param:
             if self.default is None:
                 init = "{}"
             return "%s %s%s;" % (ctype, var, init)
-        if self.type.startswith("never:"):
-            return "%s %s{};" % (self.type[len("never:"):], var)
+        if self.never_converts:
+            return None  # the form always fails: no engine call uses it
         if self.is_callable:
             return None
         if self.type.startswith("["):
@@ -192,9 +219,15 @@ class Param:
         read = "luaval_to_object<%s>(L, %d, \"%s\", &%s)" % (cls, idx, script_name_of(self.type), var)
         return "(%s && %s != nullptr)" % (read, var) if self.required_object else read
 
+    @property
+    def never_converts(self):
+        return self.type.startswith("never:")
+
     def argument(self, var):
         if self.is_callable:
-            return "{}"  # the engine gets an empty callable; the script value is never read
+            # The engine gets an empty callable (of the named type, where the
+            # method is overloaded); the script value is never read.
+            return "%s()" % self.cast if self.cast else "{}"
         if self.type in READERS:
             expr = READERS[self.type][2].format(var=var)
         else:
@@ -210,7 +243,7 @@ class Form:
             row = {"params": row}
         self.params = [Param(p, namespaces) for p in row.get("params", [])]
         self.method = row.get("method", fn.method)
-        self.call = row.get("call", fn.call)
+        self.call = check_call(row.get("call", fn.call))
         self.result = row.get("result", fn.result)
         seen_default = False
         for p in self.params:
@@ -324,6 +357,14 @@ def emit_result(fn, form, call, indent):
     pad = " " * indent
     out = []
     res = form.result
+    if any(p.never_converts for p in form.params):
+        # The form always fails before it gets here: no engine call is written.
+        return [pad + "static_cast<void>(self); // not reached" if fn.kind == "method" else pad + "// not reached"]
+    for n, p in enumerate(form.params):
+        if p.needed:
+            out.append(pad + "if (!arg%d)" % n)
+            out.append(pad + "    return binding_object_needed(L, \"%s\", \"%s\");"
+                       % (fn.label, script_name_of(p.type)))
     if fn.kind == "constructor" and fn.cls.plain:
         out.append(pad + "auto* object = new %s(%s);" % (fn.cls.engine, call))
         out.append(pad + "tolua_pushusertype(L, object, \"%s\");" % fn.cls.script)

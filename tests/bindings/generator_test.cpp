@@ -62,7 +62,7 @@ protected:
 TEST_F(GeneratorTest, EmitsTheQuirksOfTheScheme)
 {
     writeModule("\"Ref\", \"Thing\"");
-    writeTable("things.json", R"({"classes": [
+    writeTable("things.json", R"T({"classes": [
       {"class": "Ref", "base": "", "functions": []},
       {"class": "Thing", "base": "Ref", "functions": [
         {"name": "endToLua", "method": "end"},
@@ -74,9 +74,12 @@ TEST_F(GeneratorTest, EmitsTheQuirksOfTheScheme)
         {"name": "setColor", "params": ["color4b=engine::Color4B::BLACK"]},
         {"name": "setCode", "params": ["int>engine::Thing::Code"]},
         {"name": "getItems", "result": "[cc.Thing]"},
-        {"name": "getVisiting", "kind": "static", "call": "{class}::_visiting", "result": "cc.Thing"}
+        {"name": "getVisiting", "kind": "static", "call": "thingVisiting()", "result": "cc.Thing"},
+        {"name": "grab", "params": ["int"], "call": "grabThing(L, self, {args})", "result": "bool"},
+        {"name": "setChild", "params": ["needed:cc.Thing", "int"]},
+        {"name": "setListener", "params": ["callable>engine::Thing::Listener"]}
       ]}
-    ]})");
+    ]})T");
     ASSERT_EQ(generate(), 0) << output;
     const std::string code = generated("cc_things.cpp");
 
@@ -90,6 +93,7 @@ TEST_F(GeneratorTest, EmitsTheQuirksOfTheScheme)
     // C strings, types without a reader, casts and defaults
     EXPECT_THAT(code, HasSubstr("self->setText(arg0.c_str())"));
     EXPECT_THAT(code, HasSubstr("false /* no conversion exists for this type */"));
+    EXPECT_THAT(code, Not(HasSubstr("engine::Thing::setAttrs(")));
     EXPECT_THAT(code, HasSubstr("engine::Color4B arg0 = engine::Color4B::BLACK;"));
     EXPECT_THAT(code, HasSubstr("self->setCode(static_cast<engine::Thing::Code>(arg0))"));
     // message kinds
@@ -99,7 +103,12 @@ TEST_F(GeneratorTest, EmitsTheQuirksOfTheScheme)
     // overload order is the table's order
     EXPECT_LT(code.find("// form 1: (vec3)"), code.find("// form 2: (vec2)"));
     EXPECT_THAT(code, HasSubstr("ccvector_to_luaval(L, result);"));
-    EXPECT_THAT(code, HasSubstr("auto&& result = engine::Thing::_visiting;"));
+    // a row's C++ is one helper call; an object the call needs; a typed empty callable
+    EXPECT_THAT(code, HasSubstr("auto&& result = thingVisiting();"));
+    EXPECT_THAT(code, HasSubstr("auto&& result = grabThing(L, self, arg0);"));
+    EXPECT_THAT(code, HasSubstr("if (!arg0)\n                return binding_object_needed(L, \"cc.Thing:setChild\", \"cc.Thing\");\n"
+                                "            self->setChild(arg0, arg1);"));
+    EXPECT_THAT(code, HasSubstr("self->setListener(engine::Thing::Listener())"));
     // the manifest holds each class's base and the names it binds
     EXPECT_THAT(generated("cc_manifest.cpp"), HasSubstr("{\"cc.Ref\", \"\", {}},"));
     EXPECT_THAT(generated("cc_manifest.cpp"), HasSubstr("{\"cc.Thing\", \"cc.Ref\", {\"endToLua\""));
@@ -192,6 +201,12 @@ const BadTable kBadTables[] = {
      "unknown result type 'widget'"},
     {"\"Base\"", R"({"classes": [{"class": "Base", "invalid_arguments": "ignore", "functions": []}]})",
      "unknown void_result or invalid_arguments"},
+    {"\"Base\"", R"T({"classes": [{"class": "Base", "functions": [{"name": "f", "call": "static_cast<engine::Ref*>({class}::create())"}]}]})T",
+     "bad.json: cc.Base.f: call must name one helper function and hand it only L, self or {args}"},
+    {"\"Base\"", R"T({"classes": [{"class": "Base", "functions": [{"name": "f", "forms": [{"params": ["int"], "call": "helper(arg0 + 1)"}]}]}]})T",
+     "bad.json: cc.Base.f: call must name one helper function"},
+    {"\"Base\"", R"T({"classes": [{"class": "Base", "functions": [{"name": "f", "params": ["string=std::string()"]}]}]})T",
+     "bad.json: cc.Base.f: default must be a constant, not 'std::string()'"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Generator, GeneratorRefuses, ::testing::ValuesIn(kBadTables),
