@@ -3,7 +3,7 @@
 // game goes on, and the program ends as it should.
 #include "host_process.h"
 
-#include "engine/websocket_flood_server.h"
+#include "tests/engine/network/websocket_flood_server.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "engine/network/WebSocket.h"
-#include "engine/websocket_test_server.h"
+#include "tests/engine/network/websocket_test_server.h"
 
 namespace manual_test {
 namespace {
