@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "engine/2d/Component.h"
+#include "engine/2d/NodeActionHost.h"
 #include "engine/2d/NodeDestroyNotice.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/2d/Scene.h"
-#include "engine/actions/ActionManager.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefOwnership.h"
@@ -102,7 +102,8 @@ Node::Node() {
     Director* director = Director::getInstance();
     assignRetained(_scheduler, director->getScheduler());
     assignRetained(_eventDispatcher, EventDispatcher::forDirector(director));
-    assignRetained(_actionManager, ActionManager::forDirector(director));
+    if (ActionManager* (*managerFor)(Director*) = nodeActionHooks().managerFor)
+        holdActionManager(managerFor(director));
 }
 
 Node::~Node() {
@@ -135,7 +136,7 @@ Node::~Node() {
     assignRetained(_userObject, static_cast<Ref*>(nullptr));
     assignRetained(_glProgramState, static_cast<GLProgramState*>(nullptr));
     assignRetained(_glProgram, static_cast<GLProgram*>(nullptr));
-    assignRetained(_actionManager, static_cast<ActionManager*>(nullptr));
+    holdActionManager(nullptr);
     assignRetained(_scheduler, static_cast<Scheduler*>(nullptr));
     assignRetained(_eventDispatcher, static_cast<EventDispatcher*>(nullptr));
 }

@@ -16,6 +16,7 @@ namespace engine {
 
 class Action;
 class ActionManager;
+class NodeActionHost;
 class Component;
 class ComponentContainer;
 class EventDispatcher;
@@ -379,6 +380,8 @@ protected:
     GLProgramState* programStateOrDefault(const char* programName);
     void pauseActions();
     void resumeActions();
+    // Holds the manager (null: none) through the host it is to the node.
+    void holdActionManager(ActionManager* actionManager);
     // Sends a life-cycle event to the script side, when the node has one.
     void sendNodeEventToScript(int action);
     // Puts the bodies of this subtree into the world of its scene (or out).
@@ -455,7 +458,10 @@ protected:
     Ref* _userObject = nullptr;
 
     Scheduler* _scheduler = nullptr;
+    // One manager, two views: the type scripts see, and the host the node
+    // calls (the cast between them is the actions family's).
     ActionManager* _actionManager = nullptr;
+    NodeActionHost* _actionHost = nullptr; // held
     EventDispatcher* _eventDispatcher = nullptr;
 
     bool _running = false;

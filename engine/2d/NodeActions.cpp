@@ -1,9 +1,8 @@
 // The node's side of actions: everything goes through its action manager,
-// which holds the node while it has actions.
+// which holds the node while it has actions, as the host it is to nodes.
 
 #include "engine/2d/Node.h"
-#include "engine/actions/Action.h"
-#include "engine/actions/ActionManager.h"
+#include "engine/2d/NodeActionHost.h"
 #include "engine/base/RefOwnership.h"
 
 namespace engine {
@@ -12,49 +11,55 @@ void Node::setActionManager(ActionManager* actionManager) {
     if (actionManager == _actionManager)
         return;
     stopAllActions();
-    assignRetained(_actionManager, actionManager);
+    holdActionManager(actionManager);
+}
+
+void Node::holdActionManager(ActionManager* actionManager) {
+    NodeActionHost* host = actionManager ? nodeActionHooks().hostOf(actionManager) : nullptr;
+    assignRetained(_actionHost, host);
+    _actionManager = actionManager;
 }
 
 Action* Node::runAction(Action* action) {
-    if (_actionManager && action)
-        _actionManager->addAction(action, this, !_running);
+    if (_actionHost && action)
+        _actionHost->addAction(action, this, !_running);
     return action;
 }
 
 void Node::stopAllActions() {
-    if (_actionManager)
-        _actionManager->removeAllActionsFromTarget(this);
+    if (_actionHost)
+        _actionHost->removeAllActionsFromTarget(this);
 }
 
 void Node::stopAction(Action* action) {
-    if (_actionManager && action)
-        _actionManager->removeAction(action);
+    if (_actionHost && action)
+        _actionHost->removeAction(action);
 }
 
 void Node::stopActionByTag(int tag) {
-    if (_actionManager)
-        _actionManager->removeActionByTag(tag, this);
+    if (_actionHost)
+        _actionHost->removeActionByTag(tag, this);
 }
 
 void Node::stopAllActionsByTag(int tag) {
-    if (_actionManager)
-        _actionManager->removeAllActionsByTag(tag, this);
+    if (_actionHost)
+        _actionHost->removeAllActionsByTag(tag, this);
 }
 
-Action* Node::getActionByTag(int tag) { return _actionManager ? _actionManager->getActionByTag(tag, this) : nullptr; }
+Action* Node::getActionByTag(int tag) { return _actionHost ? _actionHost->getActionByTag(tag, this) : nullptr; }
 
 ssize_t Node::getNumberOfRunningActions() const {
-    return _actionManager ? static_cast<ssize_t>(_actionManager->getNumberOfRunningActionsInTarget(this)) : 0;
+    return _actionHost ? static_cast<ssize_t>(_actionHost->getNumberOfRunningActionsInTarget(this)) : 0;
 }
 
 void Node::pauseActions() {
-    if (_actionManager)
-        _actionManager->pauseTarget(this);
+    if (_actionHost)
+        _actionHost->pauseTarget(this);
 }
 
 void Node::resumeActions() {
-    if (_actionManager)
-        _actionManager->resumeTarget(this);
+    if (_actionHost)
+        _actionHost->resumeTarget(this);
 }
 
 } // namespace engine

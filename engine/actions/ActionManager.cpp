@@ -267,4 +267,15 @@ void ActionManager::update(float dt) {
     }
 }
 
+namespace {
+NodeActionHost* actionHostOfManager(ActionManager* manager) { return manager; }
+} // namespace
+
+void connectNodeActions() {
+    NodeActionHooks hooks;
+    hooks.managerFor = &ActionManager::forDirector;
+    hooks.hostOf = actionHostOfManager;
+    setNodeActionHooks(hooks);
+}
+
 } // namespace engine

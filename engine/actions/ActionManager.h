@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/base/Ref.h"
+#include "engine/2d/NodeActionHost.h"
 #include "engine/base/Vector.h"
 
 namespace engine {
@@ -19,7 +19,7 @@ class Node;
 // another operation (releasing a target or an action can run code that
 // removes more): the records of targets are only deleted once the outermost
 // operation returns.
-class ActionManager : public Ref {
+class ActionManager : public NodeActionHost {
 public:
     ActionManager() = default;
     ~ActionManager() override;
@@ -28,17 +28,17 @@ public:
     // director's scheduler as a system update (before every other update).
     static ActionManager* forDirector(Director* director);
 
-    void addAction(Action* action, Node* target, bool paused);
+    void addAction(Action* action, Node* target, bool paused) final;
     void removeAllActions();
-    void removeAllActionsFromTarget(Node* target);
-    void removeAction(Action* action);
-    void removeActionByTag(int tag, Node* target);
-    void removeAllActionsByTag(int tag, Node* target);
-    Action* getActionByTag(int tag, const Node* target) const;
-    long getNumberOfRunningActionsInTarget(const Node* target) const;
+    void removeAllActionsFromTarget(Node* target) final;
+    void removeAction(Action* action) final;
+    void removeActionByTag(int tag, Node* target) final;
+    void removeAllActionsByTag(int tag, Node* target) final;
+    Action* getActionByTag(int tag, const Node* target) const final;
+    long getNumberOfRunningActionsInTarget(const Node* target) const final;
 
-    void pauseTarget(Node* target);
-    void resumeTarget(Node* target);
+    void pauseTarget(Node* target) final;
+    void resumeTarget(Node* target) final;
     // The targets that were running, for resumeTargets.
     Vector<Node*> pauseAllRunningActions();
     void resumeTargets(const Vector<Node*>& targetsToResume);
@@ -67,5 +67,9 @@ private:
     bool _currentTargetSalvaged = false;
     int _busy = 0; // operations under way; records are deleted when it drops to 0
 };
+
+// Lets nodes reach their action managers (NodeActionHooks); the director
+// calls it when it is made.
+void connectNodeActions();
 
 } // namespace engine

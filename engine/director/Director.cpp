@@ -41,8 +41,11 @@ void Director::destroyInstance() {
 
 Director::Director()
     : _scheduler(new Scheduler()), _renderer(new Renderer()), _lastUpdate(std::chrono::steady_clock::now()) {
-    // The action manager ticks on the scheduler from the first frame on, and
-    // listeners can be added before the first node exists.
+    // Nodes, below the families that serve them, reach those through hooks
+    // that are in place before the first node. The action manager ticks on
+    // the scheduler from the first frame on, and listeners can be added
+    // before the first node exists.
+    connectNodeActions();
     ActionManager::forDirector(this);
     EventDispatcher::forDirector(this);
 }
