@@ -354,7 +354,7 @@ def render_function(cls_name, fn, table_cls, manual_added, handwritten, class_fi
     generated = None
     if table_cls is not None:
         generated = next((f for f in table_cls.functions if f.name == fn), None)
-    hand = (generated is None or generated.extended_by is not None or (cls_name, fn) in manual_added)
+    hand = (generated is None or generated.hand_binding is not None or (cls_name, fn) in manual_added)
     cells_forms, cells_result, kind = [], [], ""
     if (cls_name, fn) in handwritten:
         forms, result = handwritten[(cls_name, fn)]

@@ -288,10 +288,14 @@ class Function:
             self.expect = row["expect"]
         else:
             self.expect = (self.forms[-1] if self.overloaded else self.forms[0]).required
-        # A hand-written function that scripts reach in place of this one.
-        self.extended_by = row.get("extended_by")
-        if self.extended_by is not None and (not isinstance(self.extended_by, str) or not self.extended_by):
-            raise TableError("extended_by must name the hand-written function")
+        # Scripts reach a hand-written function in place of this one; the
+        # generated one stays, for the hand-written one to hand forms to.
+        if "extended_by" in row:
+            raise TableError("extended_by is gone: give the row \"by_hand\": true")
+        by_hand = row.get("by_hand", False)
+        if not isinstance(by_hand, bool):
+            raise TableError("by_hand of a row is true or left out")
+        self.hand_binding = manual_binding_name(cls, self.name) if by_hand else None
         if self.kind == "static":
             self.message = "static_overloads" if self.overloaded else "static"
         else:
@@ -332,7 +336,12 @@ class Klass:
         if "pending" in row:
             raise TableError("%s: 'pending' is not a table key: the committed function list gives what is not bound"
                              % self.script)
-        names = [f.name for f in self.functions]
+        # Hand-written functions the class adds: names only, each defined as
+        # lua_manual_[<unit>_]<Class>_<name> in bindings/manual/<unit>/.
+        self.hand_added = row.get("by_hand", [])
+        if not isinstance(self.hand_added, list) or not all(isinstance(n, str) and n for n in self.hand_added):
+            raise TableError("%s: by_hand of a class lists the names of hand-written functions" % self.script)
+        names = [f.name for f in self.functions] + self.hand_added
         dup = {n for n in names if names.count(n) > 1}
         if dup:
             raise TableError("%s: script names given twice: %s" % (self.script, ", ".join(sorted(dup))))
@@ -340,6 +349,17 @@ class Klass:
 
 # ---------------------------------------------------------------------------
 # Code writers
+
+
+def manual_binding_name(cls, name):
+    """The hand-written function registered under name: lua_manual_[<unit>_]<Class>_<name>."""
+    return "%s%s_%s" % (cls.prefix.replace("lua_engine_", "lua_manual_", 1), cls.short, name)
+
+
+def hand_bindings(cls):
+    """(script name, C function) of every hand-written function the class registers."""
+    return [(fn.name, fn.hand_binding) for fn in cls.functions if fn.hand_binding] + \
+        [(name, manual_binding_name(cls, name)) for name in cls.hand_added]
 
 
 def emit_engine_call(fn, form, args):
@@ -483,8 +503,8 @@ def emit_overloads(fn):
 
 def emit_function(fn):
     out = []
-    if fn.extended_by:
-        out.append("// Scripts reach %s (hand-written) in place of this one." % fn.extended_by)
+    if fn.hand_binding:
+        out.append("// Scripts reach %s (hand-written) in place of this one." % fn.hand_binding)
     out += ["int %s(lua_State* L)" % fn.binding, "{"]
     if fn.kind == "method":
         out.append("    auto* self = tolua_checkself<%s>(L, %s, \"%s\", \"%s\");"
@@ -519,9 +539,11 @@ def emit_registrar(cls):
     out = ["int %sregisterClass_%s(lua_State* L)" % (cls.prefix, cls.short), "{"]
     out.append("    tolua_beginclass(L, \"%s\", \"%s\", \"%s\", %s, %d);"
                % (cls.short, cls.script, cls.base, collector_name(cls) if cls.plain else "nullptr",
-                  len(cls.functions)))
+                  len(cls.functions) + len(cls.hand_added)))
     for fn in cls.functions:
-        out.append("    tolua_function(L, \"%s\", %s);" % (fn.name, fn.binding))
+        out.append("    tolua_function(L, \"%s\", %s);" % (fn.name, fn.hand_binding or fn.binding))
+    for name in cls.hand_added:
+        out.append("    tolua_function(L, \"%s\", %s);" % (name, manual_binding_name(cls, name)))
     out.append("    tolua_endmodule(L);")
     out.append("    g_luaType[typeid(%s).name()] = \"%s\";" % (cls.engine, cls.script))
     out.append("    g_typeCast[\"%s\"] = \"%s\";" % (cls.short, cls.script))
@@ -681,6 +703,8 @@ def main(argv):
             for c in classes:
                 for fn in c.functions:
                     h.append("int %s(lua_State* L);" % fn.binding)
+                for _, hand in hand_bindings(c):
+                    h.append("int %s(lua_State* L); // hand-written" % hand)
                 if c.plain:
                     h.append("int %s(lua_State* L);" % collector_name(c))
                 h.append("int %sregisterClass_%s(lua_State* L);" % (prefix, c.short))
@@ -710,9 +734,11 @@ def main(argv):
                "    static const std::vector<BindingClassEntry> entries = {"]
         for c in ordered:
             built = ", ".join('"%s"' % fn.name for fn in c.functions)
-            # The rows a hand-written function takes the place of, when there are any.
-            by_hand = ", ".join('"%s"' % fn.name for fn in c.functions if fn.extended_by)
-            by_hand = ", {%s}" % by_hand if by_hand else ""
+            # The rows a hand-written function takes the place of, and the
+            # hand-written functions the class adds, when there are any.
+            replaced = ", ".join('"%s"' % fn.name for fn in c.functions if fn.hand_binding)
+            added = ", ".join('"%s"' % name for name in c.hand_added)
+            by_hand = ", {%s}, {%s}" % (replaced, added) if replaced or added else ""
             man.append("        {\"%s\", \"%s\", {%s}%s}," % (c.script, c.base, built, by_hand))
         man += ["    };", "    return entries;", "}", ""]
         outputs["%s_manifest.cpp" % unit] = "\n".join(man)

@@ -27,7 +27,8 @@ struct ListTotals {
 
 // Every listed class is registered under the listed base; every function a
 // class holds itself is listed, or named "class.function" in addedByHand
-// (hand-written functions outside the list, each of which must be there);
+// (hand-written functions outside the list, each of which must be there) or
+// added by the tables' "by_hand" lists;
 // the listed, the pending and the classes are counted and must match
 // expected. With a manifest, every generated class is listed under its
 // base and every generated function is listed and registered.
@@ -39,6 +40,12 @@ inline void expectModuleMatchesList(lua_State* L, const std::string& listFile, c
     ASSERT_FALSE(listedClasses.empty()) << listFile;
     ListTotals found;
     int added = 0;
+    // What the tables add by hand ("by_hand" lists) is registered by the
+    // registrars too; the unit's hand-written list names it.
+    std::set<std::string> addedByTables;
+    for (size_t i = 0; manifest && i < manifest->size(); ++i)
+        for (const char* f : (*manifest)[i].added)
+            addedByTables.insert(std::string((*manifest)[i].scriptClass) + "." + f);
     for (const auto& [name, entry] : listedClasses) {
         SCOPED_TRACE(name);
         ++found.classes;
@@ -61,7 +68,8 @@ inline void expectModuleMatchesList(lua_State* L, const std::string& listFile, c
             found.pending += live.count(f) == 0;
         for (const auto& f : live) {
             const bool byHand = addedByHand.count(name + "." + f) > 0;
-            EXPECT_TRUE(listed.count(f) || byHand) << f << " is registered but not listed";
+            EXPECT_TRUE(listed.count(f) || byHand || addedByTables.count(name + "." + f))
+                << f << " is registered but not listed";
             added += byHand;
         }
     }

@@ -139,17 +139,26 @@ TEST_F(GeneratorTest, AUnitNamesItsFunctionsFilesAndRegistrarsAndUsesBasesOfOthe
     EXPECT_THAT(generated("lua_engine_ui_auto.h"), HasSubstr("const std::vector<BindingClassEntry>& lua_engine_ui_manifest();"));
 }
 
-TEST_F(GeneratorTest, ARowReplacedByAHandWrittenFunctionSaysSoAndTheClassGetsItsCheckedSelfTrait)
+TEST_F(GeneratorTest, HandWrittenFunctionsAreDeclaredAndRegisteredInTheirPlace)
 {
     writeModule("\"Sprite\"");
-    writeTable("sprites.json", R"({"classes": [{"class": "Sprite", "base": "", "functions": [
-        {"name": "setBlendFunc", "params": ["int"], "extended_by": "setBlendFunc<engine::Sprite>"}]}]})");
+    writeTable("sprites.json", R"({"classes": [{"class": "Sprite", "base": "", "by_hand": ["getDescendants"],
+        "functions": [{"name": "setBlendFunc", "params": ["int"], "by_hand": true}, {"name": "getTag"}]}]})");
     ASSERT_EQ(generate(), 0) << output;
-    EXPECT_THAT(generated("cc_sprites.cpp"),
-                HasSubstr("// Scripts reach setBlendFunc<engine::Sprite> (hand-written) in place of this one.\n"
-                          "int lua_engine_Sprite_setBlendFunc(lua_State* L)"));
-    // the manifest names the replaced rows, which the registration test holds against the live classes
-    EXPECT_THAT(generated("cc_manifest.cpp"), HasSubstr("{\"cc.Sprite\", \"\", {\"setBlendFunc\"}, {\"setBlendFunc\"}},"));
+    const std::string code = generated("cc_sprites.cpp");
+    // the replaced row's generated function stays, for the hand-written one to hand forms to
+    EXPECT_THAT(code, HasSubstr("// Scripts reach lua_manual_Sprite_setBlendFunc (hand-written) in place of this one.\n"
+                                "int lua_engine_Sprite_setBlendFunc(lua_State* L)"));
+    EXPECT_THAT(code, HasSubstr("tolua_beginclass(L, \"Sprite\", \"cc.Sprite\", \"\", nullptr, 3);\n"
+                                "    tolua_function(L, \"setBlendFunc\", lua_manual_Sprite_setBlendFunc);\n"
+                                "    tolua_function(L, \"getTag\", lua_engine_Sprite_getTag);\n"
+                                "    tolua_function(L, \"getDescendants\", lua_manual_Sprite_getDescendants);\n"));
+    const std::string header = generated("lua_engine_cc_auto.h");
+    EXPECT_THAT(header, HasSubstr("int lua_manual_Sprite_setBlendFunc(lua_State* L); // hand-written"));
+    EXPECT_THAT(header, HasSubstr("int lua_manual_Sprite_getDescendants(lua_State* L); // hand-written"));
+    // the manifest names the replaced rows and the added functions
+    EXPECT_THAT(generated("cc_manifest.cpp"),
+                HasSubstr("{\"cc.Sprite\", \"\", {\"setBlendFunc\", \"getTag\"}, {\"setBlendFunc\"}, {\"getDescendants\"}},"));
     EXPECT_THAT(generated("lua_engine_cc_classes.h"),
                 HasSubstr("template <> struct BindingScriptClass<engine::Sprite> { static constexpr const char* name = "
                           "\"cc.Sprite\"; };"));
@@ -207,6 +216,12 @@ const BadTable kBadTables[] = {
      "bad.json: cc.Base.f: call must name one helper function"},
     {"\"Base\"", R"T({"classes": [{"class": "Base", "functions": [{"name": "f", "params": ["string=std::string()"]}]}]})T",
      "bad.json: cc.Base.f: default must be a constant, not 'std::string()'"},
+    {"\"Base\"", R"({"classes": [{"class": "Base", "by_hand": ["f"], "functions": [{"name": "f"}]}]})",
+     "script names given twice: f"},
+    {"\"Base\"", R"({"classes": [{"class": "Base", "functions": [{"name": "f", "by_hand": "f in f.cpp"}]}]})",
+     "by_hand of a row is true or left out"},
+    {"\"Base\"", R"({"classes": [{"class": "Base", "functions": [{"name": "f", "extended_by": "f in f.cpp"}]}]})",
+     "extended_by is gone"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Generator, GeneratorRefuses, ::testing::ValuesIn(kBadTables),

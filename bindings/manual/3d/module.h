@@ -6,7 +6,6 @@
 
 int lua_engine_3d_openModule(lua_State* L);
 int lua_engine_3d_registerManual(lua_State* L);
-int lua_engine_3d_extendClass_Sprite3D(lua_State* L);
 // cc.Bone3D: bone results and arguments need a class; it has no functions.
 int lua_engine_3d_registerBone3D(lua_State* L);
 // Drops the model cache and empties every script box of it.

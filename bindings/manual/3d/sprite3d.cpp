@@ -13,9 +13,7 @@
 #include "scripting/LuaEngine.h"
 #include "scripting/LuaStack.h"
 
-namespace {
-
-int sprite3DSetBlendFunc(lua_State* L)
+int lua_manual_3d_Sprite3D_setBlendFunc(lua_State* L)
 {
     tolua_Error err;
     if (manual_argc(L) == 2 && tolua_isusertype(L, 1, "cc.Sprite3D", 0, &err)) {
@@ -30,6 +28,8 @@ int sprite3DSetBlendFunc(lua_State* L)
     }
     return lua_engine_3d_Sprite3D_setBlendFunc(L);
 }
+
+namespace {
 
 // Sprites whose own box a script was given, by node address, so the box
 // can be emptied when the sprite dies.
@@ -51,7 +51,9 @@ void emptyBoxOfDeadSprite(engine::Node* node)
     g_boxesGiven.erase(it);
 }
 
-int sprite3DGetAABB(lua_State* L)
+} // namespace
+
+int lua_manual_3d_Sprite3D_getAABB(lua_State* L)
 {
     auto* sprite = checkSelf<engine::Sprite3D>(L, 1, "cc.Sprite3D:getAABB");
     if (manual_argc(L) != 0)
@@ -65,7 +67,7 @@ int sprite3DGetAABB(lua_State* L)
     return 1;
 }
 
-int sprite3DCreateAsync(lua_State* L)
+int lua_manual_3d_Sprite3D_createAsync(lua_State* L)
 {
     const int argc = manual_argc(L);
     std::string model, texture;
@@ -100,8 +102,6 @@ int sprite3DCreateAsync(lua_State* L)
     return 1;
 }
 
-} // namespace
-
 int lua_engine_3d_registerBone3D(lua_State* L)
 {
     tolua_beginclass(L, "Bone3D", "cc.Bone3D", "cc.Ref", nullptr, -1);
@@ -109,16 +109,6 @@ int lua_engine_3d_registerBone3D(lua_State* L)
     g_luaType[typeid(engine::Bone3D).name()] = "cc.Bone3D";
     g_typeCast["Bone3D"] = "cc.Bone3D";
     return 1;
-}
-
-int lua_engine_3d_extendClass_Sprite3D(lua_State* L)
-{
-    static const luaL_Reg functions[] = {{"setBlendFunc", sprite3DSetBlendFunc},
-                                         {"getAABB", sprite3DGetAABB},
-                                         {"createAsync", sprite3DCreateAsync},
-                                         {nullptr, nullptr}};
-    manual_extend_class(L, "cc.Sprite3D", functions);
-    return 0;
 }
 
 void lua_engine_3d_destroySprite3DCache(lua_State* L)
@@ -133,7 +123,6 @@ int lua_engine_3d_openModule(lua_State* L)
     lua_getglobal(L, "_G");
     if (lua_istable(L, -1)) {
         lua_engine_3d_registerAll(L);
-        lua_engine_3d_extendClass_Sprite3D(L);
         lua_engine_3d_registerManual(L);
     }
     lua_pop(L, 1);

@@ -37,73 +37,43 @@ int setBlendFunc(lua_State* L) {
     return 0;
 }
 
-// The draw node's point-list forms (drawPolygon ... drawPoints) go before setBlendFunc.
-const luaL_Reg kDrawNodeFunctions[] = {
-    {"setBlendFunc", setBlendFunc<engine::DrawNode, lua_engine_DrawNode_setBlendFunc>},
-    {nullptr, nullptr},
-};
-const luaL_Reg kSpriteFunctions[] = {
-    {"setBlendFunc", setBlendFunc<engine::Sprite, lua_engine_Sprite_setBlendFunc>},
-    {nullptr, nullptr},
-};
-const luaL_Reg kLayerColorFunctions[] = {
-    {"setBlendFunc", setBlendFunc<engine::LayerColor, lua_engine_LayerColor_setBlendFunc>},
-    {nullptr, nullptr},
-};
 const luaL_Reg kSpriteBatchNodeFunctions[] = {
     {"getDescendants", lua_engine_SpriteBatchNode_getDescendants},
-    {"setBlendFunc", setBlendFunc<engine::SpriteBatchNode, lua_engine_SpriteBatchNode_setBlendFunc>},
-    {nullptr, nullptr},
-};
-const luaL_Reg kParticleSystemFunctions[] = {
-    {"setBlendFunc", setBlendFunc<engine::ParticleSystem, lua_engine_ParticleSystem_setBlendFunc>},
-    {nullptr, nullptr},
-};
-const luaL_Reg kParticleBatchNodeFunctions[] = {
-    {"setBlendFunc", setBlendFunc<engine::ParticleBatchNode, lua_engine_ParticleBatchNode_setBlendFunc>},
-    {nullptr, nullptr},
-};
-const luaL_Reg kMotionStreakFunctions[] = {
-    {"setBlendFunc", setBlendFunc<engine::MotionStreak, lua_engine_MotionStreak_setBlendFunc>},
-    {nullptr, nullptr},
-};
-const luaL_Reg kAtlasNodeFunctions[] = {
-    {"setBlendFunc", setBlendFunc<engine::AtlasNode, lua_engine_AtlasNode_setBlendFunc>},
     {nullptr, nullptr},
 };
 
 } // namespace
 
+int lua_manual_DrawNode_setBlendFunc(lua_State* L) {
+    return setBlendFunc<engine::DrawNode, lua_engine_DrawNode_setBlendFunc>(L);
+}
+int lua_manual_Sprite_setBlendFunc(lua_State* L) {
+    return setBlendFunc<engine::Sprite, lua_engine_Sprite_setBlendFunc>(L);
+}
+int lua_manual_LayerColor_setBlendFunc(lua_State* L) {
+    return setBlendFunc<engine::LayerColor, lua_engine_LayerColor_setBlendFunc>(L);
+}
+int lua_manual_SpriteBatchNode_setBlendFunc(lua_State* L) {
+    return setBlendFunc<engine::SpriteBatchNode, lua_engine_SpriteBatchNode_setBlendFunc>(L);
+}
+int lua_manual_ParticleSystem_setBlendFunc(lua_State* L) {
+    return setBlendFunc<engine::ParticleSystem, lua_engine_ParticleSystem_setBlendFunc>(L);
+}
+int lua_manual_ParticleBatchNode_setBlendFunc(lua_State* L) {
+    return setBlendFunc<engine::ParticleBatchNode, lua_engine_ParticleBatchNode_setBlendFunc>(L);
+}
+int lua_manual_MotionStreak_setBlendFunc(lua_State* L) {
+    return setBlendFunc<engine::MotionStreak, lua_engine_MotionStreak_setBlendFunc>(L);
+}
+int lua_manual_AtlasNode_setBlendFunc(lua_State* L) {
+    return setBlendFunc<engine::AtlasNode, lua_engine_AtlasNode_setBlendFunc>(L);
+}
+
 int lua_engine_extendClass_DrawNode(lua_State* L) {
     lua_engine_DrawNode_drawForms(L);
-    manual_extend_class(L, "cc.DrawNode", kDrawNodeFunctions);
-    return 0;
-}
-int lua_engine_extendClass_Sprite(lua_State* L) {
-    manual_extend_class(L, "cc.Sprite", kSpriteFunctions);
-    return 0;
-}
-int lua_engine_extendClass_LayerColor(lua_State* L) {
-    manual_extend_class(L, "cc.LayerColor", kLayerColorFunctions);
     return 0;
 }
 int lua_engine_extendClass_SpriteBatchNode(lua_State* L) {
     manual_extend_class(L, "cc.SpriteBatchNode", kSpriteBatchNodeFunctions);
-    return 0;
-}
-int lua_engine_extendClass_MotionStreak(lua_State* L) {
-    manual_extend_class(L, "cc.MotionStreak", kMotionStreakFunctions);
-    return 0;
-}
-int lua_engine_extendClass_AtlasNode(lua_State* L) {
-    manual_extend_class(L, "cc.AtlasNode", kAtlasNodeFunctions);
-    return 0;
-}
-int lua_engine_extendClass_ParticleSystem(lua_State* L) {
-    manual_extend_class(L, "cc.ParticleSystem", kParticleSystemFunctions);
-    return 0;
-}
-int lua_engine_extendClass_ParticleBatchNode(lua_State* L) {
-    manual_extend_class(L, "cc.ParticleBatchNode", kParticleBatchNodeFunctions);
     return 0;
 }

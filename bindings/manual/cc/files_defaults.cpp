@@ -6,14 +6,13 @@
 #include "engine/base/Log.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/platform/FileUtils.h"
+#include "lua_engine_cc_auto.h"
 #include "lua_engine_cc_classes.h"
-
-namespace {
 
 // The whole content, zero bytes included (stopping at the first one would
 // lose data); nil when the file is missing, and nil with one log line when it
 // is refused (a device, a FIFO, a folder, over the cap).
-int FileUtils_getStringFromFile(lua_State* L) {
+int lua_manual_FileUtils_getStringFromFile(lua_State* L) {
     constexpr const char* label = "cc.FileUtils:getStringFromFile";
     auto* files = checkSelf<engine::FileUtils>(L, 1, label);
     const int argc = manual_argc(L);
@@ -32,26 +31,11 @@ int FileUtils_getStringFromFile(lua_State* L) {
 }
 
 // The singleton is not reference counted: a plain box, not tracked by the reference maps.
-int UserDefault_getInstance(lua_State* L) {
+int lua_manual_UserDefault_getInstance(lua_State* L) {
     constexpr const char* label = "cc.UserDefault:getInstance";
     const int argc = manual_argc(L);
     if (argc != 0)
         return manual_wrong_count(L, label, argc, 0);
     tolua_pushusertype(L, engine::UserDefault::getInstance(), "cc.UserDefault");
     return 1;
-}
-
-const luaL_Reg kFileUtilsFunctions[] = {{"getStringFromFile", FileUtils_getStringFromFile}, {nullptr, nullptr}};
-const luaL_Reg kUserDefaultFunctions[] = {{"getInstance", UserDefault_getInstance}, {nullptr, nullptr}};
-
-} // namespace
-
-int lua_engine_extendClass_FileUtils(lua_State* L) {
-    manual_extend_class(L, "cc.FileUtils", kFileUtilsFunctions);
-    return 0;
-}
-
-int lua_engine_extendClass_UserDefault(lua_State* L) {
-    manual_extend_class(L, "cc.UserDefault", kUserDefaultFunctions);
-    return 0;
 }

@@ -30,12 +30,7 @@ constexpr Extender kExtenders[] = {
     lua_engine_extendClass_BezierBy,
     lua_engine_extendClass_BezierTo,
     lua_engine_extendClass_DrawNode,
-    lua_engine_extendClass_Sprite,
-    lua_engine_extendClass_LayerColor,
     lua_engine_extendClass_LayerMultiplex,
-    lua_engine_extendClass_ParticleSystem,
-    lua_engine_extendClass_FileUtils,
-    lua_engine_extendClass_UserDefault,
     lua_engine_extendClass_GLProgram,
     lua_engine_extendClass_Texture2D,
     lua_engine_extendClass_SpriteBatchNode,
@@ -47,9 +42,6 @@ constexpr Extender kExtenders[] = {
     lua_engine_extendClass_EventListenerAcceleration,
     lua_engine_extendClass_ActionCamera,
     lua_engine_extendClass_GridAction,
-    lua_engine_extendClass_MotionStreak,
-    lua_engine_extendClass_AtlasNode,
-    lua_engine_extendClass_ParticleBatchNode,
     lua_engine_extendClass_Label,
     lua_engine_extendClass_TMXTiledMap,
     lua_engine_extendClass_Console,
@@ -62,7 +54,7 @@ constexpr Extender kExtenders[] = {
     lua_engine_extendClass_Camera,
 };
 
-static_assert(sizeof(kExtenders) / sizeof(kExtenders[0]) == 50, "module cc has fifty extenders");
+static_assert(sizeof(kExtenders) / sizeof(kExtenders[0]) == 42, "module cc has forty-two extenders");
 
 } // namespace
 

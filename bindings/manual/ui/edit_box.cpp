@@ -3,6 +3,7 @@
 #include "bindings/manual/manual_support.h"
 #include "bindings/manual/ui/module.h"
 #include "engine/ui/EditBox.h"
+#include "lua_engine_ui_auto.h"
 #include "lua_engine_ui_classes.h"
 
 namespace {
@@ -11,7 +12,9 @@ using engine::ui::EditBox;
 
 constexpr const char* kCountMessage = "%s function of EditBox  has wrong number of arguments: %d, was expecting %d\n";
 
-int EditBox_registerScriptEditBoxHandler(lua_State* L) {
+} // namespace
+
+int lua_manual_ui_EditBox_registerScriptEditBoxHandler(lua_State* L) {
     if (!L)
         return 0;
     constexpr const char* label = "ccui.EditBox:registerScriptEditBoxHandler";
@@ -23,7 +26,7 @@ int EditBox_registerScriptEditBoxHandler(lua_State* L) {
     return 0;
 }
 
-int EditBox_unregisterScriptEditBoxHandler(lua_State* L) {
+int lua_manual_ui_EditBox_unregisterScriptEditBoxHandler(lua_State* L) {
     if (!L)
         return 0;
     constexpr const char* label = "ccui.EditBox:unregisterScriptEditBoxHandler";
@@ -32,18 +35,5 @@ int EditBox_unregisterScriptEditBoxHandler(lua_State* L) {
     if (argc != 0)
         return luaL_error(L, kCountMessage, label, argc, 0);
     box->unregisterScriptEditBoxHandler();
-    return 0;
-}
-
-const luaL_Reg kFunctions[] = {
-    {"registerScriptEditBoxHandler", EditBox_registerScriptEditBoxHandler},
-    {"unregisterScriptEditBoxHandler", EditBox_unregisterScriptEditBoxHandler},
-    {nullptr, nullptr},
-};
-
-} // namespace
-
-int lua_engine_ui_extendClass_EditBox(lua_State* L) {
-    manual_extend_class(L, "ccui.EditBox", kFunctions);
     return 0;
 }

@@ -11,11 +11,7 @@ using Extender = int (*)(lua_State*);
 
 // The order is part of the contract: a name set twice keeps the later function.
 constexpr Extender kExtenders[] = {
-    lua_engine_ui_extendClass_Widget,        lua_engine_ui_extendClass_CheckBox,
-    lua_engine_ui_extendClass_Slider,        lua_engine_ui_extendClass_TextField,
-    lua_engine_ui_extendClass_PageView,      lua_engine_ui_extendClass_ScrollView,
-    lua_engine_ui_extendClass_ListView,      lua_engine_ui_extendClass_LayoutParameter,
-    lua_engine_ui_extendClass_EditBox,
+    lua_engine_ui_extendClass_LayoutParameter,
 };
 
 } // namespace

@@ -5,15 +5,7 @@
 
 #include <lua.hpp>
 
-int lua_engine_ui_extendClass_Widget(lua_State* L);
-int lua_engine_ui_extendClass_CheckBox(lua_State* L);
-int lua_engine_ui_extendClass_Slider(lua_State* L);
-int lua_engine_ui_extendClass_TextField(lua_State* L);
-int lua_engine_ui_extendClass_PageView(lua_State* L);
-int lua_engine_ui_extendClass_ScrollView(lua_State* L);
-int lua_engine_ui_extendClass_ListView(lua_State* L);
 int lua_engine_ui_extendClass_LayoutParameter(lua_State* L);
-int lua_engine_ui_extendClass_EditBox(lua_State* L);
 int lua_engine_ui_extendClass_EventListenerFocus(lua_State* L);
 
 int lua_engine_ui_registerManual(lua_State* L);

@@ -11,6 +11,7 @@
 #include "engine/ui/PageView.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/TextWidgets.h"
+#include "lua_engine_ui_auto.h"
 #include "lua_engine_ui_classes.h"
 #include "scripting/LuaEngine.h"
 #include "scripting/LuaStack.h"
@@ -58,7 +59,14 @@ using engine::ui::Slider;
 using engine::ui::TextField;
 using engine::ui::Widget;
 
-int Widget_addTouchEventListener(lua_State* L) {
+// Through the virtual setter, so derived views' overrides receive it.
+void addScrollViewListener(ScrollView* view, int handler) {
+    view->addEventListener(ScrollView::ccScrollViewCallback(senderAndType<ScrollView::EventType>(handler)));
+}
+
+} // namespace
+
+int lua_manual_ui_Widget_addTouchEventListener(lua_State* L) {
     return addListener<Widget>(
         L, "ccui.Widget:addTouchEventListener",
         "'addTouchEventListener' function of Widget has wrong number of arguments: %d, was expecting %d\n",
@@ -67,7 +75,7 @@ int Widget_addTouchEventListener(lua_State* L) {
         });
 }
 
-int Widget_addClickEventListener(lua_State* L) {
+int lua_manual_ui_Widget_addClickEventListener(lua_State* L) {
     return addListener<Widget>(
         L, "ccui.Widget:addClickEventListener",
         "'addClickEventListener' function of Widget has wrong number of arguments: %d, was expecting %d\n",
@@ -81,21 +89,21 @@ int Widget_addClickEventListener(lua_State* L) {
         });
 }
 
-int CheckBox_addEventListener(lua_State* L) {
+int lua_manual_ui_CheckBox_addEventListener(lua_State* L) {
     return addListener<CheckBox>(
         L, "ccui.CheckBox:addEventListener",
         "'addEventListener' function of CheckBox has wrong number of arguments: %d, was expecting %d\n",
         [](CheckBox* box, int handler) { box->addEventListener(senderAndType<CheckBox::EventType>(handler)); });
 }
 
-int Slider_addEventListener(lua_State* L) {
+int lua_manual_ui_Slider_addEventListener(lua_State* L) {
     return addListener<Slider>(
         L, "ccui.Slider:addEventListener",
         "'addEventListener' function of Slider has wrong number of arguments: %d, was expecting %d\n",
         [](Slider* slider, int handler) { slider->addEventListener(senderAndType<Slider::EventType>(handler)); });
 }
 
-int TextField_addEventListener(lua_State* L) {
+int lua_manual_ui_TextField_addEventListener(lua_State* L) {
     return addListener<TextField>(
         L, "ccui.TextField:addEventListener",
         "'addEventListener' function of TextField has wrong number of arguments: %d, was expecting %d\n",
@@ -104,7 +112,7 @@ int TextField_addEventListener(lua_State* L) {
         });
 }
 
-int PageView_addEventListener(lua_State* L) {
+int lua_manual_ui_PageView_addEventListener(lua_State* L) {
     return addListener<PageView>(
         L, "ccui.PageView:addEventListener",
         "'addEventListener' function of PageView has wrong number of arguments: %d, was expecting %d\n",
@@ -113,7 +121,7 @@ int PageView_addEventListener(lua_State* L) {
         });
 }
 
-int PageView_addScrollEventListener(lua_State* L) {
+int lua_manual_ui_PageView_addScrollEventListener(lua_State* L) {
     return addListener<PageView>(
         L, "ccui.PageView:addScrollEventListener",
         "'addScrollEventListener' function of PageView has wrong number of arguments: %d, was expecting %d\n",
@@ -127,19 +135,14 @@ int PageView_addScrollEventListener(lua_State* L) {
         });
 }
 
-// Through the virtual setter, so derived views' overrides receive it.
-void addScrollViewListener(ScrollView* view, int handler) {
-    view->addEventListener(ScrollView::ccScrollViewCallback(senderAndType<ScrollView::EventType>(handler)));
-}
-
-int ScrollView_addEventListener(lua_State* L) {
+int lua_manual_ui_ScrollView_addEventListener(lua_State* L) {
     return addListener<ScrollView>(
         L, "ccui.ScrollView:addEventListener",
         "'addEventListener' function of ScrollView has wrong number of arguments: %d, was expecting %d\n",
         addScrollViewListener);
 }
 
-int ListView_addEventListener(lua_State* L) {
+int lua_manual_ui_ListView_addEventListener(lua_State* L) {
     return addListener<ListView>(
         L, "ccui.ListView:addEventListener",
         "'addEventListener' function of ListView has wrong number of arguments: %d, was expecting %d\n",
@@ -148,60 +151,9 @@ int ListView_addEventListener(lua_State* L) {
         });
 }
 
-int ListView_addScrollViewEventListener(lua_State* L) {
+int lua_manual_ui_ListView_addScrollViewEventListener(lua_State* L) {
     return addListener<ListView>(
         L, "ccui.ListView:addScrollViewEventListener",
         "'addScrollViewEventListener' function of ListView has wrong number of arguments: %d, was expecting %d\n",
         [](ListView* view, int handler) { addScrollViewListener(view, handler); });
-}
-
-const luaL_Reg kWidgetFunctions[] = {
-    {"addTouchEventListener", Widget_addTouchEventListener},
-    {"addClickEventListener", Widget_addClickEventListener},
-    {nullptr, nullptr},
-};
-const luaL_Reg kCheckBoxFunctions[] = {{"addEventListener", CheckBox_addEventListener}, {nullptr, nullptr}};
-const luaL_Reg kSliderFunctions[] = {{"addEventListener", Slider_addEventListener}, {nullptr, nullptr}};
-const luaL_Reg kTextFieldFunctions[] = {{"addEventListener", TextField_addEventListener}, {nullptr, nullptr}};
-const luaL_Reg kPageViewFunctions[] = {
-    {"addEventListener", PageView_addEventListener},
-    {"addScrollEventListener", PageView_addScrollEventListener},
-    {nullptr, nullptr},
-};
-const luaL_Reg kScrollViewFunctions[] = {{"addEventListener", ScrollView_addEventListener}, {nullptr, nullptr}};
-const luaL_Reg kListViewFunctions[] = {
-    {"addEventListener", ListView_addEventListener},
-    {"addScrollViewEventListener", ListView_addScrollViewEventListener},
-    {nullptr, nullptr},
-};
-
-} // namespace
-
-int lua_engine_ui_extendClass_Widget(lua_State* L) {
-    manual_extend_class(L, "ccui.Widget", kWidgetFunctions);
-    return 0;
-}
-int lua_engine_ui_extendClass_CheckBox(lua_State* L) {
-    manual_extend_class(L, "ccui.CheckBox", kCheckBoxFunctions);
-    return 0;
-}
-int lua_engine_ui_extendClass_Slider(lua_State* L) {
-    manual_extend_class(L, "ccui.Slider", kSliderFunctions);
-    return 0;
-}
-int lua_engine_ui_extendClass_TextField(lua_State* L) {
-    manual_extend_class(L, "ccui.TextField", kTextFieldFunctions);
-    return 0;
-}
-int lua_engine_ui_extendClass_PageView(lua_State* L) {
-    manual_extend_class(L, "ccui.PageView", kPageViewFunctions);
-    return 0;
-}
-int lua_engine_ui_extendClass_ScrollView(lua_State* L) {
-    manual_extend_class(L, "ccui.ScrollView", kScrollViewFunctions);
-    return 0;
-}
-int lua_engine_ui_extendClass_ListView(lua_State* L) {
-    manual_extend_class(L, "ccui.ListView", kListViewFunctions);
-    return 0;
 }

@@ -1,0 +1,101 @@
+#include "tests/bindings/hand_functions.h"
+
+#include "lua_engine_3d_auto.h"
+#include "lua_engine_builder_auto.h"
+#include "lua_engine_cc_auto.h"
+#include "lua_engine_csloader_auto.h"
+#include "lua_engine_deprecated_labels_auto.h"
+#include "lua_engine_experimental_auto.h"
+#include "lua_engine_extension_auto.h"
+#include "lua_engine_physics_auto.h"
+#include "lua_engine_spine_auto.h"
+#include "lua_engine_studio_auto.h"
+#include "lua_engine_ui_auto.h"
+
+namespace hand_functions {
+namespace {
+
+// Name to C function of every C function a class table holds itself.
+std::vector<std::pair<std::string, lua_CFunction>> ownFunctions(lua_State* L, const char* scriptClass) {
+    std::vector<std::pair<std::string, lua_CFunction>> functions;
+    lua_pushstring(L, scriptClass);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_istable(L, -1)) {
+        lua_pushnil(L);
+        while (lua_next(L, -2)) {
+            if (lua_type(L, -2) == LUA_TSTRING && lua_iscfunction(L, -1))
+                functions.emplace_back(lua_tostring(L, -2), lua_tocfunction(L, -1));
+            lua_pop(L, 1);
+        }
+    }
+    lua_pop(L, 1);
+    return functions;
+}
+
+lua_CFunction ownFunction(lua_State* L, const char* scriptClass, const std::string& name) {
+    for (const auto& [own, function] : ownFunctions(L, scriptClass))
+        if (own == name)
+            return function;
+    return nullptr;
+}
+
+} // namespace
+
+const std::vector<GeneratedUnit>& generatedUnits() {
+    static const std::vector<GeneratedUnit> units = {
+        {lua_engine_registerAll, lua_engine_cc_manifest},
+        {lua_engine_physics_registerAll, lua_engine_physics_manifest},
+        {lua_engine_deprecated_labels_registerAll, lua_engine_deprecated_labels_manifest},
+        {lua_engine_experimental_registerAll, lua_engine_experimental_manifest},
+        {lua_engine_ui_registerAll, lua_engine_ui_manifest},
+        {lua_engine_studio_registerAll, lua_engine_studio_manifest},
+        {lua_engine_csloader_registerAll, lua_engine_csloader_manifest},
+        {lua_engine_builder_registerAll, lua_engine_builder_manifest},
+        {lua_engine_extension_registerAll, lua_engine_extension_manifest},
+        {lua_engine_spine_registerAll, lua_engine_spine_manifest},
+        {lua_engine_3d_registerAll, lua_engine_3d_manifest},
+    };
+    return units;
+}
+
+std::set<std::string> functionsSetAfterRegistrars(lua_State* started) {
+    lua_State* registrarsOnly = luaL_newstate();
+    luaL_openlibs(registrarsOnly);
+    for (const GeneratedUnit& unit : generatedUnits()) {
+        lua_pushvalue(registrarsOnly, LUA_GLOBALSINDEX);
+        unit.registrar(registrarsOnly);
+        lua_settop(registrarsOnly, 0);
+    }
+    std::set<std::string> late;
+    for (const GeneratedUnit& unit : generatedUnits())
+        for (const BindingClassEntry& entry : unit.manifest())
+            for (const auto& [name, function] : ownFunctions(started, entry.scriptClass))
+                if (ownFunction(registrarsOnly, entry.scriptClass, name) != function)
+                    late.insert(std::string(entry.scriptClass) + "." + name);
+    lua_close(registrarsOnly);
+    return late;
+}
+
+std::set<std::string> declaredByHand(const std::vector<BindingClassEntry>& manifest) {
+    std::set<std::string> declared;
+    for (const BindingClassEntry& entry : manifest) {
+        for (const char* name : entry.byHand)
+            declared.insert(std::string(entry.scriptClass) + "." + name);
+        for (const char* name : entry.added)
+            declared.insert(std::string(entry.scriptClass) + "." + name);
+    }
+    return declared;
+}
+
+std::set<std::string> ofUnit(const std::set<std::string>& names, const std::vector<BindingClassEntry>& manifest) {
+    std::set<std::string> classes;
+    for (const BindingClassEntry& entry : manifest)
+        classes.insert(entry.scriptClass);
+    std::set<std::string> kept;
+    for (const std::string& name : names)
+        if (classes.count(name.substr(0, name.rfind('.'))))
+            kept.insert(name);
+    return kept;
+}
+
+} // namespace hand_functions
