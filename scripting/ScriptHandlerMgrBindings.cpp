@@ -85,12 +85,14 @@ int tolua_engine_ScriptHandlerMgr_open(lua_State* L) {
     tolua_usertype(L, "ScriptHandlerMgr");
     tolua_module(L, nullptr, 0);
     tolua_beginmodule(L, nullptr);
-    tolua_beginclass(L, "ScriptHandlerMgr", "ScriptHandlerMgr", "", nullptr, -1);
-    tolua_function(L, "getInstance", getInstance);
-    tolua_function(L, "registerScriptHandler", registerScriptHandler);
-    tolua_function(L, "unregisterScriptHandler", unregisterScriptHandler);
-    tolua_function(L, "removeObjectAllHandlers", removeObjectAllHandlers);
-    tolua_endmodule(L);
+    static const luaL_Reg functions[] = {
+        {"getInstance", getInstance},
+        {"registerScriptHandler", registerScriptHandler},
+        {"unregisterScriptHandler", unregisterScriptHandler},
+        {"removeObjectAllHandlers", removeObjectAllHandlers},
+        {nullptr, nullptr},
+    };
+    tolua_registerclass(L, "ScriptHandlerMgr", "ScriptHandlerMgr", "", nullptr, -1, functions, nullptr);
     tolua_endmodule(L);
     return 1;
 }

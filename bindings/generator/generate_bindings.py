@@ -536,17 +536,17 @@ def emit_collector(cls):
 
 
 def emit_registrar(cls):
-    out = ["int %sregisterClass_%s(lua_State* L)" % (cls.prefix, cls.short), "{"]
-    out.append("    tolua_beginclass(L, \"%s\", \"%s\", \"%s\", %s, %d);"
-               % (cls.short, cls.script, cls.base, collector_name(cls) if cls.plain else "nullptr",
-                  len(cls.functions) + len(cls.hand_added)))
+    out = ["int %sregisterClass_%s(lua_State* L)" % (cls.prefix, cls.short), "{",
+           "    static const luaL_Reg functions[] = {"]
     for fn in cls.functions:
-        out.append("    tolua_function(L, \"%s\", %s);" % (fn.name, fn.hand_binding or fn.binding))
+        out.append("        {\"%s\", %s}," % (fn.name, fn.hand_binding or fn.binding))
     for name in cls.hand_added:
-        out.append("    tolua_function(L, \"%s\", %s);" % (name, manual_binding_name(cls, name)))
-    out.append("    tolua_endmodule(L);")
-    out.append("    g_luaType[typeid(%s).name()] = \"%s\";" % (cls.engine, cls.script))
-    out.append("    g_typeCast[\"%s\"] = \"%s\";" % (cls.short, cls.script))
+        out.append("        {\"%s\", %s}," % (name, manual_binding_name(cls, name)))
+    out.append("        {nullptr, nullptr},")
+    out.append("    };")
+    out.append("    tolua_registerclass(L, \"%s\", \"%s\", \"%s\", %s, %d, functions, typeid(%s).name());"
+               % (cls.short, cls.script, cls.base, collector_name(cls) if cls.plain else "nullptr",
+                  len(cls.functions) + len(cls.hand_added), cls.engine))
     out.append("    return 1;")
     out.append("}")
     return out

@@ -123,18 +123,20 @@ int lua_engine_extra_Crypto_hmacSha1(lua_State* L) {
 } // namespace
 
 void registerCryptoClass(lua_State* L) {
-    tolua_beginclass(L, "Crypto", "Crypto", "", nullptr, -1);
-    tolua_function(L, "getAES256KeyLength", lua_engine_extra_Crypto_getAES256KeyLength);
-    tolua_function(L, "encryptAES256", lua_engine_extra_Crypto_AES256);
-    tolua_function(L, "decryptAES256", lua_engine_extra_Crypto_AES256);
-    tolua_function(L, "encryptXXTEA", lua_engine_extra_Crypto_encryptXXTEA);
-    tolua_function(L, "decryptXXTEA", lua_engine_extra_Crypto_decryptXXTEA);
-    tolua_function(L, "encodeBase64", lua_engine_extra_Crypto_encodeBase64);
-    tolua_function(L, "decodeBase64", lua_engine_extra_Crypto_decodeBase64);
-    tolua_function(L, "MD5", lua_engine_extra_Crypto_MD5);
-    tolua_function(L, "MD5File", lua_engine_extra_Crypto_MD5File);
-    tolua_function(L, "hmacSha1", lua_engine_extra_Crypto_hmacSha1);
-    tolua_endmodule(L);
+    static const luaL_Reg functions[] = {
+        {"getAES256KeyLength", lua_engine_extra_Crypto_getAES256KeyLength},
+        {"encryptAES256", lua_engine_extra_Crypto_AES256},
+        {"decryptAES256", lua_engine_extra_Crypto_AES256},
+        {"encryptXXTEA", lua_engine_extra_Crypto_encryptXXTEA},
+        {"decryptXXTEA", lua_engine_extra_Crypto_decryptXXTEA},
+        {"encodeBase64", lua_engine_extra_Crypto_encodeBase64},
+        {"decodeBase64", lua_engine_extra_Crypto_decodeBase64},
+        {"MD5", lua_engine_extra_Crypto_MD5},
+        {"MD5File", lua_engine_extra_Crypto_MD5File},
+        {"hmacSha1", lua_engine_extra_Crypto_hmacSha1},
+        {nullptr, nullptr},
+    };
+    tolua_registerclass(L, "Crypto", "Crypto", "", nullptr, -1, functions, nullptr);
 }
 
 } // namespace extra

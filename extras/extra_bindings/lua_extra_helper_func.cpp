@@ -33,9 +33,11 @@ int lua_engine_extra_registerClass_HelperFunc(lua_State* L) {
     g_typeCast["HelperFunc"] = "HelperFunc";
     tolua_module(L, "cc", 0);
     tolua_beginmodule(L, "cc");
-    tolua_beginclass(L, "HelperFunc", "HelperFunc", "", nullptr, -1);
-    tolua_function(L, "getFileData", lua_engine_extra_HelperFunc_getFileData);
-    tolua_endmodule(L);
+    static const luaL_Reg functions[] = {
+        {"getFileData", lua_engine_extra_HelperFunc_getFileData},
+        {nullptr, nullptr},
+    };
+    tolua_registerclass(L, "HelperFunc", "HelperFunc", "", nullptr, -1, functions, nullptr);
     tolua_endmodule(L);
     return 1;
 }

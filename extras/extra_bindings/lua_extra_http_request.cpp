@@ -154,31 +154,33 @@ void pushRequest(lua_State* L, HTTPRequest* request) {
 
 void registerHTTPRequestClass(lua_State* L) {
     g_luaType[typeid(HTTPRequest).name()] = "HTTPRequest";
-    tolua_beginclass(L, "HTTPRequest", "HTTPRequest", "cc.Ref", nullptr, -1);
-    tolua_function(L, "createWithUrl", lua_engine_extra_HTTPRequest_createWithUrl);
-    tolua_function(L, "setRequestUrl", lua_engine_extra_HTTPRequest_setRequestUrl);
-    tolua_function(L, "getRequestUrl", lua_engine_extra_HTTPRequest_getRequestUrl);
-    tolua_function(L, "addRequestHeader", lua_engine_extra_HTTPRequest_addRequestHeader);
-    tolua_function(L, "addPOSTValue", lua_engine_extra_HTTPRequest_addPOSTValue);
-    tolua_function(L, "setPOSTData", lua_engine_extra_HTTPRequest_setPOSTData);
-    tolua_function(L, "addFormFile", lua_engine_extra_HTTPRequest_addFormFile);
-    tolua_function(L, "addFormContents", lua_engine_extra_HTTPRequest_addFormContents);
-    tolua_function(L, "setCookieString", lua_engine_extra_HTTPRequest_setCookieString);
-    tolua_function(L, "getCookieString", lua_engine_extra_HTTPRequest_getCookieString);
-    tolua_function(L, "setAcceptEncoding", lua_engine_extra_HTTPRequest_setAcceptEncoding);
-    tolua_function(L, "setTimeout", lua_engine_extra_HTTPRequest_setTimeout);
-    tolua_function(L, "start", lua_engine_extra_HTTPRequest_start);
-    tolua_function(L, "cancel", lua_engine_extra_HTTPRequest_cancel);
-    tolua_function(L, "getState", lua_engine_extra_HTTPRequest_getState);
-    tolua_function(L, "getResponseStatusCode", lua_engine_extra_HTTPRequest_getResponseStatusCode);
-    tolua_function(L, "getResponseHeadersString", lua_engine_extra_HTTPRequest_getResponseHeadersString);
-    tolua_function(L, "getResponseString", lua_engine_extra_HTTPRequest_getResponseString);
-    tolua_function(L, "getResponseData", lua_engine_extra_HTTPRequest_getResponseData);
-    tolua_function(L, "getResponseDataLength", lua_engine_extra_HTTPRequest_getResponseDataLength);
-    tolua_function(L, "saveResponseData", lua_engine_extra_HTTPRequest_saveResponseData);
-    tolua_function(L, "getErrorCode", lua_engine_extra_HTTPRequest_getErrorCode);
-    tolua_function(L, "getErrorMessage", lua_engine_extra_HTTPRequest_getErrorMessage);
-    tolua_endmodule(L);
+    static const luaL_Reg functions[] = {
+        {"createWithUrl", lua_engine_extra_HTTPRequest_createWithUrl},
+        {"setRequestUrl", lua_engine_extra_HTTPRequest_setRequestUrl},
+        {"getRequestUrl", lua_engine_extra_HTTPRequest_getRequestUrl},
+        {"addRequestHeader", lua_engine_extra_HTTPRequest_addRequestHeader},
+        {"addPOSTValue", lua_engine_extra_HTTPRequest_addPOSTValue},
+        {"setPOSTData", lua_engine_extra_HTTPRequest_setPOSTData},
+        {"addFormFile", lua_engine_extra_HTTPRequest_addFormFile},
+        {"addFormContents", lua_engine_extra_HTTPRequest_addFormContents},
+        {"setCookieString", lua_engine_extra_HTTPRequest_setCookieString},
+        {"getCookieString", lua_engine_extra_HTTPRequest_getCookieString},
+        {"setAcceptEncoding", lua_engine_extra_HTTPRequest_setAcceptEncoding},
+        {"setTimeout", lua_engine_extra_HTTPRequest_setTimeout},
+        {"start", lua_engine_extra_HTTPRequest_start},
+        {"cancel", lua_engine_extra_HTTPRequest_cancel},
+        {"getState", lua_engine_extra_HTTPRequest_getState},
+        {"getResponseStatusCode", lua_engine_extra_HTTPRequest_getResponseStatusCode},
+        {"getResponseHeadersString", lua_engine_extra_HTTPRequest_getResponseHeadersString},
+        {"getResponseString", lua_engine_extra_HTTPRequest_getResponseString},
+        {"getResponseData", lua_engine_extra_HTTPRequest_getResponseData},
+        {"getResponseDataLength", lua_engine_extra_HTTPRequest_getResponseDataLength},
+        {"saveResponseData", lua_engine_extra_HTTPRequest_saveResponseData},
+        {"getErrorCode", lua_engine_extra_HTTPRequest_getErrorCode},
+        {"getErrorMessage", lua_engine_extra_HTTPRequest_getErrorMessage},
+        {nullptr, nullptr},
+    };
+    tolua_registerclass(L, "HTTPRequest", "HTTPRequest", "cc.Ref", nullptr, -1, functions, nullptr);
 }
 
 } // namespace extra

@@ -72,19 +72,21 @@ int lua_engine_extra_Native_getDeviceName(lua_State* L) {
 } // namespace
 
 void registerNativeClass(lua_State* L) {
-    tolua_beginclass(L, "Native", "Native", "", nullptr, -1);
-    tolua_function(L, "showActivityIndicator", lua_engine_extra_Native_nothing);
-    tolua_function(L, "hideActivityIndicator", lua_engine_extra_Native_nothing);
-    tolua_function(L, "createAlert", lua_engine_extra_Native_createAlert);
-    tolua_function(L, "addAlertButton", lua_engine_extra_Native_addAlertButton);
-    tolua_function(L, "showAlert", lua_engine_extra_Native_showAlert);
-    tolua_function(L, "cancelAlert", lua_engine_extra_Native_nothing);
-    tolua_function(L, "getOpenUDID", lua_engine_extra_Native_getOpenUDID);
-    tolua_function(L, "openURL", lua_engine_extra_Native_nothing);
-    tolua_function(L, "getInputText", lua_engine_extra_Native_getInputText);
-    tolua_function(L, "getDeviceName", lua_engine_extra_Native_getDeviceName);
-    tolua_function(L, "vibrate", lua_engine_extra_Native_nothing);
-    tolua_endmodule(L);
+    static const luaL_Reg functions[] = {
+        {"showActivityIndicator", lua_engine_extra_Native_nothing},
+        {"hideActivityIndicator", lua_engine_extra_Native_nothing},
+        {"createAlert", lua_engine_extra_Native_createAlert},
+        {"addAlertButton", lua_engine_extra_Native_addAlertButton},
+        {"showAlert", lua_engine_extra_Native_showAlert},
+        {"cancelAlert", lua_engine_extra_Native_nothing},
+        {"getOpenUDID", lua_engine_extra_Native_getOpenUDID},
+        {"openURL", lua_engine_extra_Native_nothing},
+        {"getInputText", lua_engine_extra_Native_getInputText},
+        {"getDeviceName", lua_engine_extra_Native_getDeviceName},
+        {"vibrate", lua_engine_extra_Native_nothing},
+        {nullptr, nullptr},
+    };
+    tolua_registerclass(L, "Native", "Native", "", nullptr, -1, functions, nullptr);
 }
 
 } // namespace extra

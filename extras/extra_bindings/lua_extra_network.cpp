@@ -29,13 +29,15 @@ int lua_engine_extra_Network_createHTTPRequest(lua_State* L) {
 } // namespace
 
 void registerNetworkClass(lua_State* L) {
-    tolua_beginclass(L, "Network", "Network", "", nullptr, -1);
-    tolua_function(L, "isLocalWiFiAvailable", lua_engine_extra_Network_available);
-    tolua_function(L, "isInternetConnectionAvailable", lua_engine_extra_Network_available);
-    tolua_function(L, "isHostNameReachable", lua_engine_extra_Network_available);
-    tolua_function(L, "getInternetConnectionStatus", lua_engine_extra_Network_getInternetConnectionStatus);
-    tolua_function(L, "createHTTPRequest", lua_engine_extra_Network_createHTTPRequest);
-    tolua_endmodule(L);
+    static const luaL_Reg functions[] = {
+        {"isLocalWiFiAvailable", lua_engine_extra_Network_available},
+        {"isInternetConnectionAvailable", lua_engine_extra_Network_available},
+        {"isHostNameReachable", lua_engine_extra_Network_available},
+        {"getInternetConnectionStatus", lua_engine_extra_Network_getInternetConnectionStatus},
+        {"createHTTPRequest", lua_engine_extra_Network_createHTTPRequest},
+        {nullptr, nullptr},
+    };
+    tolua_registerclass(L, "Network", "Network", "", nullptr, -1, functions, nullptr);
 }
 
 } // namespace extra

@@ -247,34 +247,54 @@ int lua_engine_extension_filter_FilteredSpriteWithMulti_getTSRect(lua_State* L) 
 #define VARNOKT_FN(Class, name) {#name, lua_engine_extension_filter_##Class##_##name}
 
 int lua_engine_extension_filter_registerClass_FilteredSprite(lua_State* L) {
-    registerScriptClass<FilteredSprite>(L, "FilteredSprite", "cc.FilteredSprite", "cc.Sprite",
-                                  {VARNOKT_FN(FilteredSprite, getFilters), VARNOKT_FN(FilteredSprite, setFilters),
-                                   VARNOKT_FN(FilteredSprite, getFilter), VARNOKT_FN(FilteredSprite, clearFilter),
-                                   VARNOKT_FN(FilteredSprite, setFilter)});
+    static const luaL_Reg functions[] = {
+        VARNOKT_FN(FilteredSprite, getFilters),
+        VARNOKT_FN(FilteredSprite, setFilters),
+        VARNOKT_FN(FilteredSprite, getFilter),
+        VARNOKT_FN(FilteredSprite, clearFilter),
+        VARNOKT_FN(FilteredSprite, setFilter),
+        {nullptr, nullptr},
+    };
+    tolua_registerclass(L, "FilteredSprite", "cc.FilteredSprite", "cc.Sprite", nullptr,
+                        -1, functions, typeid(FilteredSprite).name());
     return 1;
 }
 
 int lua_engine_extension_filter_registerClass_FilteredSpriteWithOne(lua_State* L) {
-    registerScriptClass<FilteredSpriteWithOne>(
-        L, "FilteredSpriteWithOne", "cc.FilteredSpriteWithOne", "cc.FilteredSprite",
-        {VARNOKT_FN(FilteredSpriteWithOne, setFilters), VARNOKT_FN(FilteredSpriteWithOne, getFilter),
-         VARNOKT_FN(FilteredSpriteWithOne, clearFilter), VARNOKT_FN(FilteredSpriteWithOne, setFilter),
-         VARNOKT_FN(FilteredSpriteWithOne, create), VARNOKT_FN(FilteredSpriteWithOne, createWithTexture),
-         VARNOKT_FN(FilteredSpriteWithOne, createWithSpriteFrameName),
-         VARNOKT_FN(FilteredSpriteWithOne, createWithSpriteFrame)});
+    static const luaL_Reg functions[] = {
+        VARNOKT_FN(FilteredSpriteWithOne, setFilters),
+        VARNOKT_FN(FilteredSpriteWithOne, getFilter),
+        VARNOKT_FN(FilteredSpriteWithOne, clearFilter),
+        VARNOKT_FN(FilteredSpriteWithOne, setFilter),
+        VARNOKT_FN(FilteredSpriteWithOne, create),
+        VARNOKT_FN(FilteredSpriteWithOne, createWithTexture),
+        VARNOKT_FN(FilteredSpriteWithOne, createWithSpriteFrameName),
+        VARNOKT_FN(FilteredSpriteWithOne, createWithSpriteFrame),
+        {nullptr, nullptr},
+    };
+    tolua_registerclass(L, "FilteredSpriteWithOne", "cc.FilteredSpriteWithOne", "cc.FilteredSprite", nullptr,
+                        -1, functions, typeid(FilteredSpriteWithOne).name());
     return 1;
 }
 
 int lua_engine_extension_filter_registerClass_FilteredSpriteWithMulti(lua_State* L) {
-    registerScriptClass<FilteredSpriteWithMulti>(
-        L, "FilteredSpriteWithMulti", kMulti, "cc.FilteredSprite",
-        {VARNOKT_FN(FilteredSpriteWithMulti, new), VARNOKT_FN(FilteredSpriteWithMulti, setTSFrame),
-         VARNOKT_FN(FilteredSpriteWithMulti, setTSTexture), VARNOKT_FN(FilteredSpriteWithMulti, setTSRect),
-         VARNOKT_FN(FilteredSpriteWithMulti, getTSFrame), VARNOKT_FN(FilteredSpriteWithMulti, clearFilter),
-         VARNOKT_FN(FilteredSpriteWithMulti, getTSRect), VARNOKT_FN(FilteredSpriteWithMulti, getTSTexture),
-         VARNOKT_FN(FilteredSpriteWithMulti, setFilter), VARNOKT_FN(FilteredSpriteWithMulti, create),
-         VARNOKT_FN(FilteredSpriteWithMulti, createWithTexture),
-         VARNOKT_FN(FilteredSpriteWithMulti, createWithSpriteFrameName),
-         VARNOKT_FN(FilteredSpriteWithMulti, createWithSpriteFrame)});
+    static const luaL_Reg functions[] = {
+        VARNOKT_FN(FilteredSpriteWithMulti, new),
+        VARNOKT_FN(FilteredSpriteWithMulti, setTSFrame),
+        VARNOKT_FN(FilteredSpriteWithMulti, setTSTexture),
+        VARNOKT_FN(FilteredSpriteWithMulti, setTSRect),
+        VARNOKT_FN(FilteredSpriteWithMulti, getTSFrame),
+        VARNOKT_FN(FilteredSpriteWithMulti, clearFilter),
+        VARNOKT_FN(FilteredSpriteWithMulti, getTSRect),
+        VARNOKT_FN(FilteredSpriteWithMulti, getTSTexture),
+        VARNOKT_FN(FilteredSpriteWithMulti, setFilter),
+        VARNOKT_FN(FilteredSpriteWithMulti, create),
+        VARNOKT_FN(FilteredSpriteWithMulti, createWithTexture),
+        VARNOKT_FN(FilteredSpriteWithMulti, createWithSpriteFrameName),
+        VARNOKT_FN(FilteredSpriteWithMulti, createWithSpriteFrame),
+        {nullptr, nullptr},
+    };
+    tolua_registerclass(L, "FilteredSpriteWithMulti", kMulti, "cc.FilteredSprite", nullptr,
+                        -1, functions, typeid(FilteredSpriteWithMulti).name());
     return 1;
 }

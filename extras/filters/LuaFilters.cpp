@@ -428,15 +428,22 @@ int lua_engine_extension_filter_CustomFilter_create(lua_State* L) {
 #define VARNOKT_FN(Class, name) {#name, lua_engine_extension_filter_##Class##_##name}
 
 int lua_engine_extension_filter_registerClass_Filter(lua_State* L) {
-    registerScriptClass<Filter>(L, "Filter", "cc.Filter", "cc.Ref",
-                          {VARNOKT_FN(Filter, new), VARNOKT_FN(Filter, getGLProgramState), VARNOKT_FN(Filter, draw),
-                           VARNOKT_FN(Filter, initSprite), VARNOKT_FN(Filter, getProgram)});
+    static const luaL_Reg functions[] = {
+        VARNOKT_FN(Filter, new),
+        VARNOKT_FN(Filter, getGLProgramState),
+        VARNOKT_FN(Filter, draw),
+        VARNOKT_FN(Filter, initSprite),
+        VARNOKT_FN(Filter, getProgram),
+        {nullptr, nullptr},
+    };
+    tolua_registerclass(L, "Filter", "cc.Filter", "cc.Ref", nullptr, -1, functions, typeid(Filter).name());
     return 1;
 }
 
 #define VARNOKT_REGISTER(Class, base, ...)                                                                   \
     int lua_engine_extension_filter_registerClass_##Class(lua_State* L) {                                    \
-        registerScriptClass<Class>(L, #Class, "cc." #Class, base, {__VA_ARGS__});                                  \
+        static const luaL_Reg functions[] = {__VA_ARGS__, {nullptr, nullptr}};                               \
+        tolua_registerclass(L, #Class, "cc." #Class, base, nullptr, -1, functions, typeid(Class).name());    \
         return 1;                                                                                            \
     }
 

@@ -5,17 +5,14 @@
 // log line naming the function. A nil, dead or foreign self is a script
 // error, as everywhere.
 
-#include <initializer_list>
 #include <new>
 #include <typeinfo>
 
 #include "engine/base/Log.h"
-#include "extras/register_script_class.h"
 #include "scripting/conversions/LuaBasicConversions.h"
 #include "scripting/conversions/LuaObjectConversions.h"
 #include "scripting/tolua/checked_self.h"
 #include "scripting/tolua/tolua.h"
-#include "scripting/tolua/type_maps.h"
 
 namespace filter_bindings {
 

@@ -3,17 +3,14 @@
 // fixed wrong-count and invalid-argument messages). None but create returns
 // a value.
 
-#include <initializer_list>
 #include <typeinfo>
 
 #include "extras/ExtrasRegistrars.h"
-#include "extras/register_script_class.h"
 #include "extras/vector/NVGNode.h"
 #include "scripting/conversions/LuaBasicConversions.h"
 #include "scripting/conversions/LuaObjectConversions.h"
 #include "scripting/tolua/checked_self.h"
 #include "scripting/tolua/tolua.h"
-#include "scripting/tolua/type_maps.h"
 
 using engine::Color4F;
 using engine::Rect;
@@ -331,31 +328,34 @@ int lua_engine_extension_nanovg_registerAll(lua_State* L) {
 }
 
 int lua_engine_extension_nanovg_registerClass_NVGNode(lua_State* L) {
-    registerScriptClass<NVGNode>(L, "NVGNode", "cc.NVGNode", "cc.Node", {});
+    tolua_registerclass(L, "NVGNode", "cc.NVGNode", "cc.Node", nullptr, -1, nullptr, typeid(NVGNode).name());
     return 1;
 }
 
 int lua_engine_extension_nanovg_registerClass_NVGDrawNode(lua_State* L) {
-    registerScriptClass<NVGDrawNode>(L, "NVGDrawNode", kClass, "cc.NVGNode",
-                               {{"drawArc", lua_engine_extension_nanovg_NVGDrawNode_drawArc},
-                                {"drawLine", lua_engine_extension_nanovg_NVGDrawNode_drawLine},
-                                {"drawRect", lua_engine_extension_nanovg_NVGDrawNode_drawRect},
-                                {"setLineColor", lua_engine_extension_nanovg_NVGDrawNode_setLineColor},
-                                {"drawSolidCircle", lua_engine_extension_nanovg_NVGDrawNode_drawSolidCircle},
-                                {"setLineWidth", lua_engine_extension_nanovg_NVGDrawNode_setLineWidth},
-                                {"drawDot", lua_engine_extension_nanovg_NVGDrawNode_drawDot},
-                                {"setOpacityf", lua_engine_extension_nanovg_NVGDrawNode_setOpacityf},
-                                {"addPoint", lua_engine_extension_nanovg_NVGDrawNode_addPoint},
-                                {"setFillColor", lua_engine_extension_nanovg_NVGDrawNode_setFillColor},
-                                {"drawCircle", lua_engine_extension_nanovg_NVGDrawNode_drawCircle},
-                                {"drawQuadBezier", lua_engine_extension_nanovg_NVGDrawNode_drawQuadBezier},
-                                {"setColor", lua_engine_extension_nanovg_NVGDrawNode_setColor},
-                                {"clear", lua_engine_extension_nanovg_NVGDrawNode_clear},
-                                {"drawSolidRect", lua_engine_extension_nanovg_NVGDrawNode_drawSolidRect},
-                                {"drawPoint", lua_engine_extension_nanovg_NVGDrawNode_drawPoint},
-                                {"drawCubicBezier", lua_engine_extension_nanovg_NVGDrawNode_drawCubicBezier},
-                                {"setRadius", lua_engine_extension_nanovg_NVGDrawNode_setRadius},
-                                {"setFill", lua_engine_extension_nanovg_NVGDrawNode_setFill},
-                                {"create", lua_engine_extension_nanovg_NVGDrawNode_create}});
+    static const luaL_Reg functions[] = {
+        {"drawArc", lua_engine_extension_nanovg_NVGDrawNode_drawArc},
+        {"drawLine", lua_engine_extension_nanovg_NVGDrawNode_drawLine},
+        {"drawRect", lua_engine_extension_nanovg_NVGDrawNode_drawRect},
+        {"setLineColor", lua_engine_extension_nanovg_NVGDrawNode_setLineColor},
+        {"drawSolidCircle", lua_engine_extension_nanovg_NVGDrawNode_drawSolidCircle},
+        {"setLineWidth", lua_engine_extension_nanovg_NVGDrawNode_setLineWidth},
+        {"drawDot", lua_engine_extension_nanovg_NVGDrawNode_drawDot},
+        {"setOpacityf", lua_engine_extension_nanovg_NVGDrawNode_setOpacityf},
+        {"addPoint", lua_engine_extension_nanovg_NVGDrawNode_addPoint},
+        {"setFillColor", lua_engine_extension_nanovg_NVGDrawNode_setFillColor},
+        {"drawCircle", lua_engine_extension_nanovg_NVGDrawNode_drawCircle},
+        {"drawQuadBezier", lua_engine_extension_nanovg_NVGDrawNode_drawQuadBezier},
+        {"setColor", lua_engine_extension_nanovg_NVGDrawNode_setColor},
+        {"clear", lua_engine_extension_nanovg_NVGDrawNode_clear},
+        {"drawSolidRect", lua_engine_extension_nanovg_NVGDrawNode_drawSolidRect},
+        {"drawPoint", lua_engine_extension_nanovg_NVGDrawNode_drawPoint},
+        {"drawCubicBezier", lua_engine_extension_nanovg_NVGDrawNode_drawCubicBezier},
+        {"setRadius", lua_engine_extension_nanovg_NVGDrawNode_setRadius},
+        {"setFill", lua_engine_extension_nanovg_NVGDrawNode_setFill},
+        {"create", lua_engine_extension_nanovg_NVGDrawNode_create},
+        {nullptr, nullptr},
+    };
+    tolua_registerclass(L, "NVGDrawNode", kClass, "cc.NVGNode", nullptr, -1, functions, typeid(NVGDrawNode).name());
     return 1;
 }

@@ -35,10 +35,19 @@ void tolua_usertype(lua_State* L, const char* type);
 void tolua_cclass(lua_State* L, const char* lname, const char* type, const char* base, lua_CFunction collector);
 // tolua_usertype(type), tolua_cclass and tolua_beginmodule(lname) in one call,
 // the class metatable made with room for the members the caller registers next
-// (-1: the default room, for callers that do not count them). The one way to
-// declare a class, generated or hand-written; a type declared before is kept.
+// (-1: the default room, for callers that do not count them); a type declared
+// before is kept. The first step of tolua_registerclass.
 void tolua_beginclass(lua_State* L, const char* lname, const char* type, const char* base, lua_CFunction collector,
                       int members);
+// The one way to declare a class, generated, hand-written or an extra's:
+// tolua_beginclass (members as there), the functions (up to the entry with a
+// null name; null: none) stored into the class, tolua_endmodule, and, when
+// cppType (typeid(T).name()) is given, both type maps: g_luaType[cppType] and
+// g_typeCast[lname] name type. A class with variables or constants re-enters
+// itself after it (tolua_beginmodule(L, lname)); one that writes a single map
+// writes it itself.
+void tolua_registerclass(lua_State* L, const char* lname, const char* type, const char* base,
+                         lua_CFunction collector, int members, const luaL_Reg* functions, const char* cppType);
 // Members of the table on top (a class metatable or a module table), raw stores.
 void tolua_function_len(lua_State* L, const char* name, std::size_t length, lua_CFunction func);
 // Inline, so that the length of a literal name is counted by the compiler

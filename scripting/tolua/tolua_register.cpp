@@ -4,6 +4,7 @@
 #include "scripting/LuaRuntimeChunks.h"
 #include "scripting/tolua/tolua.h"
 #include "scripting/tolua/tolua_internal.h"
+#include "scripting/tolua/type_maps.h"
 
 using namespace tolua_detail;
 
@@ -218,6 +219,18 @@ void tolua_beginclass(lua_State* L, const char* lname, const char* type, const c
     pushClassDeclaration(L, collector, supers.twin);
     lua_call(L, 19, 6);
     mergeBaseRecords(L, top, base, cbase, true);
+}
+
+void tolua_registerclass(lua_State* L, const char* lname, const char* type, const char* base,
+                         lua_CFunction collector, int members, const luaL_Reg* functions, const char* cppType) {
+    tolua_beginclass(L, lname, type, base, collector, members);
+    for (const luaL_Reg* entry = functions; entry && entry->name; ++entry)
+        tolua_function(L, entry->name, entry->func);
+    tolua_endmodule(L);
+    if (cppType) {
+        g_luaType[cppType] = type;
+        g_typeCast[lname] = type;
+    }
 }
 
 void tolua_function_len(lua_State* L, const char* name, std::size_t length, lua_CFunction func) {

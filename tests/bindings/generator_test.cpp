@@ -86,7 +86,7 @@ TEST_F(GeneratorTest, EmitsTheQuirksOfTheScheme)
     // binding and label follow the engine method, not the script name
     EXPECT_THAT(code, HasSubstr("int lua_engine_Thing_end(lua_State* L)"));
     EXPECT_THAT(code, HasSubstr("\"cc.Thing:end\""));
-    EXPECT_THAT(code, HasSubstr("tolua_function(L, \"endToLua\", lua_engine_Thing_end);"));
+    EXPECT_THAT(code, HasSubstr("{\"endToLua\", lua_engine_Thing_end},"));
     // one engine method reporting as an overload set, under its own label
     EXPECT_THAT(code, HasSubstr("\"cc.Thing:setReverseProgress\""));
     EXPECT_THAT(code, Not(HasSubstr("lua_engine_Thing_setReverseDirection\")")));
@@ -130,7 +130,8 @@ TEST_F(GeneratorTest, AUnitNamesItsFunctionsFilesAndRegistrarsAndUsesBasesOfOthe
     EXPECT_THAT(code, HasSubstr("int lua_engine_ui_Widget_constructor(lua_State* L)"));
     EXPECT_THAT(code, HasSubstr("tolua_checkself<engine::ui::Widget>(L, lua_engine_ui_classId_Widget, \"ccui.Widget\", \"ccui.Widget:setEnabled\")"));
     EXPECT_THAT(code, HasSubstr("int lua_engine_ui_registerClass_Widget(lua_State* L)"));
-    EXPECT_THAT(code, HasSubstr("tolua_beginclass(L, \"Widget\", \"ccui.Widget\", \"cc.ProtectedNode\", nullptr, 3);"));
+    EXPECT_THAT(code, HasSubstr("tolua_registerclass(L, \"Widget\", \"ccui.Widget\", \"cc.ProtectedNode\", nullptr, 3, functions, "
+                                "typeid(engine::ui::Widget).name());"));
     const std::string all = generated("ui_register_all.cpp");
     EXPECT_THAT(all, HasSubstr("int lua_engine_ui_registerAll(lua_State* L)"));
     EXPECT_THAT(all, HasSubstr("tolua_module(L, \"ccui\", 0);"));
@@ -149,10 +150,13 @@ TEST_F(GeneratorTest, HandWrittenFunctionsAreDeclaredAndRegisteredInTheirPlace)
     // the replaced row's generated function stays, for the hand-written one to hand forms to
     EXPECT_THAT(code, HasSubstr("// Scripts reach lua_manual_Sprite_setBlendFunc (hand-written) in place of this one.\n"
                                 "int lua_engine_Sprite_setBlendFunc(lua_State* L)"));
-    EXPECT_THAT(code, HasSubstr("tolua_beginclass(L, \"Sprite\", \"cc.Sprite\", \"\", nullptr, 3);\n"
-                                "    tolua_function(L, \"setBlendFunc\", lua_manual_Sprite_setBlendFunc);\n"
-                                "    tolua_function(L, \"getTag\", lua_engine_Sprite_getTag);\n"
-                                "    tolua_function(L, \"getDescendants\", lua_manual_Sprite_getDescendants);\n"));
+    EXPECT_THAT(code, HasSubstr("        {\"setBlendFunc\", lua_manual_Sprite_setBlendFunc},\n"
+                                "        {\"getTag\", lua_engine_Sprite_getTag},\n"
+                                "        {\"getDescendants\", lua_manual_Sprite_getDescendants},\n"
+                                "        {nullptr, nullptr},\n"
+                                "    };\n"
+                                "    tolua_registerclass(L, \"Sprite\", \"cc.Sprite\", \"\", nullptr, 3, functions, "
+                                "typeid(engine::Sprite).name());\n"));
     const std::string header = generated("lua_engine_cc_auto.h");
     EXPECT_THAT(header, HasSubstr("int lua_manual_Sprite_setBlendFunc(lua_State* L); // hand-written"));
     EXPECT_THAT(header, HasSubstr("int lua_manual_Sprite_getDescendants(lua_State* L); // hand-written"));

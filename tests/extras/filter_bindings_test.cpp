@@ -16,6 +16,7 @@
 #include "extras/filters/EffectFilters.h"
 #include "extras/filters/FilteredSprite.h"
 #include "native_lua_fixture.h"
+#include "scripting/tolua/type_maps.h"
 #include "support/gl_frame.h"
 #include "touch_node_classes.h"
 

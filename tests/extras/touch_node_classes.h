@@ -6,6 +6,7 @@
 
 #include <initializer_list>
 #include <typeinfo>
+#include <vector>
 
 #include <lua.hpp>
 
@@ -16,7 +17,6 @@
 #include "scripting/conversions/LuaObjectConversions.h"
 #include "scripting/tolua/checked_self.h"
 #include "scripting/tolua/tolua.h"
-#include "scripting/tolua/type_maps.h"
 
 namespace touch_test {
 
@@ -99,14 +99,9 @@ inline int directorGetRunningScene(lua_State* L) {
 template <class T>
 void registerClass(lua_State* L, const char* shortName, const char* scriptName, const char* base,
                    std::initializer_list<luaL_Reg> functions) {
-    tolua_usertype(L, scriptName);
-    tolua_cclass(L, shortName, scriptName, base, nullptr);
-    tolua_beginmodule(L, shortName);
-    for (const luaL_Reg& entry : functions)
-        tolua_function(L, entry.name, entry.func);
-    tolua_endmodule(L);
-    g_luaType[typeid(T).name()] = scriptName;
-    g_typeCast[shortName] = scriptName;
+    std::vector<luaL_Reg> list(functions);
+    list.push_back({nullptr, nullptr});
+    tolua_registerclass(L, shortName, scriptName, base, nullptr, -1, list.data(), typeid(T).name());
 }
 
 // Registers the classes into module cc of the globals once per state; leaves

@@ -1,4 +1,4 @@
-// Generated registrars declare a class with tolua_beginclass, whose fast path
+// Registrars declare a class with tolua_registerclass, whose first step, tolua_beginclass, has a fast path that
 // repeats the steps of tolua_usertype, tolua_cclass and tolua_beginmodule.
 // Both ways must leave the same structure behind: the same metatables under
 // the same names, the same parents, events, box tables, collectors, super

@@ -104,10 +104,7 @@ int lua_manual_3d_Sprite3D_createAsync(lua_State* L)
 
 int lua_engine_3d_registerBone3D(lua_State* L)
 {
-    tolua_beginclass(L, "Bone3D", "cc.Bone3D", "cc.Ref", nullptr, -1);
-    tolua_endmodule(L);
-    g_luaType[typeid(engine::Bone3D).name()] = "cc.Bone3D";
-    g_typeCast["Bone3D"] = "cc.Bone3D";
+    tolua_registerclass(L, "Bone3D", "cc.Bone3D", "cc.Ref", nullptr, -1, nullptr, typeid(engine::Bone3D).name());
     return 1;
 }
 

@@ -349,14 +349,13 @@ void registerValueClass(lua_State* L, const char* shortName, const char* scriptC
                         lua_CFunction collector, std::initializer_list<Field> fields,
                         std::initializer_list<luaL_Reg> functions)
 {
-    tolua_beginclass(L, shortName, scriptClass, "", collector, -1);
+    std::vector<luaL_Reg> list(functions);
+    list.push_back({nullptr, nullptr});
+    tolua_registerclass(L, shortName, scriptClass, "", collector, -1, list.data(), typeName);
+    tolua_beginmodule(L, shortName);
     for (const auto& field : fields)
         tolua_variable(L, field.name, field.get, field.set);
-    for (const auto& function : functions)
-        tolua_function(L, function.name, function.func);
     tolua_endmodule(L);
-    g_luaType[typeName] = scriptClass;
-    g_typeCast[shortName] = scriptClass;
 }
 
 } // namespace

@@ -267,42 +267,43 @@ int lua_engine_audioengine_registerClass_AudioProfile(lua_State* L) {
     // Profiles made by scripts are deleted when collected; the runtime's
     // default collector would free the storage without the destructor and
     // leak the name.
-    tolua_beginclass(L, "AudioProfile", kAudioProfileClass, "", lua_engine_audioengine_AudioProfile_collect, -1);
-    tolua_function(L, "new", lua_engine_audioengine_AudioProfile_constructor);
-    tolua_endmodule(L);
-    g_luaType[typeid(AudioProfile).name()] = kAudioProfileClass;
-    g_typeCast["AudioProfile"] = kAudioProfileClass;
+    static const luaL_Reg functions[] = {
+        {"new", lua_engine_audioengine_AudioProfile_constructor},
+        {nullptr, nullptr},
+    };
+    tolua_registerclass(L, "AudioProfile", kAudioProfileClass, "", lua_engine_audioengine_AudioProfile_collect,
+                        -1, functions, typeid(AudioProfile).name());
     return 1;
 }
 
 int lua_engine_audioengine_registerClass_AudioEngine(lua_State* L) {
-    tolua_beginclass(L, "AudioEngine", kAudioEngineClass, "", nullptr, -1);
-    tolua_function(L, "lazyInit", lua_engine_audioengine_AudioEngine_lazyInit);
-    tolua_function(L, "play2d", lua_engine_audioengine_AudioEngine_play2d);
-    tolua_function(L, "setLoop", lua_engine_audioengine_AudioEngine_setLoop);
-    tolua_function(L, "isLoop", lua_engine_audioengine_AudioEngine_isLoop);
-    tolua_function(L, "setVolume", lua_engine_audioengine_AudioEngine_setVolume);
-    tolua_function(L, "getVolume", lua_engine_audioengine_AudioEngine_getVolume);
-    tolua_function(L, "pause", lua_engine_audioengine_AudioEngine_pause);
-    tolua_function(L, "pauseAll", lua_engine_audioengine_AudioEngine_pauseAll);
-    tolua_function(L, "resume", lua_engine_audioengine_AudioEngine_resume);
-    tolua_function(L, "resumeAll", lua_engine_audioengine_AudioEngine_resumeAll);
-    tolua_function(L, "stop", lua_engine_audioengine_AudioEngine_stop);
-    tolua_function(L, "stopAll", lua_engine_audioengine_AudioEngine_stopAll);
-    tolua_function(L, "setCurrentTime", lua_engine_audioengine_AudioEngine_setCurrentTime);
-    tolua_function(L, "getCurrentTime", lua_engine_audioengine_AudioEngine_getCurrentTime);
-    tolua_function(L, "getDuration", lua_engine_audioengine_AudioEngine_getDuration);
-    tolua_function(L, "getState", lua_engine_audioengine_AudioEngine_getState);
-    tolua_function(L, "setMaxAudioInstance", lua_engine_audioengine_AudioEngine_setMaxAudioInstance);
-    tolua_function(L, "getMaxAudioInstance", lua_engine_audioengine_AudioEngine_getMaxAudioInstance);
-    tolua_function(L, "uncache", lua_engine_audioengine_AudioEngine_uncache);
-    tolua_function(L, "uncacheAll", lua_engine_audioengine_AudioEngine_uncacheAll);
-    tolua_function(L, "getDefaultProfile", lua_engine_audioengine_AudioEngine_getDefaultProfile);
-    tolua_function(L, "getProfile", lua_engine_audioengine_AudioEngine_getProfile);
-    tolua_function(L, "end", lua_engine_audioengine_AudioEngine_end);
-    tolua_endmodule(L);
-    g_luaType[typeid(AudioEngine).name()] = kAudioEngineClass;
-    g_typeCast["AudioEngine"] = kAudioEngineClass;
+    static const luaL_Reg functions[] = {
+        {"lazyInit", lua_engine_audioengine_AudioEngine_lazyInit},
+        {"play2d", lua_engine_audioengine_AudioEngine_play2d},
+        {"setLoop", lua_engine_audioengine_AudioEngine_setLoop},
+        {"isLoop", lua_engine_audioengine_AudioEngine_isLoop},
+        {"setVolume", lua_engine_audioengine_AudioEngine_setVolume},
+        {"getVolume", lua_engine_audioengine_AudioEngine_getVolume},
+        {"pause", lua_engine_audioengine_AudioEngine_pause},
+        {"pauseAll", lua_engine_audioengine_AudioEngine_pauseAll},
+        {"resume", lua_engine_audioengine_AudioEngine_resume},
+        {"resumeAll", lua_engine_audioengine_AudioEngine_resumeAll},
+        {"stop", lua_engine_audioengine_AudioEngine_stop},
+        {"stopAll", lua_engine_audioengine_AudioEngine_stopAll},
+        {"setCurrentTime", lua_engine_audioengine_AudioEngine_setCurrentTime},
+        {"getCurrentTime", lua_engine_audioengine_AudioEngine_getCurrentTime},
+        {"getDuration", lua_engine_audioengine_AudioEngine_getDuration},
+        {"getState", lua_engine_audioengine_AudioEngine_getState},
+        {"setMaxAudioInstance", lua_engine_audioengine_AudioEngine_setMaxAudioInstance},
+        {"getMaxAudioInstance", lua_engine_audioengine_AudioEngine_getMaxAudioInstance},
+        {"uncache", lua_engine_audioengine_AudioEngine_uncache},
+        {"uncacheAll", lua_engine_audioengine_AudioEngine_uncacheAll},
+        {"getDefaultProfile", lua_engine_audioengine_AudioEngine_getDefaultProfile},
+        {"getProfile", lua_engine_audioengine_AudioEngine_getProfile},
+        {"end", lua_engine_audioengine_AudioEngine_end},
+        {nullptr, nullptr},
+    };
+    tolua_registerclass(L, "AudioEngine", kAudioEngineClass, "", nullptr, -1, functions, typeid(AudioEngine).name());
     return 1;
 }
 

@@ -252,33 +252,33 @@ int lua_engine_simpleaudio_SimpleAudioEngine_unloadEffect(lua_State* L) {
 }
 
 int lua_engine_simpleaudio_registerClass_SimpleAudioEngine(lua_State* L) {
-    tolua_beginclass(L, "SimpleAudioEngine", kClass, "", nullptr, -1);
-    tolua_function(L, "getInstance", lua_engine_simpleaudio_SimpleAudioEngine_getInstance);
-    tolua_function(L, "destroyInstance", lua_engine_simpleaudio_SimpleAudioEngine_end);
-    tolua_function(L, "preloadMusic", lua_engine_simpleaudio_SimpleAudioEngine_preloadBackgroundMusic);
-    tolua_function(L, "playMusic", lua_engine_simpleaudio_SimpleAudioEngine_playBackgroundMusic);
-    tolua_function(L, "stopMusic", lua_engine_simpleaudio_SimpleAudioEngine_stopBackgroundMusic);
-    tolua_function(L, "pauseMusic", lua_engine_simpleaudio_SimpleAudioEngine_pauseBackgroundMusic);
-    tolua_function(L, "resumeMusic", lua_engine_simpleaudio_SimpleAudioEngine_resumeBackgroundMusic);
-    tolua_function(L, "rewindMusic", lua_engine_simpleaudio_SimpleAudioEngine_rewindBackgroundMusic);
-    tolua_function(L, "willPlayMusic", lua_engine_simpleaudio_SimpleAudioEngine_willPlayBackgroundMusic);
-    tolua_function(L, "isMusicPlaying", lua_engine_simpleaudio_SimpleAudioEngine_isBackgroundMusicPlaying);
-    tolua_function(L, "getMusicVolume", lua_engine_simpleaudio_SimpleAudioEngine_getBackgroundMusicVolume);
-    tolua_function(L, "setMusicVolume", lua_engine_simpleaudio_SimpleAudioEngine_setBackgroundMusicVolume);
-    tolua_function(L, "getEffectsVolume", lua_engine_simpleaudio_SimpleAudioEngine_getEffectsVolume);
-    tolua_function(L, "setEffectsVolume", lua_engine_simpleaudio_SimpleAudioEngine_setEffectsVolume);
-    tolua_function(L, "playEffect", lua_engine_simpleaudio_SimpleAudioEngine_playEffect);
-    tolua_function(L, "pauseEffect", lua_engine_simpleaudio_SimpleAudioEngine_pauseEffect);
-    tolua_function(L, "resumeEffect", lua_engine_simpleaudio_SimpleAudioEngine_resumeEffect);
-    tolua_function(L, "stopEffect", lua_engine_simpleaudio_SimpleAudioEngine_stopEffect);
-    tolua_function(L, "pauseAllEffects", lua_engine_simpleaudio_SimpleAudioEngine_pauseAllEffects);
-    tolua_function(L, "resumeAllEffects", lua_engine_simpleaudio_SimpleAudioEngine_resumeAllEffects);
-    tolua_function(L, "stopAllEffects", lua_engine_simpleaudio_SimpleAudioEngine_stopAllEffects);
-    tolua_function(L, "preloadEffect", lua_engine_simpleaudio_SimpleAudioEngine_preloadEffect);
-    tolua_function(L, "unloadEffect", lua_engine_simpleaudio_SimpleAudioEngine_unloadEffect);
-    tolua_endmodule(L);
-    g_luaType[typeid(SimpleAudioEngine).name()] = kClass;
-    g_typeCast["SimpleAudioEngine"] = kClass;
+    static const luaL_Reg functions[] = {
+        {"getInstance", lua_engine_simpleaudio_SimpleAudioEngine_getInstance},
+        {"destroyInstance", lua_engine_simpleaudio_SimpleAudioEngine_end},
+        {"preloadMusic", lua_engine_simpleaudio_SimpleAudioEngine_preloadBackgroundMusic},
+        {"playMusic", lua_engine_simpleaudio_SimpleAudioEngine_playBackgroundMusic},
+        {"stopMusic", lua_engine_simpleaudio_SimpleAudioEngine_stopBackgroundMusic},
+        {"pauseMusic", lua_engine_simpleaudio_SimpleAudioEngine_pauseBackgroundMusic},
+        {"resumeMusic", lua_engine_simpleaudio_SimpleAudioEngine_resumeBackgroundMusic},
+        {"rewindMusic", lua_engine_simpleaudio_SimpleAudioEngine_rewindBackgroundMusic},
+        {"willPlayMusic", lua_engine_simpleaudio_SimpleAudioEngine_willPlayBackgroundMusic},
+        {"isMusicPlaying", lua_engine_simpleaudio_SimpleAudioEngine_isBackgroundMusicPlaying},
+        {"getMusicVolume", lua_engine_simpleaudio_SimpleAudioEngine_getBackgroundMusicVolume},
+        {"setMusicVolume", lua_engine_simpleaudio_SimpleAudioEngine_setBackgroundMusicVolume},
+        {"getEffectsVolume", lua_engine_simpleaudio_SimpleAudioEngine_getEffectsVolume},
+        {"setEffectsVolume", lua_engine_simpleaudio_SimpleAudioEngine_setEffectsVolume},
+        {"playEffect", lua_engine_simpleaudio_SimpleAudioEngine_playEffect},
+        {"pauseEffect", lua_engine_simpleaudio_SimpleAudioEngine_pauseEffect},
+        {"resumeEffect", lua_engine_simpleaudio_SimpleAudioEngine_resumeEffect},
+        {"stopEffect", lua_engine_simpleaudio_SimpleAudioEngine_stopEffect},
+        {"pauseAllEffects", lua_engine_simpleaudio_SimpleAudioEngine_pauseAllEffects},
+        {"resumeAllEffects", lua_engine_simpleaudio_SimpleAudioEngine_resumeAllEffects},
+        {"stopAllEffects", lua_engine_simpleaudio_SimpleAudioEngine_stopAllEffects},
+        {"preloadEffect", lua_engine_simpleaudio_SimpleAudioEngine_preloadEffect},
+        {"unloadEffect", lua_engine_simpleaudio_SimpleAudioEngine_unloadEffect},
+        {nullptr, nullptr},
+    };
+    tolua_registerclass(L, "SimpleAudioEngine", kClass, "", nullptr, -1, functions, typeid(SimpleAudioEngine).name());
     return 1;
 }
 

@@ -89,13 +89,15 @@ int CCBProxy_setCallback(lua_State* L) {
 int lua_engine_builder_registerClass_CCBProxy(lua_State* L) {
     tolua_module(L, "cc", 0);
     tolua_beginmodule(L, "cc");
-    tolua_beginclass(L, "CCBProxy", "cc.CCBProxy", "cc.Layer", nullptr, -1);
-    tolua_function(L, "create", CCBProxy_create);
-    tolua_function(L, "createCCBReader", CCBProxy_createCCBReader);
-    tolua_function(L, "readCCBFromFile", CCBProxy_readCCBFromFile);
-    tolua_function(L, "getNodeTypeName", CCBProxy_getNodeTypeName);
-    tolua_function(L, "setCallback", CCBProxy_setCallback);
-    tolua_endmodule(L);
+    static const luaL_Reg functions[] = {
+        {"create", CCBProxy_create},
+        {"createCCBReader", CCBProxy_createCCBReader},
+        {"readCCBFromFile", CCBProxy_readCCBFromFile},
+        {"getNodeTypeName", CCBProxy_getNodeTypeName},
+        {"setCallback", CCBProxy_setCallback},
+        {nullptr, nullptr},
+    };
+    tolua_registerclass(L, "CCBProxy", "cc.CCBProxy", "cc.Layer", nullptr, -1, functions, nullptr);
     tolua_endmodule(L);
     g_luaType[typeid(CCBProxy).name()] = "cc.CCBProxy";
     return 1;

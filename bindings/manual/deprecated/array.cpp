@@ -339,8 +339,5 @@ const luaL_Reg kFunctions[] = {
 } // namespace
 
 void deprecated_register_array(lua_State* L) {
-    tolua_beginclass(L, kArray, kArray, "CCObject", nullptr, -1);
-    for (const luaL_Reg* f = kFunctions; f->name; ++f)
-        tolua_function(L, f->name, f->func);
-    tolua_endmodule(L);
+    tolua_registerclass(L, kArray, kArray, "CCObject", nullptr, -1, kFunctions, nullptr);
 }

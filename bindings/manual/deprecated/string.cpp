@@ -139,8 +139,5 @@ const luaL_Reg kFunctions[] = {
 } // namespace
 
 void deprecated_register_string(lua_State* L) {
-    tolua_beginclass(L, kString, kString, "cc.Ref", nullptr, -1);
-    for (const luaL_Reg* f = kFunctions; f->name; ++f)
-        tolua_function(L, f->name, f->func);
-    tolua_endmodule(L);
+    tolua_registerclass(L, kString, kString, "cc.Ref", nullptr, -1, kFunctions, nullptr);
 }

@@ -47,10 +47,9 @@ int CCPoint_collect(lua_State* L) {
 }
 
 void registerValueClass(lua_State* L, const char* type, lua_CFunction collector, lua_CFunction constructor) {
-    tolua_beginclass(L, type, type, "", collector, -1);
-    for (const char* name : {"new", "new_local", ".call"})
-        tolua_function(L, name, constructor);
-    tolua_endmodule(L);
+    const luaL_Reg functions[] = {
+        {"new", constructor}, {"new_local", constructor}, {".call", constructor}, {nullptr, nullptr}};
+    tolua_registerclass(L, type, type, "", collector, -1, functions, nullptr);
 }
 
 } // namespace

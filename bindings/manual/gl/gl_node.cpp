@@ -277,10 +277,12 @@ int DrawPrimitives_setPointSize(lua_State* L) {
 void gl_register_GLNode_class(lua_State* L) {
     tolua_module(L, "cc", 0);
     tolua_beginmodule(L, "cc");
-    tolua_beginclass(L, "GLNode", kGLNodeClass, "cc.Node", GLNode_collect, -1);
-    tolua_function(L, "create", GLNode_create);
-    tolua_function(L, "setShaderProgram", GLNode_setShaderProgram);
-    tolua_endmodule(L);
+    static const luaL_Reg glNodeFunctions[] = {
+        {"create", GLNode_create},
+        {"setShaderProgram", GLNode_setShaderProgram},
+        {nullptr, nullptr},
+    };
+    tolua_registerclass(L, "GLNode", kGLNodeClass, "cc.Node", GLNode_collect, -1, glNodeFunctions, nullptr);
     tolua_module(L, "DrawPrimitives", 0);
     tolua_beginmodule(L, "DrawPrimitives");
     const luaL_Reg functions[] = {

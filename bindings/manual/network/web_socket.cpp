@@ -165,14 +165,16 @@ int lua_engine_network_registerClass_WebSocket(lua_State* L) {
     tolua_open(L);
     tolua_module(L, "cc", 0);
     tolua_beginmodule(L, "cc");
-    tolua_beginclass(L, "WebSocket", kClass, "", collect_WebSocket, -1);
-    tolua_function(L, "create", lua_engine_WebSocket_create);
-    tolua_function(L, "createByAProtocol", lua_engine_WebSocket_createByAProtocol);
-    tolua_function(L, "createByProtocolArray", lua_engine_WebSocket_createByProtocolArray);
-    tolua_function(L, "getReadyState", lua_engine_WebSocket_getReadyState);
-    tolua_function(L, "close", lua_engine_WebSocket_close);
-    tolua_function(L, "sendString", lua_engine_WebSocket_sendString);
-    tolua_endmodule(L);
+    static const luaL_Reg functions[] = {
+        {"create", lua_engine_WebSocket_create},
+        {"createByAProtocol", lua_engine_WebSocket_createByAProtocol},
+        {"createByProtocolArray", lua_engine_WebSocket_createByProtocolArray},
+        {"getReadyState", lua_engine_WebSocket_getReadyState},
+        {"close", lua_engine_WebSocket_close},
+        {"sendString", lua_engine_WebSocket_sendString},
+        {nullptr, nullptr},
+    };
+    tolua_registerclass(L, "WebSocket", kClass, "", collect_WebSocket, -1, functions, nullptr);
     tolua_endmodule(L);
     return 1;
 }

@@ -211,7 +211,20 @@ int lua_engine_network_registerClass_XMLHttpRequest(lua_State* L) {
     tolua_open(L);
     tolua_module(L, "cc", 0);
     tolua_beginmodule(L, "cc");
-    tolua_beginclass(L, "XMLHttpRequest", kClass, "cc.Ref", collect_XMLHttpRequest, -1);
+    static const luaL_Reg functions[] = {
+        {"new", lua_engine_XMLHttpRequest_constructor},
+        {"open", lua_engine_XMLHttpRequest_open},
+        {"send", lua_engine_XMLHttpRequest_send},
+        {"abort", lua_engine_XMLHttpRequest_abort},
+        {"setRequestHeader", lua_engine_XMLHttpRequest_setRequestHeader},
+        {"getAllResponseHeaders", lua_engine_XMLHttpRequest_getAllResponseHeaders},
+        {"getResponseHeader", lua_engine_XMLHttpRequest_getResponseHeader},
+        {"registerScriptHandler", lua_engine_XMLHttpRequest_registerScriptHandler},
+        {"unregisterScriptHandler", lua_engine_XMLHttpRequest_unregisterScriptHandler},
+        {nullptr, nullptr},
+    };
+    tolua_registerclass(L, "XMLHttpRequest", kClass, "cc.Ref", collect_XMLHttpRequest, -1, functions, nullptr);
+    tolua_beginmodule(L, "XMLHttpRequest");
     tolua_variable(L, "responseType", getResponseType, setResponseType);
     tolua_variable(L, "withCredentials", getWithCredentials, setWithCredentials);
     tolua_variable(L, "timeout", getTimeout, setTimeout);
@@ -220,15 +233,6 @@ int lua_engine_network_registerClass_XMLHttpRequest(lua_State* L) {
     tolua_variable(L, "statusText", getStatusText, nullptr);
     tolua_variable(L, "responseText", getResponseText, nullptr);
     tolua_variable(L, "response", getResponse, nullptr);
-    tolua_function(L, "new", lua_engine_XMLHttpRequest_constructor);
-    tolua_function(L, "open", lua_engine_XMLHttpRequest_open);
-    tolua_function(L, "send", lua_engine_XMLHttpRequest_send);
-    tolua_function(L, "abort", lua_engine_XMLHttpRequest_abort);
-    tolua_function(L, "setRequestHeader", lua_engine_XMLHttpRequest_setRequestHeader);
-    tolua_function(L, "getAllResponseHeaders", lua_engine_XMLHttpRequest_getAllResponseHeaders);
-    tolua_function(L, "getResponseHeader", lua_engine_XMLHttpRequest_getResponseHeader);
-    tolua_function(L, "registerScriptHandler", lua_engine_XMLHttpRequest_registerScriptHandler);
-    tolua_function(L, "unregisterScriptHandler", lua_engine_XMLHttpRequest_unregisterScriptHandler);
     tolua_endmodule(L);
     tolua_endmodule(L);
     return 1;

@@ -15,7 +15,6 @@
 #include "scripting/tolua/tolua.h"
 #include "scripting/tolua/tolua_fix.h"
 #include "scripting/tolua/tolua_internal.h"
-#include "scripting/tolua/type_maps.h"
 
 namespace engine {
 namespace studio {
@@ -110,11 +109,12 @@ int lua_engine_studio_registerClass_CustomGUIReader(lua_State* L)
 {
     tolua_module(L, "ccs", 0);
     tolua_beginmodule(L, "ccs");
-    tolua_beginclass(L, "CustomGUIReader", "ccs.CustomGUIReader", "cc.Ref", nullptr, -1);
-    tolua_function(L, "create", lua_engine_studio_CustomGUIReader_create);
-    tolua_endmodule(L);
-    g_luaType[typeid(engine::studio::CustomGUIReader).name()] = "ccs.CustomGUIReader";
-    g_typeCast["CustomGUIReader"] = "ccs.CustomGUIReader";
+    static const luaL_Reg functions[] = {
+        {"create", lua_engine_studio_CustomGUIReader_create},
+        {nullptr, nullptr},
+    };
+    tolua_registerclass(L, "CustomGUIReader", "ccs.CustomGUIReader", "cc.Ref", nullptr,
+                        -1, functions, typeid(engine::studio::CustomGUIReader).name());
     tolua_endmodule(L);
     return 1;
 }
