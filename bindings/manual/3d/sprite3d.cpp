@@ -1,7 +1,5 @@
-// The 3D module's opener, cc.Bone3D, and the three hand-written functions of
-// cc.Sprite3D: setBlendFunc with two numbers, getAABB and createAsync.
-
-#include "bindings/manual/3d/module.h"
+// The three hand-written functions of cc.Sprite3D: setBlendFunc with two
+// numbers, getAABB and createAsync.
 
 #include <unordered_map>
 
@@ -99,29 +97,5 @@ int lua_manual_3d_Sprite3D_createAsync(lua_State* L)
     else
         engine::Sprite3D::createAsync(model, callback, nullptr);
     lua_settop(L, 1);
-    return 1;
-}
-
-int lua_engine_3d_registerBone3D(lua_State* L)
-{
-    tolua_registerclass(L, "Bone3D", "cc.Bone3D", "cc.Ref", nullptr, -1, nullptr, typeid(engine::Bone3D).name());
-    return 1;
-}
-
-void lua_engine_3d_destroySprite3DCache(lua_State* L)
-{
-    engine::Sprite3DCache* cache = engine::Sprite3DCache::getInstance();
-    tolua_empty_box(L, cache, "cc.Sprite3DCache");
-    engine::Sprite3DCache::destroyInstance();
-}
-
-int lua_engine_3d_openModule(lua_State* L)
-{
-    lua_getglobal(L, "_G");
-    if (lua_istable(L, -1)) {
-        lua_engine_3d_registerAll(L);
-        lua_engine_3d_registerManual(L);
-    }
-    lua_pop(L, 1);
     return 1;
 }

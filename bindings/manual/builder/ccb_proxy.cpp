@@ -6,6 +6,7 @@
 
 #include "bindings/manual/builder/ccb_proxy_native.h"
 #include "bindings/manual/builder/module.h"
+#include "bindings/manual/builder/object_argument.h"
 #include "bindings/manual/manual_support.h"
 #include "engine/builder/CCBReader.h"
 #include "scripting/tolua/type_maps.h"

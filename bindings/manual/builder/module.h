@@ -1,17 +1,7 @@
 #pragma once
-// The hand-written parts of the builder classes, run by the builder opener
-// after the generated registrar.
+// The builder classes' hand-written class cc.CCBProxy, registered by the
+// builder opener after the generated registrar.
 
 #include <lua.hpp>
 
-int lua_engine_builder_registerManual(lua_State* L);
 int lua_engine_builder_registerClass_CCBProxy(lua_State* L);
-
-// The object at index: nil (and a destroyed object) reads null; any other
-// value that is not of the script class raises a script error naming the
-// function and the argument (counted after self).
-void* builder_object_argument(lua_State* L, int index, const char* scriptClass, const char* label);
-template <class T>
-T* builder_object_argument(lua_State* L, int index, const char* scriptClass, const char* label) {
-    return static_cast<T*>(builder_object_argument(L, index, scriptClass, label));
-}

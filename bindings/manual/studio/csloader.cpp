@@ -1,16 +1,15 @@
-// cc.CSLoader:createTimeline, added to the class the generated registrar made.
-
-#include "bindings/manual/studio/module.h"
+// cc.CSLoader:createTimeline.
 
 #include <string>
 
 #include "bindings/manual/manual_support.h"
 #include "engine/studio/CSLoader.h"
 #include "engine/studio/timeline/ActionTimeline.h"
+#include "lua_engine_csloader_auto.h"
 #include "scripting/conversions/LuaBasicConversions.h"
 #include "scripting/tolua/tolua.h"
 
-int lua_engine_csloader_CSLoader_createTimeline(lua_State* L)
+int lua_manual_csloader_CSLoader_createTimeline(lua_State* L)
 {
     const int argc = lua_gettop(L) - 1;
     if (argc != 1)
@@ -22,12 +21,4 @@ int lua_engine_csloader_CSLoader_createTimeline(lua_State* L)
     object_to_luaval<engine::studio::timeline::ActionTimeline>(L, "ccs.ActionTimeline",
                                                                  engine::CSLoader::createTimeline(file));
     return 1;
-}
-
-int lua_engine_csloader_registerManual(lua_State* L)
-{
-    static const luaL_Reg functions[] = {{"createTimeline", lua_engine_csloader_CSLoader_createTimeline},
-                                         {nullptr, nullptr}};
-    manual_extend_class(L, "cc.CSLoader", functions);
-    return 0;
 }

@@ -1,7 +1,6 @@
 // The edit box keeps its script handler's id itself; nothing is filed.
 
 #include "bindings/manual/manual_support.h"
-#include "bindings/manual/ui/module.h"
 #include "engine/ui/EditBox.h"
 #include "lua_engine_ui_auto.h"
 #include "lua_engine_ui_classes.h"

@@ -9,8 +9,8 @@
 #include <set>
 #include <typeinfo>
 
+#include "bindings/ModuleRegistrars.h"
 #include "bindings/generator/binding_manifest.h"
-#include "bindings/manual/studio/module.h"
 #include "engine/studio/CSLoader.h"
 #include "engine/studio/ComAttribute.h"
 #include "engine/studio/EditorData.h"
@@ -91,11 +91,6 @@ TEST_F(StudioScript, OpeningWithoutAGlobalsTableRegistersNothing) {
     lua_getglobal(bare, "ccs");
     EXPECT_TRUE(lua_isnil(bare, -1));
     lua_close(bare);
-    // The hand-written part adds nothing where its class is missing.
-    lua_State* empty = luaL_newstate();
-    EXPECT_EQ(lua_engine_csloader_registerManual(empty), 0);
-    EXPECT_EQ(lua_gettop(empty), 0);
-    lua_close(empty);
 }
 
 struct MessageCase {

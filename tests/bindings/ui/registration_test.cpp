@@ -106,7 +106,6 @@ TEST_F(UiScript, OpeningWithoutAGlobalsTableRegistersNothing) {
     lua_pop(bare, 1);
     EXPECT_EQ(lua_gettop(bare), 0);
     lua_close(bare);
-    EXPECT_EQ(lua_engine_ui_registerManual(nullptr), 0);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// Script handlers of the physics contact listeners: registerScriptHandler
+// cc.EventListenerPhysicsContact's script handlers: registerScriptHandler
 // with the kinds 53 to 56 installs a callable that pushes the contact (and
 // the solve record), calls the script function and reads its answer. The
 // solve record's box is emptied when the call returns: the record lives on
@@ -6,8 +6,8 @@
 
 #include "bindings/generator/binding_support.h"
 #include "bindings/manual/manual_support.h"
-#include "bindings/manual/physics/module.h"
 #include "engine/physics/PhysicsContact.h"
+#include "lua_engine_physics_auto.h"
 #include "lua_engine_physics_classes.h"
 #include "scripting/LuaEngine.h"
 #include "scripting/ScriptHandlerMgr.h"
@@ -72,7 +72,7 @@ bool callContactHandler(int handler, engine::PhysicsContact& contact, RecordBox*
 
 } // namespace
 
-int lua_engine_physics_EventListenerPhysicsContact_registerScriptHandler(lua_State* L) {
+int lua_manual_physics_EventListenerPhysicsContact_registerScriptHandler(lua_State* L) {
     auto* listener = checkSelf<engine::EventListenerPhysicsContact>(
         L, 1, "cc.EventListenerPhysicsContact:registerScriptHandler");
     const int argc = manual_argc(L);

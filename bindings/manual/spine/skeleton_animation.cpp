@@ -1,6 +1,6 @@
-// Module sp: the opener, LuaSkeletonAnimation and the six hand-written
-// functions of sp.SkeletonAnimation, which turn the node's start, end,
-// complete and event reports into one event table for a script handler.
+// sp.SkeletonAnimation: LuaSkeletonAnimation and the six hand-written
+// functions of the class, which turn the node's start, end, complete and
+// event reports into one event table for a script handler.
 
 #include "bindings/manual/spine/module.h"
 
@@ -84,7 +84,14 @@ SkeletonAnimation* checkedNode(lua_State* L, const char* label)
     return checkSelf<SkeletonAnimation>(L, 1, label);
 }
 
-int create(lua_State* L)
+int countSkeletonArgumentsError(lua_State* L, const char* name, int argc)
+{
+    return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d \n", name, argc, 3);
+}
+
+} // namespace
+
+int lua_manual_spine_SkeletonAnimation_create(lua_State* L)
 {
     const int argc = manual_argc(L);
     if (argc != 2 && argc != 3)
@@ -103,7 +110,7 @@ int create(lua_State* L)
     return 1;
 }
 
-int registerSpineEventHandler(lua_State* L)
+int lua_manual_spine_SkeletonAnimation_registerSpineEventHandler(lua_State* L)
 {
     tolua_Error err{};
     if (!tolua_isusertype(L, 1, kClass, 0, &err) || !toluafix_isfunction(L, 2, "LUA_FUNCTION", 0, &err) ||
@@ -123,7 +130,7 @@ int registerSpineEventHandler(lua_State* L)
     return 0;
 }
 
-int unregisterSpineEventHandler(lua_State* L)
+int lua_manual_spine_SkeletonAnimation_unregisterSpineEventHandler(lua_State* L)
 {
     tolua_Error err{};
     if (!tolua_isusertype(L, 1, kClass, 0, &err) || !tolua_isnumber(L, 2, 0, &err) || !tolua_isnoobj(L, 3, &err)) {
@@ -137,7 +144,7 @@ int unregisterSpineEventHandler(lua_State* L)
     return 0;
 }
 
-int setBlendFunc(lua_State* L)
+int lua_manual_spine_SkeletonAnimation_setBlendFunc(lua_State* L)
 {
     if (manual_argc(L) != 2)
         return lua_engine_spine_SkeletonRenderer_setBlendFunc(L);
@@ -149,17 +156,12 @@ int setBlendFunc(lua_State* L)
     return 0;
 }
 
-int countError(lua_State* L, const char* name, int argc)
-{
-    return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d \n", name, argc, 3);
-}
-
-int addAnimation(lua_State* L)
+int lua_manual_spine_SkeletonAnimation_addAnimation(lua_State* L)
 {
     auto* node = checkedNode(L, "sp.SkeletonAnimation:addAnimation");
     const int argc = manual_argc(L);
     if (argc != 3 && argc != 4)
-        return countError(L, "addAnimation", argc);
+        return countSkeletonArgumentsError(L, "addAnimation", argc);
     int track = 0;
     std::string name;
     bool loop = false;
@@ -172,12 +174,12 @@ int addAnimation(lua_State* L)
     return 1;
 }
 
-int setAnimation(lua_State* L)
+int lua_manual_spine_SkeletonAnimation_setAnimation(lua_State* L)
 {
     auto* node = checkedNode(L, "sp.SkeletonAnimation:setAnimation");
     const int argc = manual_argc(L);
     if (argc != 3)
-        return countError(L, "setAnimation", argc);
+        return countSkeletonArgumentsError(L, "setAnimation", argc);
     int track = 0;
     std::string name;
     bool loop = false;
@@ -188,7 +190,6 @@ int setAnimation(lua_State* L)
     return 1;
 }
 
-} // namespace
 
 LuaSkeletonAnimation* LuaSkeletonAnimation::create(const std::string& skeletonFile, const std::string& atlasFile,
                                                    float scale)
@@ -205,37 +206,3 @@ LuaSkeletonAnimation* LuaSkeletonAnimation::create(const std::string& skeletonFi
 }
 
 LuaSkeletonAnimation::~LuaSkeletonAnimation() { ScriptHandlerMgr::getInstance()->removeObjectAllHandlers(this); }
-
-int lua_engine_spine_extendClass_SkeletonAnimation(lua_State* L)
-{
-    static const luaL_Reg functions[] = {{"create", create},
-                                         {"registerSpineEventHandler", registerSpineEventHandler},
-                                         {"unregisterSpineEventHandler", unregisterSpineEventHandler},
-                                         {"setBlendFunc", setBlendFunc},
-                                         {"addAnimation", addAnimation},
-                                         {"setAnimation", setAnimation},
-                                         {nullptr, nullptr}};
-    manual_extend_class(L, kClass, functions);
-    return 0;
-}
-
-int lua_engine_spine_registerManual(lua_State* L)
-{
-    if (!L)
-        return 0;
-    lua_engine_spine_extendClass_SkeletonAnimation(L);
-    g_luaType[typeid(LuaSkeletonAnimation).name()] = kClass;
-    g_typeCast["SkeletonAnimation"] = kClass;
-    return 0;
-}
-
-int lua_engine_spine_openModule(lua_State* L)
-{
-    lua_getglobal(L, "_G");
-    if (lua_istable(L, -1)) {
-        lua_engine_spine_registerAll(L);
-        lua_engine_spine_registerManual(L);
-    }
-    lua_pop(L, 1);
-    return 1;
-}

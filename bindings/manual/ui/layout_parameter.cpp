@@ -1,8 +1,8 @@
-// The margin of a layout parameter crosses as a table {left, top, right, bottom}.
+// ccui.LayoutParameter: its margin crosses as a table {left, top, right, bottom}.
 
 #include "bindings/manual/manual_support.h"
-#include "bindings/manual/ui/module.h"
 #include "engine/ui/LayoutParameter.h"
+#include "lua_engine_ui_auto.h"
 #include "lua_engine_ui_classes.h"
 
 namespace {
@@ -12,7 +12,9 @@ using engine::ui::Margin;
 
 constexpr const char* kSides[] = {"left", "top", "right", "bottom"};
 
-int LayoutParameter_setMargin(lua_State* L) {
+} // namespace
+
+int lua_manual_ui_LayoutParameter_setMargin(lua_State* L) {
     if (!L)
         return 0;
     auto* parameter = checkSelf<LayoutParameter>(L, 1, "ccui.LayoutParameter:setMargin");
@@ -33,7 +35,7 @@ int LayoutParameter_setMargin(lua_State* L) {
     return 0;
 }
 
-int LayoutParameter_getMargin(lua_State* L) {
+int lua_manual_ui_LayoutParameter_getMargin(lua_State* L) {
     if (!L)
         return 0;
     auto* parameter = checkSelf<LayoutParameter>(L, 1, "ccui.LayoutParameter:getMargin");
@@ -50,17 +52,4 @@ int LayoutParameter_getMargin(lua_State* L) {
         lua_rawset(L, -3);
     }
     return 1;
-}
-
-const luaL_Reg kFunctions[] = {
-    {"setMargin", LayoutParameter_setMargin},
-    {"getMargin", LayoutParameter_getMargin},
-    {nullptr, nullptr},
-};
-
-} // namespace
-
-int lua_engine_ui_extendClass_LayoutParameter(lua_State* L) {
-    manual_extend_class(L, "ccui.LayoutParameter", kFunctions);
-    return 0;
 }

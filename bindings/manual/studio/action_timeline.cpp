@@ -1,10 +1,8 @@
-// The hand-written functions of ccs.ActionTimeline (frame-event and
-// last-frame callbacks) and ccs.ActionTimelineCache (getInstance).
+// ccs.ActionTimeline's frame-event and last-frame callbacks.
 
 #include "bindings/manual/manual_support.h"
-#include "bindings/manual/studio/module.h"
 #include "engine/studio/timeline/ActionTimeline.h"
-#include "engine/studio/timeline/ActionTimelineCache.h"
+#include "lua_engine_studio_auto.h"
 #include "lua_engine_studio_classes.h"
 #include "scripting/LuaEngine.h"
 #include "scripting/LuaStack.h"
@@ -12,7 +10,6 @@
 namespace {
 
 using engine::studio::timeline::ActionTimeline;
-using engine::studio::timeline::ActionTimelineCache;
 using engine::studio::timeline::Frame;
 
 // A handler id owned by the callable that holds it: freed with the callable
@@ -46,7 +43,9 @@ LuaStack* scriptStack() {
     return engine ? engine->getLuaStack() : nullptr;
 }
 
-int setFrameEventCallFunc(lua_State* L) {
+} // namespace
+
+int lua_manual_studio_ActionTimeline_setFrameEventCallFunc(lua_State* L) {
     auto* action =
         checkSelf<ActionTimeline>(L, 1, "ccs.ActionTimeline:setFrameEventCallFunc");
     const int argc = manual_argc(L);
@@ -69,7 +68,7 @@ int setFrameEventCallFunc(lua_State* L) {
     return 0;
 }
 
-int setLastFrameCallFunc(lua_State* L) {
+int lua_manual_studio_ActionTimeline_setLastFrameCallFunc(lua_State* L) {
     auto* action =
         checkSelf<ActionTimeline>(L, 1, "ccs.ActionTimeline:setLastFrameCallFunc");
     const int argc = manual_argc(L);
@@ -84,30 +83,5 @@ int setLastFrameCallFunc(lua_State* L) {
         if (handler.id() && stack)
             stack->executeFunctionByHandler(handler.id(), 0);
     });
-    return 0;
-}
-
-int getInstance(lua_State* L) {
-    const int argc = manual_argc(L);
-    if (argc != 0)
-        return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d\n ",
-                          "ccs.ActionTimelineCache:getInstance", argc, 0);
-    tolua_pushusertype(L, ActionTimelineCache::getInstance(), "ccs.ActionTimelineCache");
-    return 1;
-}
-
-} // namespace
-
-int lua_engine_studio_extendClass_ActionTimelineCache(lua_State* L) {
-    static const luaL_Reg functions[] = {{"getInstance", getInstance}, {nullptr, nullptr}};
-    manual_extend_class(L, "ccs.ActionTimelineCache", functions);
-    return 0;
-}
-
-int lua_engine_studio_extendClass_ActionTimeline(lua_State* L) {
-    static const luaL_Reg functions[] = {{"setFrameEventCallFunc", setFrameEventCallFunc},
-                                         {"setLastFrameCallFunc", setLastFrameCallFunc},
-                                         {nullptr, nullptr}};
-    manual_extend_class(L, "ccs.ActionTimeline", functions);
     return 0;
 }

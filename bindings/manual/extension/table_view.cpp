@@ -1,19 +1,16 @@
-// Script delegates of scroll and table views: small native objects that
-// implement the engine's delegate and data-source interfaces by calling the
-// script functions registered on the view, looked up at call time.
+// cc.TableView's script delegate, data source and handlers: small native
+// objects that implement the engine's delegate and data-source interfaces by
+// calling the script functions registered on the view, looked up at call time.
 
 #include <cmath>
 
-#include "bindings/manual/extension/module.h"
-#include "bindings/manual/manual_support.h"
+#include "bindings/manual/extension/view_script_handlers.h"
 #include "engine/base/Log.h"
 #include "engine/extension/TableView.h"
 #include "engine/legacy/Dictionary.h"
 #include "lua_engine_extension_auto.h"
-#include "lua_engine_extension_classes.h"
 #include "scripting/LuaEngine.h"
 #include "scripting/LuaEventRecords.h"
-#include "scripting/ScriptHandlerMgr.h"
 
 namespace {
 
@@ -21,28 +18,6 @@ using engine::extension::ScrollView;
 using engine::extension::TableView;
 using engine::extension::TableViewCell;
 using HandlerType = ScriptHandlerMgr::HandlerType;
-
-constexpr int kScriptTypeOffset = static_cast<int>(HandlerType::SCROLLVIEW_SCROLL);
-
-int handlerOn(void* view, HandlerType kind) { return ScriptHandlerMgr::getInstance()->getObjectHandler(view, kind); }
-
-class LuaScrollViewDelegate : public engine::Ref, public engine::extension::ScrollViewDelegate {
-public:
-    void scrollViewDidScroll(ScrollView* view) override { notice(view, HandlerType::SCROLLVIEW_SCROLL); }
-    void scrollViewDidZoom(ScrollView* view) override { notice(view, HandlerType::SCROLLVIEW_ZOOM); }
-
-private:
-    // A plain scroll view's handler gets one empty string, not the view.
-    static void notice(ScrollView* view, HandlerType kind)
-    {
-        const int handler = view ? handlerOn(view, kind) : 0;
-        if (!handler)
-            return;
-        engine::CommonEventData data(handler, "");
-        engine::ScriptEvent event(engine::SCRIPT_EVENT_COMMON, &data);
-        LuaEngine::getInstance()->sendEvent(&event);
-    }
-};
 
 class LUA_TableViewDelegate : public engine::Ref, public engine::extension::TableViewDelegate {
 public:
@@ -62,7 +37,7 @@ public:
 private:
     static void viewNotice(ScrollView* view, HandlerType kind)
     {
-        if (!view || !handlerOn(view, kind))
+        if (!view || !lua_engine_extension_viewHandler(view, kind))
             return;
         int zero = 0;
         HandlerEventData data(static_cast<engine::Ref*>(view), &zero);
@@ -70,7 +45,7 @@ private:
     }
     static void cellNotice(TableView* table, TableViewCell* cell, HandlerType kind)
     {
-        if (!table || !cell || !handlerOn(static_cast<engine::Ref*>(table), kind))
+        if (!table || !cell || !lua_engine_extension_viewHandler(static_cast<engine::Ref*>(table), kind))
             return;
         TableCellEventData cellData{cell};
         HandlerEventData data(static_cast<engine::Ref*>(table), &cellData);
@@ -121,7 +96,7 @@ private:
     template <class Reader>
     static void ask(TableView* table, HandlerType kind, ssize_t idx, int results, Reader reader)
     {
-        if (!table || !handlerOn(static_cast<engine::Ref*>(table), kind))
+        if (!table || !lua_engine_extension_viewHandler(static_cast<engine::Ref*>(table), kind))
             return;
         TableViewIndex index = static_cast<TableViewIndex>(idx);
         TableViewIndex* indexPointer = &index;
@@ -145,7 +120,9 @@ engine::__Dictionary* delegateDictionary(TableView* view)
     return dictionary;
 }
 
-int tableCreate(lua_State* L)
+} // namespace
+
+int lua_manual_extension_TableView_create(lua_State* L)
 {
     const int argc = manual_argc(L);
     if (argc != 1 && argc != 2)
@@ -170,7 +147,7 @@ int tableCreate(lua_State* L)
     return 1;
 }
 
-int tableSetDataSource(lua_State* L)
+int lua_manual_extension_TableView_setDataSource(lua_State* L)
 {
     auto* view = checkSelf<TableView>(L, 1, "cc.TableView:setDataSource");
     const int argc = manual_argc(L);
@@ -184,7 +161,7 @@ int tableSetDataSource(lua_State* L)
     return 0;
 }
 
-int tableSetDelegate(lua_State* L)
+int lua_manual_extension_TableView_setDelegate(lua_State* L)
 {
     auto* view = checkSelf<TableView>(L, 1, "cc.TableView:setDelegate");
     const int argc = manual_argc(L);
@@ -198,119 +175,14 @@ int tableSetDelegate(lua_State* L)
     return 0;
 }
 
-int scrollSetDelegate(lua_State* L)
+int lua_manual_extension_TableView_registerScriptHandler(lua_State* L)
 {
-    auto* view = checkSelf<ScrollView>(L, 1, "cc.ScrollView:setDelegate");
-    const int argc = manual_argc(L);
-    if (argc != 0)
-        return luaL_error(L, "'setDelegate' function of ScrollView wrong number of arguments: %d, was expecting %d\n",
-                          argc, 0);
-    auto* delegate = new LuaScrollViewDelegate();
-    view->setUserObject(delegate);
-    view->setDelegate(delegate, delegate);
-    delegate->release();
-    return 0;
-}
-
-// Script type + 21, truncated toward zero, without a range check.
-HandlerType kindFromScriptType(lua_State* L, int index)
-{
-    const double type = tolua_tonumber(L, index, 0);
-    const double clamped = std::isfinite(type) ? std::fmax(-1e9, std::fmin(1e9, type)) : 0;
-    return static_cast<HandlerType>(static_cast<int>(clamped) + kScriptTypeOffset);
-}
-
-template <class View>
-int registerHandler(lua_State* L, const char* label, const char* format)
-{
-    auto* view = checkSelf<View>(L, 1, label);
-    const int argc = manual_argc(L);
-    if (argc != 2)
-        return luaL_error(L, format, label, argc, 2);
-    const int handler = toluafix_ref_function(L, 2, 0);
-    ScriptHandlerMgr::getInstance()->addObjectHandler(view, handler, kindFromScriptType(L, 3));
-    return 0;
-}
-
-template <class View>
-int unregisterHandler(lua_State* L, const char* label, const char* format)
-{
-    auto* view = checkSelf<View>(L, 1, label);
-    const int argc = manual_argc(L);
-    if (argc != 1)
-        return luaL_error(L, format, label, argc, 1);
-    ScriptHandlerMgr::getInstance()->removeObjectHandler(view, kindFromScriptType(L, 2));
-    return 0;
-}
-
-int scrollRegister(lua_State* L)
-{
-    return registerHandler<ScrollView>(L, "cc.ScrollView:registerScriptHandler",
-                                       "%s function of ScrollView has wrong number of arguments: %d, was expecting %d\n");
-}
-
-int scrollUnregister(lua_State* L)
-{
-    return unregisterHandler<ScrollView>(L, "cc.ScrollView:unregisterScriptHandler",
-                                         "%s function of ScrollView  has wrong number of arguments: %d, was expecting %d\n");
-}
-
-int tableRegister(lua_State* L)
-{
-    return registerHandler<TableView>(L, "cc.TableView:registerScriptHandler",
+    return lua_engine_extension_registerViewHandler<TableView>(L, "cc.TableView:registerScriptHandler",
                                       "%s has wrong number of arguments: %d, was expecting %d\n");
 }
 
-int tableUnregister(lua_State* L)
+int lua_manual_extension_TableView_unregisterScriptHandler(lua_State* L)
 {
-    return unregisterHandler<TableView>(L, "cc.TableView:unregisterScriptHandler",
+    return lua_engine_extension_unregisterViewHandler<TableView>(L, "cc.TableView:unregisterScriptHandler",
                                         "%s has wrong number of arguments: %d, was expecting %d\n");
-}
-
-} // namespace
-
-int lua_engine_extension_extendClass_ScrollView(lua_State* L)
-{
-    static const luaL_Reg functions[] = {{"setDelegate", scrollSetDelegate},
-                                         {"registerScriptHandler", scrollRegister},
-                                         {"unregisterScriptHandler", scrollUnregister},
-                                         {nullptr, nullptr}};
-    manual_extend_class(L, "cc.ScrollView", functions);
-    return 0;
-}
-
-int lua_engine_extension_extendClass_TableView(lua_State* L)
-{
-    static const luaL_Reg functions[] = {{"setDelegate", tableSetDelegate},
-                                         {"setDataSource", tableSetDataSource},
-                                         {"create", tableCreate},
-                                         {"registerScriptHandler", tableRegister},
-                                         {"unregisterScriptHandler", tableUnregister},
-                                         {nullptr, nullptr}};
-    manual_extend_class(L, "cc.TableView", functions);
-    return 0;
-}
-
-int lua_engine_extension_registerManual(lua_State* L)
-{
-    if (!L)
-        return 0;
-    lua_engine_extension_extendClass_Control(L);
-    lua_engine_extension_extendClass_AssetsAndParticles(L, 2);
-    lua_engine_extension_extendClass_ScrollView(L);
-    lua_engine_extension_extendClass_TableView(L);
-    for (int step = 5; step <= 8; ++step)
-        lua_engine_extension_extendClass_AssetsAndParticles(L, step);
-    return 0;
-}
-
-int lua_engine_extension_openModule(lua_State* L)
-{
-    lua_getglobal(L, "_G");
-    if (lua_istable(L, -1)) {
-        lua_engine_extension_registerAll(L);
-        lua_engine_extension_registerManual(L);
-    }
-    lua_pop(L, 1);
-    return 1;
 }

@@ -1,11 +1,11 @@
-// Script handlers of control events: one function tied to bits of an event
+// cc.Control's script handlers of control events: one function tied to bits of an event
 // mask, stored in the handler registry under the control with kind 7 + bit.
 
 #include <cmath>
 
-#include "bindings/manual/extension/module.h"
 #include "bindings/manual/manual_support.h"
 #include "engine/extension/Control.h"
+#include "lua_engine_extension_auto.h"
 #include "lua_engine_extension_classes.h"
 #include "scripting/ScriptHandlerMgr.h"
 
@@ -26,7 +26,9 @@ HandlerType kindOfBit(int bit)
     return static_cast<HandlerType>(static_cast<int>(HandlerType::CONTROL_EVENT_0) + bit);
 }
 
-int registerControlEventHandler(lua_State* L)
+} // namespace
+
+int lua_manual_extension_Control_registerControlEventHandler(lua_State* L)
 {
     auto* control = checkSelf<Control>(L, 1, "cc.Control:registerControlEventHandler");
     const int argc = manual_argc(L);
@@ -42,7 +44,7 @@ int registerControlEventHandler(lua_State* L)
     return 0;
 }
 
-int unregisterControlEventHandler(lua_State* L)
+int lua_manual_extension_Control_unregisterControlEventHandler(lua_State* L)
 {
     auto* control = checkSelf<Control>(L, 1, "cc.Control:unregisterControlEventHandler");
     const int argc = manual_argc(L);
@@ -57,16 +59,5 @@ int unregisterControlEventHandler(lua_State* L)
             break;
         }
     }
-    return 0;
-}
-
-} // namespace
-
-int lua_engine_extension_extendClass_Control(lua_State* L)
-{
-    static const luaL_Reg functions[] = {{"registerControlEventHandler", registerControlEventHandler},
-                                         {"unregisterControlEventHandler", unregisterControlEventHandler},
-                                         {nullptr, nullptr}};
-    manual_extend_class(L, "cc.Control", functions);
     return 0;
 }

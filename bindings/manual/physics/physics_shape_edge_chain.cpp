@@ -1,0 +1,22 @@
+// cc.PhysicsShapeEdgeChain: created from points, and its points.
+
+#include "bindings/manual/physics/points.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsShape.h"
+#include "lua_engine_physics_auto.h"
+
+using engine::PhysicsMaterial;
+using engine::Vec2;
+
+int lua_manual_physics_PhysicsShapeEdgeChain_create(lua_State* L) {
+    return lua_engine_physics_createFromPoints(
+        L, "create", "lua_engine_physics_PhysicsShapeEdgeChain_create", engine::PHYSICSSHAPE_MATERIAL_DEFAULT, false,
+        [L](const Vec2* p, int n, const PhysicsMaterial& m, const Vec2&, float border) {
+            object_to_luaval<engine::PhysicsShapeEdgeChain>(L, "cc.PhysicsShapeEdgeChain",
+                                                            engine::PhysicsShapeEdgeChain::create(p, n, m, border));
+        });
+}
+
+int lua_manual_physics_PhysicsShapeEdgeChain_getPoints(lua_State* L) {
+    return lua_engine_physics_pushPoints<engine::PhysicsShapeEdgeChain>(L, "cc.PhysicsShapeEdgeChain:getPoints", 0);
+}
