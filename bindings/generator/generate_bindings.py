@@ -121,7 +121,7 @@ class TableError(Exception):
 # A row names C++ only through one helper function of its unit (a header in
 # bindings/manual/<unit>/, added by the family's "includes"), handed some of
 # L, self and the converted arguments: the logic lives in the helper.
-HELPER_CALL = re.compile(r"^[A-Za-z_]\w*\((?:(?:L|self|\{args\})(?:, (?:L|self|\{args\}))*)?\)$")
+HELPER_CALL = re.compile(r"^[A-Za-z_]\w*\((?:L(?:, self)?(?:, \{args\})?|self(?:, \{args\})?|\{args\})?\)$")
 
 # A default is a constant: a literal, a named constant, or a value of literal numbers (engine::Size(2, -2)).
 _NUMBER = r"-?\d+(?:\.\d*)?f?"
