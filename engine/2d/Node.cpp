@@ -11,7 +11,7 @@
 #include "engine/2d/Component.h"
 #include "engine/2d/NodeActionHost.h"
 #include "engine/2d/NodeDestroyNotice.h"
-#include "engine/physics/PhysicsBody.h"
+#include "engine/2d/NodePhysicsHooks.h"
 #include "engine/2d/Scene.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
@@ -115,9 +115,7 @@ Node::~Node() {
     if (_physicsBody) {
         PhysicsBody* body = _physicsBody;
         _physicsBody = nullptr;
-        body->removeFromWorld();
-        body->setNode(nullptr);
-        body->release();
+        nodePhysicsHooks().detach(body);
     }
     for (Node* child : _children)
         child->_parent = nullptr;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/2d/NodePhysicsHooks.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 #include "engine/base/Vector.h"
@@ -387,7 +388,10 @@ protected:
     // Puts the bodies of this subtree into the world of its scene (or out).
     void updatePhysicsWorldOfSubtree();
     // The node moved or turned: so does its body.
-    void physicsNodeMoved();
+    void physicsNodeMoved() {
+        if (_physicsBody)
+            nodePhysicsHooks().nodeMoved(_physicsBody);
+    }
 
     // First what a frame reads or writes of every node, so that moving and
     // drawing many nodes touches few cache lines.

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/2d/NodePhysicsHooks.h"
 #include "engine/2d/WinSize.h"
 #include "engine/3d/Camera.h"
 #include "engine/base/Director.h"
-#include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
 
@@ -44,7 +44,8 @@ Scene* Scene::createWithPhysics() {
 
 Scene::~Scene() {
     // The world goes first: its bodies still point at nodes of this tree.
-    delete _physicsWorld;
+    if (_physicsWorld)
+        nodePhysicsHooks().deleteWorld(_physicsWorld);
     _physicsWorld = nullptr;
 }
 
@@ -53,8 +54,9 @@ bool Scene::init() { return initWithSize(currentWinSize()); }
 bool Scene::initWithPhysics() {
     if (!init())
         return false;
-    if (!_physicsWorld)
-        _physicsWorld = PhysicsWorld::construct(this);
+    PhysicsWorld* (*makeWorld)(Scene*) = nodePhysicsHooks().makeWorld;
+    if (!_physicsWorld && makeWorld)
+        _physicsWorld = makeWorld(this);
     if (!_physicsWorld)
         return false;
     // Nodes added before the world existed join it now.
@@ -64,7 +66,7 @@ bool Scene::initWithPhysics() {
 
 void Scene::stepPhysics(float delta) {
     if (_physicsWorld)
-        _physicsWorld->update(delta);
+        nodePhysicsHooks().stepWorld(_physicsWorld, delta);
 }
 
 bool Scene::initWithSize(const Size& size) {
@@ -147,7 +149,7 @@ void Scene::render(Renderer* renderer) {
         director->popMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
     }
     if (_physicsWorld)
-        _physicsWorld->drawDebug(renderer);
+        nodePhysicsHooks().drawWorldDebug(_physicsWorld, renderer);
     Camera::_visitingCamera = nullptr;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/base/Scheduler.h"
 #include "engine/base/ShutdownHooks.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/GLView.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/textures/TextureCache.h"
@@ -46,6 +47,7 @@ Director::Director()
     // the scheduler from the first frame on, and listeners can be added
     // before the first node exists.
     connectNodeActions();
+    connectNodePhysics();
     ActionManager::forDirector(this);
     EventDispatcher::forDirector(this);
 }

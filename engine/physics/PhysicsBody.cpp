@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "engine/2d/Node.h"
+#include "engine/2d/NodePhysicsHooks.h"
 #include "engine/base/Log.h"
 #include "engine/physics/PhysicsHelper.h"
 #include "engine/physics/PhysicsJoint.h"
@@ -24,8 +25,6 @@ using physics_helper::cpRadToDeg;
 using physics_helper::toCp;
 
 namespace {
-
-int g_bodiesOnNodes = 0;
 
 // Chipmunk's velocity step (as cpBodyUpdateVelocity) with per-body gravity,
 // damping and speed limits. A velocity that is no longer finite (a diverging
@@ -77,8 +76,6 @@ PhysicsBody* bodyWith(MakeShape make, bool dynamic) {
 }
 
 } // namespace
-
-int physicsBodiesOnNodes() { return g_bodiesOnNodes; }
 
 PhysicsBody::PhysicsBody() = default;
 
@@ -321,9 +318,9 @@ void PhysicsBody::removeFromWorld() {
 
 void PhysicsBody::setNode(Node* node) {
     if (_node && !node)
-        --g_bodiesOnNodes;
+        countPhysicsBodiesOnNodes(-1);
     else if (!_node && node)
-        ++g_bodiesOnNodes;
+        countPhysicsBodiesOnNodes(1);
     _node = node;
 }
 
@@ -344,6 +341,8 @@ void PhysicsBody::syncFromNode() {
     setPosition(position + _positionOffset);
     setRotation(_node->getRotation() + _rotationOffset);
 }
+
+void syncPhysicsBodyFromNode(PhysicsBody* body) { body->syncFromNode(); }
 
 void PhysicsBody::syncToNode() {
     if (!_node)

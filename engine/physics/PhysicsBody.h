@@ -182,7 +182,7 @@ protected:
     float _rotationOffset = 0.0f;
 };
 
-// How many bodies are attached to nodes: nodes skip physics work while none are.
-int physicsBodiesOnNodes();
+// syncFromNode as a plain function, for nodes that move (NodePhysicsHooks).
+void syncPhysicsBodyFromNode(PhysicsBody* body);
 
 } // namespace engine

@@ -154,4 +154,8 @@ protected:
     bool _destroying = false;
 };
 
+// Lets nodes and scenes reach physics (NodePhysicsHooks); the director calls
+// it when it is made.
+void connectNodePhysics();
+
 } // namespace engine
