@@ -11,7 +11,6 @@ int lua_engine_registerManual(lua_State* L);
 int lua_engine_utils_registerAll(lua_State* L);
 int lua_engine_math_registerAll(lua_State* L);
 int lua_engine_experimental_registerAll(lua_State* L);
-int lua_engine_experimental_registerManual(lua_State* L);
 int lua_engine_gl_extendClass_GLNode(lua_State* L);
 int lua_engine_physics_registerAll(lua_State* L);
 int lua_engine_physics_registerManual(lua_State* L);

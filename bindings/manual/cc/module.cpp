@@ -31,30 +31,12 @@ constexpr Extender kExtenders[] = {
     lua_engine_extendClass_BezierTo,
     lua_engine_extendClass_DrawNode,
     lua_engine_extendClass_LayerMultiplex,
-    lua_engine_extendClass_GLProgram,
-    lua_engine_extendClass_Texture2D,
     lua_engine_extendClass_SpriteBatchNode,
-    lua_engine_extendClass_EventListenerKeyboard,
-    lua_engine_extendClass_EventListenerTouchOneByOne,
-    lua_engine_extendClass_EventListenerTouchAllAtOnce,
-    lua_engine_extendClass_EventListenerMouse,
-    lua_engine_extendClass_EventListenerCustom,
-    lua_engine_extendClass_EventListenerAcceleration,
     lua_engine_extendClass_ActionCamera,
     lua_engine_extendClass_GridAction,
     lua_engine_extendClass_Label,
-    lua_engine_extendClass_TMXTiledMap,
-    lua_engine_extendClass_Console,
-    lua_engine_extendClass_GLProgramState,
     lua_engine_extendClass_OrbitCamera,
-    lua_engine_extendClass_TMXLayer,
-    lua_engine_extendClass_Application,
-    lua_engine_extendClass_TextureCache,
-    lua_engine_extendClass_GLView,
-    lua_engine_extendClass_Camera,
 };
-
-static_assert(sizeof(kExtenders) / sizeof(kExtenders[0]) == 42, "module cc has forty-two extenders");
 
 } // namespace
 

@@ -1,7 +1,6 @@
 // Value forms of node, drawing and sprite calls: results returned as
 // several numbers, arguments given as one table or as separate numbers,
-// point lists, a per-child script callback, texture parameters and the
-// view's touches.
+// point lists and a per-child script callback.
 
 #include <memory>
 #include <vector>
@@ -15,11 +14,8 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Director.h"
 #include "engine/drawing/DrawNode.h"
-#include "engine/events/Touch.h"
-#include "engine/platform/GLView.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/SpriteBatchNode.h"
-#include "engine/textures/Texture2D.h"
 #include "lua_engine_cc_classes.h"
 #include "scripting/LuaEngine.h"
 #include "scripting/LuaStack.h"
@@ -292,43 +288,6 @@ int lua_engine_SpriteBatchNode_getDescendants(lua_State* L) {
     return 1;
 }
 
-namespace {
-
-int Texture2D_setTexParameters(lua_State* L) {
-    auto* texture = checkSelf<engine::Texture2D>(L, 1, "cc.Texture2D:setTexParameters");
-    const int argc = manual_argc(L);
-    if (argc != 4)
-        return luaL_error(L, "'setTexParameters' function of Texture2D wrong number of arguments: %d, was expecting %d\n",
-                          argc, 4);
-    auto readUnsigned = [L](int slot) { return static_cast<unsigned int>(static_cast<long long>(tolua_tonumber(L, slot, 0))); };
-    engine::Texture2D::TexParams params{readUnsigned(2), readUnsigned(3), readUnsigned(4), readUnsigned(5)};
-    texture->setTexParameters(params);
-    return 0;
-}
-
-int GLView_getAllTouches(lua_State* L) {
-    constexpr const char* label = "cc.GLView:getAllTouches";
-    auto* view = checkSelf<engine::GLView>(L, 1, label);
-    const int argc = manual_argc(L);
-    if (argc != 0)
-        return binding_wrong_count(L, WrongCount::Method, label, argc, 0);
-    const std::vector<engine::Touch*> touches = view->getAllTouches();
-    lua_createtable(L, static_cast<int>(touches.size()), 0);
-    int index = 1;
-    for (engine::Touch* touch : touches) {
-        if (!touch)
-            continue;
-        manual_push_object(L, touch, "cc.Touch");
-        lua_rawseti(L, -2, index++);
-    }
-    return 1;
-}
-
-const luaL_Reg kTexture2DFunctions[] = {{"setTexParameters", Texture2D_setTexParameters}, {nullptr, nullptr}};
-const luaL_Reg kGLViewFunctions[] = {{"getAllTouches", GLView_getAllTouches}, {nullptr, nullptr}};
-
-} // namespace
-
 int lua_engine_DrawNode_drawForms(lua_State* L) {
     static const luaL_Reg forms[] = {
         {"drawPolygon", DrawNode_drawPolygon},
@@ -340,16 +299,5 @@ int lua_engine_DrawNode_drawForms(lua_State* L) {
         {nullptr, nullptr},
     };
     manual_extend_class(L, "cc.DrawNode", forms);
-    return 0;
-}
-
-
-int lua_engine_extendClass_Texture2D(lua_State* L) {
-    manual_extend_class(L, "cc.Texture2D", kTexture2DFunctions);
-    return 0;
-}
-
-int lua_engine_extendClass_GLView(lua_State* L) {
-    manual_extend_class(L, "cc.GLView", kGLViewFunctions);
     return 0;
 }

@@ -1,16 +1,13 @@
 // Opening module ccui: the generated registrar, whose classes carry their
-// hand-written functions, then the focus listener's additions.
+// hand-written functions.
 
-#include "bindings/manual/ui/module.h"
-#include "lua_engine_ui_auto.h"
 #include "bindings/ModuleRegistrars.h"
+#include "lua_engine_ui_auto.h"
 
 int lua_engine_ui_openModule(lua_State* L) {
     lua_getfield(L, LUA_GLOBALSINDEX, "_G");
-    if (lua_type(L, -1) == LUA_TTABLE) {
+    if (lua_type(L, -1) == LUA_TTABLE)
         lua_engine_ui_registerAll(L);
-        lua_engine_ui_extendClass_EventListenerFocus(L);
-    }
     lua_settop(L, -2);
     return 1;
 }

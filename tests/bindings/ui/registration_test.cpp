@@ -11,7 +11,7 @@
 #include "bindings/generator/binding_manifest.h"
 #include "tests/bindings/function_list.h"
 #include "tests/bindings/function_list_check.h"
-#include "bindings/manual/ui/module.h"
+#include "bindings/ModuleRegistrars.h"
 #include "engine/ui/ListView.h"
 #include "lua_engine_ui_auto.h"
 #include "scripting/tolua/type_maps.h"

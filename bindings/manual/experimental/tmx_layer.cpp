@@ -3,17 +3,15 @@
 
 #include <cstdint>
 
-#include "bindings/ModuleRegistrars.h"
 #include "bindings/generator/binding_support.h"
 #include "bindings/manual/manual_support.h"
 #include "engine/tilemaps/ExperimentalTMX.h"
+#include "lua_engine_experimental_auto.h"
 #include "lua_engine_experimental_classes.h"
-
-namespace {
 
 using engine::experimental::TMXLayer;
 
-int TMXLayer_getTileGIDAt(lua_State* L) {
+int lua_manual_experimental_TMXLayer_getTileGIDAt(lua_State* L) {
     if (!L)
         return 0;
     auto* layer = checkSelf<TMXLayer>(L, 1, "ccexp.TMXLayer:getTileGIDAt");
@@ -40,18 +38,4 @@ int TMXLayer_getTileGIDAt(lua_State* L) {
         return 2;
     }
     return binding_wrong_count(L, WrongCount::Method, "ccexp.TMXLayer:getTileGIDAt", argc, 1);
-}
-
-const luaL_Reg kLayerFunctions[] = {
-    {"getTileGIDAt", TMXLayer_getTileGIDAt},
-    {nullptr, nullptr},
-};
-
-} // namespace
-
-int lua_engine_experimental_registerManual(lua_State* L) {
-    if (!L)
-        return 0;
-    manual_extend_class(L, "ccexp.TMXLayer", kLayerFunctions);
-    return 0;
 }

@@ -2,10 +2,10 @@
 // EVENT_FOCUS) and clone (the copy gets an id of its own for the function).
 
 #include "bindings/manual/manual_support.h"
-#include "bindings/manual/ui/module.h"
 #include "engine/base/ScriptSupport.h"
 #include "engine/events/EventListenerFocus.h"
 #include "engine/ui/Widget.h"
+#include "lua_engine_cc_auto.h"
 #include "lua_engine_cc_classes.h"
 #include "scripting/LuaEngine.h"
 #include "scripting/LuaStack.h"
@@ -16,9 +16,9 @@ namespace {
 using engine::EventListenerFocus;
 using HandlerType = ScriptHandlerMgr::HandlerType;
 
-constexpr const char* kCountMessage = "%s has wrong number of arguments: %d, was expecting %d\n";
+constexpr const char* kFocusCountMessage = "%s has wrong number of arguments: %d, was expecting %d\n";
 
-void pushWidget(lua_State* L, engine::ui::Widget* widget) {
+void pushFocusWidget(lua_State* L, engine::ui::Widget* widget) {
     if (!widget) {
         lua_pushnil(L);
         return;
@@ -28,8 +28,8 @@ void pushWidget(lua_State* L, engine::ui::Widget* widget) {
 
 void installFocusCallable(EventListenerFocus* listener, lua_State* L, int handler) {
     listener->onFocusChanged = [L, handler](engine::ui::Widget* lost, engine::ui::Widget* got) {
-        pushWidget(L, lost);
-        pushWidget(L, got);
+        pushFocusWidget(L, lost);
+        pushFocusWidget(L, got);
         LuaEngine::getInstance()->getLuaStack()->executeFunctionByHandler(handler, 2);
     };
 }
@@ -49,12 +49,14 @@ void copyFocusListenerHandler(EventListenerFocus* source, EventListenerFocus* co
     installFocusCallable(copy, LuaEngine::getInstance()->getLuaStack()->getLuaState(), copyHandler);
 }
 
-int EventListenerFocus_create(lua_State* L) {
+} // namespace
+
+int lua_manual_EventListenerFocus_create(lua_State* L) {
     if (!L)
         return 0;
     const int argc = manual_argc(L);
     if (argc != 0)
-        return luaL_error(L, kCountMessage, "cc.EventListenerFocus:create", argc, 0);
+        return luaL_error(L, kFocusCountMessage, "cc.EventListenerFocus:create", argc, 0);
     EventListenerFocus* listener = EventListenerFocus::create();
     if (!listener)
         return 0;
@@ -63,46 +65,32 @@ int EventListenerFocus_create(lua_State* L) {
     return 1;
 }
 
-int EventListenerFocus_registerScriptHandler(lua_State* L) {
+int lua_manual_EventListenerFocus_registerScriptHandler(lua_State* L) {
     if (!L)
         return 0;
     constexpr const char* label = "cc.EventListenerFocus:registerScriptHandler";
     auto* listener = checkSelf<EventListenerFocus>(L, 1, label);
     const int argc = manual_argc(L);
     if (argc != 1)
-        return luaL_error(L, kCountMessage, label, argc, 1);
+        return luaL_error(L, kFocusCountMessage, label, argc, 1);
     const int handler = toluafix_ref_function(L, 2, 0);
     ScriptHandlerMgr::getInstance()->addObjectHandler(listener, handler, HandlerType::EVENT_FOCUS);
     installFocusCallable(listener, L, handler);
     return 0;
 }
 
-int EventListenerFocus_clone(lua_State* L) {
+int lua_manual_EventListenerFocus_clone(lua_State* L) {
     if (!L)
         return 0;
     constexpr const char* label = "cc.EventListenerFocus:clone";
     auto* source = checkSelf<EventListenerFocus>(L, 1, label);
     const int argc = manual_argc(L);
     if (argc != 0)
-        return luaL_error(L, kCountMessage, label, argc, 0);
+        return luaL_error(L, kFocusCountMessage, label, argc, 0);
     EventListenerFocus* copy = EventListenerFocus::create();
     if (!copy)
         return 0;
     copyFocusListenerHandler(source, copy);
     toluafix_pushusertype_ccobject(L, static_cast<int>(copy->_ID), &copy->_luaID, copy, "cc.EventListenerFocus");
     return 1;
-}
-
-const luaL_Reg kFunctions[] = {
-    {"create", EventListenerFocus_create},
-    {"registerScriptHandler", EventListenerFocus_registerScriptHandler},
-    {"clone", EventListenerFocus_clone},
-    {nullptr, nullptr},
-};
-
-} // namespace
-
-int lua_engine_ui_extendClass_EventListenerFocus(lua_State* L) {
-    manual_extend_class(L, "cc.EventListenerFocus", kFunctions);
-    return 0;
 }

@@ -1,27 +1,20 @@
-// The console's script commands, raw sends and blocking wait, and the
-// texture cache's asynchronous load with a script callback.
+// cc.Console: script commands, raw sends and a blocking wait.
 
 #include <chrono>
 #include <cstdint>
-#include <memory>
+#include <string>
 #include <thread>
 
 #include "bindings/generator/binding_support.h"
-#include "bindings/manual/cc/module.h"
-#include "bindings/manual/manual_objects.h"
 #include "bindings/manual/manual_support.h"
-#include "bindings/manual/script_handler_once.h"
 #include "engine/base/Console.h"
-#include "engine/textures/Texture2D.h"
-#include "engine/textures/TextureCache.h"
+#include "lua_engine_cc_auto.h"
 #include "lua_engine_cc_classes.h"
 #include "scripting/LuaEngine.h"
 #include "scripting/LuaStack.h"
 #include "scripting/ScriptHandlerMgr.h"
 
-namespace {
-
-int Console_wait(lua_State* L) {
+int lua_manual_Console_wait(lua_State* L) {
     constexpr const char* label = "cc.Console:wait";
     checkSelf<engine::Console>(L, 1, label);
     const int argc = manual_argc(L);
@@ -34,7 +27,7 @@ int Console_wait(lua_State* L) {
     return 0;
 }
 
-int Console_send(lua_State* L) {
+int lua_manual_Console_send(lua_State* L) {
     constexpr const char* label = "cc.Console:send";
     auto* console = checkSelf<engine::Console>(L, 1, label);
     const int argc = manual_argc(L);
@@ -47,7 +40,7 @@ int Console_send(lua_State* L) {
     return 0;
 }
 
-int Console_addCommand(lua_State* L) {
+int lua_manual_Console_addCommand(lua_State* L) {
     constexpr const char* label = "cc.Console:addCommand";
     auto* console = checkSelf<engine::Console>(L, 1, label);
     const int argc = manual_argc(L);
@@ -75,46 +68,4 @@ int Console_addCommand(lua_State* L) {
     }
     lua_settop(L, 1);
     return 1;
-}
-
-int TextureCache_addImageAsync(lua_State* L) {
-    constexpr const char* label = "cc.TextureCache:addImageAsync";
-    auto* cache = checkSelf<engine::TextureCache>(L, 1, label);
-    const int argc = manual_argc(L);
-    if (argc != 2)
-        return luaL_error(L, "%s function of TextureCache has wrong number of arguments: %d, was expecting %d\n",
-                          label, argc, 2);
-    const std::string name = lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : "";
-    // Freed exactly once: after the call, or when the load is dropped uncalled.
-    auto handler = std::make_shared<ScriptHandlerOnce>(toluafix_ref_function(L, 3, 0));
-    cache->addImageAsync(name, [handler](engine::Texture2D* texture) {
-        LuaStack* stack = LuaEngine::getInstance()->getLuaStack();
-        if (texture)
-            stack->pushObject(texture, "cc.Texture2D");
-        else
-            stack->pushNil();
-        stack->executeFunctionByHandler(handler->id(), 1);
-        handler->release();
-    });
-    return 0;
-}
-
-const luaL_Reg kConsoleFunctions[] = {
-    {"wait", Console_wait},
-    {"send", Console_send},
-    {"addCommand", Console_addCommand},
-    {nullptr, nullptr},
-};
-const luaL_Reg kTextureCacheFunctions[] = {{"addImageAsync", TextureCache_addImageAsync}, {nullptr, nullptr}};
-
-} // namespace
-
-int lua_engine_extendClass_Console(lua_State* L) {
-    manual_extend_class(L, "cc.Console", kConsoleFunctions);
-    return 0;
-}
-
-int lua_engine_extendClass_TextureCache(lua_State* L) {
-    manual_extend_class(L, "cc.TextureCache", kTextureCacheFunctions);
-    return 0;
 }

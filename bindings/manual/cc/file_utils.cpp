@@ -1,10 +1,9 @@
-// cc.FileUtils:getStringFromFile (replacing the generated one) and
-// cc.UserDefault:getInstance, which the generated class lacks.
+// cc.FileUtils:getStringFromFile, in place of the generated one.
 
-#include "bindings/manual/cc/module.h"
+#include <string>
+
 #include "bindings/manual/manual_support.h"
 #include "engine/base/Log.h"
-#include "engine/platform/UserDefault.h"
 #include "engine/platform/FileUtils.h"
 #include "lua_engine_cc_auto.h"
 #include "lua_engine_cc_classes.h"
@@ -27,15 +26,5 @@ int lua_manual_FileUtils_getStringFromFile(lua_State* L) {
         return 1;
     }
     lua_pushlstring(L, content.data(), content.size());
-    return 1;
-}
-
-// The singleton is not reference counted: a plain box, not tracked by the reference maps.
-int lua_manual_UserDefault_getInstance(lua_State* L) {
-    constexpr const char* label = "cc.UserDefault:getInstance";
-    const int argc = manual_argc(L);
-    if (argc != 0)
-        return manual_wrong_count(L, label, argc, 0);
-    tolua_pushusertype(L, engine::UserDefault::getInstance(), "cc.UserDefault");
     return 1;
 }
