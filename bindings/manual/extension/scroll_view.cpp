@@ -2,7 +2,7 @@
 // engine's interface by calling the script functions registered on the view.
 
 #include "bindings/manual/extension/view_script_handlers.h"
-#include "engine/extension/TableView.h"
+#include "engine/extension/ScrollView.h"
 #include "lua_engine_extension_auto.h"
 #include "scripting/LuaEngine.h"
 
@@ -47,12 +47,14 @@ int lua_manual_extension_ScrollView_setDelegate(lua_State* L)
 
 int lua_manual_extension_ScrollView_registerScriptHandler(lua_State* L)
 {
-    return lua_engine_extension_registerViewHandler<ScrollView>(L, "cc.ScrollView:registerScriptHandler",
-                                       "%s function of ScrollView has wrong number of arguments: %d, was expecting %d\n");
+    return lua_engine_extension_registerViewHandler<ScrollView>(
+        L, "cc.ScrollView:registerScriptHandler",
+        "%s function of ScrollView has wrong number of arguments: %d, was expecting %d\n");
 }
 
 int lua_manual_extension_ScrollView_unregisterScriptHandler(lua_State* L)
 {
-    return lua_engine_extension_unregisterViewHandler<ScrollView>(L, "cc.ScrollView:unregisterScriptHandler",
-                                         "%s function of ScrollView  has wrong number of arguments: %d, was expecting %d\n");
+    return lua_engine_extension_unregisterViewHandler<ScrollView>(
+        L, "cc.ScrollView:unregisterScriptHandler",
+        "%s function of ScrollView  has wrong number of arguments: %d, was expecting %d\n");
 }

@@ -177,12 +177,14 @@ int lua_manual_extension_TableView_setDelegate(lua_State* L)
 
 int lua_manual_extension_TableView_registerScriptHandler(lua_State* L)
 {
-    return lua_engine_extension_registerViewHandler<TableView>(L, "cc.TableView:registerScriptHandler",
-                                      "%s has wrong number of arguments: %d, was expecting %d\n");
+    return lua_engine_extension_registerViewHandler<TableView>(
+        L, "cc.TableView:registerScriptHandler",
+        "%s has wrong number of arguments: %d, was expecting %d\n");
 }
 
 int lua_manual_extension_TableView_unregisterScriptHandler(lua_State* L)
 {
-    return lua_engine_extension_unregisterViewHandler<TableView>(L, "cc.TableView:unregisterScriptHandler",
-                                        "%s has wrong number of arguments: %d, was expecting %d\n");
+    return lua_engine_extension_unregisterViewHandler<TableView>(
+        L, "cc.TableView:unregisterScriptHandler",
+        "%s has wrong number of arguments: %d, was expecting %d\n");
 }
