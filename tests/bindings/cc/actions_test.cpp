@@ -162,8 +162,9 @@ TEST_F(ActionBindings, ActionFunctionsComeThroughTheClassChain)
     EXPECT_EQ(eval("cc.EaseElasticIn:create(cc.DelayTime:create(1)):getPeriod()"), "0.30000001192093");
     EXPECT_EQ(eval("tolua.type(cc.CardinalSplineBy:new())"), "cc.CardinalSplineBy");
     EXPECT_EQ(eval("cc.CardinalSplineBy:new():getPoints()"), "nil");
-    // the point array has no script class: only nil converts, and no points make no spline
-    EXPECT_EQ(eval("cc.CatmullRomTo.create == nil"), "true");
+    // the point array has no script class: only nil converts, and no points make no spline;
+    // the spline's create, taking a table of points, is the hand-written one its registrar sets
+    EXPECT_EQ(eval("tolua.type(cc.CatmullRomTo:create(1, {{x = 0, y = 0}, {x = 1, y = 1}}))"), "cc.CatmullRomTo");
     EXPECT_EQ(eval("cc.CardinalSplineTo:new():initWithDuration(1, nil, 0)"), "false");
     EXPECT_EQ(eval("cc.Follow:create(n):isBoundarySet()"), "false");
     EXPECT_EQ(eval("cc.Follow:create(n, {x = 0, y = 0, width = 10, height = 10}):isBoundarySet()"), "true");

@@ -1,14 +1,12 @@
-// The orbit camera's spherical radius.
+// cc.OrbitCamera:sphericalRadius: the three results as numbers.
 
 #include "bindings/generator/binding_support.h"
-#include "bindings/manual/cc/module.h"
 #include "bindings/manual/manual_support.h"
 #include "engine/actions/ActionInterval.h"
+#include "lua_engine_cc_auto.h"
 #include "lua_engine_cc_classes.h"
 
-namespace {
-
-int OrbitCamera_sphericalRadius(lua_State* L) {
+int lua_manual_OrbitCamera_sphericalRadius(lua_State* L) {
     constexpr const char* label = "cc.OrbitCamera:sphericalRadius";
     auto* camera = checkSelf<engine::OrbitCamera>(L, 1, label);
     const int argc = manual_argc(L);
@@ -22,13 +20,4 @@ int OrbitCamera_sphericalRadius(lua_State* L) {
     lua_pushnumber(L, zenith);
     lua_pushnumber(L, azimuth);
     return 3;
-}
-
-const luaL_Reg kOrbitCameraFunctions[] = {{"sphericalRadius", OrbitCamera_sphericalRadius}, {nullptr, nullptr}};
-
-} // namespace
-
-int lua_engine_extendClass_OrbitCamera(lua_State* L) {
-    manual_extend_class(L, "cc.OrbitCamera", kOrbitCameraFunctions);
-    return 0;
 }

@@ -1,12 +1,11 @@
-// Script functions run by actions and by the scheduler: cc.CallFunc:create
-// over LuaCallFunc, and the scheduler's script entries.
+// cc.CallFunc:create(function[, extra table]): an action over LuaCallFunc
+// that calls the script function with its target.
 
 #include <memory>
 
-#include "bindings/manual/cc/module.h"
 #include "bindings/manual/manual_support.h"
 #include "engine/2d/Node.h"
-#include "engine/base/Scheduler.h"
+#include "lua_engine_cc_auto.h"
 #include "lua_engine_cc_classes.h"
 #include "scripting/LuaCallFunc.h"
 #include "scripting/LuaEngine.h"
@@ -70,7 +69,9 @@ struct CallFuncCallback {
     }
 };
 
-int CallFunc_create(lua_State* L) {
+} // namespace
+
+int lua_manual_CallFunc_create(lua_State* L) {
     constexpr const char* label = "cc.CallFunc:create";
     const int argc = manual_argc(L);
     if (argc != 1 && argc != 2)
@@ -88,58 +89,4 @@ int CallFunc_create(lua_State* L) {
     ScriptHandlerMgr::getInstance()->addObjectHandler(action, handler, HandlerType::CALL_FUNC);
     object_to_luaval<engine::CallFunc>(L, "cc.CallFunc", action);
     return 1;
-}
-
-int Scheduler_scheduleScriptFunc(lua_State* L) {
-    constexpr const char* label = "cc.Scheduler:scheduleScriptFunc";
-    auto* scheduler = checkSelf<engine::Scheduler>(L, 1, label);
-    const int argc = manual_argc(L);
-    if (argc != 3)
-        return manual_wrong_count(L, label, argc, 3);
-    const int handler = toluafix_ref_function(L, 2, 0);
-    const auto interval = static_cast<float>(tolua_tonumber(L, 3, 0));
-    const bool paused = tolua_toboolean(L, 4, 0) != 0;
-    const unsigned int entry = scheduler->scheduleScriptFunc(static_cast<unsigned int>(handler), interval, paused);
-    tolua_pushnumber(L, static_cast<lua_Number>(entry));
-    return 1;
-}
-
-// Entry ids are positive 32-bit numbers; anything else names no entry.
-unsigned int toEntryId(lua_Number number) {
-    if (!(number >= 0 && number <= 4294967295.0))
-        return 0;
-    return static_cast<unsigned int>(number);
-}
-
-int Scheduler_unscheduleScriptEntry(lua_State* L) {
-    constexpr const char* label = "cc.Scheduler:unscheduleScriptEntry";
-    auto* scheduler = checkSelf<engine::Scheduler>(L, 1, label);
-    const int argc = manual_argc(L);
-    if (argc != 1)
-        return manual_wrong_count(L, label, argc, 1);
-    scheduler->unscheduleScriptEntry(toEntryId(tolua_tonumber(L, 2, 0)));
-    return 0;
-}
-
-const luaL_Reg kCallFuncFunctions[] = {
-    {"create", CallFunc_create},
-    {nullptr, nullptr},
-};
-
-const luaL_Reg kSchedulerFunctions[] = {
-    {"scheduleScriptFunc", Scheduler_scheduleScriptFunc},
-    {"unscheduleScriptEntry", Scheduler_unscheduleScriptEntry},
-    {nullptr, nullptr},
-};
-
-} // namespace
-
-int lua_engine_extendClass_CallFunc(lua_State* L) {
-    manual_extend_class(L, "cc.CallFunc", kCallFuncFunctions);
-    return 0;
-}
-
-int lua_engine_extendClass_Scheduler(lua_State* L) {
-    manual_extend_class(L, "cc.Scheduler", kSchedulerFunctions);
-    return 0;
 }

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "bindings/manual/cc/layer_input_state.h"
-#include "bindings/manual/cc/module.h"
 #include "bindings/manual/manual_support.h"
 #include "engine/base/ScriptSupport.h"
 #include "engine/events/EventDispatcher.h"
@@ -15,6 +14,7 @@
 #include "engine/events/EventListenerTouchAllAtOnce.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/platform/Device.h"
+#include "lua_engine_cc_auto.h"
 #include "lua_engine_cc_classes.h"
 #include "scripting/ScriptHandlerMgr.h"
 
@@ -158,9 +158,11 @@ void requireCount(lua_State* L, const char* label, int expected) {
         manual_wrong_count(L, label, argc, expected);
 }
 
+} // namespace
+
 // ---- handlers -----------------------------------------------------------------------------
 
-int Layer_registerScriptTouchHandler(lua_State* L) {
+int lua_manual_Layer_registerScriptTouchHandler(lua_State* L) {
     constexpr const char* label = "cc.Layer:registerScriptTouchHandler";
     Layer* layer = checkLayer(L, label);
     const int argc = manual_argc(L);
@@ -178,6 +180,8 @@ int Layer_registerScriptTouchHandler(lua_State* L) {
     return 0;
 }
 
+namespace {
+
 int registerLayerHandler(lua_State* L, const char* label, HandlerType kind) {
     Layer* layer = checkLayer(L, label);
     requireCount(L, label, 1);
@@ -185,13 +189,17 @@ int registerLayerHandler(lua_State* L, const char* label, HandlerType kind) {
     return 0;
 }
 
-int Layer_registerScriptKeypadHandler(lua_State* L) {
+} // namespace
+
+int lua_manual_Layer_registerScriptKeypadHandler(lua_State* L) {
     return registerLayerHandler(L, "cc.Layer:registerScriptKeypadHandler", HandlerType::LAYER_KEYPAD);
 }
 
-int Layer_registerScriptAccelerateHandler(lua_State* L) {
+int lua_manual_Layer_registerScriptAccelerateHandler(lua_State* L) {
     return registerLayerHandler(L, "cc.Layer:registerScriptAccelerateHandler", HandlerType::LAYER_ACCELEROMETER);
 }
+
+namespace {
 
 // Takes the input's listeners from the dispatcher (the state, flags included,
 // stays as it is) and frees the layer's handler of kind.
@@ -206,24 +214,26 @@ int unregisterLayerHandler(lua_State* L, const char* label, HandlerType kind,
     return 0;
 }
 
-int Layer_unregisterScriptTouchHandler(lua_State* L) {
+} // namespace
+
+int lua_manual_Layer_unregisterScriptTouchHandler(lua_State* L) {
     return unregisterLayerHandler(L, "cc.Layer:unregisterScriptTouchHandler", HandlerType::LAYER_TOUCHES,
                                   {&LayerInputState::touchListenerAllAtOnce, &LayerInputState::touchListenerOneByOne});
 }
 
-int Layer_unregisterScriptKeypadHandler(lua_State* L) {
+int lua_manual_Layer_unregisterScriptKeypadHandler(lua_State* L) {
     return unregisterLayerHandler(L, "cc.Layer:unregisterScriptKeypadHandler", HandlerType::LAYER_KEYPAD,
                                   {&LayerInputState::keyboardListener});
 }
 
-int Layer_unregisterScriptAccelerateHandler(lua_State* L) {
+int lua_manual_Layer_unregisterScriptAccelerateHandler(lua_State* L) {
     return unregisterLayerHandler(L, "cc.Layer:unregisterScriptAccelerateHandler", HandlerType::LAYER_ACCELEROMETER,
                                   {&LayerInputState::accListener});
 }
 
 // ---- switches -----------------------------------------------------------------------------
 
-int Layer_setTouchEnabled(lua_State* L) {
+int lua_manual_Layer_setTouchEnabled(lua_State* L) {
     constexpr const char* label = "cc.Layer:setTouchEnabled";
     Layer* layer = checkLayer(L, label);
     requireCount(L, label, 1);
@@ -231,7 +241,7 @@ int Layer_setTouchEnabled(lua_State* L) {
     return 0;
 }
 
-int Layer_setTouchMode(lua_State* L) {
+int lua_manual_Layer_setTouchMode(lua_State* L) {
     constexpr const char* label = "cc.Layer:setTouchMode";
     Layer* layer = checkLayer(L, label);
     requireCount(L, label, 1);
@@ -239,13 +249,15 @@ int Layer_setTouchMode(lua_State* L) {
     return 0;
 }
 
-int Layer_setSwallowsTouches(lua_State* L) {
+int lua_manual_Layer_setSwallowsTouches(lua_State* L) {
     constexpr const char* label = "cc.Layer:setSwallowsTouches";
     Layer* layer = checkLayer(L, label);
     requireCount(L, label, 1);
     updateTouchSetting(layer, &LayerInputState::swallowTouches, tolua_toboolean(L, 2, 0) != 0 ? 1 : 0);
     return 0;
 }
+
+namespace {
 
 // (layer, on): records the switch of one input kind and drops its listener;
 // the caller makes a new listener when the switch is on.
@@ -266,7 +278,9 @@ InputSwitch switchLayerInput(lua_State* L, const char* label, bool LayerInputSta
     return {layer, state, enabled};
 }
 
-int Layer_setKeyboardEnabled(lua_State* L) {
+} // namespace
+
+int lua_manual_Layer_setKeyboardEnabled(lua_State* L) {
     auto [layer, state, enabled] = switchLayerInput(L, "cc.Layer:setKeyboardEnabled",
                                                     &LayerInputState::keyboardEnabled,
                                                     &LayerInputState::keyboardListener);
@@ -286,7 +300,7 @@ int Layer_setKeyboardEnabled(lua_State* L) {
     return 0;
 }
 
-int Layer_setAccelerometerEnabled(lua_State* L) {
+int lua_manual_Layer_setAccelerometerEnabled(lua_State* L) {
     auto [layer, state, enabled] = switchLayerInput(L, "cc.Layer:setAccelerometerEnabled",
                                                     &LayerInputState::accelerometerEnabled,
                                                     &LayerInputState::accListener);
@@ -306,7 +320,7 @@ int Layer_setAccelerometerEnabled(lua_State* L) {
     return 0;
 }
 
-int Layer_setAccelerometerInterval(lua_State* L) {
+int lua_manual_Layer_setAccelerometerInterval(lua_State* L) {
     constexpr const char* label = "cc.Layer:setAccelerometerInterval";
     checkLayer(L, label);
     requireCount(L, label, 1);
@@ -315,6 +329,8 @@ int Layer_setAccelerometerInterval(lua_State* L) {
 }
 
 // ---- getters: nothing until a writing function has run on the layer ------------------------
+
+namespace {
 
 template <class Push>
 int getLayerSetting(lua_State* L, const char* label, Push push) {
@@ -327,55 +343,29 @@ int getLayerSetting(lua_State* L, const char* label, Push push) {
     return 1;
 }
 
-int Layer_isTouchEnabled(lua_State* L) {
+} // namespace
+
+int lua_manual_Layer_isTouchEnabled(lua_State* L) {
     return getLayerSetting(L, "cc.Layer:isTouchEnabled",
                            [L](const LayerInputState& s) { lua_pushboolean(L, s.touchEnabled); });
 }
 
-int Layer_getTouchMode(lua_State* L) {
+int lua_manual_Layer_getTouchMode(lua_State* L) {
     return getLayerSetting(L, "cc.Layer:getTouchMode",
                            [L](const LayerInputState& s) { lua_pushnumber(L, s.touchMode); });
 }
 
-int Layer_isSwallowsTouches(lua_State* L) {
+int lua_manual_Layer_isSwallowsTouches(lua_State* L) {
     return getLayerSetting(L, "cc.Layer:isSwallowsTouches",
                            [L](const LayerInputState& s) { lua_pushboolean(L, s.swallowTouches != 0); });
 }
 
-int Layer_isKeyboardEnabled(lua_State* L) {
+int lua_manual_Layer_isKeyboardEnabled(lua_State* L) {
     return getLayerSetting(L, "cc.Layer:isKeyboardEnabled",
                            [L](const LayerInputState& s) { lua_pushboolean(L, s.keyboardEnabled); });
 }
 
-int Layer_isAccelerometerEnabled(lua_State* L) {
+int lua_manual_Layer_isAccelerometerEnabled(lua_State* L) {
     return getLayerSetting(L, "cc.Layer:isAccelerometerEnabled",
                            [L](const LayerInputState& s) { lua_pushboolean(L, s.accelerometerEnabled); });
-}
-
-const luaL_Reg kLayerFunctions[] = {
-    {"registerScriptTouchHandler", Layer_registerScriptTouchHandler},
-    {"unregisterScriptTouchHandler", Layer_unregisterScriptTouchHandler},
-    {"registerScriptKeypadHandler", Layer_registerScriptKeypadHandler},
-    {"unregisterScriptKeypadHandler", Layer_unregisterScriptKeypadHandler},
-    {"registerScriptAccelerateHandler", Layer_registerScriptAccelerateHandler},
-    {"unregisterScriptAccelerateHandler", Layer_unregisterScriptAccelerateHandler},
-    {"setTouchEnabled", Layer_setTouchEnabled},
-    {"isTouchEnabled", Layer_isTouchEnabled},
-    {"setTouchMode", Layer_setTouchMode},
-    {"getTouchMode", Layer_getTouchMode},
-    {"setSwallowsTouches", Layer_setSwallowsTouches},
-    {"isSwallowsTouches", Layer_isSwallowsTouches},
-    {"setKeyboardEnabled", Layer_setKeyboardEnabled},
-    {"isKeyboardEnabled", Layer_isKeyboardEnabled},
-    {"setAccelerometerEnabled", Layer_setAccelerometerEnabled},
-    {"isAccelerometerEnabled", Layer_isAccelerometerEnabled},
-    {"setAccelerometerInterval", Layer_setAccelerometerInterval},
-    {nullptr, nullptr},
-};
-
-} // namespace
-
-int lua_engine_extendClass_Layer(lua_State* L) {
-    manual_extend_class(L, "cc.Layer", kLayerFunctions);
-    return 0;
 }

@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "bindings/generator/binding_support.h"
-#include "bindings/manual/cc/module.h"
 #include "bindings/manual/manual_objects.h"
 #include "bindings/manual/manual_support.h"
 #include "engine/label/Label.h"
+#include "lua_engine_cc_auto.h"
 
 namespace {
 
@@ -65,8 +65,10 @@ bool isTextForm(lua_State* L) {
            (lua_type(L, 7) == LUA_TNUMBER || lua_isnoneornil(L, 7));
 }
 
+} // namespace
+
 // The text form when the arguments fit it, else the configuration form.
-int Label_createWithTTF(lua_State* L) {
+int lua_manual_Label_createWithTTF(lua_State* L) {
     if (!isTextForm(L))
         return Label_createWithTTFConfig(L);
     const std::string text = lua_tostring(L, 2);
@@ -79,17 +81,4 @@ int Label_createWithTTF(lua_State* L) {
     const auto v = vertical(tolua_tonumber(L, 7, 0));
     manual_push_object(L, engine::Label::createWithTTF(text, font, size, dimensions, h, v), "cc.Label");
     return 1;
-}
-
-const luaL_Reg kLabelFunctions[] = {
-    {"createWithTTF", Label_createWithTTFConfig},
-    {"createWithTTF", Label_createWithTTF},
-    {nullptr, nullptr},
-};
-
-} // namespace
-
-int lua_engine_extendClass_Label(lua_State* L) {
-    manual_extend_class(L, "cc.Label", kLabelFunctions);
-    return 0;
 }

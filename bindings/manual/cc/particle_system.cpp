@@ -1,0 +1,10 @@
+// setBlendFunc of cc.ParticleSystem, also given as two numbers.
+
+#include "bindings/manual/cc/blend_func.h"
+#include "engine/particles/Particles.h"
+#include "lua_engine_cc_auto.h"
+#include "lua_engine_cc_classes.h"
+
+int lua_manual_ParticleSystem_setBlendFunc(lua_State* L) {
+    return lua_engine_setBlendFunc<engine::ParticleSystem, lua_engine_ParticleSystem_setBlendFunc>(L);
+}
