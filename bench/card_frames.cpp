@@ -41,7 +41,7 @@ struct Table {
         setenv("VARNOKT_HEADLESS", "1", 1);
         view = engine::GLViewImpl::createWithRect("bench", engine::Rect(0, 0, 960, 640), 1.0f);
         view->retain();
-        LuaEngine::setStartupRegistrars({lua_engine_registerAll, lua_engine_registerManual});
+        LuaEngine::setStartupRegistrars({lua_engine_registerAll});
         lua = LuaEngine::getInstance();
         engine::ScriptEngineManager::getInstance()->setScriptEngine(lua);
         engine::Director* director = engine::Director::getInstance();

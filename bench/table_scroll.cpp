@@ -45,7 +45,7 @@ struct Bench {
 
     Bench()
     {
-        LuaEngine::setStartupRegistrars({lua_engine_registerAll, lua_engine_registerManual});
+        LuaEngine::setStartupRegistrars({lua_engine_registerAll});
         lua = LuaEngine::getInstance();
         engine::ScriptEngineManager::getInstance()->setScriptEngine(lua);
         L = lua->getLuaStack()->getLuaState();

@@ -7,11 +7,9 @@ const ScriptModules& bindingScriptModules() {
         {
             lua_engine_registerAll,
             lua_engine_gl_registerAll,
-            lua_engine_registerManual,
             lua_engine_utils_registerAll,
             lua_engine_math_registerAll,
             lua_engine_experimental_registerAll,
-            lua_engine_gl_extendClass_GLNode,
             lua_engine_physics_registerAll,
             lua_engine_physics_registerManual,
             lua_engine_deprecated_registerAll,

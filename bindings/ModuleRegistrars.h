@@ -7,11 +7,9 @@
 // Registrars of the script stack's start-up (the globals table on top).
 int lua_engine_registerAll(lua_State* L);
 int lua_engine_gl_registerAll(lua_State* L);
-int lua_engine_registerManual(lua_State* L);
 int lua_engine_utils_registerAll(lua_State* L);
 int lua_engine_math_registerAll(lua_State* L);
 int lua_engine_experimental_registerAll(lua_State* L);
-int lua_engine_gl_extendClass_GLNode(lua_State* L);
 int lua_engine_physics_registerAll(lua_State* L);
 int lua_engine_physics_registerManual(lua_State* L);
 int lua_engine_deprecated_registerAll(lua_State* L);

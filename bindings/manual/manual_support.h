@@ -1,7 +1,6 @@
 #pragma once
 // What every hand-written binding shares: the generated bindings' support
-// (the wrong-count helper, checkSelf), adding functions to a class that the
-// generated registrars created, and the pushes of engine objects.
+// (the wrong-count helper, checkSelf) and the pushes of engine objects.
 
 #include <lua.hpp>
 
@@ -11,12 +10,6 @@
 #include "scripting/tolua/checked_self.h"
 #include "scripting/tolua/tolua.h"
 #include "scripting/tolua/tolua_fix.h"
-
-// Sets each function of the list (ended by a {nullptr, nullptr} entry) as a
-// raw entry of the class's registry metatable, in list order, so a later
-// entry of the same name wins. A class that was never registered gets
-// nothing, silently. The stack is left as it was.
-void manual_extend_class(lua_State* L, const char* scriptClass, const luaL_Reg* functions);
 
 // Raises "<label> has wrong number of arguments: <argc>, was expecting <expected>\n".
 inline int manual_wrong_count(lua_State* L, const char* label, int argc, int expected) {

@@ -11,8 +11,6 @@ using hosttest::HostProcessTest;
 using hosttest::position;
 using hosttest::writeFile;
 
-// Long enough that a host which never ends fails the test by its deadline.
-const int kForever = 1000000;
 
 std::size_t occurrences(const std::string& text, const std::string& part) {
     std::size_t count = 0;
@@ -97,7 +95,7 @@ TEST_F(HostProcessTest, StartsThatCannotGoOnEndWithStatusTwo) {
         {{"-workdir", empty}, "src/ignore_update/main.lua (or .luac) is neither in " + empty + "/"},
     };
     for (const Case& c : cases) {
-        HostProcess host(c.args, root + "/host.log", block, kForever);
+        HostProcess host(c.args, root + "/host.log", block, hosttest::kNoFrameLimit);
         EXPECT_EQ(host.wait(10), 2) << c.message;
         std::string log = host.log();
         EXPECT_EQ(occurrences(log, "cannot start: "), 1u) << log;
@@ -109,7 +107,7 @@ TEST_F(HostProcessTest, StartsThatCannotGoOnEndWithStatusTwo) {
 
 TEST_F(HostProcessTest, HelpListsTheOptionsOnePerLineAndExits) {
     for (const char* flag : {"--help", "-h"}) {
-        HostProcess host({flag, "-workdir", root + "/no/such/folder"}, root + "/host.log", block, kForever);
+        HostProcess host({flag, "-workdir", root + "/no/such/folder"}, root + "/host.log", block, hosttest::kNoFrameLimit);
         EXPECT_EQ(host.wait(10), 0) << flag;
         std::string log = host.log();
         for (const char* option : {"\n  -workdir DIR ", "\n  -writable-path DIR ", "\n  -resolution WxH ",

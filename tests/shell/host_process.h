@@ -22,6 +22,9 @@
 
 namespace hosttest {
 
+// A frame limit no host reaches: one that never ends fails its test by the deadline.
+constexpr int kNoFrameLimit = 1000000;
+
 inline std::string readFile(const std::string& path) {
     std::ifstream file(path);
     std::stringstream text;

@@ -22,7 +22,6 @@ using hosttest::HostProcessTest;
 using hosttest::writeFile;
 
 const int kKills = 30;
-const int kForever = 1000000;
 const std::size_t kPayload = 200000; // big enough that a write takes a while
 
 struct Progress {
@@ -78,7 +77,7 @@ struct SaveKillTest : HostProcessTest {
     // Starts the game, waits until it reports `saves` saves, kills it.
     // Each run logs to a file of its own: a log left by the run before must not be read as this one's.
     Progress killAfter(const std::string& game, int saves) {
-        HostProcess host({"-workdir", game}, root + "/host-" + std::to_string(++_runs) + ".log", block, kForever);
+        HostProcess host({"-workdir", game}, root + "/host-" + std::to_string(++_runs) + ".log", block, hosttest::kNoFrameLimit);
         EXPECT_TRUE(host.waitForLog("saved " + std::to_string(saves) + " ")) << host.log();
         host.killHard();
         return lastReported(host.log());

@@ -280,6 +280,8 @@ void gl_register_GLNode_class(lua_State* L) {
     static const luaL_Reg glNodeFunctions[] = {
         {"create", GLNode_create},
         {"setShaderProgram", GLNode_setShaderProgram},
+        {"registerScriptDrawHandler", GLNode_registerScriptDrawHandler},
+        {"unregisterScriptDrawHandler", GLNode_unregisterScriptDrawHandler},
         {nullptr, nullptr},
     };
     tolua_registerclass(L, "GLNode", kGLNodeClass, "cc.Node", GLNode_collect, -1, glNodeFunctions, nullptr);
@@ -307,16 +309,4 @@ void gl_register_GLNode_class(lua_State* L) {
         tolua_function(L, entry.name, entry.func);
     tolua_endmodule(L);
     tolua_endmodule(L);
-}
-
-int lua_engine_gl_extendClass_GLNode(lua_State* L) {
-    if (!L)
-        return 0;
-    const luaL_Reg functions[] = {
-        {"registerScriptDrawHandler", GLNode_registerScriptDrawHandler},
-        {"unregisterScriptDrawHandler", GLNode_unregisterScriptDrawHandler},
-        {nullptr, nullptr},
-    };
-    manual_extend_class(L, kGLNodeClass, functions);
-    return 1;
 }

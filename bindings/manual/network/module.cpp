@@ -8,7 +8,6 @@ int lua_engine_network_openModule(lua_State* L) {
     lua_getglobal(L, "_G");
     if (lua_istable(L, -1)) {
         lua_engine_network_registerClass_WebSocket(L);
-        lua_engine_network_extendClass_WebSocket(L);
         lua_engine_network_registerClass_XMLHttpRequest(L);
     }
     lua_pop(L, 1);

@@ -4,5 +4,4 @@
 #include <lua.hpp>
 
 int lua_engine_network_registerClass_WebSocket(lua_State* L);
-int lua_engine_network_extendClass_WebSocket(lua_State* L);
 int lua_engine_network_registerClass_XMLHttpRequest(lua_State* L);

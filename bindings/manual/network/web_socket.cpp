@@ -172,23 +172,11 @@ int lua_engine_network_registerClass_WebSocket(lua_State* L) {
         {"getReadyState", lua_engine_WebSocket_getReadyState},
         {"close", lua_engine_WebSocket_close},
         {"sendString", lua_engine_WebSocket_sendString},
+        {"registerScriptHandler", lua_engine_WebSocket_registerScriptHandler},
+        {"unregisterScriptHandler", lua_engine_WebSocket_unregisterScriptHandler},
         {nullptr, nullptr},
     };
     tolua_registerclass(L, "WebSocket", kClass, "", collect_WebSocket, -1, functions, nullptr);
     tolua_endmodule(L);
-    return 1;
-}
-
-int lua_engine_network_extendClass_WebSocket(lua_State* L) {
-    luaL_getmetatable(L, kClass);
-    if (lua_istable(L, -1)) {
-        lua_pushstring(L, "registerScriptHandler");
-        lua_pushcfunction(L, lua_engine_WebSocket_registerScriptHandler);
-        lua_rawset(L, -3);
-        lua_pushstring(L, "unregisterScriptHandler");
-        lua_pushcfunction(L, lua_engine_WebSocket_unregisterScriptHandler);
-        lua_rawset(L, -3);
-    }
-    lua_pop(L, 1);
     return 1;
 }

@@ -1,7 +1,6 @@
 // The committed list of the hand-written functions of module cc (one line per
-// class: the class, then its functions) is what the tables declare by hand for
-// module cc, with the functions hand-written code still sets after the
-// registrars; each of them is live after the program's start-up.
+// class: the class, then its functions) is what the core tables declare by
+// hand; each of them is live after the program's start-up.
 
 #include <fstream>
 #include <set>
@@ -10,7 +9,7 @@
 
 #include "bindings/BindingModules.h"
 #include "lua_engine_cc_auto.h"
-#include "tests/bindings/hand_functions.h"
+#include "tests/support/hand_functions.h"
 #include "tests/bindings/manual_fixture.h"
 
 namespace manual_test {
@@ -38,12 +37,8 @@ class ManualFunctionListTest : public ManualTest {};
 TEST_F(ManualFunctionListTest, ListIsWhatTheTablesDeclareByHandAndAllIsLive) {
     for (LuaModuleFunction open : bindingScriptModules().openers)
         open(L);
-    std::set<std::string> expected = hand_functions::declaredByHand(lua_engine_cc_manifest());
-    for (const std::string& late :
-         hand_functions::ofUnit(hand_functions::functionsSetAfterRegistrars(L), lua_engine_cc_manifest()))
-        expected.insert(late);
     const std::set<std::string> listed = readManualList();
-    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(listed, hand_functions::declaredByHand(lua_engine_cc_manifest()));
     for (const std::string& name : listed) {
         const std::size_t dot = name.rfind('.');
         EXPECT_EQ(eval("type(rawget(debug.getregistry()['" + name.substr(0, dot) + "'], '" + name.substr(dot + 1) +

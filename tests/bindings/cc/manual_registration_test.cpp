@@ -36,19 +36,6 @@ TEST_F(ManualRegistration, AddedFunctionsReachTheirClassesAndDerivedOnes) {
     EXPECT_EQ("nil", eval("cc.Node.registerScriptTouchHandler"));
 }
 
-TEST_F(ManualRegistration, ExtendingAnUnregisteredClassAddsNothingAndKeepsTheStack) {
-    const luaL_Reg functions[] = {{"f", [](lua_State*) { return 0; }}, {nullptr, nullptr}};
-    lua_pushinteger(L, 42);
-    manual_extend_class(L, "cc.NoSuchClass", functions);
-    EXPECT_EQ(1, lua_gettop(L));
-    lua_pop(L, 1);
-    EXPECT_EQ(0, lua_gettop(L));
-}
-
-TEST_F(ManualRegistration, RegisterManualWithoutAStateDoesNothing) {
-    EXPECT_EQ(0, lua_engine_registerManual(nullptr));
-}
-
 TEST_F(ManualRegistration, WrongArgumentCountsRaiseTheMessageOfEachFunction) {
     setGlobal("item", engine::MenuItem::create(), "cc.MenuItem");
     ASSERT_EQ("", run(R"(

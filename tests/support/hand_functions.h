@@ -1,5 +1,17 @@
-#include "tests/bindings/hand_functions.h"
+#pragma once
+// Which script functions of the generated classes a started state holds other
+// than the class registrars set them: a hand-written binding reaches a
+// generated class only through its table ("by_hand"), which the registrar
+// registers in its place.
 
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <lua.hpp>
+
+#include "bindings/generator/binding_manifest.h"
 #include "lua_engine_3d_auto.h"
 #include "lua_engine_builder_auto.h"
 #include "lua_engine_cc_auto.h"
@@ -13,10 +25,16 @@
 #include "lua_engine_ui_auto.h"
 
 namespace hand_functions {
-namespace {
+
+struct GeneratedUnit {
+    int (*registrar)(lua_State*);
+    const std::vector<BindingClassEntry>& (*manifest)();
+};
+
+namespace detail {
 
 // Name to C function of every C function a class table holds itself.
-std::vector<std::pair<std::string, lua_CFunction>> ownFunctions(lua_State* L, const char* scriptClass) {
+inline std::vector<std::pair<std::string, lua_CFunction>> ownFunctions(lua_State* L, const char* scriptClass) {
     std::vector<std::pair<std::string, lua_CFunction>> functions;
     lua_pushstring(L, scriptClass);
     lua_rawget(L, LUA_REGISTRYINDEX);
@@ -32,16 +50,17 @@ std::vector<std::pair<std::string, lua_CFunction>> ownFunctions(lua_State* L, co
     return functions;
 }
 
-lua_CFunction ownFunction(lua_State* L, const char* scriptClass, const std::string& name) {
+inline lua_CFunction ownFunction(lua_State* L, const char* scriptClass, const std::string& name) {
     for (const auto& [own, function] : ownFunctions(L, scriptClass))
         if (own == name)
             return function;
     return nullptr;
 }
 
-} // namespace
+} // namespace detail
 
-const std::vector<GeneratedUnit>& generatedUnits() {
+// Every generated unit, bases before the classes derived from them.
+inline const std::vector<GeneratedUnit>& generatedUnits() {
     static const std::vector<GeneratedUnit> units = {
         {lua_engine_registerAll, lua_engine_cc_manifest},
         {lua_engine_physics_registerAll, lua_engine_physics_manifest},
@@ -58,7 +77,9 @@ const std::vector<GeneratedUnit>& generatedUnits() {
     return units;
 }
 
-std::set<std::string> functionsSetAfterRegistrars(lua_State* started) {
+// "cc.Node.getPosition": each own function of a generated class in started
+// that is missing from, or differs from, what the registrars alone set.
+inline std::set<std::string> functionsSetAfterRegistrars(lua_State* started) {
     lua_State* registrarsOnly = luaL_newstate();
     luaL_openlibs(registrarsOnly);
     for (const GeneratedUnit& unit : generatedUnits()) {
@@ -69,14 +90,16 @@ std::set<std::string> functionsSetAfterRegistrars(lua_State* started) {
     std::set<std::string> late;
     for (const GeneratedUnit& unit : generatedUnits())
         for (const BindingClassEntry& entry : unit.manifest())
-            for (const auto& [name, function] : ownFunctions(started, entry.scriptClass))
-                if (ownFunction(registrarsOnly, entry.scriptClass, name) != function)
+            for (const auto& [name, function] : detail::ownFunctions(started, entry.scriptClass))
+                if (detail::ownFunction(registrarsOnly, entry.scriptClass, name) != function)
                     late.insert(std::string(entry.scriptClass) + "." + name);
     lua_close(registrarsOnly);
     return late;
 }
 
-std::set<std::string> declaredByHand(const std::vector<BindingClassEntry>& manifest) {
+// "cc.Node.registerScriptHandler": the functions a unit's tables give to
+// hand-written code ("by_hand" rows and class lists).
+inline std::set<std::string> declaredByHand(const std::vector<BindingClassEntry>& manifest) {
     std::set<std::string> declared;
     for (const BindingClassEntry& entry : manifest) {
         for (const char* name : entry.byHand)
@@ -85,17 +108,6 @@ std::set<std::string> declaredByHand(const std::vector<BindingClassEntry>& manif
             declared.insert(std::string(entry.scriptClass) + "." + name);
     }
     return declared;
-}
-
-std::set<std::string> ofUnit(const std::set<std::string>& names, const std::vector<BindingClassEntry>& manifest) {
-    std::set<std::string> classes;
-    for (const BindingClassEntry& entry : manifest)
-        classes.insert(entry.scriptClass);
-    std::set<std::string> kept;
-    for (const std::string& name : names)
-        if (classes.count(name.substr(0, name.rfind('.'))))
-            kept.insert(name);
-    return kept;
 }
 
 } // namespace hand_functions
