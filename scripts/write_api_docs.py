@@ -91,7 +91,7 @@ def param_text(param, name=None):
     text = kind_of(param.type)
     if name:
         text += " " + name
-    if param.type.endswith("!") or param.required_object:
+    if param.type.endswith("!") or param.required_object or param.needed:
         text += " (not nil)"
     elif generate_bindings.is_object_type(param.type) and "[" not in param.type:
         text += " (or nil)" if name else " or nil"
