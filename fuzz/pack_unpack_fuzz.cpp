@@ -1,7 +1,7 @@
 // libFuzzer target: arbitrary bytes as the format, the data and the start
 // position of string.unpack, then whatever unpacked packed again with the same
 // format. Script errors are fine; crashes and memory errors are not.
-#include "extras/pack/pack.h"
+#include "extras/pack/PackModule.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,9 @@
 #include "extras/openers/lua_extensions.h"
 
-#include "extras/lsqlite3/lsqlite3.h"
+#include "extras/lsqlite3/SqliteModule.h"
 #include "extras/openers/lua_pb.h"
 #include "extras/openers/luasocket_scripts.h"
-#include "extras/pack/pack.h"
+#include "extras/pack/PackModule.h"
 
 // Debian's Lua C modules, linked from their static archives.
 extern "C" {

@@ -1,4 +1,4 @@
-#include "extras/pack/pack.h"
+#include "extras/pack/PackModule.h"
 
 #include "extras/pack/PackFunctions.h"
 

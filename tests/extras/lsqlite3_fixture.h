@@ -3,7 +3,7 @@
 // package.preload, plus helpers that run script snippets and flatten their
 // results into one comparable string.
 
-#include "extras/lsqlite3/lsqlite3.h"
+#include "extras/lsqlite3/SqliteModule.h"
 #include "tests/support/lua_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // string.pack / string.unpack: every code in both byte orders, short data,
 // bad codes and the length-field limits.
-#include "extras/pack/pack.h"
+#include "extras/pack/PackModule.h"
 #include "tests/support/lua_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The module opener: the three object metatables, the module functions and
 // the constant table.
-#include "extras/lsqlite3/lsqlite3.h"
+#include "extras/lsqlite3/SqliteModule.h"
 
 #include "extras/lsqlite3/SqliteObjects.h"
 
