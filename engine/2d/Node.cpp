@@ -1,7 +1,5 @@
 #include "engine/2d/Node.h"
 
-#include "engine/3d/Camera.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -13,6 +11,7 @@
 #include "engine/2d/NodeDestroyNotice.h"
 #include "engine/2d/NodePhysicsHooks.h"
 #include "engine/2d/Scene.h"
+#include "engine/2d/SceneCameraHooks.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefOwnership.h"
@@ -578,8 +577,8 @@ void Node::setDrawData(const void* first, const void* end) {
 }
 
 bool Node::isVisitableByVisitingCamera() const {
-    const Camera* camera = Camera::getVisitingCamera();
-    return !camera || (_cameraMask & static_cast<unsigned short>(camera->getCameraFlag())) != 0;
+    const VisitingCameraFlag& visiting = visitingCameraFlag();
+    return !visiting.any || (_cameraMask & visiting.flag) != 0;
 }
 
 void Node::draw() { draw(nullptr, _modelViewTransform, 0); }

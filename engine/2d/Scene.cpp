@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "engine/2d/NodePhysicsHooks.h"
+#include "engine/2d/SceneCameraHooks.h"
 #include "engine/2d/WinSize.h"
-#include "engine/3d/Camera.h"
 #include "engine/base/Director.h"
 
 namespace engine {
@@ -73,10 +73,9 @@ bool Scene::initWithSize(const Size& size) {
     setContentSize(size);
     ignoreAnchorPointForPosition(true);
     setAnchorPoint(Vec2(0.5f, 0.5f));
-    if (!_defaultCamera) {
-        _defaultCamera = Camera::create();
-        addChild(_defaultCamera);
-    }
+    Camera* (*addDefaultCamera)(Scene*) = sceneCameraHooks().addDefaultCamera;
+    if (!_defaultCamera && addDefaultCamera)
+        _defaultCamera = addDefaultCamera(this);
     return true;
 }
 
@@ -107,8 +106,8 @@ void Scene::removeLight(BaseLight* light) {
 
 const std::vector<Camera*>& Scene::getCameras() {
     // Depth may change at any time: sorted on every look, stable for equal depths.
-    std::stable_sort(_cameras.begin(), _cameras.end(),
-                     [](const Camera* a, const Camera* b) { return a->getDepth() < b->getDepth(); });
+    if (_cameras.size() > 1)
+        sceneCameraHooks().sortByDepth(&_cameras);
     return _cameras;
 }
 
@@ -120,37 +119,11 @@ void Scene::render(Renderer* renderer) {
             renderer->render();
         return;
     }
-    Director* director = Director::getInstance();
-    bool first = true;
-    for (Camera* camera : cameras) {
-        if (!camera->isVisible())
-            continue;
-        Camera::_visitingCamera = camera;
-        // Every camera draws with its own view and projection, so moving it
-        // moves the picture; a game that loads its own projection keeps it
-        // for the cameras that follow the director.
-        const bool ownMatrices =
-            !camera->followsDirector() || director->getProjection() != Director::Projection::CUSTOM;
-        director->pushMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
-        if (ownMatrices)
-            director->loadMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION,
-                                 camera->getViewProjectionMatrix());
-        if (renderer) {
-            renderer->noteViewProjection(
-                director->getMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION));
-            // Each camera's 3D is hidden only by its own: depth starts afresh.
-            if (!first)
-                renderer->clearDepth();
-        }
-        first = false;
-        visit(renderer, Mat4::IDENTITY, 0);
-        if (renderer)
-            renderer->render();
-        director->popMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
-    }
+    const SceneCameraHooks& cameraHooks = sceneCameraHooks();
+    cameraHooks.renderThrough(this, cameras, renderer);
     if (_physicsWorld)
         nodePhysicsHooks().drawWorldDebug(_physicsWorld, renderer);
-    Camera::_visitingCamera = nullptr;
+    cameraHooks.setVisitingCamera(nullptr);
 }
 
 } // namespace engine

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/2d/Scene.h"
+#include "engine/2d/SceneCameraHooks.h"
 #include "engine/3d/AABB.h"
 #include "engine/base/Director.h"
 #include "engine/math/Vec4.h"
@@ -10,6 +11,17 @@
 namespace engine {
 
 Camera* Camera::_visitingCamera = nullptr;
+
+void Camera::setVisitingCamera(Camera* camera) {
+    _visitingCamera = camera;
+    setVisitingCameraFlag(camera != nullptr, camera ? static_cast<unsigned short>(camera->_cameraFlag) : 0);
+}
+
+void Camera::setCameraFlag(CameraFlag flag) {
+    _cameraFlag = flag;
+    if (_visitingCamera == this)
+        setVisitingCameraFlag(true, static_cast<unsigned short>(flag));
+}
 
 Camera* Camera::create() {
     auto* camera = new Camera();

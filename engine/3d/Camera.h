@@ -25,11 +25,12 @@ public:
     static Camera* getDefaultCamera();
     // The camera drawing the scene right now; null outside drawing.
     static Camera* getVisitingCamera() { return _visitingCamera; }
-    static Camera* _visitingCamera;
+    // Also tells the nodes its flag (2d/SceneCameraHooks.h).
+    static void setVisitingCamera(Camera* camera);
 
     Type getType() const { return _type; }
     CameraFlag getCameraFlag() const { return _cameraFlag; }
-    void setCameraFlag(CameraFlag flag) { _cameraFlag = flag; }
+    void setCameraFlag(CameraFlag flag);
     int getDepth() const { return _depth; }
     // Cameras draw from the lowest depth up.
     void setDepth(int depth);
@@ -84,6 +85,13 @@ protected:
     bool _followsDirector = false;
     mutable Size _followedSize{-1.0f, -1.0f};
     mutable int _followedProjection = -1;
+
+private:
+    static Camera* _visitingCamera;
 };
+
+// Lets scenes make, sort and draw through cameras (SceneCameraHooks); the
+// director calls it when it is made.
+void connectSceneCameras();
 
 } // namespace engine

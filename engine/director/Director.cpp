@@ -3,6 +3,7 @@
 #include "engine/base/RefOwnership.h"
 #include "engine/events/EventDispatcher.h"
 
+#include "engine/3d/Camera.h"
 #include "engine/actions/ActionManager.h"
 
 #include "engine/base/AutoreleasePool.h"
@@ -48,6 +49,7 @@ Director::Director()
     // before the first node exists.
     connectNodeActions();
     connectNodePhysics();
+    connectSceneCameras();
     ActionManager::forDirector(this);
     EventDispatcher::forDirector(this);
 }

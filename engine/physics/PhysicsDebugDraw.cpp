@@ -115,11 +115,11 @@ void PhysicsWorld::drawDebug(Renderer* renderer) {
     director->pushMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
     if (camera)
         director->loadMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, camera->getViewProjectionMatrix());
-    Camera* visiting = Camera::_visitingCamera;
-    Camera::_visitingCamera = camera;
+    Camera* visiting = Camera::getVisitingCamera();
+    Camera::setVisitingCamera(camera);
     _debugNode->visit(renderer, Mat4::IDENTITY, Node::FLAGS_TRANSFORM_DIRTY);
     renderer->render();
-    Camera::_visitingCamera = visiting;
+    Camera::setVisitingCamera(visiting);
     director->popMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
 }
 
