@@ -300,7 +300,11 @@ const Entry kScalarFunctions[] = {
 
 int lua_engine_gl_registerAll(lua_State* L) {
     tolua_open(L);
-    gl_register_GLNode_class(L); // opens and closes module cc, with cc.DrawPrimitives
+    tolua_module(L, "cc", 0);
+    tolua_beginmodule(L, "cc");
+    gl_register_GLNode_class(L);
+    gl_register_DrawPrimitives_table(L);
+    tolua_endmodule(L);
     tolua_module(L, "gl", 0);
     tolua_beginmodule(L, "gl");
     for (const Entry& entry : kScalarFunctions)

@@ -24,12 +24,16 @@ void checkArguments(lua_State* L, const char* kinds, const char* glName) {
     if (ok)
         ok = tolua_isnoobj(L, lo, &err);
     if (!ok) {
-        char message[128];
-        std::snprintf(message, sizeof message, "#ferror in function '%s'.", glName);
-        tolua_error(L, message, &err);
+        failArguments(L, glName, &err);
         return;
     }
     requireContext(L, glName);
+}
+
+void failArguments(lua_State* L, const char* name, tolua_Error* err) {
+    char message[128];
+    std::snprintf(message, sizeof message, "#ferror in function '%s'.", name);
+    tolua_error(L, message, err);
 }
 
 void requireContext(lua_State* L, const char* glName) {

@@ -21,6 +21,9 @@ namespace glwrap {
 // missing GL context raises "<glName>: no current GL context".
 void checkArguments(lua_State* L, const char* kinds, const char* glName);
 
+// Raises "#ferror in function '<name>'." for the argument test that failed in err.
+void failArguments(lua_State* L, const char* name, tolua_Error* err);
+
 // Raises "<glName>: no current GL context" when there is none.
 void requireContext(lua_State* L, const char* glName);
 
