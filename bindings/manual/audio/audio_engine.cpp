@@ -1,7 +1,5 @@
-// ccexp.AudioEngine and ccexp.AudioProfile in the shape of the generated
-// bindings: every AudioEngine function is called on the class (slot 1, not
-// read); AudioProfile has only its constructor here (its properties come
-// with the module opener).
+// ccexp.AudioEngine in the shape of the generated bindings: every function
+// is called on the class (slot 1, not read).
 
 #include <typeinfo>
 
@@ -15,7 +13,6 @@ using engine::experimental::AudioEngine;
 using engine::experimental::AudioProfile;
 
 const char kAudioEngineClass[] = "ccexp.AudioEngine";
-const char kAudioProfileClass[] = "ccexp.AudioProfile";
 
 namespace {
 
@@ -83,26 +80,6 @@ int pushProfile(lua_State* L, AudioProfile* profile) {
 }
 
 } // namespace
-
-int lua_engine_audioengine_AudioProfile_constructor(lua_State* L) {
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 0)
-        return binding_wrong_count(L, WrongCount::Method, "ccexp.AudioProfile:AudioProfile", argc, 0);
-    auto* profile = new AudioProfile();
-    tolua_pushusertype(L, profile, kAudioProfileClass);
-    tolua_register_gc(L, lua_gettop(L));
-    return 1;
-}
-
-// Deletes a profile the script owns when its box is collected.
-int lua_engine_audioengine_AudioProfile_collect(lua_State* L) {
-    void** slot = static_cast<void**>(lua_touserdata(L, 1)); // a box holds the object's address
-    if (slot) {
-        delete static_cast<AudioProfile*>(*slot);
-        *slot = nullptr;
-    }
-    return 0;
-}
 
 int lua_engine_audioengine_AudioEngine_lazyInit(lua_State* L) {
     requireCount(L, "ccexp.AudioEngine:lazyInit", 0);
@@ -263,19 +240,6 @@ int lua_engine_audioengine_AudioEngine_end(lua_State* L) {
     return callWithoutArguments(L, "ccexp.AudioEngine:end", AudioEngine::end);
 }
 
-int lua_engine_audioengine_registerClass_AudioProfile(lua_State* L) {
-    // Profiles made by scripts are deleted when collected; the runtime's
-    // default collector would free the storage without the destructor and
-    // leak the name.
-    static const luaL_Reg functions[] = {
-        {"new", lua_engine_audioengine_AudioProfile_constructor},
-        {nullptr, nullptr},
-    };
-    tolua_registerclass(L, "AudioProfile", kAudioProfileClass, "", lua_engine_audioengine_AudioProfile_collect,
-                        -1, functions, typeid(AudioProfile).name());
-    return 1;
-}
-
 int lua_engine_audioengine_registerClass_AudioEngine(lua_State* L) {
     static const luaL_Reg functions[] = {
         {"lazyInit", lua_engine_audioengine_AudioEngine_lazyInit},
@@ -304,15 +268,5 @@ int lua_engine_audioengine_registerClass_AudioEngine(lua_State* L) {
         {nullptr, nullptr},
     };
     tolua_registerclass(L, "AudioEngine", kAudioEngineClass, "", nullptr, -1, functions, typeid(AudioEngine).name());
-    return 1;
-}
-
-int lua_engine_audioengine_registerAll(lua_State* L) {
-    tolua_open(L);
-    tolua_module(L, "ccexp", 0);
-    tolua_beginmodule(L, "ccexp");
-    lua_engine_audioengine_registerClass_AudioProfile(L);
-    lua_engine_audioengine_registerClass_AudioEngine(L);
-    tolua_endmodule(L);
     return 1;
 }

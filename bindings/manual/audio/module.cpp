@@ -148,6 +148,17 @@ void intoClass(lua_State* L, const char* scriptClass, Add add) {
 
 } // namespace
 
+// Both classes into module ccexp, as a generated unit's registerAll would.
+int lua_engine_audioengine_registerAll(lua_State* L) {
+    tolua_open(L);
+    tolua_module(L, "ccexp", 0);
+    tolua_beginmodule(L, "ccexp");
+    lua_engine_audioengine_registerClass_AudioProfile(L);
+    lua_engine_audioengine_registerClass_AudioEngine(L);
+    tolua_endmodule(L);
+    return 1;
+}
+
 int lua_engine_audioengine_openModule(lua_State* L) {
     lua_getglobal(L, "_G");
     if (!lua_istable(L, -1)) {
