@@ -103,8 +103,16 @@ void BM_SpawnNodes(benchmark::State& st) {
 }
 
 // The fastest of several short runs: the machine is shared, and load only adds time.
-BENCHMARK(BM_Armatures)->Repetitions(10)->MinTime(0.05)->ComputeStatistics("min", bench_times::fastest)->ReportAggregatesOnly(true);
-BENCHMARK(BM_SpawnNodes)->Repetitions(10)->MinTime(0.05)->ComputeStatistics("min", bench_times::fastest)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Armatures)
+    ->Repetitions(10)
+    ->MinTime(0.05)
+    ->ComputeStatistics("min", bench_times::fastest)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_SpawnNodes)
+    ->Repetitions(10)
+    ->MinTime(0.05)
+    ->ComputeStatistics("min", bench_times::fastest)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 

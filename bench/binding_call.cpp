@@ -23,8 +23,7 @@ namespace {
 constexpr int kCallsPerLoop = 1000;
 
 // What a binding does without the class lookup and the self check.
-int bareSetTag(lua_State* L)
-{
+int bareSetTag(lua_State* L) {
     auto* node = static_cast<engine::Node*>(tolua_tousertype(L, 1, nullptr));
     int tag = 0;
     if (!luaval_to_int32(L, 2, &tag, "bare"))
@@ -35,8 +34,7 @@ int bareSetTag(lua_State* L)
 }
 
 struct ScriptState : CoreScriptState {
-    ScriptState()
-    {
+    ScriptState() {
         lua_register(lua(), "bareSetTag", bareSetTag);
         run("layer = cc.LayerColor:create()\n"
             "node = cc.Node:create()\n"
@@ -46,14 +44,12 @@ struct ScriptState : CoreScriptState {
     }
 };
 
-ScriptState& state()
-{
+ScriptState& state() {
     static ScriptState instance;
     return instance;
 }
 
-void runLoop(benchmark::State& st, const char* loop)
-{
+void runLoop(benchmark::State& st, const char* loop) {
     for (auto _ : st)
         state().callLoop(loop, kCallsPerLoop);
     st.SetItemsProcessed(st.iterations() * kCallsPerLoop);
@@ -71,8 +67,7 @@ BENCHMARK(BM_BareFunctionCall)->Apply(bench_times::fastestOfShortRuns);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     // The fastest of the repetitions stands for each benchmark.
     bench_times::TimesReporter reporter("min");
     bench_times::runBenchmarks(argc, argv, reporter, true);

@@ -61,7 +61,11 @@ void BM_ChangingLabels(benchmark::State& state) {
             labels[static_cast<std::size_t>(i)]->setString(changingLabelText(i, frame));
     });
 }
-BENCHMARK(BM_ChangingLabels)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", bench_times::fastest)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ChangingLabels)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", bench_times::fastest)
+    ->ReportAggregatesOnly(true);
 
 // Each label's text laid out on one line from the font's cached glyphs
 // (advance, kerning, place in the atlas) and its quads written into one buffer.
@@ -138,7 +142,11 @@ void BM_GlyphQuadsWrittenDirectly(benchmark::State& state) {
     engine::Director::destroyInstance();
     engine::PoolManager::getInstance()->getCurrentPool()->clear();
 }
-BENCHMARK(BM_GlyphQuadsWrittenDirectly)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", bench_times::fastest)->ReportAggregatesOnly(true);
+BENCHMARK(BM_GlyphQuadsWrittenDirectly)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", bench_times::fastest)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 

@@ -14,8 +14,7 @@
 
 class CoreScriptState {
 public:
-    explicit CoreScriptState(int (*moreClasses)(lua_State*) = nullptr)
-    {
+    explicit CoreScriptState(int (*moreClasses)(lua_State*) = nullptr) {
         L = luaL_newstate();
         luaL_openlibs(L);
         tolua_open(L);
@@ -27,8 +26,7 @@ public:
             moreClasses(L);
         lua_pop(L, 1);
     }
-    ~CoreScriptState()
-    {
+    ~CoreScriptState() {
         lua_close(L);
         engine::PoolManager::getInstance()->getCurrentPool()->clear();
     }
@@ -37,14 +35,12 @@ public:
 
     lua_State* lua() const { return L; }
 
-    void run(const char* source)
-    {
+    void run(const char* source) {
         if (luaL_dostring(L, source) != 0)
             report();
     }
 
-    void callLoop(const char* name, int count)
-    {
+    void callLoop(const char* name, int count) {
         lua_getglobal(L, name);
         lua_pushinteger(L, count);
         if (lua_pcall(L, 1, 0, 0) != 0)
@@ -52,8 +48,7 @@ public:
     }
 
 private:
-    void report()
-    {
+    void report() {
         std::fprintf(stderr, "%s\n", lua_tostring(L, -1));
         lua_pop(L, 1);
     }

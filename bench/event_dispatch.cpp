@@ -30,7 +30,7 @@ struct Setup {
         lua_settop(L, 0);
         ScriptHandlerMgr::getInstance()->addObjectHandler(node, handler, ScriptHandlerMgr::HandlerType::NODE_EVENT);
         // Scripts define their error handler; the dispatch path passes the caller
-    // that finds it when an error happens.
+        // that finds it when an error happens.
         luaL_dostring(L, "function __G__ERROR_TRACKBACK__(m) return m end");
         lua_settop(L, 0);
     }

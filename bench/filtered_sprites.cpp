@@ -49,7 +49,7 @@ BENCHMARK(BM_PlainSprites)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    return offscreen_bench::runWithRatios(argc, argv,
-                                          {{"filtered sprites / plain sprites (goal <= 1.5x)",
-                                            "BM_SpritesSharingABrightnessFilter", "BM_PlainSprites"}});
+    return offscreen_bench::runWithRatios(
+        argc, argv,
+        {{"filtered sprites / plain sprites (goal <= 1.5x)", "BM_SpritesSharingABrightnessFilter", "BM_PlainSprites"}});
 }

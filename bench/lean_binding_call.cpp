@@ -27,16 +27,14 @@ struct LeanNodeBox {
     engine::Node* node;
 };
 
-engine::Node* leanCheckNode(lua_State* L)
-{
+engine::Node* leanCheckNode(lua_State* L) {
     auto* box = static_cast<LeanNodeBox*>(lua_touserdata(L, 1));
     if (!box || box->typeId != kLeanNodeTypeId)
         luaL_typerror(L, 1, "Node");
     return box->node;
 }
 
-int leanSetPosition(lua_State* L)
-{
+int leanSetPosition(lua_State* L) {
     engine::Node* node = leanCheckNode(L);
     const auto x = static_cast<float>(luaL_checknumber(L, 2));
     const auto y = static_cast<float>(luaL_checknumber(L, 3));
@@ -44,15 +42,13 @@ int leanSetPosition(lua_State* L)
     return 0;
 }
 
-int leanGetPositionX(lua_State* L)
-{
+int leanGetPositionX(lua_State* L) {
     lua_pushnumber(L, leanCheckNode(L)->getPositionX());
     return 1;
 }
 
 // Pushes a lean box of node; its metatable's __index is the method table.
-void pushLeanNode(lua_State* L, engine::Node* node)
-{
+void pushLeanNode(lua_State* L, engine::Node* node) {
     auto* box = static_cast<LeanNodeBox*>(lua_newuserdata(L, sizeof(LeanNodeBox)));
     box->typeId = kLeanNodeTypeId;
     box->node = node;
@@ -70,8 +66,7 @@ void pushLeanNode(lua_State* L, engine::Node* node)
 struct LeanCallState : CoreScriptState {
     engine::Node* leanNode;
 
-    LeanCallState()
-    {
+    LeanCallState() {
         leanNode = engine::Node::create();
         leanNode->retain();
         pushLeanNode(lua(), leanNode);
@@ -85,14 +80,12 @@ struct LeanCallState : CoreScriptState {
     ~LeanCallState() { leanNode->release(); }
 };
 
-LeanCallState& leanCallState()
-{
+LeanCallState& leanCallState() {
     static LeanCallState instance;
     return instance;
 }
 
-void runLeanLoop(benchmark::State& st, const char* loop)
-{
+void runLeanLoop(benchmark::State& st, const char* loop) {
     for (auto _ : st)
         leanCallState().callLoop(loop, kLeanCallsPerLoop);
     st.SetItemsProcessed(st.iterations() * kLeanCallsPerLoop);
@@ -111,8 +104,7 @@ BENCHMARK(BM_LeanGetPositionX)->Apply(bench_times::fastestOfShortRuns);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     bench_times::TimesReporter reporter("min");
     bench_times::runBenchmarks(argc, argv, reporter, true);
     bench_times::printCpuRatio(reporter, "node:setPosition(x, y) / lean binding (goal <= 1.1)", "BM_OursSetPosition",

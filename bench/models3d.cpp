@@ -52,13 +52,14 @@ std::string tubeModel() {
             const float a = static_cast<float>(s * 2 * M_PI / kRingSides);
             const float x = std::cos(a) * 0.3f, z = std::sin(a) * 0.3f;
             const int lower = std::max(0, std::min(kBones - 1, r - 1)), upper = std::min(kBones - 1, r);
-            vertices.insert(vertices.end(), {x, static_cast<float>(r), z, x / 0.3f, 0, z / 0.3f, s / 8.0f,
-                                             r / 20.0f, 0.5f, 0.5f, 0, 0, static_cast<float>(lower),
-                                             static_cast<float>(upper), 0, 0});
+            vertices.insert(vertices.end(),
+                            {x, static_cast<float>(r), z, x / 0.3f, 0, z / 0.3f, s / 8.0f, r / 20.0f, 0.5f, 0.5f, 0, 0,
+                             static_cast<float>(lower), static_cast<float>(upper), 0, 0});
         }
     for (int r = 0; r < kBones; ++r)
         for (int s = 0; s < kRingSides; ++s) {
-            const float a = static_cast<float>(r * kRingSides + s), b = static_cast<float>(r * kRingSides + (s + 1) % kRingSides);
+            const float a = static_cast<float>(r * kRingSides + s),
+                        b = static_cast<float>(r * kRingSides + (s + 1) % kRingSides);
             indices.insert(indices.end(), {a, b, b + kRingSides, a, b + kRingSides, a + kRingSides});
         }
     std::string keys;
@@ -70,7 +71,8 @@ std::string tubeModel() {
     }
     return R"({"version": 1, "bones": [)" + bones +
            R"(], "meshes": [{"attributes": ["position", "normal", "texcoord", "blendweight", "blendindex"],
-             "vertices": [)" + numberList(vertices) + R"(], "indices": [)" + numberList(indices) +
+             "vertices": [)" +
+           numberList(vertices) + R"(], "indices": [)" + numberList(indices) +
            R"(]}], "animations": [{"name": "bend", "duration": 1, "bones": {)" + keys + "}}]}";
 }
 
@@ -181,10 +183,10 @@ BENCHMARK(BM_Sprites)->Repetitions(3)->MinTime(0.2)->ReportAggregatesOnly(true)-
 } // namespace
 
 int main(int argc, char** argv) {
-    const int status = offscreen_bench::runWithRatios(
-        argc, argv,
-        {{"skinned/static models (goal <= 2)", "BM_SkinnedModels", "BM_StaticModels"},
-         {"lit models/sprites", "BM_LitModels", "BM_Sprites"}});
+    const int status =
+        offscreen_bench::runWithRatios(argc, argv,
+                                       {{"skinned/static models (goal <= 2)", "BM_SkinnedModels", "BM_StaticModels"},
+                                        {"lit models/sprites", "BM_LitModels", "BM_Sprites"}});
     std::remove(tubePath().c_str());
     std::remove(boxPath().c_str());
     return status;

@@ -80,7 +80,7 @@ inline void runFrames(benchmark::State& state, engine::Scene* scene) {
 
 struct Ratio {
     const char* label;
-    const char* numerator;   // benchmark names
+    const char* numerator; // benchmark names
     const char* denominator;
 };
 

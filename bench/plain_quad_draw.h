@@ -45,8 +45,7 @@ public:
         engine::GL::bindTexture2D(texture);
         engine::GL::blendFunc(sourceBlend, GL_ONE_MINUS_SRC_ALPHA);
         glBindBuffer(GL_ARRAY_BUFFER, _buffers[0]);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(quads[0])), quads.data(),
-                     GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(quads[0])), quads.data(), GL_STREAM_DRAW);
         engine::GL::enableVertexAttribs(engine::GL::VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
         const GLsizei stride = sizeof(engine::V3F_C4B_T2F);
         glVertexAttribPointer(engine::GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, stride,

@@ -75,7 +75,11 @@ void BM_MovingSmallSprites(benchmark::State& state) {
             state.counters["lit pixels"] = smallSpritesLitPixels();
     });
 }
-BENCHMARK(BM_MovingSmallSprites)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", bench_times::fastest)->ReportAggregatesOnly(true);
+BENCHMARK(BM_MovingSmallSprites)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", bench_times::fastest)
+    ->ReportAggregatesOnly(true);
 
 // The same quads (anchor in the middle, texture corners, white), written
 // straight into one buffer and drawn in one call.
@@ -124,7 +128,11 @@ void BM_PlainQuadLoop(benchmark::State& state) {
     engine::Director::destroyInstance();
     engine::PoolManager::getInstance()->getCurrentPool()->clear();
 }
-BENCHMARK(BM_PlainQuadLoop)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", bench_times::fastest)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PlainQuadLoop)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", bench_times::fastest)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 

@@ -105,7 +105,12 @@ void BM_StartHostWithEveryModule(benchmark::State& state) {
     }
 }
 // The fastest of several short runs, taken in random turns.
-BENCHMARK(BM_StartHostWithEveryModule)->Unit(benchmark::kMillisecond)->Repetitions(10)->MinTime(0.05)->ComputeStatistics("min", bench_times::fastest)->ReportAggregatesOnly(true);
+BENCHMARK(BM_StartHostWithEveryModule)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(10)
+    ->MinTime(0.05)
+    ->ComputeStatistics("min", bench_times::fastest)
+    ->ReportAggregatesOnly(true);
 
 void BM_BareRegistration(benchmark::State& state) {
     const std::vector<ClassNames>& names = classes();
@@ -126,7 +131,12 @@ void BM_BareRegistration(benchmark::State& state) {
         lua_close(L);
     }
 }
-BENCHMARK(BM_BareRegistration)->Unit(benchmark::kMillisecond)->Repetitions(10)->MinTime(0.05)->ComputeStatistics("min", bench_times::fastest)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BareRegistration)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(10)
+    ->MinTime(0.05)
+    ->ComputeStatistics("min", bench_times::fastest)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 

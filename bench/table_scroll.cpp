@@ -43,8 +43,7 @@ struct Bench {
     TableView* view = nullptr;
     TableView* stage = nullptr; // the same handlers, called without scrolling
 
-    Bench()
-    {
+    Bench() {
         LuaEngine::setStartupRegistrars({lua_engine_registerAll});
         lua = LuaEngine::getInstance();
         engine::ScriptEngineManager::getInstance()->setScriptEngine(lua);
@@ -90,8 +89,7 @@ struct Bench {
         engine::PoolManager::getInstance()->getCurrentPool()->clear();
     }
 
-    Calls calls()
-    {
+    Calls calls() {
         Calls c;
         lua_getglobal(L, "calls");
         const std::pair<const char*, long*> fields[] = {
@@ -106,8 +104,7 @@ struct Bench {
     }
 
     // Reload, then scroll one cell at a time from the first cell to the last.
-    void scrollEndToEnd()
-    {
+    void scrollEndToEnd() {
         view->reloadData();
         const float top = view->minContainerOffset().y;
         const float bottom = view->maxContainerOffset().y;
@@ -117,8 +114,7 @@ struct Bench {
     }
 
     // The same handler calls, through the same entry points, without scrolling.
-    void callsAlone(const Calls& n)
-    {
+    void callsAlone(const Calls& n) {
         int zero = 0;
         auto* ref = static_cast<engine::Ref*>(stage);
         {
@@ -138,11 +134,10 @@ struct Bench {
         for (long i = 0; i < n.cell; ++i) {
             index = static_cast<TableViewIndex>(i % 10000);
             TableViewCell* answer = nullptr;
-            lua->handleEventWithResults(HandlerType::TABLECELL_AT_INDEX, &indexed, 1,
-                                        [&answer](lua_State* S, int) {
-                                            answer = static_cast<TableViewCell*>(tolua_tousertype(S, -1, nullptr));
-                                            lua_pop(S, 1);
-                                        });
+            lua->handleEventWithResults(HandlerType::TABLECELL_AT_INDEX, &indexed, 1, [&answer](lua_State* S, int) {
+                answer = static_cast<TableViewCell*>(tolua_tousertype(S, -1, nullptr));
+                lua_pop(S, 1);
+            });
             // Back to the queue, as a scrolled-away cell goes, for the next call's dequeueCell.
             stage->enqueueCell(answer);
         }
@@ -158,15 +153,13 @@ struct Bench {
     }
 };
 
-Bench& bench()
-{
+Bench& bench() {
     static Bench b;
     return b;
 }
 
 // The handler calls of one scroll from end to end, measured once.
-Calls callsPerScroll()
-{
+Calls callsPerScroll() {
     static Calls perScroll = [] {
         Bench& b = bench();
         b.scrollEndToEnd(); // the first pass makes the cells
@@ -184,16 +177,14 @@ Calls callsPerScroll()
     return perScroll;
 }
 
-void BM_TableScrolledEndToEnd(benchmark::State& state)
-{
+void BM_TableScrolledEndToEnd(benchmark::State& state) {
     callsPerScroll();
     for (auto _ : state)
         bench().scrollEndToEnd();
     state.counters["handler_calls"] = static_cast<double>(callsPerScroll().total());
 }
 
-void BM_SameHandlerCallsAlone(benchmark::State& state)
-{
+void BM_SameHandlerCallsAlone(benchmark::State& state) {
     const Calls n = callsPerScroll();
     for (auto _ : state)
         bench().callsAlone(n);
@@ -205,8 +196,7 @@ BENCHMARK(BM_SameHandlerCallsAlone)->Unit(benchmark::kMillisecond)->Repetitions(
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     bench_times::TimesReporter reporter("median");
     bench_times::runBenchmarks(argc, argv, reporter, true);
     const Calls n = callsPerScroll();

@@ -87,12 +87,11 @@ BENCHMARK(BM_SpritesWithATextureEach)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    return offscreen_bench::runWithRatios(
-        argc, argv,
-        {{"unchanged vector nodes / sprites sharing one texture (goal <= 1.5x)", "BM_VectorNodesUnchanged",
-          "BM_SpritesSharingATexture"},
-         {"unchanged vector nodes / sprites with a texture each", "BM_VectorNodesUnchanged",
-          "BM_SpritesWithATextureEach"},
-         {"vector nodes changing every frame / sprites with a texture each", "BM_VectorNodesChangingEveryFrame",
-          "BM_SpritesWithATextureEach"}});
+    return offscreen_bench::runWithRatios(argc, argv,
+                                          {{"unchanged vector nodes / sprites sharing one texture (goal <= 1.5x)",
+                                            "BM_VectorNodesUnchanged", "BM_SpritesSharingATexture"},
+                                           {"unchanged vector nodes / sprites with a texture each",
+                                            "BM_VectorNodesUnchanged", "BM_SpritesWithATextureEach"},
+                                           {"vector nodes changing every frame / sprites with a texture each",
+                                            "BM_VectorNodesChangingEveryFrame", "BM_SpritesWithATextureEach"}});
 }

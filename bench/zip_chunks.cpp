@@ -30,7 +30,8 @@ const std::string& archivePath() {
         zipFile zip = zipOpen(file.c_str(), APPEND_STATUS_CREATE);
         for (int i = 0; i < kEntries; ++i) {
             const std::string name = "game/part" + std::to_string(i / 100) + "/m" + std::to_string(i) + ".lua";
-            const std::string text = "local M = {}\nfunction M.value() return " + std::to_string(i) + " end\nreturn M\n";
+            const std::string text =
+                "local M = {}\nfunction M.value() return " + std::to_string(i) + " end\nreturn M\n";
             zip_fileinfo info{};
             zipOpenNewFileInZip(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
                                 Z_DEFAULT_COMPRESSION);
@@ -66,7 +67,12 @@ void BM_LuaLoadChunksFromZIP(benchmark::State& state) {
     stack->release();
     engine::PoolManager::getInstance()->getCurrentPool()->clear();
 }
-BENCHMARK(BM_LuaLoadChunksFromZIP)->Unit(benchmark::kMillisecond)->Repetitions(5)->MinTime(0.2)->ComputeStatistics("min", bench_times::fastest)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LuaLoadChunksFromZIP)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->MinTime(0.2)
+    ->ComputeStatistics("min", bench_times::fastest)
+    ->ReportAggregatesOnly(true);
 
 void BM_MinizipReadEveryEntry(benchmark::State& state) {
     const std::string& path = archivePath();
@@ -87,7 +93,12 @@ void BM_MinizipReadEveryEntry(benchmark::State& state) {
         benchmark::DoNotOptimize(total);
     }
 }
-BENCHMARK(BM_MinizipReadEveryEntry)->Unit(benchmark::kMillisecond)->Repetitions(5)->MinTime(0.2)->ComputeStatistics("min", bench_times::fastest)->ReportAggregatesOnly(true);
+BENCHMARK(BM_MinizipReadEveryEntry)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->MinTime(0.2)
+    ->ComputeStatistics("min", bench_times::fastest)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 

@@ -6,8 +6,7 @@
 
 #include "engine/builder/BuilderDocument.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::builder::BuilderDocument document;
     engine::builder::readBuilderDocument(std::string(reinterpret_cast<const char*>(data), size), "fuzz", document);
     return 0;

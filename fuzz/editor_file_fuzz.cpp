@@ -13,8 +13,7 @@
 #include "engine/studio/timeline/TimelineReader.h"
 
 namespace {
-void readSections(const engine::studio::EditorDocument& document)
-{
+void readSections(const engine::studio::EditorDocument& document) {
     if (!document.json || !document.json->IsObject())
         return;
     const rapidjson::Value& json = *document.json;
@@ -33,8 +32,7 @@ void readSections(const engine::studio::EditorDocument& document)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     engine::studio::EditorDocument plain;
     if (engine::studio::readEditorBytes(bytes, "fuzz", plain))

@@ -7,8 +7,7 @@
 
 #include "engine/extension/ManifestReader.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace engine::extension;
     // Not zero-terminated: the reader must keep to the given size.
     const std::string bytes(reinterpret_cast<const char*>(data), size);
@@ -22,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (compareVersions(manifest.version, manifest.version) != 0)
         std::abort();
-    if (!manifest.searchPaths.empty() &&
-        compareVersions(manifest.version, manifest.searchPaths[0]) != -compareVersions(manifest.searchPaths[0], manifest.version))
+    if (!manifest.searchPaths.empty() && compareVersions(manifest.version, manifest.searchPaths[0]) !=
+                                             -compareVersions(manifest.searchPaths[0], manifest.version))
         std::abort();
     return 0;
 }

@@ -6,8 +6,7 @@
 
 #include "engine/3d/ModelData.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::parseModelJson(std::string(reinterpret_cast<const char*>(data), size), "fuzz");
     return 0;
 }

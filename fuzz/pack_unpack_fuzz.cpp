@@ -32,11 +32,11 @@ int unpackThenRepack(lua_State* L) {
     }
     lua_settop(L, 1);
     lua_getglobal(L, "string");
-    lua_getfield(L, -1, "unpack");   // 3
+    lua_getfield(L, -1, "unpack"); // 3
     lua_pushlstring(L, rest + formatLength, restLength - formatLength);
     lua_pushlstring(L, rest, formatLength);
     lua_pushinteger(L, init);
-    lua_call(L, 3, LUA_MULTRET);     // errors go to the protected caller
+    lua_call(L, 3, LUA_MULTRET); // errors go to the protected caller
     int results = lua_gettop(L) - 2;
     luaL_checkstack(L, results + 2, "too many values to pack again");
     lua_getfield(L, 2, "pack");
@@ -48,7 +48,7 @@ int unpackThenRepack(lua_State* L) {
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) {

@@ -7,8 +7,7 @@
 
 #include "engine/extension/Particle3DEffect.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace engine;
     // Not zero-terminated: the reader must keep to the given size.
     const std::string bytes(reinterpret_cast<const char*>(data), size);
@@ -19,8 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         return 0;
     }
-    if (effect.rate > kParticle3DMaxRate || effect.life.max > kParticle3DMaxLife || effect.quota > kParticle3DMaxQuota ||
-        effect.life.min > effect.life.max || effect.speed.min > effect.speed.max || effect.direction.isZero())
+    if (effect.rate > kParticle3DMaxRate || effect.life.max > kParticle3DMaxLife ||
+        effect.quota > kParticle3DMaxQuota || effect.life.min > effect.life.max ||
+        effect.speed.min > effect.speed.max || effect.direction.isZero())
         std::abort();
     return 0;
 }

@@ -28,8 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
         std::string overCap;
         const engine::ValueMap capped = engine::particleDescriptionWithinCaps(ours, overCap);
         if (!(capped.at("totalParticles").asFloat() <= engine::kParticleMaxTotal) ||
-            capped.at("totalParticles").asInt() < 0 ||
-            capped.at("emissionRate").asFloat() > engine::kParticleMaxRate ||
+            capped.at("totalParticles").asInt() < 0 || capped.at("emissionRate").asFloat() > engine::kParticleMaxRate ||
             capped.at("life").asFloat() > engine::kParticleMaxLife ||
             capped.at("lifeVar").asFloat() > engine::kParticleMaxLife)
             std::abort();

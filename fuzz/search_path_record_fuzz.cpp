@@ -10,8 +10,7 @@
 
 #include "engine/extension/AssetsSearchPaths.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace engine::extension;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     std::vector<SavedStorage> storages;

@@ -6,8 +6,7 @@
 
 #include "engine/skeleton/SkeletonData.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
     const size_t split = input.find('\0');
     const std::string atlas = split == std::string::npos ? "" : input.substr(0, split);

@@ -42,28 +42,42 @@ bool hasValue(const Value& value) {
     return std::visit([](auto pointer) { return pointer != nullptr; }, value);
 }
 
-int handlerOf(void* object, HandlerType kind) { return ScriptHandlerMgr::getInstance()->getObjectHandler(object, kind); }
+int handlerOf(void* object, HandlerType kind) {
+    return ScriptHandlerMgr::getInstance()->getObjectHandler(object, kind);
+}
 
 // Index of a node event in LuaEngine::_nodeActionNames, -1 for none.
 int nodeActionIndex(int action) {
     switch (action) {
-    case engine::NODE_ON_ENTER: return 0;
-    case engine::NODE_ON_EXIT: return 1;
-    case engine::NODE_ON_ENTER_TRANSITION_FINISH: return 2;
-    case engine::NODE_ON_EXIT_TRANSITION_START: return 3;
-    case engine::NODE_ON_CLEANUP: return 4;
-    default: return -1;
+        case engine::NODE_ON_ENTER:
+            return 0;
+        case engine::NODE_ON_EXIT:
+            return 1;
+        case engine::NODE_ON_ENTER_TRANSITION_FINISH:
+            return 2;
+        case engine::NODE_ON_EXIT_TRANSITION_START:
+            return 3;
+        case engine::NODE_ON_CLEANUP:
+            return 4;
+        default:
+            return -1;
     }
 }
 
 const char* nodeActionName(int action) {
     switch (action) {
-    case engine::NODE_ON_ENTER: return "enter";
-    case engine::NODE_ON_EXIT: return "exit";
-    case engine::NODE_ON_ENTER_TRANSITION_FINISH: return "enterTransitionFinish";
-    case engine::NODE_ON_EXIT_TRANSITION_START: return "exitTransitionStart";
-    case engine::NODE_ON_CLEANUP: return "cleanup";
-    default: return nullptr;
+        case engine::NODE_ON_ENTER:
+            return "enter";
+        case engine::NODE_ON_EXIT:
+            return "exit";
+        case engine::NODE_ON_ENTER_TRANSITION_FINISH:
+            return "enterTransitionFinish";
+        case engine::NODE_ON_EXIT_TRANSITION_START:
+            return "exitTransitionStart";
+        case engine::NODE_ON_CLEANUP:
+            return "cleanup";
+        default:
+            return nullptr;
     }
 }
 
@@ -122,9 +136,7 @@ int LuaEngine::reallocateScriptHandler(int handler) {
     return afterCleaning(_stack, _stack->reallocateScriptHandler(handler));
 }
 
-int LuaEngine::executeString(const char* codes) {
-    return afterCleaning(_stack, _stack->executeString(codes));
-}
+int LuaEngine::executeString(const char* codes) { return afterCleaning(_stack, _stack->executeString(codes)); }
 
 int LuaEngine::executeScriptFile(const char* filename) {
     return afterCleaning(_stack, _stack->executeScriptFile(filename));
@@ -134,9 +146,7 @@ int LuaEngine::executeGlobalFunction(const char* functionName) {
     return afterCleaning(_stack, _stack->executeGlobalFunction(functionName));
 }
 
-bool LuaEngine::handleAssert(const char* message) {
-    return afterCleaning(_stack, _stack->handleAssert(message));
-}
+bool LuaEngine::handleAssert(const char* message) { return afterCleaning(_stack, _stack->handleAssert(message)); }
 
 bool LuaEngine::parseConfig(int configType, const std::string& text) {
     lua_State* L = _stack->getLuaState();
@@ -174,17 +184,26 @@ int LuaEngine::sendEvent(engine::ScriptEvent* event) {
     if (!event)
         return 0;
     switch (event->type) {
-    case engine::SCRIPT_EVENT_NODE: return handleNodeEvent(event->record<engine::ObjectEventData>());
-    case engine::SCRIPT_EVENT_MENU_CLICKED: return handleMenuClickedEvent(event->record<engine::ObjectEventData>());
-    case engine::SCRIPT_EVENT_CALL_FUNC: return handleCallFuncActionEvent(event->record<engine::ObjectEventData>());
-    case engine::SCRIPT_EVENT_SCHEDULE: return handleScheduler(event->record<engine::ScheduleEventData>());
-    case engine::SCRIPT_EVENT_TOUCH: return handleTouchEvent(event->record<engine::TouchEventData>());
-    case engine::SCRIPT_EVENT_TOUCHES: return handleTouchesEvent(event->record<engine::TouchesEventData>());
-    case engine::SCRIPT_EVENT_KEYPAD: return handleKeypadEvent(event->record<engine::KeypadEventData>());
-    case engine::SCRIPT_EVENT_ACCELEROMETER:
-        return handleAccelerometerEvent(event->record<engine::ObjectEventData>());
-    case engine::SCRIPT_EVENT_CONTROL: return handleControlEvent(event->record<engine::ObjectEventData>());
-    case engine::SCRIPT_EVENT_COMMON: return handleCommonEvent(event->record<engine::CommonEventData>());
+        case engine::SCRIPT_EVENT_NODE:
+            return handleNodeEvent(event->record<engine::ObjectEventData>());
+        case engine::SCRIPT_EVENT_MENU_CLICKED:
+            return handleMenuClickedEvent(event->record<engine::ObjectEventData>());
+        case engine::SCRIPT_EVENT_CALL_FUNC:
+            return handleCallFuncActionEvent(event->record<engine::ObjectEventData>());
+        case engine::SCRIPT_EVENT_SCHEDULE:
+            return handleScheduler(event->record<engine::ScheduleEventData>());
+        case engine::SCRIPT_EVENT_TOUCH:
+            return handleTouchEvent(event->record<engine::TouchEventData>());
+        case engine::SCRIPT_EVENT_TOUCHES:
+            return handleTouchesEvent(event->record<engine::TouchesEventData>());
+        case engine::SCRIPT_EVENT_KEYPAD:
+            return handleKeypadEvent(event->record<engine::KeypadEventData>());
+        case engine::SCRIPT_EVENT_ACCELEROMETER:
+            return handleAccelerometerEvent(event->record<engine::ObjectEventData>());
+        case engine::SCRIPT_EVENT_CONTROL:
+            return handleControlEvent(event->record<engine::ObjectEventData>());
+        case engine::SCRIPT_EVENT_COMMON:
+            return handleCommonEvent(event->record<engine::CommonEventData>());
     }
     return 0;
 }
@@ -247,11 +266,16 @@ namespace {
 
 const char* touchPhaseName(int phase) {
     switch (phase) {
-    case engine::TOUCH_PHASE_BEGAN: return "began";
-    case engine::TOUCH_PHASE_MOVED: return "moved";
-    case engine::TOUCH_PHASE_ENDED: return "ended";
-    case engine::TOUCH_PHASE_CANCELLED: return "cancelled";
-    default: return nullptr;
+        case engine::TOUCH_PHASE_BEGAN:
+            return "began";
+        case engine::TOUCH_PHASE_MOVED:
+            return "moved";
+        case engine::TOUCH_PHASE_ENDED:
+            return "ended";
+        case engine::TOUCH_PHASE_CANCELLED:
+            return "cancelled";
+        default:
+            return nullptr;
     }
 }
 
@@ -365,33 +389,43 @@ int LuaEngine::handleEvent(HandlerType kind, const HandlerEventData* data) {
         return 0;
     const HandlerEventData& record = *data;
     switch (kind) {
-    case HandlerType::SCROLLVIEW_SCROLL:
-    case HandlerType::SCROLLVIEW_ZOOM:
-    case HandlerType::TABLECELL_TOUCHED:
-    case HandlerType::TABLECELL_HIGHLIGHT:
-    case HandlerType::TABLECELL_UNHIGHLIGHT:
-    case HandlerType::TABLECELL_WILL_RECYCLE: return handleTableViewEvent(kind, record);
-    case HandlerType::ASSETSMANAGER_PROGRESS:
-    case HandlerType::ASSETSMANAGER_SUCCESS:
-    case HandlerType::ASSETSMANAGER_ERROR: return handleAssetsManagerEvent(kind, record);
-    case HandlerType::ARMATURE_EVENT: return handleArmatureEvent(record);
-    case HandlerType::EVENT_ACCELERATION: return handleEventAcc(record);
-    case HandlerType::EVENT_CUSTOM: return handleEventCustom(record);
-    case HandlerType::EVENT_KEYBOARD_PRESSED:
-    case HandlerType::EVENT_KEYBOARD_RELEASED: return handleEventKeyboard(kind, record);
-    case HandlerType::EVENT_TOUCH_BEGAN:
-    case HandlerType::EVENT_TOUCH_MOVED:
-    case HandlerType::EVENT_TOUCH_ENDED:
-    case HandlerType::EVENT_TOUCH_CANCELLED: return handleEventTouch(kind, record);
-    case HandlerType::EVENT_TOUCHES_BEGAN:
-    case HandlerType::EVENT_TOUCHES_MOVED:
-    case HandlerType::EVENT_TOUCHES_ENDED:
-    case HandlerType::EVENT_TOUCHES_CANCELLED: return handleEventTouches(kind, record);
-    case HandlerType::EVENT_MOUSE_DOWN:
-    case HandlerType::EVENT_MOUSE_UP:
-    case HandlerType::EVENT_MOUSE_MOVE:
-    case HandlerType::EVENT_MOUSE_SCROLL: return handleEventMouse(kind, record);
-    default: return 0;
+        case HandlerType::SCROLLVIEW_SCROLL:
+        case HandlerType::SCROLLVIEW_ZOOM:
+        case HandlerType::TABLECELL_TOUCHED:
+        case HandlerType::TABLECELL_HIGHLIGHT:
+        case HandlerType::TABLECELL_UNHIGHLIGHT:
+        case HandlerType::TABLECELL_WILL_RECYCLE:
+            return handleTableViewEvent(kind, record);
+        case HandlerType::ASSETSMANAGER_PROGRESS:
+        case HandlerType::ASSETSMANAGER_SUCCESS:
+        case HandlerType::ASSETSMANAGER_ERROR:
+            return handleAssetsManagerEvent(kind, record);
+        case HandlerType::ARMATURE_EVENT:
+            return handleArmatureEvent(record);
+        case HandlerType::EVENT_ACCELERATION:
+            return handleEventAcc(record);
+        case HandlerType::EVENT_CUSTOM:
+            return handleEventCustom(record);
+        case HandlerType::EVENT_KEYBOARD_PRESSED:
+        case HandlerType::EVENT_KEYBOARD_RELEASED:
+            return handleEventKeyboard(kind, record);
+        case HandlerType::EVENT_TOUCH_BEGAN:
+        case HandlerType::EVENT_TOUCH_MOVED:
+        case HandlerType::EVENT_TOUCH_ENDED:
+        case HandlerType::EVENT_TOUCH_CANCELLED:
+            return handleEventTouch(kind, record);
+        case HandlerType::EVENT_TOUCHES_BEGAN:
+        case HandlerType::EVENT_TOUCHES_MOVED:
+        case HandlerType::EVENT_TOUCHES_ENDED:
+        case HandlerType::EVENT_TOUCHES_CANCELLED:
+            return handleEventTouches(kind, record);
+        case HandlerType::EVENT_MOUSE_DOWN:
+        case HandlerType::EVENT_MOUSE_UP:
+        case HandlerType::EVENT_MOUSE_MOVE:
+        case HandlerType::EVENT_MOUSE_SCROLL:
+            return handleEventMouse(kind, record);
+        default:
+            return 0;
     }
 }
 
@@ -542,10 +576,15 @@ int LuaEngine::handleEventWithResults(HandlerType kind, const HandlerEventData* 
                                       const LuaStack::ResultReader& reader) {
     int askedResults;
     switch (kind) {
-    case HandlerType::TABLECELL_SIZE_FOR_INDEX: askedResults = 2; break;
-    case HandlerType::TABLECELL_AT_INDEX:
-    case HandlerType::TABLEVIEW_CELL_COUNT: askedResults = 1; break;
-    default: return 0;
+        case HandlerType::TABLECELL_SIZE_FOR_INDEX:
+            askedResults = 2;
+            break;
+        case HandlerType::TABLECELL_AT_INDEX:
+        case HandlerType::TABLEVIEW_CELL_COUNT:
+            askedResults = 1;
+            break;
+        default:
+            return 0;
     }
     if (!data || !data->nativeObject || !hasValue(data->value) || resultCount <= 0)
         return 0;

@@ -6,19 +6,26 @@ namespace {
 
 std::string pieceOf(lua_State* L, int index) {
     switch (lua_type(L, index)) {
-    case LUA_TTABLE: return "table";
-    case LUA_TNONE: return "none";
-    case LUA_TNIL: return "nil";
-    case LUA_TBOOLEAN: return lua_toboolean(L, index) ? "true" : "false";
-    case LUA_TFUNCTION: return "function";
-    case LUA_TLIGHTUSERDATA: return "lightuserdata";
-    case LUA_TTHREAD: return "thread";
-    default: {
-        std::size_t length = 0;
-        if (const char* text = lua_tolstring(L, index, &length))
-            return std::string(text, length);
-        return lua_typename(L, lua_type(L, index));
-    }
+        case LUA_TTABLE:
+            return "table";
+        case LUA_TNONE:
+            return "none";
+        case LUA_TNIL:
+            return "nil";
+        case LUA_TBOOLEAN:
+            return lua_toboolean(L, index) ? "true" : "false";
+        case LUA_TFUNCTION:
+            return "function";
+        case LUA_TLIGHTUSERDATA:
+            return "lightuserdata";
+        case LUA_TTHREAD:
+            return "thread";
+        default: {
+            std::size_t length = 0;
+            if (const char* text = lua_tolstring(L, index, &length))
+                return std::string(text, length);
+            return lua_typename(L, lua_type(L, index));
+        }
     }
 }
 

@@ -21,8 +21,8 @@ unsigned g_lastStackSerial = 0;
 static_assert(sizeof(void*) >= sizeof(std::uint64_t), "the script slot holds a serial and a ref");
 
 void* boxSlotValue(unsigned serial, int ref) {
-    return reinterpret_cast<void*>(static_cast<std::uintptr_t>((static_cast<std::uint64_t>(serial) << 32) |
-                                                               static_cast<std::uint32_t>(ref)));
+    return reinterpret_cast<void*>(
+        static_cast<std::uintptr_t>((static_cast<std::uint64_t>(serial) << 32) | static_cast<std::uint32_t>(ref)));
 }
 
 unsigned boxSlotSerial(const void* slot) {

@@ -91,9 +91,8 @@ bool LuaStack::carriesSign(const unsigned char* data, std::size_t size) const {
 
 unsigned char* LuaStack::decipher(const unsigned char* data, std::size_t size, std::size_t* plainSize) const {
     uint32_t length = 0;
-    unsigned char* plain =
-        xxtea_decrypt(data + _xxteaSignLength, static_cast<uint32_t>(size - _xxteaSignLength), _xxteaKey,
-                      static_cast<uint32_t>(_xxteaKeyLength), &length);
+    unsigned char* plain = xxtea_decrypt(data + _xxteaSignLength, static_cast<uint32_t>(size - _xxteaSignLength),
+                                         _xxteaKey, static_cast<uint32_t>(_xxteaKeyLength), &length);
     *plainSize = length;
     return plain;
 }

@@ -8,13 +8,27 @@
 
 void LuaStack::pushLuaValue(const LuaValue& value) {
     switch (value.getType()) {
-    case LuaValueType::INT: pushInt(value.intValue()); break;
-    case LuaValueType::FLOAT: pushFloat(value.floatValue()); break;
-    case LuaValueType::BOOLEAN: pushBoolean(value.booleanValue()); break;
-    case LuaValueType::STRING: pushString(value.stringValue().c_str()); break;
-    case LuaValueType::DICT: pushLuaValueDict(value.dictValue()); break;
-    case LuaValueType::ARRAY: pushLuaValueArray(value.arrayValue()); break;
-    case LuaValueType::OBJECT: pushObject(value.ccobjectValue(), value.getObjectTypename().c_str()); break;
+        case LuaValueType::INT:
+            pushInt(value.intValue());
+            break;
+        case LuaValueType::FLOAT:
+            pushFloat(value.floatValue());
+            break;
+        case LuaValueType::BOOLEAN:
+            pushBoolean(value.booleanValue());
+            break;
+        case LuaValueType::STRING:
+            pushString(value.stringValue().c_str());
+            break;
+        case LuaValueType::DICT:
+            pushLuaValueDict(value.dictValue());
+            break;
+        case LuaValueType::ARRAY:
+            pushLuaValueArray(value.arrayValue());
+            break;
+        case LuaValueType::OBJECT:
+            pushObject(value.ccobjectValue(), value.getObjectTypename().c_str());
+            break;
     }
 }
 
@@ -55,18 +69,22 @@ bool LuaStack::executeFunctionReturnArray(int handler, int numArgs, int numResul
     }
     for (int i = 0; i < numResults; ++i) {
         switch (lua_type(_state, -1)) {
-        case LUA_TBOOLEAN: resultArray.addObject(engine::__Bool::create(lua_toboolean(_state, -1))); break;
-        case LUA_TNUMBER: resultArray.addObject(engine::__Double::create(lua_tonumber(_state, -1))); break;
-        case LUA_TSTRING: {
-            std::size_t length = 0;
-            const char* text = lua_tolstring(_state, -1, &length);
-            resultArray.addObject(engine::__String::create(std::string(text, length)));
-            break;
-        }
-        default:
-            // The array ignores a null pointer (a value that is no engine object).
-            resultArray.addObject(static_cast<engine::Ref*>(tolua_tousertype(_state, -1, nullptr)));
-            break;
+            case LUA_TBOOLEAN:
+                resultArray.addObject(engine::__Bool::create(lua_toboolean(_state, -1)));
+                break;
+            case LUA_TNUMBER:
+                resultArray.addObject(engine::__Double::create(lua_tonumber(_state, -1)));
+                break;
+            case LUA_TSTRING: {
+                std::size_t length = 0;
+                const char* text = lua_tolstring(_state, -1, &length);
+                resultArray.addObject(engine::__String::create(std::string(text, length)));
+                break;
+            }
+            default:
+                // The array ignores a null pointer (a value that is no engine object).
+                resultArray.addObject(static_cast<engine::Ref*>(tolua_tousertype(_state, -1, nullptr)));
+                break;
         }
         lua_pop(_state, 1);
     }

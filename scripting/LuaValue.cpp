@@ -108,34 +108,49 @@ const std::string& LuaValue::getObjectTypename() const {
 
 void LuaValue::copy(const LuaValue& other) {
     switch (other._type) {
-    case LuaValueType::STRING: _field.stringValue = new std::string(*other._field.stringValue); break;
-    case LuaValueType::DICT: _field.dictValue = new LuaValueDict(*other._field.dictValue); break;
-    case LuaValueType::ARRAY: _field.arrayValue = new LuaValueArray(*other._field.arrayValue); break;
-    case LuaValueType::OBJECT: {
-        auto name = std::make_unique<std::string>(*other._ccobjectType);
-        _field.ccobjectValue = other._field.ccobjectValue;
-        if (_field.ccobjectValue)
-            _field.ccobjectValue->retain();
-        _ccobjectType = name.release();
-        break;
-    }
-    default: _field = other._field; break;
+        case LuaValueType::STRING:
+            _field.stringValue = new std::string(*other._field.stringValue);
+            break;
+        case LuaValueType::DICT:
+            _field.dictValue = new LuaValueDict(*other._field.dictValue);
+            break;
+        case LuaValueType::ARRAY:
+            _field.arrayValue = new LuaValueArray(*other._field.arrayValue);
+            break;
+        case LuaValueType::OBJECT: {
+            auto name = std::make_unique<std::string>(*other._ccobjectType);
+            _field.ccobjectValue = other._field.ccobjectValue;
+            if (_field.ccobjectValue)
+                _field.ccobjectValue->retain();
+            _ccobjectType = name.release();
+            break;
+        }
+        default:
+            _field = other._field;
+            break;
     }
     _type = other._type;
 }
 
 void LuaValue::release() {
     switch (_type) {
-    case LuaValueType::STRING: delete _field.stringValue; break;
-    case LuaValueType::DICT: delete _field.dictValue; break;
-    case LuaValueType::ARRAY: delete _field.arrayValue; break;
-    case LuaValueType::OBJECT:
-        if (_field.ccobjectValue)
-            _field.ccobjectValue->release();
-        delete _ccobjectType;
-        _ccobjectType = nullptr;
-        break;
-    default: break;
+        case LuaValueType::STRING:
+            delete _field.stringValue;
+            break;
+        case LuaValueType::DICT:
+            delete _field.dictValue;
+            break;
+        case LuaValueType::ARRAY:
+            delete _field.arrayValue;
+            break;
+        case LuaValueType::OBJECT:
+            if (_field.ccobjectValue)
+                _field.ccobjectValue->release();
+            delete _ccobjectType;
+            _ccobjectType = nullptr;
+            break;
+        default:
+            break;
     }
     _type = LuaValueType::INT;
     _field.intValue = 0;

@@ -34,7 +34,7 @@ public:
     static LuaValue ccobjectValue(engine::Ref* object, const char* className);
     static LuaValue ccobjectValue(engine::Ref* object, const std::string& className);
 
-    LuaValue() { _field.intValue = 0; }  // INT 0
+    LuaValue() { _field.intValue = 0; } // INT 0
     LuaValue(const LuaValue& other);
     LuaValue(LuaValue&& other) noexcept;
     LuaValue& operator=(const LuaValue& other);
@@ -68,5 +68,5 @@ private:
         engine::Ref* ccobjectValue;
     } _field;
     LuaValueType _type = LuaValueType::INT;
-    std::string* _ccobjectType = nullptr;  // OBJECT only
+    std::string* _ccobjectType = nullptr; // OBJECT only
 };

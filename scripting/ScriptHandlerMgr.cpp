@@ -68,8 +68,8 @@ void ScriptHandlerMgr::removeObjectAllHandlers(void* object) {
 
 ScriptHandlerMgr::HandlerType ScriptHandlerMgr::addCustomHandler(void* object, int handler) {
     Entries& entries = _mapObjectHandlers[object];
-    HandlerType kind = entries.empty() ? HandlerType::CUSTOM_HANDLER_BASE
-                                       : toHandlerType(static_cast<int>(entries.back().first) + 1);
+    HandlerType kind =
+        entries.empty() ? HandlerType::CUSTOM_HANDLER_BASE : toHandlerType(static_cast<int>(entries.back().first) + 1);
     entries.emplace_back(kind, handler);
     _lastObject = nullptr;
     return kind;

@@ -133,7 +133,9 @@ private:
 };
 
 // Kinds are carried as ints through the engine's protocol.
-inline ScriptHandlerMgr::HandlerType toHandlerType(int kind) { return static_cast<ScriptHandlerMgr::HandlerType>(kind); }
+inline ScriptHandlerMgr::HandlerType toHandlerType(int kind) {
+    return static_cast<ScriptHandlerMgr::HandlerType>(kind);
+}
 
 // Registers the script class ScriptHandlerMgr in the globals.
 int tolua_engine_ScriptHandlerMgr_open(lua_State* L);

@@ -30,7 +30,8 @@ int registerScriptHandler(lua_State* L) {
     }
     auto* self = static_cast<ScriptHandlerMgr*>(tolua_tousertype(L, 1, nullptr));
     if (!self) {
-        tolua_error(L, "invalid 'scriptHanlderMgr' in function 'tolua_engine_ScriptHandlerMgr_registerScriptHandler00'\n",
+        tolua_error(L,
+                    "invalid 'scriptHanlderMgr' in function 'tolua_engine_ScriptHandlerMgr_registerScriptHandler00'\n",
                     nullptr);
         return 0;
     }
@@ -50,9 +51,9 @@ int unregisterScriptHandler(lua_State* L) {
     }
     auto* self = static_cast<ScriptHandlerMgr*>(tolua_tousertype(L, 1, nullptr));
     if (!self) {
-        tolua_error(L,
-                    "invalid 'scriptHanlderMgr' in function 'tolua_engine_ScriptHandlerMgr_unregisterScriptHandler00'\n",
-                    nullptr);
+        tolua_error(
+            L, "invalid 'scriptHanlderMgr' in function 'tolua_engine_ScriptHandlerMgr_unregisterScriptHandler00'\n",
+            nullptr);
         return 0;
     }
     self->removeObjectHandler(tolua_tousertype(L, 2, nullptr), kindAt(L, 3));
@@ -68,9 +69,9 @@ int removeObjectAllHandlers(lua_State* L) {
     }
     auto* self = static_cast<ScriptHandlerMgr*>(tolua_tousertype(L, 1, nullptr));
     if (!self) {
-        tolua_error(L,
-                    "invalid 'scriptHanlderMgr' in function 'tolua_engine_ScriptHandlerMgr_removeObjectAllHandlers00'\n",
-                    nullptr);
+        tolua_error(
+            L, "invalid 'scriptHanlderMgr' in function 'tolua_engine_ScriptHandlerMgr_removeObjectAllHandlers00'\n",
+            nullptr);
         return 0;
     }
     self->removeObjectAllHandlers(tolua_tousertype(L, 2, nullptr));

@@ -266,18 +266,18 @@ void ProjectLaunchConfig::dump() const {
     }
     engine::log("    listen: %s", _listenAddress.c_str());
     switch (_debuggerType) {
-    case kEclipseLDT:
-        engine::log("    debugger: Eclipse LDT");
-        break;
-    case kCodeIDE:
-        engine::log("    debugger: Code IDE");
-        break;
-    case kStudio:
-        engine::log("    debugger: Studio");
-        break;
-    default:
-        engine::log("    debugger: none");
-        break;
+        case kEclipseLDT:
+            engine::log("    debugger: Eclipse LDT");
+            break;
+        case kCodeIDE:
+            engine::log("    debugger: Code IDE");
+            break;
+        case kStudio:
+            engine::log("    debugger: Studio");
+            break;
+        default:
+            engine::log("    debugger: none");
+            break;
     }
     engine::log("    add searching path:");
     for (const std::string& path : _searchPath)

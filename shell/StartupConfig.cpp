@@ -102,8 +102,8 @@ void StartupConfig::applyText(const std::string& text, const std::string& source
         bool hasWidth = init->HasMember("width"), hasHeight = init->HasMember("height");
         if (hasWidth && hasHeight && readCount(*init, "width", problems, width) &&
             readCount(*init, "height", problems, height)) {
-            _frameSize = engine::Size(static_cast<float>(std::max(width, height)),
-                                      static_cast<float>(std::min(width, height)));
+            _frameSize =
+                engine::Size(static_cast<float>(std::max(width, height)), static_cast<float>(std::min(width, height)));
         }
         if (const Value* name = member(*init, "name", &Value::IsString, "a string", problems))
             _name.assign(name->GetString(), name->GetStringLength());

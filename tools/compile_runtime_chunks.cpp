@@ -55,11 +55,12 @@ int main(int argc, char** argv) {
         out += "const unsigned char " + array + "[] = {\n";
         writeByteArray(out, bytecode);
         out += "};\n\n";
-        lookup += "    if (std::strcmp(chunkName, \"" + std::string(chunk.name) + "\") == 0) {\n        *size = sizeof " +
-                  array + ";\n        return " + array + ";\n    }\n";
+        lookup += "    if (std::strcmp(chunkName, \"" + std::string(chunk.name) +
+                  "\") == 0) {\n        *size = sizeof " + array + ";\n        return " + array + ";\n    }\n";
     }
     lua_close(L);
-    out += "} // namespace\n\nconst unsigned char* lua_runtime_chunk_bytecode(const char* chunkName, std::size_t* size) {\n" +
+    out += "} // namespace\n\nconst unsigned char* lua_runtime_chunk_bytecode(const char* chunkName, std::size_t* "
+           "size) {\n" +
            lookup + "    return nullptr;\n}\n";
     const std::string temporary = std::string(argv[1]) + ".tmp";
     {

@@ -18,4 +18,3 @@ inline int manual_wrong_count(lua_State* L, const char* label, int argc, int exp
 
 // Arguments after the object (or after the class table).
 inline int manual_argc(lua_State* L) { return lua_gettop(L) - 1; }
-

@@ -25,8 +25,8 @@ Rect getCascadeBoundingBox(Node* node) {
     }
     const Size& size = node->getContentSize();
     if (size.width > 0 && size.height > 0) {
-        const Rect own = RectApplyAffineTransform(Rect(0, 0, size.width, size.height),
-                                                  node->getNodeToWorldAffineTransform());
+        const Rect own =
+            RectApplyAffineTransform(Rect(0, 0, size.width, size.height), node->getNodeToWorldAffineTransform());
         if (merged)
             box.merge(own);
         else

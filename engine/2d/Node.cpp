@@ -101,7 +101,7 @@ Node::Node() {
     Director* director = Director::getInstance();
     assignRetained(_scheduler, director->getScheduler());
     assignRetained(_eventDispatcher, EventDispatcher::forDirector(director));
-    if (ActionManager* (*managerFor)(Director*) = nodeActionHooks().managerFor)
+    if (ActionManager * (*managerFor)(Director*) = nodeActionHooks().managerFor)
         holdActionManager(managerFor(director));
 }
 
@@ -703,9 +703,7 @@ bool Node::addComponent(Component* component) {
     return true;
 }
 
-bool Node::removeComponent(const std::string& name) {
-    return _componentContainer && _componentContainer->remove(name);
-}
+bool Node::removeComponent(const std::string& name) { return _componentContainer && _componentContainer->remove(name); }
 
 bool Node::removeComponent(Component* component) {
     return _componentContainer && _componentContainer->remove(component);

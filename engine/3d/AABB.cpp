@@ -5,8 +5,7 @@
 
 namespace engine {
 
-void AABB::getCorners(Vec3* dst) const
-{
+void AABB::getCorners(Vec3* dst) const {
     dst[0].set(_min.x, _max.y, _max.z);
     dst[1].set(_min.x, _min.y, _max.z);
     dst[2].set(_max.x, _min.y, _max.z);
@@ -17,31 +16,26 @@ void AABB::getCorners(Vec3* dst) const
     dst[7].set(_min.x, _max.y, _min.z);
 }
 
-bool AABB::intersects(const AABB& other) const
-{
+bool AABB::intersects(const AABB& other) const {
     return _min.x <= other._max.x && _max.x >= other._min.x && _min.y <= other._max.y && _max.y >= other._min.y &&
            _min.z <= other._max.z && _max.z >= other._min.z;
 }
 
-bool AABB::containPoint(const Vec3& p) const
-{
+bool AABB::containPoint(const Vec3& p) const {
     return p.x >= _min.x && p.x <= _max.x && p.y >= _min.y && p.y <= _max.y && p.z >= _min.z && p.z <= _max.z;
 }
 
-void AABB::merge(const AABB& other)
-{
+void AABB::merge(const AABB& other) {
     _min.set(std::min(_min.x, other._min.x), std::min(_min.y, other._min.y), std::min(_min.z, other._min.z));
     _max.set(std::max(_max.x, other._max.x), std::max(_max.y, other._max.y), std::max(_max.z, other._max.z));
 }
 
-void AABB::set(const Vec3& min, const Vec3& max)
-{
+void AABB::set(const Vec3& min, const Vec3& max) {
     _min = min;
     _max = max;
 }
 
-void AABB::reset()
-{
+void AABB::reset() {
     const float big = std::numeric_limits<float>::max();
     _min.set(big, big, big);
     _max.set(-big, -big, -big);
@@ -49,8 +43,7 @@ void AABB::reset()
 
 bool AABB::isEmpty() const { return _min.x > _max.x || _min.y > _max.y || _min.z > _max.z; }
 
-void AABB::updateMinMax(const Vec3* points, ptrdiff_t count)
-{
+void AABB::updateMinMax(const Vec3* points, ptrdiff_t count) {
     for (ptrdiff_t i = 0; points && i < count; ++i) {
         const Vec3& p = points[i];
         _min.set(std::min(_min.x, p.x), std::min(_min.y, p.y), std::min(_min.z, p.z));
@@ -58,8 +51,7 @@ void AABB::updateMinMax(const Vec3* points, ptrdiff_t count)
     }
 }
 
-void AABB::transform(const Mat4& matrix)
-{
+void AABB::transform(const Mat4& matrix) {
     if (isEmpty())
         return;
     Vec3 corners[8];

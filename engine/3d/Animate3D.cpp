@@ -13,8 +13,7 @@ float Animate3D::_transTime = 0.1f;
 namespace {
 
 template <typename T, typename Mix>
-bool sampleKeys(const std::vector<std::pair<float, T>>& keys, float t, T* out, Mix mix)
-{
+bool sampleKeys(const std::vector<std::pair<float, T>>& keys, float t, T* out, Mix mix) {
     if (keys.empty())
         return false;
     if (t <= keys.front().first) {
@@ -35,8 +34,7 @@ bool sampleKeys(const std::vector<std::pair<float, T>>& keys, float t, T* out, M
 
 } // namespace
 
-Animation3D* Animation3D::create(const std::string& file, const std::string& animationName)
-{
+Animation3D* Animation3D::create(const std::string& file, const std::string& animationName) {
     auto model = Sprite3DCache::getInstance()->getModelData(file);
     if (!model)
         return nullptr;
@@ -52,8 +50,7 @@ Animation3D* Animation3D::create(const std::string& file, const std::string& ani
     return nullptr;
 }
 
-bool Animation3D::sample(const std::string& bone, const BonePose& rest, float t, BonePose* pose) const
-{
+bool Animation3D::sample(const std::string& bone, const BonePose& rest, float t, BonePose* pose) const {
     auto it = _data.bones.find(bone);
     if (it == _data.bones.end())
         return false;
@@ -71,13 +68,11 @@ bool Animation3D::sample(const std::string& bone, const BonePose& rest, float t,
     return true;
 }
 
-Animate3D* Animate3D::create(Animation3D* animation)
-{
+Animate3D* Animate3D::create(Animation3D* animation) {
     return animation ? create(animation, 0, animation->getDuration()) : nullptr;
 }
 
-Animate3D* Animate3D::create(Animation3D* animation, float fromTime, float duration)
-{
+Animate3D* Animate3D::create(Animation3D* animation, float fromTime, float duration) {
     auto* animate = new Animate3D();
     if (!animate->initWith(animation, fromTime, duration)) {
         delete animate;
@@ -87,15 +82,13 @@ Animate3D* Animate3D::create(Animation3D* animation, float fromTime, float durat
     return animate;
 }
 
-Animate3D* Animate3D::createWithFrames(Animation3D* animation, int startFrame, int endFrame, float frameRate)
-{
+Animate3D* Animate3D::createWithFrames(Animation3D* animation, int startFrame, int endFrame, float frameRate) {
     if (frameRate <= 0)
         return nullptr;
     return create(animation, startFrame / frameRate, (endFrame - startFrame) / frameRate);
 }
 
-bool Animate3D::initWith(Animation3D* animation, float fromTime, float duration)
-{
+bool Animate3D::initWith(Animation3D* animation, float fromTime, float duration) {
     if (!animation || !std::isfinite(fromTime) || !std::isfinite(duration))
         return false;
     const float total = animation->getDuration();
@@ -107,29 +100,25 @@ bool Animate3D::initWith(Animation3D* animation, float fromTime, float duration)
     return initWithDuration(_last);
 }
 
-Animate3D::~Animate3D()
-{
+Animate3D::~Animate3D() {
     if (_sprite)
         _sprite->removeAnimate(this);
     if (_animation)
         _animation->release();
 }
 
-void Animate3D::setSpeed(float speed)
-{
+void Animate3D::setSpeed(float speed) {
     _speed = speed;
     if (speed != 0 && std::isfinite(speed))
         _duration = _originInterval / std::fabs(speed);
 }
 
-void Animate3D::setOriginInterval(float interval)
-{
+void Animate3D::setOriginInterval(float interval) {
     _originInterval = interval;
     setSpeed(_speed);
 }
 
-void Animate3D::startWithTarget(Node* target)
-{
+void Animate3D::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     _age = 0;
     _fadeOutAt = -1;
@@ -141,36 +130,31 @@ void Animate3D::startWithTarget(Node* target)
     _fadeInFor = _sprite->replaceAnimatesWith(this) ? _transTime : 0;
 }
 
-void Animate3D::stop()
-{
+void Animate3D::stop() {
     if (_sprite)
         _sprite->removeAnimate(this);
     _sprite = nullptr;
     ActionInterval::stop();
 }
 
-void Animate3D::step(float dt)
-{
+void Animate3D::step(float dt) {
     _age += dt;
     ActionInterval::step(dt);
 }
 
-void Animate3D::update(float t)
-{
+void Animate3D::update(float t) {
     // Negative speeds play the stretch backwards.
     const float f = _speed < 0 ? 1.0f - t : t;
     _animationTime = _start + _last * std::clamp(f, 0.0f, 1.0f);
 }
 
-bool Animate3D::isDone() const
-{
+bool Animate3D::isDone() const {
     if (_fadeOutAt >= 0 && _age - _fadeOutAt >= _transTime)
         return true;
     return ActionInterval::isDone();
 }
 
-Animate3D* Animate3D::clone() const
-{
+Animate3D* Animate3D::clone() const {
     auto* copy = create(_animation, _start, _last);
     if (copy) {
         copy->_speed = _speed;
@@ -180,8 +164,7 @@ Animate3D* Animate3D::clone() const
     return copy;
 }
 
-float Animate3D::getEffectiveWeight() const
-{
+float Animate3D::getEffectiveWeight() const {
     float w = _weight;
     if (_fadeInFor > 0)
         w *= std::min(1.0f, _age / _fadeInFor);
@@ -190,10 +173,12 @@ float Animate3D::getEffectiveWeight() const
     return w;
 }
 
-void Animate3D::fadeOut() { if (_fadeOutAt < 0) _fadeOutAt = _age; }
+void Animate3D::fadeOut() {
+    if (_fadeOutAt < 0)
+        _fadeOutAt = _age;
+}
 
-void Animate3D::addSamplesTo(Skeleton3D* skeleton) const
-{
+void Animate3D::addSamplesTo(Skeleton3D* skeleton) const {
     const float w = getEffectiveWeight();
     if (w <= 0 || !_animation)
         return;

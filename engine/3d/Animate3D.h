@@ -47,7 +47,10 @@ public:
     // replaces on the same sprite fades out.
     static float _transTime;
     static float getTransitionTime() { return _transTime; }
-    static void setTransitionTime(float time) { if (time >= 0) _transTime = time; }
+    static void setTransitionTime(float time) {
+        if (time >= 0)
+            _transTime = time;
+    }
 
     void startWithTarget(Node* target) override;
     void stop() override;
@@ -76,9 +79,9 @@ private:
     float _speed = 1;
     float _weight = 1;
     float _animationTime = 0;
-    float _age = 0;              // seconds since start
+    float _age = 0; // seconds since start
     float _fadeInFor = 0;
-    float _fadeOutAt = -1;       // age at which another animation replaced this one
+    float _fadeOutAt = -1; // age at which another animation replaced this one
 };
 
 } // namespace engine

@@ -11,8 +11,7 @@ namespace engine {
 namespace {
 
 template <typename Init>
-BillBoard* make(BillBoard::Mode mode, Init init)
-{
+BillBoard* make(BillBoard::Mode mode, Init init) {
     auto* board = new BillBoard();
     if (!init(board)) {
         delete board;
@@ -26,8 +25,7 @@ BillBoard* make(BillBoard::Mode mode, Init init)
 // Where the camera drawing now sits (else the running scene's default
 // camera), or the director's default eye above the middle of the window
 // for a camera at the origin, as a 2D projection leaves it.
-Mat4 currentCameraWorld()
-{
+Mat4 currentCameraWorld() {
     Director* director = Director::getInstance();
     Camera* camera = Camera::getVisitingCamera();
     if (!camera)
@@ -43,31 +41,26 @@ Mat4 currentCameraWorld()
 
 } // namespace
 
-BillBoard* BillBoard::create(Mode mode)
-{
+BillBoard* BillBoard::create(Mode mode) {
     return make(mode, [](BillBoard* b) { return b->init(); });
 }
 
-BillBoard* BillBoard::create(const std::string& filename, Mode mode)
-{
+BillBoard* BillBoard::create(const std::string& filename, Mode mode) {
     return createWithTexture(Director::getInstance()->getTextureCache()->addImage(filename), mode);
 }
 
-BillBoard* BillBoard::create(const std::string& filename, const Rect& rect, Mode mode)
-{
+BillBoard* BillBoard::create(const std::string& filename, const Rect& rect, Mode mode) {
     Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(filename);
     return make(mode, [&](BillBoard* b) { return texture && b->initWithTexture(texture, rect, false); });
 }
 
-BillBoard* BillBoard::createWithTexture(Texture2D* texture, Mode mode)
-{
+BillBoard* BillBoard::createWithTexture(Texture2D* texture, Mode mode) {
     return make(mode, [&](BillBoard* b) {
         return texture && b->initWithTexture(texture, Rect(Vec2::ZERO, texture->getContentSize()), false);
     });
 }
 
-void BillBoard::faceCamera(const Mat4& cameraWorld, const Mat4& parentTransform)
-{
+void BillBoard::faceCamera(const Mat4& cameraWorld, const Mat4& parentTransform) {
     _facing = false;
     const Vec3 origin(getPosition().x, getPosition().y, getPositionZ());
     Vec3 position;
@@ -75,7 +68,7 @@ void BillBoard::faceCamera(const Mat4& cameraWorld, const Mat4& parentTransform)
     const Vec3 cameraPosition(cameraWorld.m[12], cameraWorld.m[13], cameraWorld.m[14]);
     Vec3 cameraUp(cameraWorld.m[4], cameraWorld.m[5], cameraWorld.m[6]);
     Vec3 z = _mode == Mode::VIEW_POINT_ORIENTED ? cameraPosition - position
-                                                 : Vec3(cameraWorld.m[8], cameraWorld.m[9], cameraWorld.m[10]);
+                                                : Vec3(cameraWorld.m[8], cameraWorld.m[9], cameraWorld.m[10]);
     if (z.isZero() || cameraUp.isZero())
         return;
     z.normalize();
@@ -107,14 +100,12 @@ void BillBoard::faceCamera(const Mat4& cameraWorld, const Mat4& parentTransform)
     _facing = true;
 }
 
-void BillBoard::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags)
-{
+void BillBoard::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
     faceCamera(currentCameraWorld(), parentTransform);
     Sprite::visit(renderer, parentTransform, parentFlags);
 }
 
-const Mat4& BillBoard::getNodeToParentTransform() const
-{
+const Mat4& BillBoard::getNodeToParentTransform() const {
     return _facing ? _facingTransform : Sprite::getNodeToParentTransform();
 }
 

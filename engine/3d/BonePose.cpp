@@ -6,8 +6,7 @@ namespace engine {
 
 namespace {
 
-Quaternion nlerp(const Quaternion& a, const Quaternion& b, float t)
-{
+Quaternion nlerp(const Quaternion& a, const Quaternion& b, float t) {
     // Take the short way: flip b when the two point apart.
     const float d = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
     const float s = d < 0 ? -1.0f : 1.0f;
@@ -21,8 +20,7 @@ Quaternion nlerp(const Quaternion& a, const Quaternion& b, float t)
 
 } // namespace
 
-Mat4 BonePose::matrix() const
-{
+Mat4 BonePose::matrix() const {
     Mat4 t, r, s;
     Mat4::createTranslation(translation, &t);
     Mat4::createRotation(rotation, &r);
@@ -30,8 +28,7 @@ Mat4 BonePose::matrix() const
     return t * r * s;
 }
 
-BonePose BonePose::lerp(const BonePose& a, const BonePose& b, float t)
-{
+BonePose BonePose::lerp(const BonePose& a, const BonePose& b, float t) {
     BonePose p;
     p.translation = a.translation + (b.translation - a.translation) * t;
     p.scale = a.scale + (b.scale - a.scale) * t;

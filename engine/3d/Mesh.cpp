@@ -9,8 +9,7 @@
 
 namespace engine {
 
-Mesh* Mesh::create(const MeshData& data)
-{
+Mesh* Mesh::create(const MeshData& data) {
     auto* mesh = new Mesh();
     mesh->_name = data.name;
     mesh->_attribs = data.attribs;
@@ -26,29 +25,25 @@ Mesh* Mesh::create(const MeshData& data)
     return mesh;
 }
 
-Mesh::~Mesh()
-{
+Mesh::~Mesh() {
     releaseBuffers();
     if (_texture)
         _texture->release();
 }
 
-MeshVertexAttrib Mesh::getMeshVertexAttribute(int index) const
-{
+MeshVertexAttrib Mesh::getMeshVertexAttribute(int index) const {
     return index >= 0 && static_cast<size_t>(index) < _attribs.size() ? _attribs[static_cast<size_t>(index)]
-                                                                       : MeshVertexAttrib{};
+                                                                      : MeshVertexAttrib{};
 }
 
-bool Mesh::hasAttrib(int slot) const
-{
+bool Mesh::hasAttrib(int slot) const {
     for (const auto& attrib : _attribs)
         if (attrib.vertexAttrib == slot)
             return true;
     return false;
 }
 
-void Mesh::findMaxBoneIndex()
-{
+void Mesh::findMaxBoneIndex() {
     int offset = 0;
     const MeshVertexAttrib* indices = nullptr;
     for (const auto& attrib : _attribs) {
@@ -72,13 +67,9 @@ void Mesh::findMaxBoneIndex()
         }
 }
 
-void Mesh::setTexture(Texture2D* texture)
-{
-    assignRetained(_texture, texture);
-}
+void Mesh::setTexture(Texture2D* texture) { assignRetained(_texture, texture); }
 
-void Mesh::setTexture(const std::string& file)
-{
+void Mesh::setTexture(const std::string& file) {
     setTexture(Director::getInstance()->getTextureCache()->addImage(file));
 }
 

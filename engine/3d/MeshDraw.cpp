@@ -9,8 +9,7 @@
 
 namespace engine {
 
-unsigned int Mesh::bindForDrawing()
-{
+unsigned int Mesh::bindForDrawing() {
     if (_indices.empty() || _vertices.empty() || _floatsPerVertex <= 0 || !GL::isContextAvailable())
         return 0;
     if (!_vertexBuffer) {
@@ -40,13 +39,11 @@ unsigned int Mesh::bindForDrawing()
     return slots;
 }
 
-void Mesh::drawTriangles() const
-{
+void Mesh::drawTriangles() const {
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(_indices.size()), GL_UNSIGNED_INT, nullptr);
 }
 
-void Mesh::releaseBuffers()
-{
+void Mesh::releaseBuffers() {
     if (_vertexBuffer && GL::isContextAvailable()) {
         glDeleteBuffers(1, &_vertexBuffer);
         glDeleteBuffers(1, &_indexBuffer);

@@ -130,13 +130,11 @@ MeshProgram g_meshPrograms[4];
 // A variant that did not build is not tried again (its reason was logged once).
 bool g_meshProgramFailed[4] = {};
 
-std::string meshProgramKey(bool skinned, bool lit)
-{
+std::string meshProgramKey(bool skinned, bool lit) {
     return std::string("varnokt.mesh") + (skinned ? ".skinned" : "") + (lit ? ".lit" : "");
 }
 
-GLProgram* buildMeshProgram(bool skinned, bool lit)
-{
+GLProgram* buildMeshProgram(bool skinned, bool lit) {
     std::string defines = "#version 120\n#define PALETTE_BONES " + std::to_string(kMeshPaletteBones) +
                           "\n#define MAX_LIGHTS " + std::to_string(kMaxMeshLights) + "\n";
     if (skinned)
@@ -162,8 +160,7 @@ GLProgram* buildMeshProgram(bool skinned, bool lit)
     return program;
 }
 
-void findMeshUniforms(MeshProgram& entry)
-{
+void findMeshUniforms(MeshProgram& entry) {
     GLProgram* p = entry.program;
     auto at = [p](const char* name) { return p->getUniformLocationForName(name); };
     entry.color = at("u_color");
@@ -188,8 +185,7 @@ void findMeshUniforms(MeshProgram& entry)
 
 } // namespace
 
-const MeshProgram* meshProgram(bool skinned, bool lit)
-{
+const MeshProgram* meshProgram(bool skinned, bool lit) {
     if (!GL::isContextAvailable())
         return nullptr;
     const int variant = (skinned ? 2 : 0) + (lit ? 1 : 0);

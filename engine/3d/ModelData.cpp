@@ -13,15 +13,13 @@ namespace {
 
 constexpr size_t kMaxModelBytes = 64u << 20;
 
-bool endsWith(const std::string& text, const std::string& tail)
-{
+bool endsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 } // namespace
 
-std::shared_ptr<const ModelData> loadModelData(const std::string& path)
-{
+std::shared_ptr<const ModelData> loadModelData(const std::string& path) {
     auto* files = FileUtils::getInstance();
     const std::string full = files->fullPathForFilename(path);
     if (path.empty() || !files->isFileExist(full)) {

@@ -33,7 +33,7 @@ struct MeshData {
     int floatsPerVertex = 0;
     std::vector<float> vertices;
     std::vector<unsigned int> indices;
-    std::string texture; // full path, or empty
+    std::string texture;                     // full path, or empty
     Color4F diffuse{1.0f, 1.0f, 1.0f, 1.0f}; // the material's colour
     AABB aabb;
 };

@@ -23,23 +23,20 @@ struct ModelError : std::runtime_error {
 
 [[noreturn]] void fail(const std::string& where, const std::string& why) { throw ModelError(where + ": " + why); }
 
-float number(const Value& v, const std::string& where)
-{
+float number(const Value& v, const std::string& where) {
     if (!v.IsNumber() || !std::isfinite(v.GetDouble()))
         fail(where, "expected a finite number");
     return static_cast<float>(v.GetDouble());
 }
 
-const Value& member(const Value& object, const char* key, const std::string& where)
-{
+const Value& member(const Value& object, const char* key, const std::string& where) {
     auto it = object.FindMember(key);
     if (it == object.MemberEnd())
         fail(where, std::string("missing \"") + key + "\"");
     return it->value;
 }
 
-std::vector<float> numbers(const Value& v, size_t count, const std::string& where)
-{
+std::vector<float> numbers(const Value& v, size_t count, const std::string& where) {
     if (!v.IsArray() || (count && v.Size() != count))
         fail(where, count ? "expected an array of " + std::to_string(count) + " numbers" : "expected an array");
     std::vector<float> out;
@@ -49,24 +46,21 @@ std::vector<float> numbers(const Value& v, size_t count, const std::string& wher
     return out;
 }
 
-Vec3 vec3Or(const Value& object, const char* key, const Vec3& fallback, const std::string& where)
-{
+Vec3 vec3Or(const Value& object, const char* key, const Vec3& fallback, const std::string& where) {
     if (!object.HasMember(key))
         return fallback;
     const auto n = numbers(object[key], 3, where + "." + key);
     return Vec3(n[0], n[1], n[2]);
 }
 
-Quaternion quaternion(const std::vector<float>& n, const std::string& where)
-{
+Quaternion quaternion(const std::vector<float>& n, const std::string& where) {
     const float len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2] + n[3] * n[3]);
     if (len < 1e-6f)
         fail(where, "a rotation must not be zero");
     return Quaternion(n[0] / len, n[1] / len, n[2] / len, n[3] / len);
 }
 
-void readBones(const Value& root, ModelData& model)
-{
+void readBones(const Value& root, ModelData& model) {
     if (!root.HasMember("bones"))
         return;
     const Value& bones = root["bones"];
@@ -102,8 +96,7 @@ void readBones(const Value& root, ModelData& model)
     }
 }
 
-int attribSize(const std::string& name)
-{
+int attribSize(const std::string& name) {
     if (name == "position" || name == "normal")
         return 3;
     if (name == "texcoord")
@@ -113,8 +106,7 @@ int attribSize(const std::string& name)
     return 0;
 }
 
-int attribSlot(const std::string& name)
-{
+int attribSlot(const std::string& name) {
     if (name == "position")
         return kMeshPosition;
     if (name == "color")
@@ -126,8 +118,7 @@ int attribSlot(const std::string& name)
     return name == "blendweight" ? kMeshBlendWeight : kMeshBlendIndex;
 }
 
-void readMeshes(const Value& root, const std::string& folder, ModelData& model)
-{
+void readMeshes(const Value& root, const std::string& folder, ModelData& model) {
     const Value& meshes = member(root, "meshes", "model");
     if (!meshes.IsArray())
         fail("meshes", "expected an array");
@@ -188,8 +179,7 @@ void readMeshes(const Value& root, const std::string& folder, ModelData& model)
 
 template <typename T, typename Read>
 std::vector<std::pair<float, T>> readKeys(const Value& keys, size_t width, float duration, const std::string& where,
-                                          Read read)
-{
+                                          Read read) {
     if (!keys.IsArray())
         fail(where, "expected a list of keys");
     std::vector<std::pair<float, T>> out;
@@ -202,8 +192,7 @@ std::vector<std::pair<float, T>> readKeys(const Value& keys, size_t width, float
     return out;
 }
 
-void readAnimations(const Value& root, ModelData& model)
-{
+void readAnimations(const Value& root, ModelData& model) {
     if (!root.HasMember("animations"))
         return;
     const Value& animations = root["animations"];
@@ -243,8 +232,9 @@ void readAnimations(const Value& root, ModelData& model)
                                               [](const std::vector<float>& n) { return Vec3(n[1], n[2], n[3]); });
             if (c.HasMember("rotation"))
                 curves.rotation = readKeys<Quaternion>(
-                    c["rotation"], 4, anim.duration, at + ".rotation",
-                    [&](const std::vector<float>& n) { return quaternion({n[1], n[2], n[3], n[4]}, at + ".rotation"); });
+                    c["rotation"], 4, anim.duration, at + ".rotation", [&](const std::vector<float>& n) {
+                        return quaternion({n[1], n[2], n[3], n[4]}, at + ".rotation");
+                    });
             anim.bones[bone] = std::move(curves);
         }
         model.animations.push_back(std::move(anim));
@@ -254,8 +244,7 @@ void readAnimations(const Value& root, ModelData& model)
 } // namespace
 
 std::shared_ptr<const ModelData> parseModelJsonIn(const std::string& text, const std::string& source,
-                                                  const std::string& folder)
-{
+                                                  const std::string& folder) {
     rapidjson::Document doc;
     JsonTextError jsonError;
     if (!parseJsonText(doc, text, jsonError, {kJsonMaxDepth, true})) {
@@ -280,8 +269,7 @@ std::shared_ptr<const ModelData> parseModelJsonIn(const std::string& text, const
     }
 }
 
-std::shared_ptr<const ModelData> parseModelJson(const std::string& text, const std::string& source)
-{
+std::shared_ptr<const ModelData> parseModelJson(const std::string& text, const std::string& source) {
     return parseModelJsonIn(text, source, "");
 }
 

@@ -12,16 +12,14 @@ namespace {
 
 constexpr unsigned int kGLFloat = 0x1406;
 
-void addAttrib(MeshData& mesh, int size, int slot)
-{
+void addAttrib(MeshData& mesh, int size, int slot) {
     mesh.attribs.push_back(MeshVertexAttrib{size, kGLFloat, slot, size * 4});
     mesh.floatsPerVertex += size;
 }
 
 } // namespace
 
-std::shared_ptr<const ModelData> loadObjModel(const std::string& fullPath)
-{
+std::shared_ptr<const ModelData> loadObjModel(const std::string& fullPath) {
     tinyobj::attrib_t attrib;
     std::vector<tinyobj::shape_t> shapes;
     std::vector<tinyobj::material_t> materials;
@@ -55,9 +53,9 @@ std::shared_ptr<const ModelData> loadObjModel(const std::string& fullPath)
             if (normals) {
                 const size_t n = static_cast<size_t>(corner.normal_index) * 3;
                 const bool ok = corner.normal_index >= 0 && n + 2 < attrib.normals.size();
-                mesh.vertices.insert(mesh.vertices.end(), {ok ? attrib.normals[n] : 0.0f,
-                                                           ok ? attrib.normals[n + 1] : 0.0f,
-                                                           ok ? attrib.normals[n + 2] : 0.0f});
+                mesh.vertices.insert(mesh.vertices.end(),
+                                     {ok ? attrib.normals[n] : 0.0f, ok ? attrib.normals[n + 1] : 0.0f,
+                                      ok ? attrib.normals[n + 2] : 0.0f});
             }
             if (uvs) {
                 const size_t t = static_cast<size_t>(corner.texcoord_index) * 2;

@@ -8,8 +8,7 @@ namespace engine {
 namespace {
 
 // Projected interval of a box's corners on an axis.
-void projectCorners(const Vec3 corners[8], const Vec3& axis, float* lo, float* hi)
-{
+void projectCorners(const Vec3 corners[8], const Vec3& axis, float* lo, float* hi) {
     *lo = *hi = corners[0].dot(axis);
     for (int i = 1; i < 8; ++i) {
         const float d = corners[i].dot(axis);
@@ -19,16 +18,23 @@ void projectCorners(const Vec3 corners[8], const Vec3& axis, float* lo, float* h
 }
 
 // Jacobi rotations on a symmetric 3x3 matrix; the columns of v become its eigenvectors.
-void symmetricEigenvectors(float a[3][3], float v[3][3])
-{
+void symmetricEigenvectors(float a[3][3], float v[3][3]) {
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
             v[i][j] = i == j ? 1.0f : 0.0f;
     for (int sweep = 0; sweep < 32; ++sweep) {
         int p = 0, q = 1;
         float largest = std::fabs(a[0][1]);
-        if (std::fabs(a[0][2]) > largest) { p = 0; q = 2; largest = std::fabs(a[0][2]); }
-        if (std::fabs(a[1][2]) > largest) { p = 1; q = 2; largest = std::fabs(a[1][2]); }
+        if (std::fabs(a[0][2]) > largest) {
+            p = 0;
+            q = 2;
+            largest = std::fabs(a[0][2]);
+        }
+        if (std::fabs(a[1][2]) > largest) {
+            p = 1;
+            q = 2;
+            largest = std::fabs(a[1][2]);
+        }
         if (largest < 1e-9f)
             break;
         const float theta = 0.5f * std::atan2(2.0f * a[p][q], a[q][q] - a[p][p]);
@@ -53,8 +59,7 @@ void symmetricEigenvectors(float a[3][3], float v[3][3])
 
 } // namespace
 
-OBB::OBB(const AABB& box)
-{
+OBB::OBB(const AABB& box) {
     _center = box.getCenter();
     _xAxis.set(1, 0, 0);
     _yAxis.set(0, 1, 0);
@@ -62,8 +67,7 @@ OBB::OBB(const AABB& box)
     _extents = box.isEmpty() ? Vec3() : (box._max - box._min) * 0.5f;
 }
 
-OBB::OBB(const Vec3* points, int count)
-{
+OBB::OBB(const Vec3* points, int count) {
     reset();
     if (!points || count <= 0)
         return;
@@ -99,15 +103,13 @@ OBB::OBB(const Vec3* points, int count)
     _extents = (hi - lo) * 0.5f;
 }
 
-bool OBB::containPoint(const Vec3& point) const
-{
+bool OBB::containPoint(const Vec3& point) const {
     const Vec3 d = point - _center;
     return std::fabs(d.dot(_xAxis)) <= _extents.x && std::fabs(d.dot(_yAxis)) <= _extents.y &&
            std::fabs(d.dot(_zAxis)) <= _extents.z;
 }
 
-void OBB::set(const Vec3& center, const Vec3& xAxis, const Vec3& yAxis, const Vec3& zAxis, const Vec3& extents)
-{
+void OBB::set(const Vec3& center, const Vec3& xAxis, const Vec3& yAxis, const Vec3& zAxis, const Vec3& extents) {
     _center = center;
     _xAxis = xAxis;
     _yAxis = yAxis;
@@ -115,8 +117,7 @@ void OBB::set(const Vec3& center, const Vec3& xAxis, const Vec3& yAxis, const Ve
     _extents = extents;
 }
 
-void OBB::reset()
-{
+void OBB::reset() {
     _center.setZero();
     _xAxis.set(1, 0, 0);
     _yAxis.set(0, 1, 0);
@@ -124,8 +125,7 @@ void OBB::reset()
     _extents.setZero();
 }
 
-void OBB::getCorners(Vec3* dst) const
-{
+void OBB::getCorners(Vec3* dst) const {
     const Vec3 x = extentX(), y = extentY(), z = extentZ();
     dst[0] = _center - x + y + z;
     dst[1] = _center - x - y + z;
@@ -137,8 +137,7 @@ void OBB::getCorners(Vec3* dst) const
     dst[7] = _center - x + y - z;
 }
 
-bool OBB::intersects(const OBB& other) const
-{
+bool OBB::intersects(const OBB& other) const {
     Vec3 mine[8], theirs[8];
     getCorners(mine);
     other.getCorners(theirs);
@@ -162,8 +161,7 @@ bool OBB::intersects(const OBB& other) const
     return true;
 }
 
-void OBB::transform(const Mat4& matrix)
-{
+void OBB::transform(const Mat4& matrix) {
     Vec3 center;
     matrix.transformPoint(_center, &center);
     Vec3 x, y, z;

@@ -11,8 +11,7 @@ namespace {
 // Slab test in a frame given by an origin, a direction and three axes with
 // half extents around a centre.
 bool slabs(const Vec3& origin, const Vec3& direction, const Vec3& center, const Vec3 axes[3], const float half[3],
-           float* distance)
-{
+           float* distance) {
     float enter = 0.0f;
     float leave = std::numeric_limits<float>::max();
     const Vec3 toCenter = center - origin;
@@ -40,8 +39,7 @@ bool slabs(const Vec3& origin, const Vec3& direction, const Vec3& center, const 
 
 } // namespace
 
-bool Ray::intersects(const AABB& box, float* distance) const
-{
+bool Ray::intersects(const AABB& box, float* distance) const {
     if (box.isEmpty())
         return false;
     const Vec3 axes[3] = {Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1)};
@@ -50,21 +48,18 @@ bool Ray::intersects(const AABB& box, float* distance) const
     return slabs(_origin, _direction, box.getCenter(), axes, half, distance);
 }
 
-bool Ray::intersects(const OBB& box, float* distance) const
-{
+bool Ray::intersects(const OBB& box, float* distance) const {
     const Vec3 axes[3] = {box._xAxis, box._yAxis, box._zAxis};
     const float half[3] = {box._extents.x, box._extents.y, box._extents.z};
     return slabs(_origin, _direction, box._center, axes, half, distance);
 }
 
-void Ray::set(const Vec3& origin, const Vec3& direction)
-{
+void Ray::set(const Vec3& origin, const Vec3& direction) {
     _origin = origin;
     _direction = direction.isZero() ? direction : direction.getNormalized();
 }
 
-void Ray::transform(const Mat4& matrix)
-{
+void Ray::transform(const Mat4& matrix) {
     Vec3 origin, direction;
     matrix.transformPoint(_origin, &origin);
     matrix.transformVector(_direction, &direction);

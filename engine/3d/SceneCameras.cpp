@@ -40,8 +40,7 @@ void renderSceneThroughCameras(Scene* scene, const std::vector<Camera*>& cameras
             director->loadMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION,
                                  camera->getViewProjectionMatrix());
         if (renderer) {
-            renderer->noteViewProjection(
-                director->getMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION));
+            renderer->noteViewProjection(director->getMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION));
             // Each camera's 3D is hidden only by its own: depth starts afresh.
             if (!first)
                 renderer->clearDepth();

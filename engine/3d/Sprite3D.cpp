@@ -9,15 +9,13 @@
 
 namespace engine {
 
-Sprite3D* Sprite3D::create()
-{
+Sprite3D* Sprite3D::create() {
     auto* sprite = new Sprite3D();
     sprite->autorelease();
     return sprite;
 }
 
-Sprite3D* Sprite3D::create(const std::string& modelPath)
-{
+Sprite3D* Sprite3D::create(const std::string& modelPath) {
     auto model = Sprite3DCache::getInstance()->getModelData(modelPath);
     if (!model)
         return nullptr;
@@ -27,8 +25,7 @@ Sprite3D* Sprite3D::create(const std::string& modelPath)
     return sprite;
 }
 
-Sprite3D* Sprite3D::create(const std::string& modelPath, const std::string& texturePath)
-{
+Sprite3D* Sprite3D::create(const std::string& modelPath, const std::string& texturePath) {
     auto* sprite = create(modelPath);
     if (sprite)
         sprite->setTexture(texturePath);
@@ -36,14 +33,12 @@ Sprite3D* Sprite3D::create(const std::string& modelPath, const std::string& text
 }
 
 void Sprite3D::createAsync(const std::string& modelPath, const std::function<void(Sprite3D*, void*)>& callback,
-                           void* param)
-{
+                           void* param) {
     createAsync(modelPath, "", callback, param);
 }
 
 void Sprite3D::createAsync(const std::string& modelPath, const std::string& texturePath,
-                           const std::function<void(Sprite3D*, void*)>& callback, void* param)
-{
+                           const std::function<void(Sprite3D*, void*)>& callback, void* param) {
     // Models are small and read from local files: the read happens on the
     // main thread at the next frame, so the callback never runs inside this call.
     Director::getInstance()->getScheduler()->performFunctionInMainThread([=]() {
@@ -53,8 +48,7 @@ void Sprite3D::createAsync(const std::string& modelPath, const std::string& text
     });
 }
 
-Sprite3D::~Sprite3D()
-{
+Sprite3D::~Sprite3D() {
     for (auto* animate : _animates)
         animate->forgetSprite();
     for (auto& entry : _attachments)
@@ -63,8 +57,7 @@ Sprite3D::~Sprite3D()
         _skeleton->release();
 }
 
-bool Sprite3D::initWithModel(const std::shared_ptr<const ModelData>& model)
-{
+bool Sprite3D::initWithModel(const std::shared_ptr<const ModelData>& model) {
     for (const auto& data : model->meshes) {
         _meshes.pushBack(Mesh::create(data));
     }
@@ -83,32 +76,27 @@ bool Sprite3D::initWithModel(const std::shared_ptr<const ModelData>& model)
     return true;
 }
 
-Mesh* Sprite3D::getMeshByIndex(int index) const
-{
+Mesh* Sprite3D::getMeshByIndex(int index) const {
     return index >= 0 && static_cast<size_t>(index) < _meshes.size() ? _meshes.at(static_cast<size_t>(index)) : nullptr;
 }
 
-Mesh* Sprite3D::getMeshByName(const std::string& name) const
-{
+Mesh* Sprite3D::getMeshByName(const std::string& name) const {
     for (auto* mesh : _meshes)
         if (mesh->getName() == name)
             return mesh;
     return nullptr;
 }
 
-void Sprite3D::setTexture(Texture2D* texture)
-{
+void Sprite3D::setTexture(Texture2D* texture) {
     for (auto* mesh : _meshes)
         mesh->setTexture(texture);
 }
 
-void Sprite3D::setTexture(const std::string& file)
-{
+void Sprite3D::setTexture(const std::string& file) {
     setTexture(Director::getInstance()->getTextureCache()->addImage(file));
 }
 
-AttachNode* Sprite3D::getAttachNode(const std::string& boneName)
-{
+AttachNode* Sprite3D::getAttachNode(const std::string& boneName) {
     auto it = _attachments.find(boneName);
     if (it != _attachments.end())
         return it->second;
@@ -122,8 +110,7 @@ AttachNode* Sprite3D::getAttachNode(const std::string& boneName)
     return node;
 }
 
-void Sprite3D::removeAttachNode(const std::string& boneName)
-{
+void Sprite3D::removeAttachNode(const std::string& boneName) {
     auto it = _attachments.find(boneName);
     if (it == _attachments.end())
         return;
@@ -132,14 +119,12 @@ void Sprite3D::removeAttachNode(const std::string& boneName)
     _attachments.erase(it);
 }
 
-void Sprite3D::removeAllAttachNode()
-{
+void Sprite3D::removeAllAttachNode() {
     while (!_attachments.empty())
         removeAttachNode(_attachments.begin()->first);
 }
 
-AABB& Sprite3D::getAABB()
-{
+AABB& Sprite3D::getAABB() {
     AABB model;
     for (auto* mesh : _meshes)
         if (!mesh->getAABB().isEmpty())
@@ -150,21 +135,18 @@ AABB& Sprite3D::getAABB()
     return _aabb;
 }
 
-void Sprite3D::setBlendFunc(const BlendFunc& blendFunc)
-{
+void Sprite3D::setBlendFunc(const BlendFunc& blendFunc) {
     _blend = blendFunc;
     for (auto* mesh : _meshes)
         mesh->setBlendFunc(blendFunc);
 }
 
-void Sprite3D::addAnimate(Animate3D* animate)
-{
+void Sprite3D::addAnimate(Animate3D* animate) {
     if (std::find(_animates.begin(), _animates.end(), animate) == _animates.end())
         _animates.push_back(animate);
 }
 
-bool Sprite3D::replaceAnimatesWith(Animate3D* animate)
-{
+bool Sprite3D::replaceAnimatesWith(Animate3D* animate) {
     bool replaced = false;
     for (auto* other : _animates) {
         if (other != animate) {
@@ -176,13 +158,11 @@ bool Sprite3D::replaceAnimatesWith(Animate3D* animate)
     return replaced;
 }
 
-void Sprite3D::removeAnimate(Animate3D* animate)
-{
+void Sprite3D::removeAnimate(Animate3D* animate) {
     _animates.erase(std::remove(_animates.begin(), _animates.end(), animate), _animates.end());
 }
 
-void Sprite3D::updateSkeletonPose()
-{
+void Sprite3D::updateSkeletonPose() {
     if (!_skeleton)
         return;
     for (ssize_t i = 0; i < _skeleton->getBoneCount(); ++i)
@@ -192,14 +172,12 @@ void Sprite3D::updateSkeletonPose()
     _skeleton->updateBoneMatrix();
 }
 
-void Sprite3D::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags)
-{
+void Sprite3D::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
     updateSkeletonPose();
     Node::visit(renderer, parentTransform, parentFlags);
 }
 
-AttachNode* AttachNode::create(Bone3D* bone)
-{
+AttachNode* AttachNode::create(Bone3D* bone) {
     auto* node = new AttachNode();
     node->_bone = bone;
     if (bone)
@@ -208,14 +186,12 @@ AttachNode* AttachNode::create(Bone3D* bone)
     return node;
 }
 
-AttachNode::~AttachNode()
-{
+AttachNode::~AttachNode() {
     if (_bone)
         _bone->release();
 }
 
-const Mat4& AttachNode::getNodeToParentTransform() const
-{
+const Mat4& AttachNode::getNodeToParentTransform() const {
     _boneTransform = _bone ? _bone->getWorldMat() * Node::getNodeToParentTransform() : Node::getNodeToParentTransform();
     return _boneTransform;
 }
@@ -224,21 +200,18 @@ namespace {
 Sprite3DCache* g_sprite3DCache = nullptr;
 }
 
-Sprite3DCache* Sprite3DCache::getInstance()
-{
+Sprite3DCache* Sprite3DCache::getInstance() {
     if (!g_sprite3DCache)
         g_sprite3DCache = new Sprite3DCache();
     return g_sprite3DCache;
 }
 
-void Sprite3DCache::destroyInstance()
-{
+void Sprite3DCache::destroyInstance() {
     delete g_sprite3DCache;
     g_sprite3DCache = nullptr;
 }
 
-std::shared_ptr<const ModelData> Sprite3DCache::getModelData(const std::string& path)
-{
+std::shared_ptr<const ModelData> Sprite3DCache::getModelData(const std::string& path) {
     auto it = _models.find(path);
     if (it != _models.end())
         return it->second;

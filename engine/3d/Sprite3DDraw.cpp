@@ -37,8 +37,7 @@ struct MeshDrawSettings {
     bool depthWrite = true;
 };
 
-void setMeshLightUniforms(const MeshProgram& mp, const MeshLights& lights)
-{
+void setMeshLightUniforms(const MeshProgram& mp, const MeshLights& lights) {
     GLProgram* p = mp.program;
     p->setUniformLocationWith3f(mp.ambient, lights.ambient.x, lights.ambient.y, lights.ambient.z);
     p->setUniformLocationWith1i(mp.directionCount, lights.directionCount);
@@ -59,8 +58,7 @@ void setMeshLightUniforms(const MeshProgram& mp, const MeshLights& lights)
 
 // Leaves GL as 2D drawing expects it: no culling, depth as the director
 // keeps it, no buffer bound, the mesh's extra attribute slots off.
-void restoreAfterMesh()
-{
+void restoreAfterMesh() {
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
     if (Director::getInstance()->isDepthTest())
@@ -72,8 +70,7 @@ void restoreAfterMesh()
     GL::enableVertexAttribs(0);
 }
 
-void drawSprite3DMesh(Mesh* mesh, const Sprite3DFrame& frame, const MeshDrawSettings& settings)
-{
+void drawSprite3DMesh(Mesh* mesh, const Sprite3DFrame& frame, const MeshDrawSettings& settings) {
     const bool skinned = mesh->isSkinned();
     const bool lit = frame.lights.lit && mesh->hasNormals();
     const MeshProgram* mp = meshProgram(skinned, lit);
@@ -128,8 +125,7 @@ void drawSprite3DMesh(Mesh* mesh, const Sprite3DFrame& frame, const MeshDrawSett
 
 } // namespace
 
-void Sprite3D::refuseUnskinnableMeshes()
-{
+void Sprite3D::refuseUnskinnableMeshes() {
     _meshRefused.assign(_meshes.size(), false);
     const int bones = _skeleton ? static_cast<int>(_skeleton->getBoneCount()) : 0;
     for (size_t i = 0; i < _meshes.size(); ++i) {
@@ -148,8 +144,7 @@ void Sprite3D::refuseUnskinnableMeshes()
     }
 }
 
-void Sprite3D::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
-{
+void Sprite3D::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     Node::draw(renderer, transform, flags);
     if (!renderer || _meshes.empty())
         return;

@@ -11,9 +11,7 @@ namespace engine {
 
 // ---- Action -------------------------------------------------------------------
 
-void Action::startWithTarget(Node* target) {
-    _originalTarget = _target = target;
-}
+void Action::startWithTarget(Node* target) { _originalTarget = _target = target; }
 
 void Action::stop() { _target = nullptr; }
 
@@ -47,13 +45,9 @@ Speed::~Speed() {
         _innerAction->release();
 }
 
-void Speed::setInnerAction(ActionInterval* action) {
-    assignRetained(_innerAction, action);
-}
+void Speed::setInnerAction(ActionInterval* action) { assignRetained(_innerAction, action); }
 
-Speed* Speed::clone() const {
-    return _innerAction ? create(_innerAction->clone(), _speed) : nullptr;
-}
+Speed* Speed::clone() const { return _innerAction ? create(_innerAction->clone(), _speed) : nullptr; }
 
 Speed* Speed::reverse() const {
     ActionInterval* inner = _innerAction ? _innerAction->reverse() : nullptr;

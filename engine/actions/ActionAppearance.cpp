@@ -135,9 +135,7 @@ void TintTo::startWithTarget(Node* target) {
 void TintTo::update(float time) {
     if (!_target)
         return;
-    auto channel = [time](uint8_t from, uint8_t to) {
-        return toByte(from + (static_cast<float>(to) - from) * time);
-    };
+    auto channel = [time](uint8_t from, uint8_t to) { return toByte(from + (static_cast<float>(to) - from) * time); };
     _target->setColor(Color3B(channel(_from.r, _to.r), channel(_from.g, _to.g), channel(_from.b, _to.b)));
 }
 
@@ -168,8 +166,8 @@ void TintBy::startWithTarget(Node* target) {
 void TintBy::update(float time) {
     if (!_target)
         return;
-    _target->setColor(Color3B(toByte(_fromR + _deltaR * time), toByte(_fromG + _deltaG * time),
-                              toByte(_fromB + _deltaB * time)));
+    _target->setColor(
+        Color3B(toByte(_fromR + _deltaR * time), toByte(_fromG + _deltaG * time), toByte(_fromB + _deltaB * time)));
 }
 
 // ---- ActionTween -----------------------------------------------------------------------------

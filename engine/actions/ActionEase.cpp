@@ -75,13 +75,13 @@ bool EaseElastic::initWithAction(ActionInterval* action, float period) {
 
 // ---- rate eases -----------------------------------------------------------------------------
 
-#define ENGINE_RATE_EASE(Name, Reverse, curve)                                                             \
-    Name* Name::create(ActionInterval* action, float rate) { return rateEaseOf(new Name(), action, rate); } \
-    void Name::update(float time) { _inner->update(easing::curve(time, _rate)); }                         \
-    Name* Name::clone() const { return _inner ? create(_inner->clone(), _rate) : nullptr; }               \
-    EaseRateAction* Name::reverse() const {                                                                \
-        ActionInterval* inner = _inner ? _inner->reverse() : nullptr;                                      \
-        return inner ? Reverse::create(inner, 1 / _rate) : nullptr;                                        \
+#define ENGINE_RATE_EASE(Name, Reverse, curve)                                                                         \
+    Name* Name::create(ActionInterval* action, float rate) { return rateEaseOf(new Name(), action, rate); }            \
+    void Name::update(float time) { _inner->update(easing::curve(time, _rate)); }                                      \
+    Name* Name::clone() const { return _inner ? create(_inner->clone(), _rate) : nullptr; }                            \
+    EaseRateAction* Name::reverse() const {                                                                            \
+        ActionInterval* inner = _inner ? _inner->reverse() : nullptr;                                                  \
+        return inner ? Reverse::create(inner, 1 / _rate) : nullptr;                                                    \
     }
 ENGINE_RATE_EASE(EaseIn, EaseIn, easeIn)
 ENGINE_RATE_EASE(EaseOut, EaseOut, easeOut)
@@ -90,14 +90,14 @@ ENGINE_RATE_EASE(EaseInOut, EaseInOut, easeInOut)
 
 // ---- elastic eases ---------------------------------------------------------------------------
 
-#define ENGINE_ELASTIC_EASE(Name, Reverse, curve)                                                               \
-    Name* Name::create(ActionInterval* action) { return create(action, 0.3f); }                                  \
-    Name* Name::create(ActionInterval* action, float period) { return rateEaseOf(new Name(), action, period); } \
-    void Name::update(float time) { _inner->update(easing::curve(time, _period)); }                             \
-    Name* Name::clone() const { return _inner ? create(_inner->clone(), _period) : nullptr; }                   \
-    EaseElastic* Name::reverse() const {                                                                         \
-        ActionInterval* inner = _inner ? _inner->reverse() : nullptr;                                            \
-        return inner ? Reverse::create(inner, _period) : nullptr;                                                \
+#define ENGINE_ELASTIC_EASE(Name, Reverse, curve)                                                                      \
+    Name* Name::create(ActionInterval* action) { return create(action, 0.3f); }                                        \
+    Name* Name::create(ActionInterval* action, float period) { return rateEaseOf(new Name(), action, period); }        \
+    void Name::update(float time) { _inner->update(easing::curve(time, _period)); }                                    \
+    Name* Name::clone() const { return _inner ? create(_inner->clone(), _period) : nullptr; }                          \
+    EaseElastic* Name::reverse() const {                                                                               \
+        ActionInterval* inner = _inner ? _inner->reverse() : nullptr;                                                  \
+        return inner ? Reverse::create(inner, _period) : nullptr;                                                      \
     }
 ENGINE_ELASTIC_EASE(EaseElasticIn, EaseElasticOut, elasticIn)
 ENGINE_ELASTIC_EASE(EaseElasticOut, EaseElasticIn, elasticOut)
@@ -106,13 +106,13 @@ ENGINE_ELASTIC_EASE(EaseElasticInOut, EaseElasticInOut, elasticInOut)
 
 // ---- eases without a parameter -------------------------------------------------------------
 
-#define ENGINE_PLAIN_EASE(Name, Base, Reverse, curve)                                 \
-    Name* Name::create(ActionInterval* action) { return easeOf(new Name(), action); } \
-    void Name::update(float time) { _inner->update(easing::curve(time)); }            \
-    Name* Name::clone() const { return _inner ? create(_inner->clone()) : nullptr; }  \
-    Base* Name::reverse() const {                                                     \
-        ActionInterval* inner = _inner ? _inner->reverse() : nullptr;                 \
-        return inner ? Reverse::create(inner) : nullptr;                              \
+#define ENGINE_PLAIN_EASE(Name, Base, Reverse, curve)                                                                  \
+    Name* Name::create(ActionInterval* action) { return easeOf(new Name(), action); }                                  \
+    void Name::update(float time) { _inner->update(easing::curve(time)); }                                             \
+    Name* Name::clone() const { return _inner ? create(_inner->clone()) : nullptr; }                                   \
+    Base* Name::reverse() const {                                                                                      \
+        ActionInterval* inner = _inner ? _inner->reverse() : nullptr;                                                  \
+        return inner ? Reverse::create(inner) : nullptr;                                                               \
     }
 ENGINE_PLAIN_EASE(EaseBounceIn, EaseBounce, EaseBounceOut, bounceIn)
 ENGINE_PLAIN_EASE(EaseBounceOut, EaseBounce, EaseBounceIn, bounceOut)

@@ -35,16 +35,16 @@ protected:
 };
 
 // Rate eases: t to the power of the rate (in), of its inverse (out), or both halves.
-#define ENGINE_RATE_EASE(Name)                                  \
-    class Name : public EaseRateAction {                        \
-    public:                                                     \
-        static Name* create(ActionInterval* action, float rate); \
-        void update(float time) override;                       \
-        Name* clone() const override;                           \
-        EaseRateAction* reverse() const override;               \
-                                                                \
-    protected:                                                  \
-        Name() = default;                                       \
+#define ENGINE_RATE_EASE(Name)                                                                                         \
+    class Name : public EaseRateAction {                                                                               \
+    public:                                                                                                            \
+        static Name* create(ActionInterval* action, float rate);                                                       \
+        void update(float time) override;                                                                              \
+        Name* clone() const override;                                                                                  \
+        EaseRateAction* reverse() const override;                                                                      \
+                                                                                                                       \
+    protected:                                                                                                         \
+        Name() = default;                                                                                              \
     };
 ENGINE_RATE_EASE(EaseIn)
 ENGINE_RATE_EASE(EaseOut)
@@ -62,17 +62,17 @@ protected:
     float _period = 0.3f;
 };
 
-#define ENGINE_ELASTIC_EASE(Name)                                  \
-    class Name : public EaseElastic {                              \
-    public:                                                        \
-        static Name* create(ActionInterval* action);               \
-        static Name* create(ActionInterval* action, float period); \
-        void update(float time) override;                          \
-        Name* clone() const override;                              \
-        EaseElastic* reverse() const override;                     \
-                                                                   \
-    protected:                                                     \
-        Name() = default;                                          \
+#define ENGINE_ELASTIC_EASE(Name)                                                                                      \
+    class Name : public EaseElastic {                                                                                  \
+    public:                                                                                                            \
+        static Name* create(ActionInterval* action);                                                                   \
+        static Name* create(ActionInterval* action, float period);                                                     \
+        void update(float time) override;                                                                              \
+        Name* clone() const override;                                                                                  \
+        EaseElastic* reverse() const override;                                                                         \
+                                                                                                                       \
+    protected:                                                                                                         \
+        Name() = default;                                                                                              \
     };
 ENGINE_ELASTIC_EASE(EaseElasticIn)
 ENGINE_ELASTIC_EASE(EaseElasticOut)
@@ -84,16 +84,16 @@ protected:
     EaseBounce() = default;
 };
 
-#define ENGINE_BOUNCE_EASE(Name)                     \
-    class Name : public EaseBounce {                 \
-    public:                                          \
-        static Name* create(ActionInterval* action); \
-        void update(float time) override;            \
-        Name* clone() const override;                \
-        EaseBounce* reverse() const override;        \
-                                                     \
-    protected:                                       \
-        Name() = default;                            \
+#define ENGINE_BOUNCE_EASE(Name)                                                                                       \
+    class Name : public EaseBounce {                                                                                   \
+    public:                                                                                                            \
+        static Name* create(ActionInterval* action);                                                                   \
+        void update(float time) override;                                                                              \
+        Name* clone() const override;                                                                                  \
+        EaseBounce* reverse() const override;                                                                          \
+                                                                                                                       \
+    protected:                                                                                                         \
+        Name() = default;                                                                                              \
     };
 ENGINE_BOUNCE_EASE(EaseBounceIn)
 ENGINE_BOUNCE_EASE(EaseBounceOut)
@@ -114,16 +114,16 @@ protected:
     float _p0 = 0.0f, _p1 = 0.0f, _p2 = 0.0f, _p3 = 0.0f;
 };
 
-#define ENGINE_PLAIN_EASE(Name)                      \
-    class Name : public ActionEase {                 \
-    public:                                          \
-        static Name* create(ActionInterval* action); \
-        void update(float time) override;            \
-        Name* clone() const override;                \
-        ActionEase* reverse() const override;        \
-                                                     \
-    protected:                                       \
-        Name() = default;                            \
+#define ENGINE_PLAIN_EASE(Name)                                                                                        \
+    class Name : public ActionEase {                                                                                   \
+    public:                                                                                                            \
+        static Name* create(ActionInterval* action);                                                                   \
+        void update(float time) override;                                                                              \
+        Name* clone() const override;                                                                                  \
+        ActionEase* reverse() const override;                                                                          \
+                                                                                                                       \
+    protected:                                                                                                         \
+        Name() = default;                                                                                              \
     };
 ENGINE_PLAIN_EASE(EaseExponentialIn)
 ENGINE_PLAIN_EASE(EaseExponentialOut)

@@ -80,9 +80,7 @@ CallFunc::~CallFunc() {
         _selectorTarget->release();
 }
 
-void CallFunc::setTargetCallback(Ref* sel) {
-    assignRetained(_selectorTarget, sel);
-}
+void CallFunc::setTargetCallback(Ref* sel) { assignRetained(_selectorTarget, sel); }
 
 void CallFunc::execute() {
     if (_function)

@@ -81,9 +81,7 @@ Sequence* Sequence::createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction
     return initPairOrDrop(new Sequence(), one, two);
 }
 
-Sequence* Sequence::create(const Vector<FiniteTimeAction*>& actions) {
-    return chainInPairs<Sequence>(actions);
-}
+Sequence* Sequence::create(const Vector<FiniteTimeAction*>& actions) { return chainInPairs<Sequence>(actions); }
 
 bool Sequence::initWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two) {
     if (!one || !two)
@@ -101,9 +99,7 @@ Sequence::~Sequence() {
         _actions[1]->release();
 }
 
-Sequence* Sequence::clone() const {
-    return createWithTwoActions(_actions[0]->clone(), _actions[1]->clone());
-}
+Sequence* Sequence::clone() const { return createWithTwoActions(_actions[0]->clone(), _actions[1]->clone()); }
 
 Sequence* Sequence::reverse() const {
     FiniteTimeAction* two = _actions[1]->reverse();
@@ -166,9 +162,7 @@ Spawn* Spawn::createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two)
     return initPairOrDrop(new Spawn(), one, two);
 }
 
-Spawn* Spawn::create(const Vector<FiniteTimeAction*>& actions) {
-    return chainInPairs<Spawn>(actions);
-}
+Spawn* Spawn::create(const Vector<FiniteTimeAction*>& actions) { return chainInPairs<Spawn>(actions); }
 
 bool Spawn::initWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two) {
     if (!one || !two)
@@ -179,9 +173,11 @@ bool Spawn::initWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two) {
     assignRetained(_one, one);
     assignRetained(_two, two);
     if (d1 > d2)
-        assignRetained(_two, static_cast<FiniteTimeAction*>(Sequence::createWithTwoActions(two, DelayTime::create(d1 - d2))));
+        assignRetained(_two,
+                       static_cast<FiniteTimeAction*>(Sequence::createWithTwoActions(two, DelayTime::create(d1 - d2))));
     else if (d1 < d2)
-        assignRetained(_one, static_cast<FiniteTimeAction*>(Sequence::createWithTwoActions(one, DelayTime::create(d2 - d1))));
+        assignRetained(_one,
+                       static_cast<FiniteTimeAction*>(Sequence::createWithTwoActions(one, DelayTime::create(d2 - d1))));
     return true;
 }
 
@@ -245,9 +241,7 @@ Repeat::~Repeat() {
 
 void Repeat::setInnerAction(FiniteTimeAction* action) { assignRetained(_innerAction, action); }
 
-Repeat* Repeat::clone() const {
-    return create(_innerAction->clone(), _times);
-}
+Repeat* Repeat::clone() const { return create(_innerAction->clone(), _times); }
 
 Repeat* Repeat::reverse() const {
     FiniteTimeAction* inner = _innerAction->reverse();

@@ -595,8 +595,8 @@ protected:
 // Orbits the camera around the centre in spherical coordinates (degrees).
 class OrbitCamera : public ActionCamera {
 public:
-    static OrbitCamera* create(float t, float radius, float deltaRadius, float angleZ, float deltaAngleZ,
-                               float angleX, float deltaAngleX);
+    static OrbitCamera* create(float t, float radius, float deltaRadius, float angleZ, float deltaAngleZ, float angleX,
+                               float deltaAngleX);
     // The eye's radius (in units of the director's eye distance), zenith and azimuth.
     void sphericalRadius(float* r, float* zenith, float* azimuth);
 

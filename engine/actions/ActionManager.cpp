@@ -136,8 +136,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     if (!element)
         return;
     if (element->currentAction && !element->currentActionSalvaged &&
-        std::find(element->actions.begin(), element->actions.end(), element->currentAction) !=
-            element->actions.end()) {
+        std::find(element->actions.begin(), element->actions.end(), element->currentAction) != element->actions.end()) {
         element->currentAction->retain();
         element->currentActionSalvaged = true;
     }

@@ -47,8 +47,8 @@ public:
 
 private:
     struct Element {
-        Node* target = nullptr;           // held
-        std::vector<Action*> actions;     // each held
+        Node* target = nullptr;       // held
+        std::vector<Action*> actions; // each held
         Action* currentAction = nullptr;
         long actionIndex = 0; // signed: a removal may step it back before 0
         bool currentActionSalvaged = false;

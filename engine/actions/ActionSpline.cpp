@@ -73,9 +73,7 @@ CardinalSplineTo::~CardinalSplineTo() {
         _points->release();
 }
 
-void CardinalSplineTo::setPoints(PointArray* points) {
-    assignRetained(_points, points);
-}
+void CardinalSplineTo::setPoints(PointArray* points) { assignRetained(_points, points); }
 
 CardinalSplineTo* CardinalSplineTo::clone() const {
     return _points ? create(_duration, _points->clone(), _tension) : nullptr;
@@ -105,9 +103,9 @@ void CardinalSplineTo::update(float time) {
         p = static_cast<long>(time / _deltaT);
         lt = (time - _deltaT * static_cast<float>(p)) / _deltaT;
     }
-    Vec2 newPos = cardinalSplineAt(_points->getControlPointAtIndex(p - 1), _points->getControlPointAtIndex(p),
-                                   _points->getControlPointAtIndex(p + 1), _points->getControlPointAtIndex(p + 2),
-                                   _tension, lt);
+    Vec2 newPos =
+        cardinalSplineAt(_points->getControlPointAtIndex(p - 1), _points->getControlPointAtIndex(p),
+                         _points->getControlPointAtIndex(p + 1), _points->getControlPointAtIndex(p + 2), _tension, lt);
     // Like moves, splines stack with other changes to the position.
     const Vec2 diff = _target->getPosition() - _previousPosition;
     if (diff.x != 0 || diff.y != 0) {

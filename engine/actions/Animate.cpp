@@ -47,9 +47,7 @@ Animate::~Animate() {
         _origFrame->release();
 }
 
-void Animate::setAnimation(Animation* animation) {
-    assignRetained(_animation, animation);
-}
+void Animate::setAnimation(Animation* animation) { assignRetained(_animation, animation); }
 
 Animate* Animate::clone() const { return _animation ? create(_animation->clone()) : nullptr; }
 

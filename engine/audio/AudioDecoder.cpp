@@ -57,9 +57,7 @@ long AudioDecoder::read(int16_t* out, long count) {
     return got > 0 ? static_cast<long>(got) : 0;
 }
 
-bool AudioDecoder::seek(int64_t frame) {
-    return _file && sf_seek(_file, frame, SEEK_SET) == frame;
-}
+bool AudioDecoder::seek(int64_t frame) { return _file && sf_seek(_file, frame, SEEK_SET) == frame; }
 
 } // namespace audio
 } // namespace engine

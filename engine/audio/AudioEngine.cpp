@@ -141,9 +141,12 @@ float AudioEngine::getDuration(int audioID) {
 
 AudioEngine::AudioState AudioEngine::getState(int audioID) {
     switch (core()->state(AudioChannel::Engine, audioID)) {
-    case InstanceState::Playing: return AudioState::PLAYING;
-    case InstanceState::Paused: return AudioState::PAUSED;
-    default: return AudioState::ERROR;
+        case InstanceState::Playing:
+            return AudioState::PLAYING;
+        case InstanceState::Paused:
+            return AudioState::PAUSED;
+        default:
+            return AudioState::ERROR;
     }
 }
 

@@ -56,8 +56,8 @@ bool AudioInstance::startCached(std::shared_ptr<AudioBuffer> buffer, const PlayO
     return true;
 }
 
-bool AudioInstance::startStreamed(std::unique_ptr<AudioDecoder> decoder, const PlayOptions& options,
-                                  float channelGain, std::string* error) {
+bool AudioInstance::startStreamed(std::unique_ptr<AudioDecoder> decoder, const PlayOptions& options, float channelGain,
+                                  std::string* error) {
     if (!createSource(options, channelGain, error))
         return false;
     auto stream = std::make_unique<AudioStream>(std::move(decoder));

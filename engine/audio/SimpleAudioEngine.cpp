@@ -100,9 +100,7 @@ unsigned int SimpleAudioEngine::playEffect(const char* filePath, bool loop, floa
 
 void SimpleAudioEngine::pauseEffect(unsigned int soundId) { core()->pause(AudioChannel::Effects, effectId(soundId)); }
 
-void SimpleAudioEngine::resumeEffect(unsigned int soundId) {
-    core()->resume(AudioChannel::Effects, effectId(soundId));
-}
+void SimpleAudioEngine::resumeEffect(unsigned int soundId) { core()->resume(AudioChannel::Effects, effectId(soundId)); }
 
 void SimpleAudioEngine::stopEffect(unsigned int soundId) { core()->stop(AudioChannel::Effects, effectId(soundId)); }
 

@@ -15,8 +15,7 @@ namespace engine {
 // untouched, the temporary file removed, and `error` (when given) says why.
 // The first write into a folder in a run removes the temporary files there
 // that killed writes left (only ours, only when their writer is gone).
-bool writeFileAtomically(const std::string& path, const void* data, std::size_t size,
-                         std::string* error = nullptr);
+bool writeFileAtomically(const std::string& path, const void* data, std::size_t size, std::string* error = nullptr);
 bool writeFileAtomically(const std::string& path, const std::string& contents, std::string* error = nullptr);
 
 // The same for writers that stream into a FILE (image encoders): `write`

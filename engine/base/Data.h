@@ -25,9 +25,16 @@ public:
             _bytes.clear();
     }
     void fastSet(std::vector<unsigned char>&& bytes) { _bytes = std::move(bytes); }
-    void clear() { _bytes.clear(); _bytes.shrink_to_fit(); }
+    void clear() {
+        _bytes.clear();
+        _bytes.shrink_to_fit();
+    }
     // Hands the bytes over and leaves this buffer empty.
-    std::vector<unsigned char> takeBuffer() { std::vector<unsigned char> out; out.swap(_bytes); return out; }
+    std::vector<unsigned char> takeBuffer() {
+        std::vector<unsigned char> out;
+        out.swap(_bytes);
+        return out;
+    }
 
     bool operator==(const Data& other) const { return _bytes == other._bytes; }
 

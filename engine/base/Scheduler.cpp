@@ -156,8 +156,8 @@ void Scheduler::schedule(const SchedulerFunc& callback, void* target, float inte
     schedule(callback, target, interval, Timer::REPEAT_FOREVER, 0.0f, paused, key);
 }
 
-void Scheduler::schedule(const SchedulerFunc& callback, void* target, float interval, unsigned int repeat,
-                         float delay, bool paused, const std::string& key) {
+void Scheduler::schedule(const SchedulerFunc& callback, void* target, float interval, unsigned int repeat, float delay,
+                         bool paused, const std::string& key) {
     if (!target || key.empty())
         return;
     TargetTimers* entry = findTimers(target);
@@ -196,8 +196,9 @@ void Scheduler::schedulePerFrame(const SchedulerFunc& callback, void* target, in
     TargetTimers* timers = findTimers(target);
     entry->paused = timers ? timers->paused : paused;
     // Stable: an entry goes after every entry of the same priority.
-    auto position = std::upper_bound(_updates.begin(), _updates.end(), priority,
-                                     [](int value, const std::shared_ptr<UpdateEntry>& e) { return value < e->priority; });
+    auto position =
+        std::upper_bound(_updates.begin(), _updates.end(), priority,
+                         [](int value, const std::shared_ptr<UpdateEntry>& e) { return value < e->priority; });
     _updates.insert(position, std::move(entry));
 }
 

@@ -177,7 +177,7 @@ private:
     float _timeScale = 1.0f;
     std::vector<std::shared_ptr<UpdateEntry>> _updates; // sorted by priority, stable
     std::vector<std::shared_ptr<TargetTimers>> _timers; // in scheduling order of targets
-    std::vector<TimerScriptHandler*> _scriptTimers;      // each held with one reference
+    std::vector<TimerScriptHandler*> _scriptTimers;     // each held with one reference
     unsigned int _lastScriptEntryId = 0;
 
     std::mutex _postedMutex;

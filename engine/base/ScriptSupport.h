@@ -69,7 +69,7 @@ struct ScheduleEventData {
 };
 
 struct TouchEventData {
-    int actionType;   // a TouchPhase
+    int actionType;    // a TouchPhase
     Ref* nativeObject; // the layer
     Touch* touch;
     Event* event;
@@ -78,7 +78,7 @@ struct TouchEventData {
 };
 
 struct TouchesEventData {
-    int actionType;   // a TouchPhase
+    int actionType;    // a TouchPhase
     Ref* nativeObject; // the layer
     const std::vector<Touch*>* touches;
     Event* event;

@@ -21,9 +21,7 @@ Value::Value(ValueVector&& v) : _type(Type::VECTOR) { _field.vectorVal = new Val
 Value::Value(const ValueMap& v) : _type(Type::MAP) { _field.mapVal = new ValueMap(v); }
 Value::Value(ValueMap&& v) : _type(Type::MAP) { _field.mapVal = new ValueMap(std::move(v)); }
 Value::Value(const ValueMapIntKey& v) : _type(Type::INT_KEY_MAP) { _field.intKeyMapVal = new ValueMapIntKey(v); }
-Value::Value(ValueMapIntKey&& v) : _type(Type::INT_KEY_MAP) {
-    _field.intKeyMapVal = new ValueMapIntKey(std::move(v));
-}
+Value::Value(ValueMapIntKey&& v) : _type(Type::INT_KEY_MAP) { _field.intKeyMapVal = new ValueMapIntKey(std::move(v)); }
 
 Value::Value(const Value& other) { copyFrom(other); }
 
@@ -57,21 +55,40 @@ Value& Value::operator=(Value&& other) noexcept {
 void Value::copyFrom(const Value& other) {
     _type = other._type;
     switch (other._type) {
-    case Type::STRING: _field.strVal = new std::string(*other._field.strVal); break;
-    case Type::VECTOR: _field.vectorVal = new ValueVector(*other._field.vectorVal); break;
-    case Type::MAP: _field.mapVal = new ValueMap(*other._field.mapVal); break;
-    case Type::INT_KEY_MAP: _field.intKeyMapVal = new ValueMapIntKey(*other._field.intKeyMapVal); break;
-    default: _field = other._field; break;
+        case Type::STRING:
+            _field.strVal = new std::string(*other._field.strVal);
+            break;
+        case Type::VECTOR:
+            _field.vectorVal = new ValueVector(*other._field.vectorVal);
+            break;
+        case Type::MAP:
+            _field.mapVal = new ValueMap(*other._field.mapVal);
+            break;
+        case Type::INT_KEY_MAP:
+            _field.intKeyMapVal = new ValueMapIntKey(*other._field.intKeyMapVal);
+            break;
+        default:
+            _field = other._field;
+            break;
     }
 }
 
 void Value::clear() {
     switch (_type) {
-    case Type::STRING: delete _field.strVal; break;
-    case Type::VECTOR: delete _field.vectorVal; break;
-    case Type::MAP: delete _field.mapVal; break;
-    case Type::INT_KEY_MAP: delete _field.intKeyMapVal; break;
-    default: break;
+        case Type::STRING:
+            delete _field.strVal;
+            break;
+        case Type::VECTOR:
+            delete _field.vectorVal;
+            break;
+        case Type::MAP:
+            delete _field.mapVal;
+            break;
+        case Type::INT_KEY_MAP:
+            delete _field.intKeyMapVal;
+            break;
+        default:
+            break;
     }
     _type = Type::NONE;
     _field = Field{};
@@ -83,11 +100,20 @@ void Value::reset(Type type) {
     clear();
     _type = type;
     switch (type) {
-    case Type::STRING: _field.strVal = new std::string(); break;
-    case Type::VECTOR: _field.vectorVal = new ValueVector(); break;
-    case Type::MAP: _field.mapVal = new ValueMap(); break;
-    case Type::INT_KEY_MAP: _field.intKeyMapVal = new ValueMapIntKey(); break;
-    default: break;
+        case Type::STRING:
+            _field.strVal = new std::string();
+            break;
+        case Type::VECTOR:
+            _field.vectorVal = new ValueVector();
+            break;
+        case Type::MAP:
+            _field.mapVal = new ValueMap();
+            break;
+        case Type::INT_KEY_MAP:
+            _field.intKeyMapVal = new ValueMapIntKey();
+            break;
+        default:
+            break;
     }
 }
 
@@ -95,43 +121,62 @@ bool Value::operator==(const Value& o) const {
     if (_type != o._type)
         return false;
     switch (_type) {
-    case Type::NONE: return true;
-    case Type::BYTE: return _field.byteVal == o._field.byteVal;
-    case Type::INTEGER: return _field.intVal == o._field.intVal;
-    case Type::FLOAT: return _field.floatVal == o._field.floatVal;
-    case Type::DOUBLE: return _field.doubleVal == o._field.doubleVal;
-    case Type::BOOLEAN: return _field.boolVal == o._field.boolVal;
-    case Type::STRING: return *_field.strVal == *o._field.strVal;
-    case Type::VECTOR: return *_field.vectorVal == *o._field.vectorVal;
-    case Type::MAP: return *_field.mapVal == *o._field.mapVal;
-    case Type::INT_KEY_MAP: return *_field.intKeyMapVal == *o._field.intKeyMapVal;
+        case Type::NONE:
+            return true;
+        case Type::BYTE:
+            return _field.byteVal == o._field.byteVal;
+        case Type::INTEGER:
+            return _field.intVal == o._field.intVal;
+        case Type::FLOAT:
+            return _field.floatVal == o._field.floatVal;
+        case Type::DOUBLE:
+            return _field.doubleVal == o._field.doubleVal;
+        case Type::BOOLEAN:
+            return _field.boolVal == o._field.boolVal;
+        case Type::STRING:
+            return *_field.strVal == *o._field.strVal;
+        case Type::VECTOR:
+            return *_field.vectorVal == *o._field.vectorVal;
+        case Type::MAP:
+            return *_field.mapVal == *o._field.mapVal;
+        case Type::INT_KEY_MAP:
+            return *_field.intKeyMapVal == *o._field.intKeyMapVal;
     }
     return false;
 }
 
 double Value::asDouble() const {
     switch (_type) {
-    case Type::BYTE: return _field.byteVal;
-    case Type::INTEGER: return _field.intVal;
-    case Type::FLOAT: return _field.floatVal;
-    case Type::DOUBLE: return _field.doubleVal;
-    case Type::BOOLEAN: return _field.boolVal ? 1.0 : 0.0;
-    case Type::STRING: return std::strtod(_field.strVal->c_str(), nullptr);
-    default: return 0.0;
+        case Type::BYTE:
+            return _field.byteVal;
+        case Type::INTEGER:
+            return _field.intVal;
+        case Type::FLOAT:
+            return _field.floatVal;
+        case Type::DOUBLE:
+            return _field.doubleVal;
+        case Type::BOOLEAN:
+            return _field.boolVal ? 1.0 : 0.0;
+        case Type::STRING:
+            return std::strtod(_field.strVal->c_str(), nullptr);
+        default:
+            return 0.0;
     }
 }
 
 int Value::asInt() const {
     switch (_type) {
-    case Type::INTEGER: return _field.intVal;
-    case Type::STRING: return static_cast<int>(std::strtol(_field.strVal->c_str(), nullptr, 10));
-    default: {
-        const double d = asDouble();
-        // Out-of-range doubles have no int form; keep the conversion defined.
-        if (!(d > -2147483649.0 && d < 2147483648.0))
-            return 0;
-        return static_cast<int>(d);
-    }
+        case Type::INTEGER:
+            return _field.intVal;
+        case Type::STRING:
+            return static_cast<int>(std::strtol(_field.strVal->c_str(), nullptr, 10));
+        default: {
+            const double d = asDouble();
+            // Out-of-range doubles have no int form; keep the conversion defined.
+            if (!(d > -2147483649.0 && d < 2147483648.0))
+                return 0;
+            return static_cast<int>(d);
+        }
     }
 }
 
@@ -154,22 +199,36 @@ float Value::asFloat() const { return _type == Type::FLOAT ? _field.floatVal : s
 
 bool Value::asBool() const {
     switch (_type) {
-    case Type::BOOLEAN: return _field.boolVal;
-    case Type::STRING: return !(*_field.strVal == "0" || *_field.strVal == "false" || _field.strVal->empty());
-    default: return asDouble() != 0.0;
+        case Type::BOOLEAN:
+            return _field.boolVal;
+        case Type::STRING:
+            return !(*_field.strVal == "0" || *_field.strVal == "false" || _field.strVal->empty());
+        default:
+            return asDouble() != 0.0;
     }
 }
 
 std::string Value::asString() const {
     std::ostringstream out;
     switch (_type) {
-    case Type::STRING: return *_field.strVal;
-    case Type::BYTE: out << static_cast<int>(_field.byteVal); break;
-    case Type::INTEGER: out << _field.intVal; break;
-    case Type::FLOAT: out << _field.floatVal; break;
-    case Type::DOUBLE: out << _field.doubleVal; break;
-    case Type::BOOLEAN: return _field.boolVal ? "true" : "false";
-    default: return "";
+        case Type::STRING:
+            return *_field.strVal;
+        case Type::BYTE:
+            out << static_cast<int>(_field.byteVal);
+            break;
+        case Type::INTEGER:
+            out << _field.intVal;
+            break;
+        case Type::FLOAT:
+            out << _field.floatVal;
+            break;
+        case Type::DOUBLE:
+            out << _field.doubleVal;
+            break;
+        case Type::BOOLEAN:
+            return _field.boolVal ? "true" : "false";
+        default:
+            return "";
     }
     return out.str();
 }
@@ -206,32 +265,34 @@ const ValueMapIntKey& Value::asIntKeyMap() const {
 
 std::string Value::getDescription() const {
     switch (_type) {
-    case Type::NONE: return "null";
-    case Type::VECTOR: {
-        std::string s = "[";
-        for (size_t i = 0; i < _field.vectorVal->size(); ++i)
-            s += (i ? ", " : "") + (*_field.vectorVal)[i].getDescription();
-        return s + "]";
-    }
-    case Type::MAP: {
-        std::string s = "{";
-        bool first = true;
-        for (const auto& kv : *_field.mapVal) {
-            s += (first ? "" : ", ") + kv.first + ": " + kv.second.getDescription();
-            first = false;
+        case Type::NONE:
+            return "null";
+        case Type::VECTOR: {
+            std::string s = "[";
+            for (size_t i = 0; i < _field.vectorVal->size(); ++i)
+                s += (i ? ", " : "") + (*_field.vectorVal)[i].getDescription();
+            return s + "]";
         }
-        return s + "}";
-    }
-    case Type::INT_KEY_MAP: {
-        std::string s = "{";
-        bool first = true;
-        for (const auto& kv : *_field.intKeyMapVal) {
-            s += (first ? "" : ", ") + std::to_string(kv.first) + ": " + kv.second.getDescription();
-            first = false;
+        case Type::MAP: {
+            std::string s = "{";
+            bool first = true;
+            for (const auto& kv : *_field.mapVal) {
+                s += (first ? "" : ", ") + kv.first + ": " + kv.second.getDescription();
+                first = false;
+            }
+            return s + "}";
         }
-        return s + "}";
-    }
-    default: return asString();
+        case Type::INT_KEY_MAP: {
+            std::string s = "{";
+            bool first = true;
+            for (const auto& kv : *_field.intKeyMapVal) {
+                s += (first ? "" : ", ") + std::to_string(kv.first) + ": " + kv.second.getDescription();
+                first = false;
+            }
+            return s + "}";
+        }
+        default:
+            return asString();
     }
 }
 

@@ -99,18 +99,22 @@ Value builderRgbValue(const std::array<int, 3>& c) { return Value(ValueVector{Va
 // Class properties by name and kind; other names are left for later versions.
 enum class BuilderPropKind { Text, Number, Flag, Rgb };
 const std::pair<const char*, BuilderPropKind> kBuilderProps[] = {
-    {"texture", BuilderPropKind::Text},  {"normal", BuilderPropKind::Text},   {"selected", BuilderPropKind::Text},
-    {"disabled", BuilderPropKind::Text}, {"text", BuilderPropKind::Text},     {"title", BuilderPropKind::Text},
-    {"fontName", BuilderPropKind::Text}, {"fontSize", BuilderPropKind::Number}, {"enabled", BuilderPropKind::Flag},
+    {"texture", BuilderPropKind::Text},   {"normal", BuilderPropKind::Text},     {"selected", BuilderPropKind::Text},
+    {"disabled", BuilderPropKind::Text},  {"text", BuilderPropKind::Text},       {"title", BuilderPropKind::Text},
+    {"fontName", BuilderPropKind::Text},  {"fontSize", BuilderPropKind::Number}, {"enabled", BuilderPropKind::Flag},
     {"startColor", BuilderPropKind::Rgb}, {"endColor", BuilderPropKind::Rgb},
 };
 
 Value readBuilderProp(BuilderPropKind kind, const BuilderJson& v, const std::string& place) {
     switch (kind) {
-    case BuilderPropKind::Text: return Value(builderNeedString(v, place));
-    case BuilderPropKind::Number: return Value(builderNeedNumber(v, place));
-    case BuilderPropKind::Flag: return Value(builderNeedBool(v, place));
-    case BuilderPropKind::Rgb: return builderRgbValue(builderNeedRgb(v, place));
+        case BuilderPropKind::Text:
+            return Value(builderNeedString(v, place));
+        case BuilderPropKind::Number:
+            return Value(builderNeedNumber(v, place));
+        case BuilderPropKind::Flag:
+            return Value(builderNeedBool(v, place));
+        case BuilderPropKind::Rgb:
+            return builderRgbValue(builderNeedRgb(v, place));
     }
     return Value();
 }

@@ -47,8 +47,8 @@ struct BuilderNodeSpec {
     std::optional<bool> visible;
     std::optional<int> opacity;
     std::optional<std::array<int, 3>> color;
-    ValueMap props;    // class properties, kinds already checked
-    std::string file;  // class "File": the sub-file it reads
+    ValueMap props;   // class properties, kinds already checked
+    std::string file; // class "File": the sub-file it reads
     std::optional<BuilderLink> outlet, callback;
     std::vector<BuilderAnimation> animations;
     std::vector<BuilderNodeSpec> children;
@@ -81,8 +81,8 @@ struct BuilderDocument {
     BuilderNodeSpec root;
 };
 
-constexpr int kBuilderMaxNodeDepth = 32;    // node entries inside node entries
-constexpr int kBuilderMaxJsonDepth = 128;   // any JSON nesting
+constexpr int kBuilderMaxNodeDepth = 32;  // node entries inside node entries
+constexpr int kBuilderMaxJsonDepth = 128; // any JSON nesting
 constexpr std::size_t kBuilderMaxFileSize = 16u << 20;
 
 // Parses and checks a file's bytes. On failure logs one line

@@ -258,8 +258,9 @@ void CCBAnimationManager::runAnimationsForSequenceIdTweenDuration(int sequenceId
     if (Sequence* sounds = actionForSoundChannel(sequence->getSoundChannel()))
         _rootNode->runAction(taggedBuilderAction(startAfterTween(sounds)));
     auto self = heldManager(this);
-    _rootNode->runAction(taggedBuilderAction(Sequence::createWithTwoActions(
-        DelayTime::create(sequence->getDuration() + tween), CallFunc::create([self]() { self->sequenceCompleted(); }))));
+    _rootNode->runAction(
+        taggedBuilderAction(Sequence::createWithTwoActions(DelayTime::create(sequence->getDuration() + tween),
+                                                           CallFunc::create([self]() { self->sequenceCompleted(); }))));
     _runningSequenceId = sequenceId;
 }
 

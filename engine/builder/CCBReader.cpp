@@ -55,7 +55,8 @@ Value currentBuilderProperty(Node* node, const std::string& property) {
         return Value(static_cast<int>(node->getOpacity()));
     if (property == "color") {
         const Color3B c = node->getColor();
-        return Value(ValueVector{Value(static_cast<int>(c.r)), Value(static_cast<int>(c.g)), Value(static_cast<int>(c.b))});
+        return Value(
+            ValueVector{Value(static_cast<int>(c.r)), Value(static_cast<int>(c.g)), Value(static_cast<int>(c.b))});
     }
     return Value(node->isVisible());
 }
@@ -127,8 +128,8 @@ bool CCBReader::readSoundKeyframesForSeq(CCBSequence* sequence) {
             continue;
         CCBSequenceProperty* channel = CCBSequenceProperty::create("sounds");
         for (const BuilderSoundKeyframe& key : spec.sounds)
-            channel->addKeyframe(key.time, Value(ValueVector{Value(key.file), Value(key.pitch), Value(key.pan),
-                                                              Value(key.gain)}));
+            channel->addKeyframe(
+                key.time, Value(ValueVector{Value(key.file), Value(key.pitch), Value(key.pan), Value(key.gain)}));
         sequence->setSoundChannel(channel);
         return true;
     }
@@ -326,7 +327,8 @@ void CCBReader::commit(BuilderReadState& state, Node* root) {
             if (ccMenuCallback function = _resolver->onResolveCCBCCMenuItemSelector(state.owner, callback.name))
                 item->setCallback(function);
         } else if (auto* control = dynamic_cast<extension::Control*>(callback.node)) {
-            if (extension::Control::Handler handler = _resolver->onResolveCCBCCControlSelector(state.owner, callback.name))
+            if (extension::Control::Handler handler =
+                    _resolver->onResolveCCBCCControlSelector(state.owner, callback.name))
                 control->addHandlerForControlEvents(handler, callback.events, state.owner);
         }
     }

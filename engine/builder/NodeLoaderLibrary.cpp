@@ -55,8 +55,9 @@ Node* makeBuilderScale9Sprite(const ValueMap& props) {
 
 // Anchored at its bottom left unless the document gives an anchor, as builder labels always were.
 Node* makeBuilderLabel(const ValueMap& props) {
-    Label* label = Label::createWithSystemFont(builderPropText(props, "text"), builderPropText(props, "fontName", "Arial"),
-                                               builderPropNumber(props, "fontSize", 12.0f));
+    Label* label =
+        Label::createWithSystemFont(builderPropText(props, "text"), builderPropText(props, "fontName", "Arial"),
+                                    builderPropNumber(props, "fontSize", 12.0f));
     if (label)
         label->setAnchorPoint(Vec2::ZERO);
     return label;
@@ -64,15 +65,16 @@ Node* makeBuilderLabel(const ValueMap& props) {
 
 Node* makeBuilderMenuItemImage(const ValueMap& props) {
     const std::string normal = builderPropText(props, "normal");
-    MenuItemImage* item = normal.empty()
-                              ? MenuItemImage::create()
-                              : MenuItemImage::create(normal, builderPropText(props, "selected"), builderPropText(props, "disabled"));
+    MenuItemImage* item = normal.empty() ? MenuItemImage::create()
+                                         : MenuItemImage::create(normal, builderPropText(props, "selected"),
+                                                                 builderPropText(props, "disabled"));
     return builderWithEnabled(item, props);
 }
 
 Node* makeBuilderControlButton(const ValueMap& props) {
-    auto* button = extension::ControlButton::create(builderPropText(props, "title"), builderPropText(props, "fontName", "Arial"),
-                                                   builderPropNumber(props, "fontSize", 12.0f));
+    auto* button =
+        extension::ControlButton::create(builderPropText(props, "title"), builderPropText(props, "fontName", "Arial"),
+                                         builderPropNumber(props, "fontSize", 12.0f));
     return builderWithEnabled(button, props);
 }
 

@@ -66,9 +66,7 @@ Director::~Director() {
         g_director = nullptr;
 }
 
-void Director::setScheduler(Scheduler* scheduler) {
-    assignRetained(_scheduler, scheduler);
-}
+void Director::setScheduler(Scheduler* scheduler) { assignRetained(_scheduler, scheduler); }
 
 void Director::setOpenGLView(GLView* view) {
     if (view == _openGLView)
@@ -262,9 +260,7 @@ void Director::retainScene(Scene* scene) { scene->retain(); }
 
 void Director::releaseScene(Scene* scene) { scene->release(); }
 
-void Director::setNotificationNode(Node* node) {
-    assignRetained(_notificationNode, node);
-}
+void Director::setNotificationNode(Node* node) { assignRetained(_notificationNode, node); }
 
 void Director::runWithScene(Scene* scene) {
     if (!scene || _runningScene)
@@ -399,6 +395,5 @@ void Director::completeRunningTransition(Scene* next) {
     transition->cleanup();
     transition->release(); // the running reference
 }
-
 
 } // namespace engine

@@ -11,9 +11,7 @@
 
 namespace engine {
 
-Size Director::getWinSize() const {
-    return _openGLView ? _openGLView->getDesignResolutionSize() : Size::ZERO;
-}
+Size Director::getWinSize() const { return _openGLView ? _openGLView->getDesignResolutionSize() : Size::ZERO; }
 
 Size Director::getWinSizeInPixels() const { return getWinSize() * _contentScaleFactor; }
 
@@ -37,37 +35,37 @@ void Director::setProjection(Projection projection) {
     Size size = getWinSizeInPixels();
     loadIdentityMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
     switch (projection) {
-    case Projection::_2D: {
-        Mat4 orthographic;
-        Mat4::createOrthographicOffCenter(0, size.width, 0, size.height, -1024, 1024, &orthographic);
-        loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, orthographic);
-        break;
-    }
-    case Projection::_3D: {
-        float zEye = getZEye();
-        Mat4 perspective, lookAt;
-        float aspect = size.height > 0.0f ? size.width / size.height : 1.0f;
-        Mat4::createPerspective(60, aspect, 10, zEye + size.height / 2, &perspective);
-        Vec3 eye(size.width / 2, size.height / 2, zEye), center(size.width / 2, size.height / 2, 0.0f),
-            up(0.0f, 1.0f, 0.0f);
-        Mat4::createLookAt(eye, center, up, &lookAt);
-        loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, perspective * lookAt);
-        break;
-    }
-    case Projection::CUSTOM:
-        break; // the game loads its own matrices
+        case Projection::_2D: {
+            Mat4 orthographic;
+            Mat4::createOrthographicOffCenter(0, size.width, 0, size.height, -1024, 1024, &orthographic);
+            loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, orthographic);
+            break;
+        }
+        case Projection::_3D: {
+            float zEye = getZEye();
+            Mat4 perspective, lookAt;
+            float aspect = size.height > 0.0f ? size.width / size.height : 1.0f;
+            Mat4::createPerspective(60, aspect, 10, zEye + size.height / 2, &perspective);
+            Vec3 eye(size.width / 2, size.height / 2, zEye), center(size.width / 2, size.height / 2, 0.0f),
+                up(0.0f, 1.0f, 0.0f);
+            Mat4::createLookAt(eye, center, up, &lookAt);
+            loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, perspective * lookAt);
+            break;
+        }
+        case Projection::CUSTOM:
+            break; // the game loads its own matrices
     }
     _projection = projection;
 }
 
 std::vector<Mat4>& Director::stack(MATRIX_STACK_TYPE type) {
     switch (type) {
-    case MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION:
-        return _projectionStack;
-    case MATRIX_STACK_TYPE::MATRIX_STACK_TEXTURE:
-        return _textureStack;
-    default:
-        return _modelViewStack;
+        case MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION:
+            return _projectionStack;
+        case MATRIX_STACK_TYPE::MATRIX_STACK_TEXTURE:
+            return _textureStack;
+        default:
+            return _modelViewStack;
     }
 }
 

@@ -17,8 +17,7 @@ DrawNode::Primitive& DrawNode::add(Primitive::Kind kind, std::initializer_list<V
     return add(kind, points.begin(), points.size(), color);
 }
 
-DrawNode::Primitive& DrawNode::add(Primitive::Kind kind, const Vec2* points, std::size_t count,
-                                   const Color4F& color) {
+DrawNode::Primitive& DrawNode::add(Primitive::Kind kind, const Vec2* points, std::size_t count, const Color4F& color) {
     Primitive primitive;
     primitive.kind = kind;
     primitive.points.assign(points, points + count);
@@ -41,8 +40,8 @@ void DrawNode::drawLine(const Vec2& origin, const Vec2& destination, const Color
 }
 
 void DrawNode::drawRect(const Vec2& origin, const Vec2& destination, const Color4F& color) {
-    add(Primitive::Kind::Rect,
-        {origin, Vec2(destination.x, origin.y), destination, Vec2(origin.x, destination.y)}, color);
+    add(Primitive::Kind::Rect, {origin, Vec2(destination.x, origin.y), destination, Vec2(origin.x, destination.y)},
+        color);
 }
 
 void DrawNode::drawRect(const Vec2& p1, const Vec2& p2, const Vec2& p3, const Vec2& p4, const Color4F& color) {
@@ -50,17 +49,17 @@ void DrawNode::drawRect(const Vec2& p1, const Vec2& p2, const Vec2& p3, const Ve
 }
 
 void DrawNode::drawSolidRect(const Vec2& origin, const Vec2& destination, const Color4F& color) {
-    add(Primitive::Kind::SolidRect,
-        {origin, Vec2(destination.x, origin.y), destination, Vec2(origin.x, destination.y)}, color);
+    add(Primitive::Kind::SolidRect, {origin, Vec2(destination.x, origin.y), destination, Vec2(origin.x, destination.y)},
+        color);
 }
 
-void DrawNode::drawCircle(const Vec2& center, float radius, float angle, unsigned int segments,
-                          bool drawLineToCenter, const Color4F& color) {
+void DrawNode::drawCircle(const Vec2& center, float radius, float angle, unsigned int segments, bool drawLineToCenter,
+                          const Color4F& color) {
     drawCircle(center, radius, angle, segments, drawLineToCenter, 1.0f, 1.0f, color);
 }
 
-void DrawNode::drawCircle(const Vec2& center, float radius, float angle, unsigned int segments,
-                          bool drawLineToCenter, float scaleX, float scaleY, const Color4F& color) {
+void DrawNode::drawCircle(const Vec2& center, float radius, float angle, unsigned int segments, bool drawLineToCenter,
+                          float scaleX, float scaleY, const Color4F& color) {
     Primitive& p = add(Primitive::Kind::Circle, {center}, color);
     p.radius = radius;
     p.angle = angle;
@@ -85,13 +84,13 @@ void DrawNode::drawSolidCircle(const Vec2& center, float radius, float angle, un
     p.scaleY = scaleY;
 }
 
-void DrawNode::drawQuadBezier(const Vec2& origin, const Vec2& control, const Vec2& destination,
-                              unsigned int segments, const Color4F& color) {
+void DrawNode::drawQuadBezier(const Vec2& origin, const Vec2& control, const Vec2& destination, unsigned int segments,
+                              const Color4F& color) {
     add(Primitive::Kind::QuadBezier, {origin, control, destination}, color).segments = segments;
 }
 
-void DrawNode::drawCubicBezier(const Vec2& origin, const Vec2& control1, const Vec2& control2,
-                               const Vec2& destination, unsigned int segments, const Color4F& color) {
+void DrawNode::drawCubicBezier(const Vec2& origin, const Vec2& control1, const Vec2& control2, const Vec2& destination,
+                               unsigned int segments, const Color4F& color) {
     add(Primitive::Kind::CubicBezier, {origin, control1, control2, destination}, color).segments = segments;
 }
 
@@ -107,8 +106,7 @@ void DrawNode::drawPoints(const Vec2* positions, unsigned int numberOfPoints, co
     drawPoints(positions, numberOfPoints, 1.0f, color);
 }
 
-void DrawNode::drawPoints(const Vec2* positions, unsigned int numberOfPoints, float pointSize,
-                          const Color4F& color) {
+void DrawNode::drawPoints(const Vec2* positions, unsigned int numberOfPoints, float pointSize, const Color4F& color) {
     if (!positions || numberOfPoints == 0)
         return;
     add(Primitive::Kind::Points, positions, numberOfPoints, color).pointSize = pointSize;

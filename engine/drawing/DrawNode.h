@@ -21,20 +21,34 @@ class PointArray;
 class DrawNode : public Node, public BlendProtocol {
 public:
     struct Primitive {
-        enum class Kind { Dot, Point, Line, Rect, SolidRect, Circle, SolidCircle, QuadBezier, CubicBezier, Segment,
-                          Triangle, Polygon, Poly, Points };
+        enum class Kind {
+            Dot,
+            Point,
+            Line,
+            Rect,
+            SolidRect,
+            Circle,
+            SolidCircle,
+            QuadBezier,
+            CubicBezier,
+            Segment,
+            Triangle,
+            Polygon,
+            Poly,
+            Points
+        };
         Kind kind = Kind::Dot;
         std::vector<Vec2> points;
         Color4F color;
-        float radius = 0.0f;      // dot, circle, segment
-        float angle = 0.0f;       // circle
+        float radius = 0.0f;       // dot, circle, segment
+        float angle = 0.0f;        // circle
         unsigned int segments = 0; // circle, bezier
         bool lineToCenter = false; // circle
         float scaleX = 1.0f, scaleY = 1.0f;
         float pointSize = 0.0f;
-        bool closed = false;       // poly
-        float borderWidth = 0.0f;  // polygon
-        Color4F borderColor;       // polygon
+        bool closed = false;      // poly
+        float borderWidth = 0.0f; // polygon
+        Color4F borderColor;      // polygon
     };
 
     // More segments than this are drawn as this many (logged).

@@ -49,8 +49,8 @@ struct DrawNodeGeometry {
     }
 
     // Corners in order around the quad.
-    void quad(const Vec2& a, const Vec2& b, const Vec2& c, const Vec2& d, Color4B color, Tex2F ta = {},
-              Tex2F tb = {}, Tex2F tc = {}, Tex2F td = {}) {
+    void quad(const Vec2& a, const Vec2& b, const Vec2& c, const Vec2& d, Color4B color, Tex2F ta = {}, Tex2F tb = {},
+              Tex2F tc = {}, Tex2F td = {}) {
         triangle(a, b, c, color, ta, tb, tc);
         triangle(a, c, d, color, ta, tc, td);
     }
@@ -95,8 +95,8 @@ struct DrawNodeGeometry {
              Tex2F{0, -1}, Tex2F{0, -1}, Tex2F{0, 1}, Tex2F{0, 1});
         quad(at(to, n, -1, dir, 0), at(to, n, -1, dir, 1), at(to, n, 1, dir, 1), at(to, n, 1, dir, 0), color,
              Tex2F{0, -1}, Tex2F{1, -1}, Tex2F{1, 1}, Tex2F{0, 1});
-        quad(at(from, n, 1, dir, 0), at(from, n, 1, dir, -1), at(from, n, -1, dir, -1), at(from, n, -1, dir, 0),
-             color, Tex2F{0, 1}, Tex2F{1, 1}, Tex2F{1, -1}, Tex2F{0, -1});
+        quad(at(from, n, 1, dir, 0), at(from, n, 1, dir, -1), at(from, n, -1, dir, -1), at(from, n, -1, dir, 0), color,
+             Tex2F{0, 1}, Tex2F{1, 1}, Tex2F{1, -1}, Tex2F{0, -1});
     }
 
     static std::vector<Vec2> circlePoints(const DrawNode::Primitive& p) {
@@ -233,71 +233,71 @@ void DrawNode::build() {
         const Color4B color = drawNodeBytes(p.color);
         const std::vector<Vec2>& v = p.points;
         switch (p.kind) {
-        case Primitive::Kind::Dot:
-            g.dot(v[0], p.radius, color);
-            break;
-        case Primitive::Kind::Point:
-        case Primitive::Kind::Points:
-            if (p.pointSize > 0.0f)
-                for (const Vec2& point : v)
-                    _points.push_back(PointVertex{point, color, p.pointSize});
-            break;
-        case Primitive::Kind::Line:
-            g.line(v[0], v[1], color);
-            break;
-        case Primitive::Kind::Rect:
-            g.polyline(v, true, color);
-            break;
-        case Primitive::Kind::SolidRect:
-            g.quad(v[0], v[1], v[2], v[3], color);
-            break;
-        case Primitive::Kind::Triangle:
-            g.triangle(v[0], v[1], v[2], color);
-            break;
-        case Primitive::Kind::Circle: {
-            const std::vector<Vec2> ring = DrawNodeGeometry::circlePoints(p);
-            g.polyline(ring, true, color);
-            if (p.lineToCenter && !ring.empty())
-                g.line(ring.front(), v[0], color);
-            break;
-        }
-        case Primitive::Kind::SolidCircle: {
-            const std::vector<Vec2> ring = DrawNodeGeometry::circlePoints(p);
-            for (std::size_t i = 0; ring.size() > 2 && i < ring.size(); ++i)
-                g.triangle(v[0], ring[i], ring[(i + 1) % ring.size()], color);
-            break;
-        }
-        case Primitive::Kind::QuadBezier:
-        case Primitive::Kind::CubicBezier: {
-            const unsigned int segments = drawNodeSegments(p.segments);
-            std::vector<Vec2> curve;
-            for (unsigned int i = 0; segments > 0 && i <= segments; ++i) {
-                const float t = static_cast<float>(i) / static_cast<float>(segments), u = 1.0f - t;
-                if (p.kind == Primitive::Kind::QuadBezier)
-                    curve.emplace_back(u * u * v[0].x + 2 * u * t * v[1].x + t * t * v[2].x,
-                                       u * u * v[0].y + 2 * u * t * v[1].y + t * t * v[2].y);
-                else
-                    curve.emplace_back(
-                        u * u * u * v[0].x + 3 * u * u * t * v[1].x + 3 * u * t * t * v[2].x + t * t * t * v[3].x,
-                        u * u * u * v[0].y + 3 * u * u * t * v[1].y + 3 * u * t * t * v[2].y + t * t * t * v[3].y);
+            case Primitive::Kind::Dot:
+                g.dot(v[0], p.radius, color);
+                break;
+            case Primitive::Kind::Point:
+            case Primitive::Kind::Points:
+                if (p.pointSize > 0.0f)
+                    for (const Vec2& point : v)
+                        _points.push_back(PointVertex{point, color, p.pointSize});
+                break;
+            case Primitive::Kind::Line:
+                g.line(v[0], v[1], color);
+                break;
+            case Primitive::Kind::Rect:
+                g.polyline(v, true, color);
+                break;
+            case Primitive::Kind::SolidRect:
+                g.quad(v[0], v[1], v[2], v[3], color);
+                break;
+            case Primitive::Kind::Triangle:
+                g.triangle(v[0], v[1], v[2], color);
+                break;
+            case Primitive::Kind::Circle: {
+                const std::vector<Vec2> ring = DrawNodeGeometry::circlePoints(p);
+                g.polyline(ring, true, color);
+                if (p.lineToCenter && !ring.empty())
+                    g.line(ring.front(), v[0], color);
+                break;
             }
-            g.polyline(curve, false, color);
-            break;
-        }
-        case Primitive::Kind::Segment:
-            g.segment(v[0], v[1], p.radius, color);
-            break;
-        case Primitive::Kind::Poly:
-            g.polyline(v, p.closed, color);
-            break;
-        case Primitive::Kind::Polygon: {
-            const std::vector<Vec2> outline = drawNodeDistinct(v);
-            if (p.color.a > 0.0f)
-                g.polygonFill(outline, color);
-            if (p.borderColor.a > 0.0f)
-                g.polygonBorder(outline, p.borderWidth, drawNodeBytes(p.borderColor));
-            break;
-        }
+            case Primitive::Kind::SolidCircle: {
+                const std::vector<Vec2> ring = DrawNodeGeometry::circlePoints(p);
+                for (std::size_t i = 0; ring.size() > 2 && i < ring.size(); ++i)
+                    g.triangle(v[0], ring[i], ring[(i + 1) % ring.size()], color);
+                break;
+            }
+            case Primitive::Kind::QuadBezier:
+            case Primitive::Kind::CubicBezier: {
+                const unsigned int segments = drawNodeSegments(p.segments);
+                std::vector<Vec2> curve;
+                for (unsigned int i = 0; segments > 0 && i <= segments; ++i) {
+                    const float t = static_cast<float>(i) / static_cast<float>(segments), u = 1.0f - t;
+                    if (p.kind == Primitive::Kind::QuadBezier)
+                        curve.emplace_back(u * u * v[0].x + 2 * u * t * v[1].x + t * t * v[2].x,
+                                           u * u * v[0].y + 2 * u * t * v[1].y + t * t * v[2].y);
+                    else
+                        curve.emplace_back(
+                            u * u * u * v[0].x + 3 * u * u * t * v[1].x + 3 * u * t * t * v[2].x + t * t * t * v[3].x,
+                            u * u * u * v[0].y + 3 * u * u * t * v[1].y + 3 * u * t * t * v[2].y + t * t * t * v[3].y);
+                }
+                g.polyline(curve, false, color);
+                break;
+            }
+            case Primitive::Kind::Segment:
+                g.segment(v[0], v[1], p.radius, color);
+                break;
+            case Primitive::Kind::Poly:
+                g.polyline(v, p.closed, color);
+                break;
+            case Primitive::Kind::Polygon: {
+                const std::vector<Vec2> outline = drawNodeDistinct(v);
+                if (p.color.a > 0.0f)
+                    g.polygonFill(outline, color);
+                if (p.borderColor.a > 0.0f)
+                    g.polygonBorder(outline, p.borderWidth, drawNodeBytes(p.borderColor));
+                break;
+            }
         }
     }
 }

@@ -25,8 +25,8 @@ std::vector<Vec2> cardinalSplinePoints(const std::vector<Vec2>& controls, float 
         long index = i == segments ? count - 2 : static_cast<long>(dt / deltaT);
         index = std::clamp(index, 0L, count - 2);
         const float lt = i == segments ? 1.0f : (dt - deltaT * static_cast<float>(index)) / deltaT;
-        curve.push_back(cardinalSplineAt(control(index - 1), control(index), control(index + 1), control(index + 2),
-                                         tension, lt));
+        curve.push_back(
+            cardinalSplineAt(control(index - 1), control(index), control(index + 1), control(index + 2), tension, lt));
     }
     return curve;
 }
@@ -81,9 +81,7 @@ std::vector<Vec2> ring(const Vec2& center, float radius, float angle, unsigned i
     return out;
 }
 
-std::vector<Vec2> controlsOf(PointArray* points) {
-    return points ? points->getControlPoints() : std::vector<Vec2>();
-}
+std::vector<Vec2> controlsOf(PointArray* points) { return points ? points->getControlPoints() : std::vector<Vec2>(); }
 
 } // namespace
 
@@ -149,8 +147,7 @@ void drawSolidCircle(const Vec2& center, float radius, float angle, unsigned int
     drawSolidCircle(center, radius, angle, segments, 1.0f, 1.0f);
 }
 
-void drawSolidCircle(const Vec2& center, float radius, float angle, unsigned int segments, float scaleX,
-                     float scaleY) {
+void drawSolidCircle(const Vec2& center, float radius, float angle, unsigned int segments, float scaleX, float scaleY) {
     drawVertices(GL_TRIANGLE_FAN, ring(center, radius, angle, segments, scaleX, scaleY), g_color);
 }
 

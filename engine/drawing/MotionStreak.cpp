@@ -15,8 +15,7 @@ MotionStreak::~MotionStreak() {
         _texture->release();
 }
 
-MotionStreak* MotionStreak::create(float fade, float minSeg, float stroke, const Color3B& color,
-                                   Texture2D* texture) {
+MotionStreak* MotionStreak::create(float fade, float minSeg, float stroke, const Color3B& color, Texture2D* texture) {
     auto* streak = new MotionStreak();
     if (!streak->initWithFade(fade, minSeg, stroke, color, texture)) {
         delete streak;
@@ -47,9 +46,7 @@ bool MotionStreak::initWithFade(float fade, float minSeg, float stroke, const Co
     return true;
 }
 
-void MotionStreak::setTexture(Texture2D* texture) {
-    assignRetained(_texture, texture);
-}
+void MotionStreak::setTexture(Texture2D* texture) { assignRetained(_texture, texture); }
 
 void MotionStreak::setPosition(float x, float y) {
     _startingPositionInitialized = true;

@@ -38,8 +38,7 @@ public:
 
     // Null when the texture is null or cannot be loaded.
     static MotionStreak* create(float fade, float minSeg, float stroke, const Color3B& color, Texture2D* texture);
-    static MotionStreak* create(float fade, float minSeg, float stroke, const Color3B& color,
-                                const std::string& path);
+    static MotionStreak* create(float fade, float minSeg, float stroke, const Color3B& color, const std::string& path);
     bool initWithFade(float fade, float minSeg, float stroke, const Color3B& color, Texture2D* texture);
 
     void tintWithColor(const Color3B& colors) { setColor(colors); }

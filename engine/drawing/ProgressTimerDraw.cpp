@@ -22,15 +22,14 @@ V3F_C4B_T2F progressVertexAt(const V3F_C4B_T2F_Quad& quad, const Vec2& p, const 
     const float u = p.x, v = p.y;
     const float wbl = (1 - u) * (1 - v), wbr = u * (1 - v), wtl = (1 - u) * v, wtr = u * v;
     V3F_C4B_T2F out;
-    out.vertices = Vec3(quad.bl.vertices.x * wbl + quad.br.vertices.x * wbr + quad.tl.vertices.x * wtl +
-                            quad.tr.vertices.x * wtr,
-                        quad.bl.vertices.y * wbl + quad.br.vertices.y * wbr + quad.tl.vertices.y * wtl +
-                            quad.tr.vertices.y * wtr,
-                        0.0f);
-    out.texCoords.u = quad.bl.texCoords.u * wbl + quad.br.texCoords.u * wbr + quad.tl.texCoords.u * wtl +
-                      quad.tr.texCoords.u * wtr;
-    out.texCoords.v = quad.bl.texCoords.v * wbl + quad.br.texCoords.v * wbr + quad.tl.texCoords.v * wtl +
-                      quad.tr.texCoords.v * wtr;
+    out.vertices =
+        Vec3(quad.bl.vertices.x * wbl + quad.br.vertices.x * wbr + quad.tl.vertices.x * wtl + quad.tr.vertices.x * wtr,
+             quad.bl.vertices.y * wbl + quad.br.vertices.y * wbr + quad.tl.vertices.y * wtl + quad.tr.vertices.y * wtr,
+             0.0f);
+    out.texCoords.u =
+        quad.bl.texCoords.u * wbl + quad.br.texCoords.u * wbr + quad.tl.texCoords.u * wtl + quad.tr.texCoords.u * wtr;
+    out.texCoords.v =
+        quad.bl.texCoords.v * wbl + quad.br.texCoords.v * wbr + quad.tl.texCoords.v * wtl + quad.tr.texCoords.v * wtr;
     out.colors = color;
     return out;
 }

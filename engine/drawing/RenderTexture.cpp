@@ -31,9 +31,7 @@ RenderTexture::~RenderTexture() {
     releaseFramebuffer();
 }
 
-RenderTexture* RenderTexture::create(int w, int h) {
-    return create(w, h, Texture2D::PixelFormat::RGBA8888, 0);
-}
+RenderTexture* RenderTexture::create(int w, int h) { return create(w, h, Texture2D::PixelFormat::RGBA8888, 0); }
 
 RenderTexture* RenderTexture::create(int w, int h, Texture2D::PixelFormat format) { return create(w, h, format, 0); }
 
@@ -230,8 +228,6 @@ void RenderTexture::setVirtualViewport(const Vec2& rtBegin, const Rect& fullRect
                             _width * scaleX, _height * scaleY);
 }
 
-void RenderTexture::setSprite(Sprite* sprite) {
-    assignRetained(_sprite, sprite);
-}
+void RenderTexture::setSprite(Sprite* sprite) { assignRetained(_sprite, sprite); }
 
 } // namespace engine

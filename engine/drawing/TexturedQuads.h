@@ -16,8 +16,8 @@ inline void queueTexturedQuads(Renderer* renderer, QuadCommand& command, float g
                                const std::vector<V3F_C4B_T2F_Quad>& quads, const Mat4& transform, uint32_t flags) {
     if (!renderer || !texture || !state || quads.empty())
         return;
-    command.init(globalZ, texture->getName(), state, blend, quads.data(), static_cast<ssize_t>(quads.size()),
-                 transform, flags);
+    command.init(globalZ, texture->getName(), state, blend, quads.data(), static_cast<ssize_t>(quads.size()), transform,
+                 flags);
     renderer->addCommand(&command);
 }
 

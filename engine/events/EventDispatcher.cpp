@@ -299,7 +299,9 @@ void EventDispatcher::sortListeners(const EventListener::ListenerID& listenerID,
         else
             _afterGraph.push_back(listener);
     }
-    auto byPriority = [](const EventListener* a, const EventListener* b) { return a->_fixedPriority < b->_fixedPriority; };
+    auto byPriority = [](const EventListener* a, const EventListener* b) {
+        return a->_fixedPriority < b->_fixedPriority;
+    };
     // stable_sort takes a buffer from the heap even for a single listener.
     if (_beforeGraph.size() > 1)
         std::stable_sort(_beforeGraph.begin(), _beforeGraph.end(), byPriority);
@@ -328,20 +330,20 @@ bool EventDispatcher::canHear(EventListener* listener) {
 const EventListener::ListenerID& EventDispatcher::listenerIDForEvent(Event* event) {
     static const EventListener::ListenerID none;
     switch (event->getType()) {
-    case Event::Type::KEYBOARD:
-        return EventListenerKeyboard::LISTENER_ID;
-    case Event::Type::ACCELERATION:
-        return EventListenerAcceleration::LISTENER_ID;
-    case Event::Type::MOUSE:
-        return EventListenerMouse::LISTENER_ID;
-    case Event::Type::FOCUS:
-        return EventListenerFocus::LISTENER_ID;
-    case Event::Type::CUSTOM:
-        return static_cast<EventCustom*>(event)->getEventName();
-    case Event::Type::GAME_CONTROLLER:
-        return kGameControllerListenerID;
-    case Event::Type::TOUCH:
-        break;
+        case Event::Type::KEYBOARD:
+            return EventListenerKeyboard::LISTENER_ID;
+        case Event::Type::ACCELERATION:
+            return EventListenerAcceleration::LISTENER_ID;
+        case Event::Type::MOUSE:
+            return EventListenerMouse::LISTENER_ID;
+        case Event::Type::FOCUS:
+            return EventListenerFocus::LISTENER_ID;
+        case Event::Type::CUSTOM:
+            return static_cast<EventCustom*>(event)->getEventName();
+        case Event::Type::GAME_CONTROLLER:
+            return kGameControllerListenerID;
+        case Event::Type::TOUCH:
+            break;
     }
     return none;
 }
@@ -419,8 +421,8 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
                     if (listener->onTouchMoved)
                         listener->onTouchMoved(touch, event);
                 } else {
-                    auto& callback = code == EventTouch::EventCode::ENDED ? listener->onTouchEnded
-                                                                          : listener->onTouchCancelled;
+                    auto& callback =
+                        code == EventTouch::EventCode::ENDED ? listener->onTouchEnded : listener->onTouchCancelled;
                     if (callback)
                         callback(touch, event);
                     listener->_claimedTouches.eraseObject(touch);
@@ -444,18 +446,18 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
         event->setCurrentTarget(listener->_node);
         const std::function<void(const std::vector<Touch*>&, Event*)>* callback = nullptr;
         switch (code) {
-        case EventTouch::EventCode::BEGAN:
-            callback = &listener->onTouchesBegan;
-            break;
-        case EventTouch::EventCode::MOVED:
-            callback = &listener->onTouchesMoved;
-            break;
-        case EventTouch::EventCode::ENDED:
-            callback = &listener->onTouchesEnded;
-            break;
-        case EventTouch::EventCode::CANCELLED:
-            callback = &listener->onTouchesCancelled;
-            break;
+            case EventTouch::EventCode::BEGAN:
+                callback = &listener->onTouchesBegan;
+                break;
+            case EventTouch::EventCode::MOVED:
+                callback = &listener->onTouchesMoved;
+                break;
+            case EventTouch::EventCode::ENDED:
+                callback = &listener->onTouchesEnded;
+                break;
+            case EventTouch::EventCode::CANCELLED:
+                callback = &listener->onTouchesCancelled;
+                break;
         }
         if (callback && *callback)
             (*callback)(unswallowed, event);

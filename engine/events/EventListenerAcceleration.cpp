@@ -6,8 +6,8 @@ namespace engine {
 
 const EventListener::ListenerID EventListenerAcceleration::LISTENER_ID = "__acceleration";
 
-EventListenerAcceleration* EventListenerAcceleration::create(
-    const std::function<void(Acceleration*, Event*)>& callback) {
+EventListenerAcceleration*
+EventListenerAcceleration::create(const std::function<void(Acceleration*, Event*)>& callback) {
     auto* listener = new EventListenerAcceleration();
     if (!listener->init(callback)) {
         delete listener;

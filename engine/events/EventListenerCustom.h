@@ -11,8 +11,7 @@ namespace engine {
 // Hears the custom events of one name.
 class EventListenerCustom : public EventListener {
 public:
-    static EventListenerCustom* create(const std::string& eventName,
-                                       const std::function<void(EventCustom*)>& callback);
+    static EventListenerCustom* create(const std::string& eventName, const std::function<void(EventCustom*)>& callback);
 
     bool checkAvailable() override { return static_cast<bool>(_onCustomEvent); }
     EventListenerCustom* clone() override;

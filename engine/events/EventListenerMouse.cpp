@@ -18,24 +18,24 @@ bool EventListenerMouse::init() {
     return EventListener::init(Type::MOUSE, LISTENER_ID, [this](Event* event) {
         auto* mouseEvent = static_cast<EventMouse*>(event);
         switch (mouseEvent->getMouseEventType()) {
-        case EventMouse::MouseEventType::MOUSE_DOWN:
-            if (onMouseDown)
-                onMouseDown(mouseEvent);
-            break;
-        case EventMouse::MouseEventType::MOUSE_UP:
-            if (onMouseUp)
-                onMouseUp(mouseEvent);
-            break;
-        case EventMouse::MouseEventType::MOUSE_MOVE:
-            if (onMouseMove)
-                onMouseMove(mouseEvent);
-            break;
-        case EventMouse::MouseEventType::MOUSE_SCROLL:
-            if (onMouseScroll)
-                onMouseScroll(mouseEvent);
-            break;
-        case EventMouse::MouseEventType::MOUSE_NONE:
-            break;
+            case EventMouse::MouseEventType::MOUSE_DOWN:
+                if (onMouseDown)
+                    onMouseDown(mouseEvent);
+                break;
+            case EventMouse::MouseEventType::MOUSE_UP:
+                if (onMouseUp)
+                    onMouseUp(mouseEvent);
+                break;
+            case EventMouse::MouseEventType::MOUSE_MOVE:
+                if (onMouseMove)
+                    onMouseMove(mouseEvent);
+                break;
+            case EventMouse::MouseEventType::MOUSE_SCROLL:
+                if (onMouseScroll)
+                    onMouseScroll(mouseEvent);
+                break;
+            case EventMouse::MouseEventType::MOUSE_NONE:
+                break;
         }
     });
 }

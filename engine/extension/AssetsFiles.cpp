@@ -34,8 +34,7 @@ struct AssetsZipCloser {
 };
 
 // The reason an entry's declared sizes refuse the package, or "".
-std::string assetsEntrySizeProblem(const unz_file_info64& info, const AssetsLimits& limits)
-{
+std::string assetsEntrySizeProblem(const unz_file_info64& info, const AssetsLimits& limits) {
     const std::uint64_t size = info.uncompressed_size;
     if (size > limits.maxEntryBytes)
         return "unpacks to " + std::to_string(size) + " bytes, more than " + std::to_string(limits.maxEntryBytes);
@@ -46,8 +45,7 @@ std::string assetsEntrySizeProblem(const unz_file_info64& info, const AssetsLimi
     return std::string();
 }
 
-bool assetsUnzipEntry(unzFile zip, const fs::path& target, std::uint64_t maxBytes, std::string& error)
-{
+bool assetsUnzipEntry(unzFile zip, const fs::path& target, std::uint64_t maxBytes, std::string& error) {
     std::error_code ec;
     fs::create_directories(target.parent_path(), ec);
     if (ec) {
@@ -123,8 +121,7 @@ std::mutex g_stagingMutex;
 std::set<std::string> g_stagingInUse;
 
 // Whether the staging folder name (after its prefix) belongs to a live user; under g_stagingMutex.
-bool assetsStagingInUse(const std::string& path, const std::string& rest)
-{
+bool assetsStagingInUse(const std::string& path, const std::string& rest) {
     if (g_stagingInUse.count(path))
         return true;
     const auto dash = rest.find('-');
@@ -138,8 +135,7 @@ bool assetsStagingInUse(const std::string& path, const std::string& rest)
 
 } // namespace
 
-std::string makeStagingFolder(const std::string& parent, const std::string& prefix)
-{
+std::string makeStagingFolder(const std::string& parent, const std::string& prefix) {
     std::error_code ec;
     fs::create_directories(parent, ec);
     std::string pattern =
@@ -154,8 +150,7 @@ std::string makeStagingFolder(const std::string& parent, const std::string& pref
     return std::string(buffer.data());
 }
 
-void removeTree(const std::string& path)
-{
+void removeTree(const std::string& path) {
     if (path.empty())
         return;
     std::error_code ec;
@@ -164,8 +159,7 @@ void removeTree(const std::string& path)
     g_stagingInUse.erase(path);
 }
 
-int removeStaleStagingFolders(const std::string& storage, const std::string& committed)
-{
+int removeStaleStagingFolders(const std::string& storage, const std::string& committed) {
     const std::string committedName = fs::path(committed).filename().string();
     int removed = 0;
     std::error_code ec;
@@ -188,8 +182,7 @@ int removeStaleStagingFolders(const std::string& storage, const std::string& com
 }
 
 bool unzipInto(const std::string& zipPath, const std::string& folder, const std::atomic<bool>* cancel,
-               std::string& error)
-{
+               std::string& error) {
     unzFile zip = unzOpen64(zipPath.c_str());
     if (!zip) {
         error = "not a zip archive";
@@ -268,8 +261,7 @@ bool unzipInto(const std::string& zipPath, const std::string& folder, const std:
     return true;
 }
 
-std::string md5OfFile(const std::string& path)
-{
+std::string md5OfFile(const std::string& path) {
     std::FILE* in = std::fopen(path.c_str(), "rb");
     if (!in)
         return std::string();
@@ -296,8 +288,7 @@ std::string md5OfFile(const std::string& path)
     return text;
 }
 
-bool moveTreeInto(const std::string& from, const std::string& to, std::string& error)
-{
+bool moveTreeInto(const std::string& from, const std::string& to, std::string& error) {
     std::error_code ec;
     if (!fs::exists(from, ec))
         return true;
@@ -329,8 +320,7 @@ bool moveTreeInto(const std::string& from, const std::string& to, std::string& e
     return true;
 }
 
-bool readWholeFile(const std::string& path, std::string& contents)
-{
+bool readWholeFile(const std::string& path, std::string& contents) {
     std::string unread;
     return engine::readWholeFile(path, kWholeFileMaxBytes, contents, unread);
 }

@@ -21,15 +21,13 @@ namespace {
 
 // One install finishes at a time in the process: a manager starting on a
 // storage does not race the job that installs into it.
-std::mutex& installFinishMutex()
-{
+std::mutex& installFinishMutex() {
     static std::mutex mutex;
     return mutex;
 }
 
 // The names in the list of dropped files: relative paths, each ended by a NUL.
-std::string droppedListText(const std::vector<std::string>& dropped)
-{
+std::string droppedListText(const std::vector<std::string>& dropped) {
     std::string text;
     for (const std::string& path : dropped)
         text.append(path).push_back('\0');
@@ -38,8 +36,7 @@ std::string droppedListText(const std::vector<std::string>& dropped)
 
 // A staged file: written whole and synced, or false. The staging folder is
 // ours until the commit names it, so no temporary name is needed.
-bool writeStagedFile(const std::string& path, const std::string& contents)
-{
+bool writeStagedFile(const std::string& path, const std::string& contents) {
     std::FILE* out = std::fopen(path.c_str(), "wb");
     if (!out)
         return false;
@@ -52,8 +49,7 @@ bool writeStagedFile(const std::string& path, const std::string& contents)
 // Everything written to the file system of that folder reaches the disk: the
 // staged files before the commit names them, the moves before the record
 // forgets the commit.
-void syncFileSystemOf(const std::string& folder)
-{
+void syncFileSystemOf(const std::string& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
@@ -62,18 +58,20 @@ void syncFileSystemOf(const std::string& folder)
 }
 
 // The record no longer names that commit.
-void forgetCommit(const std::string& recordPath, const SavedStorage& committed)
-{
+void forgetCommit(const std::string& recordPath, const SavedStorage& committed) {
     std::string error;
-    changeSavedSearchPaths(recordPath, [&committed](std::vector<SavedStorage>& storages) {
-        for (SavedStorage& entry : storages)
-            if (entry.storage == committed.storage && entry.installStaging == committed.installStaging) {
-                entry.installStaging.clear();
-                entry.installManifest.clear();
-                return true;
-            }
-        return false;
-    }, error);
+    changeSavedSearchPaths(
+        recordPath,
+        [&committed](std::vector<SavedStorage>& storages) {
+            for (SavedStorage& entry : storages)
+                if (entry.storage == committed.storage && entry.installStaging == committed.installStaging) {
+                    entry.installStaging.clear();
+                    entry.installManifest.clear();
+                    return true;
+                }
+            return false;
+        },
+        error);
     if (!error.empty())
         log("assets install: %s", error.c_str());
 }
@@ -81,8 +79,7 @@ void forgetCommit(const std::string& recordPath, const SavedStorage& committed)
 // Moves the committed files in, removes the dropped ones, moves the manifest
 // in, then the record forgets the commit and the staging folder goes. Each
 // step may be done again after a kill: what already moved is not there.
-bool finishInstall(const std::string& recordPath, const SavedStorage& committed, std::string& error)
-{
+bool finishInstall(const std::string& recordPath, const SavedStorage& committed, std::string& error) {
     const std::string staging = committed.storage + committed.installStaging;
     const std::string prefix = kAssetsStagingPrefix;
     std::error_code ec;
@@ -129,8 +126,7 @@ bool finishInstall(const std::string& recordPath, const SavedStorage& committed,
 } // namespace
 
 bool installStagedUpdate(const StagedUpdate& update, const std::string& recordPath, std::vector<std::string>& folders,
-                         std::string& error)
-{
+                         std::string& error) {
     const std::string staging = update.storage + update.staging;
     if (!writeStagedFile(staging + "/manifest", update.manifestText) ||
         !writeStagedFile(staging + "/dropped", droppedListText(update.dropped))) {
@@ -148,14 +144,17 @@ bool installStagedUpdate(const StagedUpdate& update, const std::string& recordPa
         // No record can name it: its files move in at once, as they are.
         log("search paths of updates: storage folder %s is not absolute: not recorded", update.storage.c_str());
         record.clear();
-    } else if (!changeSavedSearchPaths(record, [&committed](std::vector<SavedStorage>& storages) {
-                   std::vector<SavedStorage> kept{committed};
-                   for (SavedStorage& other : storages)
-                       if (other.storage != committed.storage && kept.size() < kSavedStoragesLimit)
-                           kept.push_back(std::move(other));
-                   storages.swap(kept);
-                   return true;
-               }, error)) {
+    } else if (!changeSavedSearchPaths(
+                   record,
+                   [&committed](std::vector<SavedStorage>& storages) {
+                       std::vector<SavedStorage> kept{committed};
+                       for (SavedStorage& other : storages)
+                           if (other.storage != committed.storage && kept.size() < kSavedStoragesLimit)
+                               kept.push_back(std::move(other));
+                       storages.swap(kept);
+                       return true;
+                   },
+                   error)) {
         return false;
     }
     std::string unfinished;
@@ -164,8 +163,7 @@ bool installStagedUpdate(const StagedUpdate& update, const std::string& recordPa
     return true;
 }
 
-std::string finishCommittedInstalls(const std::string& recordPath, const std::string& storage)
-{
+std::string finishCommittedInstalls(const std::string& recordPath, const std::string& storage) {
     std::lock_guard<std::mutex> lock(installFinishMutex());
     std::string unfinished;
     for (const SavedStorage& entry : loadSavedSearchPaths(recordPath)) {
@@ -182,8 +180,7 @@ std::string finishCommittedInstalls(const std::string& recordPath, const std::st
     return unfinished;
 }
 
-std::string committedStagingFolder(const std::string& recordPath, const std::string& storage)
-{
+std::string committedStagingFolder(const std::string& recordPath, const std::string& storage) {
     for (const SavedStorage& entry : loadSavedSearchPaths(recordPath))
         if (entry.storage == storage && !entry.installStaging.empty())
             return entry.storage + entry.installStaging;

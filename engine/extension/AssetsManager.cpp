@@ -18,8 +18,7 @@ namespace {
 
 constexpr std::size_t kAssetsVersionFileLimit = 64 * 1024;
 
-std::string assetsTrimmedVersion(const std::string& text)
-{
+std::string assetsTrimmedVersion(const std::string& text) {
     std::size_t begin = 0, end = text.size();
     while (begin < end && std::isspace(static_cast<unsigned char>(text[begin])))
         ++begin;
@@ -37,9 +36,8 @@ struct AssetsPackageOutcome {
 
 // The worker's whole update; nothing here touches the manager.
 AssetsPackageOutcome assetsRunPackageUpdate(const AssetsWorker::Channel& channel, const std::string& packageUrl,
-                                const std::string& versionUrl, const std::string& storage, unsigned timeout,
-                                const std::string& installed, const std::function<void(int)>& progress)
-{
+                                            const std::string& versionUrl, const std::string& storage, unsigned timeout,
+                                            const std::string& installed, const std::function<void(int)>& progress) {
     AssetsPackageOutcome outcome;
     AssetsTransferOptions options;
     options.connectTimeout = timeout;
@@ -82,8 +80,8 @@ AssetsPackageOutcome assetsRunPackageUpdate(const AssetsWorker::Channel& channel
     fetched = fetchToFile(packageUrl, options, package);
     std::string error;
     if (!fetched.ok()) {
-        outcome.error = fetched.outcome == AssetsTransferResult::FILE_ERROR ? AssetsManager::CREATE_FILE
-                                                                             : AssetsManager::NETWORK;
+        outcome.error =
+            fetched.outcome == AssetsTransferResult::FILE_ERROR ? AssetsManager::CREATE_FILE : AssetsManager::NETWORK;
         outcome.message = "package " + packageUrl + ": " + fetched.message;
     } else if (!unzipInto(package, files, channel.cancelFlag(), error)) {
         outcome.error = AssetsManager::UNCOMPRESS;
@@ -102,20 +100,15 @@ AssetsPackageOutcome assetsRunPackageUpdate(const AssetsWorker::Channel& channel
 } // namespace
 
 AssetsManager::AssetsManager(const char* packageUrl, const char* versionFileUrl, const char* storagePath)
-    : _packageUrl(packageUrl ? packageUrl : ""), _versionFileUrl(versionFileUrl ? versionFileUrl : "")
-{
+    : _packageUrl(packageUrl ? packageUrl : ""), _versionFileUrl(versionFileUrl ? versionFileUrl : "") {
     setStoragePath(storagePath);
 }
 
-AssetsManager::~AssetsManager()
-{
-    _worker.stop();
-}
+AssetsManager::~AssetsManager() { _worker.stop(); }
 
 AssetsManager* AssetsManager::create(const char* packageUrl, const char* versionFileUrl, const char* storagePath,
                                      ErrorCallback errorCallback, ProgressCallback progressCallback,
-                                     SuccessCallback successCallback)
-{
+                                     SuccessCallback successCallback) {
     auto* manager = new AssetsManager(packageUrl, versionFileUrl, storagePath);
     manager->init();
     manager->_errorCallback = std::move(errorCallback);
@@ -125,8 +118,7 @@ AssetsManager* AssetsManager::create(const char* packageUrl, const char* version
     return manager;
 }
 
-void AssetsManager::setStoragePath(const char* path)
-{
+void AssetsManager::setStoragePath(const char* path) {
     _storagePath = path ? path : "";
     if (!_storagePath.empty() && _storagePath.back() != '/')
         _storagePath += '/';
@@ -135,8 +127,7 @@ void AssetsManager::setStoragePath(const char* path)
         removeStaleStagingFolders(_storagePath, committedStagingFolder(savedSearchPathsFile(), _storagePath));
 }
 
-bool AssetsManager::checkUpdate()
-{
+bool AssetsManager::checkUpdate() {
     if (_worker.busy())
         return false;
     AssetsTransferOptions options;
@@ -155,8 +146,7 @@ bool AssetsManager::checkUpdate()
     return true;
 }
 
-void AssetsManager::update()
-{
+void AssetsManager::update() {
     if (_worker.busy()) {
         log("AssetsManager: update ignored, one is running");
         return;
@@ -190,29 +180,25 @@ void AssetsManager::update()
         reportError(NETWORK);
 }
 
-void AssetsManager::deleteVersion()
-{
+void AssetsManager::deleteVersion() {
     if (!_storagePath.empty())
         std::remove((_storagePath + kVersionRecord).c_str());
 }
 
-std::string AssetsManager::getVersion()
-{
+std::string AssetsManager::getVersion() {
     std::string version;
     if (!_storagePath.empty() && !readWholeFile(_storagePath + kVersionRecord, version))
         version.clear();
     return version;
 }
 
-void AssetsManager::reportError(int code)
-{
+void AssetsManager::reportError(int code) {
     // Always a frame later, and only while this manager lives.
     _worker.later([this, code] { deliverError(code); });
 }
 
 // The delegate may release this manager: nothing of it is touched after the call.
-void AssetsManager::deliverError(int code)
-{
+void AssetsManager::deliverError(int code) {
     ErrorCallback callback = _errorCallback;
     if (_delegate)
         _delegate->onError(code);
@@ -220,8 +206,7 @@ void AssetsManager::deliverError(int code)
         callback(code);
 }
 
-void AssetsManager::reportProgress(int percent)
-{
+void AssetsManager::reportProgress(int percent) {
     ProgressCallback callback = _progressCallback;
     if (_delegate)
         _delegate->onProgress(percent);
@@ -229,8 +214,7 @@ void AssetsManager::reportProgress(int percent)
         callback(percent);
 }
 
-void AssetsManager::reportSuccess()
-{
+void AssetsManager::reportSuccess() {
     SuccessCallback callback = _successCallback;
     if (_delegate)
         _delegate->onSuccess();

@@ -135,9 +135,9 @@ public:
         ERROR_DECOMPRESS = 10,
     };
 
-    EventAssetsManagerEx(const std::string& eventName, AssetsManagerEx* manager, EventCode code,
-                         float percent = 0, float percentByFile = 0, const std::string& assetId = "",
-                         const std::string& message = "", int curleCode = 0, int curlmCode = 0);
+    EventAssetsManagerEx(const std::string& eventName, AssetsManagerEx* manager, EventCode code, float percent = 0,
+                         float percentByFile = 0, const std::string& assetId = "", const std::string& message = "",
+                         int curleCode = 0, int curlmCode = 0);
     EventAssetsManagerEx() : EventCustom("") {}
 
     EventCode getEventCode() const { return _code; }

@@ -53,8 +53,7 @@ struct ExJobInput {
 
 // The remote version file, then the remote manifest.
 void exCheckRemote(const ExJobInput& in, const AssetsWorker::Channel& channel, AssetsManagerEx::Outcome& out,
-                   const std::function<void(AssetsManagerEx::State)>& setState)
-{
+                   const std::function<void(AssetsManagerEx::State)>& setState) {
     AssetsTransferOptions options;
     options.cancel = channel.cancelFlag();
     out.checked = true;
@@ -97,8 +96,7 @@ void exCheckRemote(const ExJobInput& in, const AssetsWorker::Channel& channel, A
 }
 
 // The assets of remote whose digest differs from local's (or that local lacks).
-std::vector<ManifestAsset> exChangedAssets(const ManifestData& local, const ManifestData& remote)
-{
+std::vector<ManifestAsset> exChangedAssets(const ManifestData& local, const ManifestData& remote) {
     std::set<std::pair<std::string, std::string>> have;
     for (const ManifestAsset& asset : local.assets)
         have.emplace(asset.path, asset.md5);
@@ -120,8 +118,7 @@ struct ExEvent {
 
 // Fetches, checks and stages one asset under staging/files; "" or the reason it failed.
 bool exStageAsset(const ManifestAsset& asset, const std::string& url, const std::string& staging,
-                  AssetsTransferOptions& options, ExEvent& failure)
-{
+                  AssetsTransferOptions& options, ExEvent& failure) {
     namespace fs = std::filesystem;
     const std::string temporary = staging + "/download.part";
     const std::string files = staging + "/files";
@@ -170,8 +167,7 @@ bool exStageAsset(const ManifestAsset& asset, const std::string& url, const std:
 // the update does not bring (as an entry of a zipped asset). Entries of the
 // old zipped assets are not listed anywhere, so they stay.
 std::vector<std::string> exDroppedAssets(const ManifestData& old, const ManifestData& installed,
-                                         const std::string& stagedFiles)
-{
+                                         const std::string& stagedFiles) {
     namespace fs = std::filesystem;
     std::set<std::string> kept;
     for (const ManifestAsset& asset : installed.assets)
@@ -195,22 +191,18 @@ EventAssetsManagerEx::EventAssetsManagerEx(const std::string& eventName, AssetsM
                                            float percent, float percentByFile, const std::string& assetId,
                                            const std::string& message, int curleCode, int curlmCode)
     : EventCustom(eventName), _code(code), _manager(manager), _assetId(assetId), _message(message),
-      _curleCode(curleCode), _curlmCode(curlmCode), _percent(percent), _percentByFile(percentByFile)
-{
-}
+      _curleCode(curleCode), _curlmCode(curlmCode), _percent(percent), _percentByFile(percentByFile) {}
 
 // ---- the manifest-driven manager -------------------------------------------------------
 
-AssetsManagerEx* AssetsManagerEx::create(const std::string& manifestUrl, const std::string& storagePath)
-{
+AssetsManagerEx* AssetsManagerEx::create(const std::string& manifestUrl, const std::string& storagePath) {
     auto* manager = new AssetsManagerEx(manifestUrl, storagePath);
     manager->autorelease();
     return manager;
 }
 
 AssetsManagerEx::AssetsManagerEx(const std::string& manifestUrl, const std::string& storagePath)
-    : _manifestUrl(manifestUrl), _storagePath(storagePath)
-{
+    : _manifestUrl(manifestUrl), _storagePath(storagePath) {
     if (!_storagePath.empty() && _storagePath[0] != '/')
         _storagePath = FileUtils::getInstance()->getWritablePath() + _storagePath;
     if (!_storagePath.empty() && _storagePath.back() != '/')
@@ -226,8 +218,7 @@ AssetsManagerEx::AssetsManagerEx(const std::string& manifestUrl, const std::stri
     loadLocalManifest();
 }
 
-AssetsManagerEx::~AssetsManagerEx()
-{
+AssetsManagerEx::~AssetsManagerEx() {
     _worker.stop();
     // Verified assets that waited for a retry go with the manager.
     removeTree(_stagingFolder);
@@ -237,8 +228,7 @@ AssetsManagerEx::~AssetsManagerEx()
         _remoteManifest->release();
 }
 
-std::string AssetsManagerEx::getStoredManifestPath() const
-{
+std::string AssetsManagerEx::getStoredManifestPath() const {
     std::size_t slash = _manifestUrl.find_last_of('/');
     std::string name = slash == std::string::npos ? _manifestUrl : _manifestUrl.substr(slash + 1);
     if (name.empty() || name == "." || name == "..")
@@ -247,8 +237,7 @@ std::string AssetsManagerEx::getStoredManifestPath() const
 }
 
 // The stored copy, unless the given manifest is newer (a newer program brought it).
-void AssetsManagerEx::loadLocalManifest()
-{
+void AssetsManagerEx::loadLocalManifest() {
     ManifestData given, stored;
     std::string text, error;
     bool haveGiven = false, haveStored = false;
@@ -272,22 +261,19 @@ void AssetsManagerEx::loadLocalManifest()
     }
 }
 
-void AssetsManagerEx::setRemoteManifest(Manifest* manifest)
-{
+void AssetsManagerEx::setRemoteManifest(Manifest* manifest) {
     if (_remoteManifest)
         _remoteManifest->release();
     _remoteManifest = manifest;
 }
 
 void AssetsManagerEx::dispatch(EventAssetsManagerEx::EventCode code, const std::string& message, float percent,
-                               float percentByFile, const std::string& assetId, int curleCode)
-{
-    if (!message.empty() && (code == EventAssetsManagerEx::ERROR_NO_LOCAL_MANIFEST ||
-                             code == EventAssetsManagerEx::ERROR_DOWNLOAD_MANIFEST ||
-                             code == EventAssetsManagerEx::ERROR_PARSE_MANIFEST ||
-                             code == EventAssetsManagerEx::ERROR_UPDATING ||
-                             code == EventAssetsManagerEx::ERROR_DECOMPRESS ||
-                             code == EventAssetsManagerEx::UPDATE_FAILED))
+                               float percentByFile, const std::string& assetId, int curleCode) {
+    if (!message.empty() &&
+        (code == EventAssetsManagerEx::ERROR_NO_LOCAL_MANIFEST ||
+         code == EventAssetsManagerEx::ERROR_DOWNLOAD_MANIFEST || code == EventAssetsManagerEx::ERROR_PARSE_MANIFEST ||
+         code == EventAssetsManagerEx::ERROR_UPDATING || code == EventAssetsManagerEx::ERROR_DECOMPRESS ||
+         code == EventAssetsManagerEx::UPDATE_FAILED))
         log("AssetsManagerEx: %s", message.c_str());
     EventAssetsManagerEx event(_eventName, this, code, percent, percentByFile, assetId, message, curleCode);
     // A listener may release this manager: it stays whole until the dispatch is over.
@@ -297,18 +283,11 @@ void AssetsManagerEx::dispatch(EventAssetsManagerEx::EventCode code, const std::
     release();
 }
 
-void AssetsManagerEx::checkUpdate()
-{
-    start(false, false);
-}
+void AssetsManagerEx::checkUpdate() { start(false, false); }
 
-void AssetsManagerEx::update()
-{
-    start(true, false);
-}
+void AssetsManagerEx::update() { start(true, false); }
 
-void AssetsManagerEx::downloadFailedAssets()
-{
+void AssetsManagerEx::downloadFailedAssets() {
     if (_state != State::FAIL_TO_UPDATE || _failedAssetPaths.empty() || !_remoteManifest) {
         log("AssetsManagerEx: no failed assets to download again");
         return;
@@ -316,8 +295,7 @@ void AssetsManagerEx::downloadFailedAssets()
     start(true, true);
 }
 
-void AssetsManagerEx::start(bool update, bool onlyFailed)
-{
+void AssetsManagerEx::start(bool update, bool onlyFailed) {
     if (_worker.busy()) {
         log("AssetsManagerEx: ignored while an update runs");
         return;
@@ -358,8 +336,7 @@ void AssetsManagerEx::start(bool update, bool onlyFailed)
         Outcome& out = *outcome;
         auto post = [this, &channel](ExEvent event) {
             channel.post([this, event] {
-                dispatch(event.code, event.message, event.percent, event.percentByFile, event.assetId,
-                         event.curlCode);
+                dispatch(event.code, event.message, event.percent, event.percentByFile, event.assetId, event.curlCode);
             });
         };
         std::string staging = in.staging;
@@ -371,9 +348,8 @@ void AssetsManagerEx::start(bool update, bool onlyFailed)
             out.remote = in.remote;
             out.remoteText = in.remoteText;
         } else {
-            exCheckRemote(in, channel, out, [this, &channel](State state) {
-                channel.post([this, state] { _state = state; });
-            });
+            exCheckRemote(in, channel, out,
+                          [this, &channel](State state) { channel.post([this, state] { _state = state; }); });
             if (!in.update || out.checkCode != EventAssetsManagerEx::NEW_VERSION_FOUND)
                 return channel.cancelled() ? nullptr : std::function<void()>([this, outcome] { finish(*outcome); });
             // The update goes on: the scripts hear of the new version first.
@@ -467,8 +443,7 @@ void AssetsManagerEx::start(bool update, bool onlyFailed)
 }
 
 // Main thread, after the job's thread was joined.
-void AssetsManagerEx::finish(Outcome& out)
-{
+void AssetsManagerEx::finish(Outcome& out) {
     if (out.checked) {
         const bool found = out.checkCode == EventAssetsManagerEx::NEW_VERSION_FOUND;
         const bool upToDate = out.checkCode == EventAssetsManagerEx::ALREADY_UP_TO_DATE;
@@ -497,9 +472,9 @@ void AssetsManagerEx::finish(Outcome& out)
     dispatch(EventAssetsManagerEx::UPDATE_FINISHED, "", 100, 100);
 }
 
-EventListenerAssetsManagerEx* EventListenerAssetsManagerEx::create(
-    AssetsManagerEx* manager, const std::function<void(EventAssetsManagerEx*)>& callback)
-{
+EventListenerAssetsManagerEx*
+EventListenerAssetsManagerEx::create(AssetsManagerEx* manager,
+                                     const std::function<void(EventAssetsManagerEx*)>& callback) {
     auto* listener = new EventListenerAssetsManagerEx();
     listener->_manager = manager;
     listener->_callback = callback;
@@ -515,10 +490,7 @@ EventListenerAssetsManagerEx* EventListenerAssetsManagerEx::create(
     return listener;
 }
 
-EventListenerAssetsManagerEx* EventListenerAssetsManagerEx::clone()
-{
-    return create(_manager, _callback);
-}
+EventListenerAssetsManagerEx* EventListenerAssetsManagerEx::clone() { return create(_manager, _callback); }
 
 } // namespace extension
 } // namespace engine

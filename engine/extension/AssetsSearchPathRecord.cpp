@@ -14,15 +14,13 @@ namespace extension {
 namespace {
 
 // One name in the storage folder: no "/", not "." or "..".
-bool isNameInStorageFolder(const std::string& name)
-{
+bool isNameInStorageFolder(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
            name.find('\\') == std::string::npos;
 }
 
 // The optional commit of an update not yet moved in whole.
-bool readRecordedInstall(const rapidjson::Value& entry, SavedStorage& out, std::string& error)
-{
+bool readRecordedInstall(const rapidjson::Value& entry, SavedStorage& out, std::string& error) {
     auto install = entry.FindMember("install");
     if (install == entry.MemberEnd())
         return true;
@@ -48,8 +46,7 @@ bool readRecordedInstall(const rapidjson::Value& entry, SavedStorage& out, std::
     return true;
 }
 
-bool readRecordedStorage(const rapidjson::Value& entry, SavedStorage& out, std::string& error)
-{
+bool readRecordedStorage(const rapidjson::Value& entry, SavedStorage& out, std::string& error) {
     if (!entry.IsObject()) {
         error = "an entry is not an object";
         return false;
@@ -83,15 +80,13 @@ bool readRecordedStorage(const rapidjson::Value& entry, SavedStorage& out, std::
 
 } // namespace
 
-bool isRecordedStorageFolder(const std::string& path)
-{
+bool isRecordedStorageFolder(const std::string& path) {
     return path.size() > 1 && path[0] == '/' && path.back() == '/' && isContainedPath(path.substr(1));
 }
 
 bool isStorageSearchPath(const std::string& path) { return path.empty() || isContainedPath(path); }
 
-bool readSavedSearchPaths(const char* data, std::size_t size, std::vector<SavedStorage>& out, std::string& error)
-{
+bool readSavedSearchPaths(const char* data, std::size_t size, std::vector<SavedStorage>& out, std::string& error) {
     out.clear();
     rapidjson::Document document;
     if (!parseManifestObject(data, size, kSavedSearchPathsSizeLimit, document, error))
@@ -114,8 +109,7 @@ bool readSavedSearchPaths(const char* data, std::size_t size, std::vector<SavedS
     return true;
 }
 
-std::string savedSearchPathsText(const std::vector<SavedStorage>& storages)
-{
+std::string savedSearchPathsText(const std::vector<SavedStorage>& storages) {
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
     writer.StartObject();
@@ -134,7 +128,8 @@ std::string savedSearchPathsText(const std::vector<SavedStorage>& storages)
             writer.Key("install");
             writer.StartObject();
             writer.Key("staging");
-            writer.String(storage.installStaging.c_str(), static_cast<rapidjson::SizeType>(storage.installStaging.size()));
+            writer.String(storage.installStaging.c_str(),
+                          static_cast<rapidjson::SizeType>(storage.installStaging.size()));
             writer.Key("manifest");
             writer.String(storage.installManifest.c_str(),
                           static_cast<rapidjson::SizeType>(storage.installManifest.size()));

@@ -15,16 +15,16 @@ namespace extension {
 
 namespace {
 
-std::mutex& savedSearchPathsMutex()
-{
+std::mutex& savedSearchPathsMutex() {
     static std::mutex mutex;
     return mutex;
 }
 
-std::string searchFolderWithSlash(const std::string& path) { return path.empty() || path.back() == '/' ? path : path + "/"; }
+std::string searchFolderWithSlash(const std::string& path) {
+    return path.empty() || path.back() == '/' ? path : path + "/";
+}
 
-bool isSearchFolder(const std::string& path)
-{
+bool isSearchFolder(const std::string& path) {
     std::error_code ec;
     return std::filesystem::is_directory(path, ec);
 }
@@ -33,8 +33,7 @@ bool isSearchFolder(const std::string& path)
 
 std::string savedSearchPathsFile() { return FileUtils::getInstance()->getWritablePath() + kSavedSearchPathsFile; }
 
-std::vector<SavedStorage> loadSavedSearchPaths(const std::string& path)
-{
+std::vector<SavedStorage> loadSavedSearchPaths(const std::string& path) {
     std::vector<SavedStorage> storages;
     std::string text, error;
     std::error_code ec;
@@ -55,8 +54,7 @@ std::vector<SavedStorage> loadSavedSearchPaths(const std::string& path)
 }
 
 bool changeSavedSearchPaths(const std::string& recordPath,
-                            const std::function<bool(std::vector<SavedStorage>&)>& change, std::string& error)
-{
+                            const std::function<bool(std::vector<SavedStorage>&)>& change, std::string& error) {
     std::lock_guard<std::mutex> lock(savedSearchPathsMutex());
     std::vector<SavedStorage> storages = loadSavedSearchPaths(recordPath);
     if (!change(storages))
@@ -72,8 +70,7 @@ bool changeSavedSearchPaths(const std::string& recordPath,
 }
 
 std::vector<std::string> existingStorageFolders(const SavedStorage& storage, const std::string& alsoUnder,
-                                                std::vector<std::string>& used)
-{
+                                                std::vector<std::string>& used) {
     std::vector<std::string> folders;
     std::set<std::string> seen;
     std::size_t index = 0;
@@ -92,15 +89,13 @@ std::vector<std::string> existingStorageFolders(const SavedStorage& storage, con
     return folders;
 }
 
-void putSearchFoldersInFront(const std::vector<std::string>& folders)
-{
+void putSearchFoldersInFront(const std::vector<std::string>& folders) {
     FileUtils* files = FileUtils::getInstance();
     for (auto it = folders.rbegin(); it != folders.rend(); ++it)
         files->addSearchPath(*it, true);
 }
 
-void applySavedSearchPaths()
-{
+void applySavedSearchPaths() {
     const std::string record = savedSearchPathsFile();
     std::vector<SavedStorage> storages = loadSavedSearchPaths(record);
     for (const SavedStorage& storage : storages)

@@ -23,8 +23,7 @@ struct AssetsSink {
     const AssetsTransferOptions* options = nullptr;
 };
 
-std::size_t assetsWrite(char* data, std::size_t size, std::size_t count, void* userdata)
-{
+std::size_t assetsWrite(char* data, std::size_t size, std::size_t count, void* userdata) {
     auto* sink = static_cast<AssetsSink*>(userdata);
     const std::size_t length = size * count;
     if (sink->memory) {
@@ -49,8 +48,7 @@ std::size_t assetsWrite(char* data, std::size_t size, std::size_t count, void* u
     return length;
 }
 
-int assetsProgress(void* userdata, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t)
-{
+int assetsProgress(void* userdata, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t) {
     auto* sink = static_cast<AssetsSink*>(userdata);
     const AssetsTransferOptions& options = *sink->options;
     if (options.cancel && options.cancel->load(std::memory_order_acquire))
@@ -60,8 +58,7 @@ int assetsProgress(void* userdata, curl_off_t dltotal, curl_off_t dlnow, curl_of
     return 0;
 }
 
-AssetsTransferResult assetsPerform(const std::string& url, const AssetsTransferOptions& options, AssetsSink& sink)
-{
+AssetsTransferResult assetsPerform(const std::string& url, const AssetsTransferOptions& options, AssetsSink& sink) {
     AssetsTransferResult result;
     if (options.cancel && options.cancel->load(std::memory_order_acquire)) {
         result.outcome = AssetsTransferResult::CANCELLED;
@@ -121,8 +118,7 @@ AssetsTransferResult assetsPerform(const std::string& url, const AssetsTransferO
 } // namespace
 
 AssetsTransferResult fetchToMemory(const std::string& url, const AssetsTransferOptions& options, std::string& body,
-                                   std::size_t limit)
-{
+                                   std::size_t limit) {
     body.clear();
     AssetsSink sink;
     sink.memory = &body;
@@ -131,8 +127,7 @@ AssetsTransferResult fetchToMemory(const std::string& url, const AssetsTransferO
 }
 
 AssetsTransferResult fetchToFile(const std::string& url, const AssetsTransferOptions& options,
-                                 const std::string& path)
-{
+                                 const std::string& path) {
     AssetsSink sink;
     sink.file = std::fopen(path.c_str(), "wb");
     if (!sink.file) {

@@ -37,8 +37,7 @@ struct AssetsTransferOptions {
 AssetsTransferResult fetchToMemory(const std::string& url, const AssetsTransferOptions& options, std::string& body,
                                    std::size_t limit);
 // Into a new file at path (replaced when it exists); the file is removed on failure.
-AssetsTransferResult fetchToFile(const std::string& url, const AssetsTransferOptions& options,
-                                 const std::string& path);
+AssetsTransferResult fetchToFile(const std::string& url, const AssetsTransferOptions& options, const std::string& path);
 
 } // namespace extension
 } // namespace engine

@@ -9,8 +9,7 @@
 namespace engine {
 namespace extension {
 
-void AssetsWorker::Channel::post(std::function<void()> work) const
-{
+void AssetsWorker::Channel::post(std::function<void()> work) const {
     std::shared_ptr<Shared> shared = _shared;
     _scheduler->performFunctionInMainThread([shared, work = std::move(work)] {
         if (shared->live)
@@ -20,20 +19,15 @@ void AssetsWorker::Channel::post(std::function<void()> work) const
 
 AssetsWorker::AssetsWorker() : _shared(std::make_shared<Channel::Shared>()) {}
 
-AssetsWorker::~AssetsWorker()
-{
-    stop();
-}
+AssetsWorker::~AssetsWorker() { stop(); }
 
-void AssetsWorker::stop()
-{
+void AssetsWorker::stop() {
     _shared->live = false;
     _shared->cancelled.store(true, std::memory_order_release);
     joinFinished();
 }
 
-void AssetsWorker::joinFinished()
-{
+void AssetsWorker::joinFinished() {
     if (_thread.joinable())
         _thread.join();
     if (_scheduler) {
@@ -43,8 +37,7 @@ void AssetsWorker::joinFinished()
     _busy = false;
 }
 
-bool AssetsWorker::start(Job job)
-{
+bool AssetsWorker::start(Job job) {
     if (_busy)
         return false;
     Scheduler* scheduler = Director::getInstance()->getScheduler();
@@ -77,8 +70,7 @@ bool AssetsWorker::start(Job job)
     return true;
 }
 
-void AssetsWorker::later(std::function<void()> work)
-{
+void AssetsWorker::later(std::function<void()> work) {
     Scheduler* scheduler = Director::getInstance()->getScheduler();
     std::shared_ptr<Channel::Shared> shared = _shared;
     auto guarded = [shared, work = std::move(work)] {

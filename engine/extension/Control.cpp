@@ -10,8 +10,7 @@
 namespace engine {
 namespace extension {
 
-Control* Control::create()
-{
+Control* Control::create() {
     auto* control = new Control();
     if (!control->init()) {
         delete control;
@@ -21,20 +20,17 @@ Control* Control::create()
     return control;
 }
 
-Control::Control()
-{
+Control::Control() {
     // Made by new and never initialised: an empty, zero-size control.
     setContentSize(Size::ZERO);
 }
 
-Control::~Control()
-{
+Control::~Control() {
     if (_touchListener)
         _touchListener->release();
 }
 
-bool Control::init()
-{
+bool Control::init() {
     if (!Layer::init())
         return false;
     ignoreAnchorPointForPosition(false);
@@ -42,8 +38,7 @@ bool Control::init()
     return true;
 }
 
-Control::State Control::getState() const
-{
+Control::State Control::getState() const {
     if (!_enabled)
         return DISABLED;
     if (_highlighted)
@@ -53,52 +48,44 @@ Control::State Control::getState() const
     return NORMAL;
 }
 
-void Control::setEnabled(bool enabled)
-{
+void Control::setEnabled(bool enabled) {
     _enabled = enabled;
     needsLayout();
 }
 
-void Control::setSelected(bool selected)
-{
+void Control::setSelected(bool selected) {
     _selected = selected;
     needsLayout();
 }
 
-void Control::setHighlighted(bool highlighted)
-{
+void Control::setHighlighted(bool highlighted) {
     _highlighted = highlighted;
     needsLayout();
 }
 
-bool Control::hasVisibleParents() const
-{
+bool Control::hasVisibleParents() const {
     for (const Node* p = getParent(); p; p = p->getParent())
         if (!p->isVisible())
             return false;
     return true;
 }
 
-Vec2 Control::getTouchLocation(Touch* touch) const
-{
+Vec2 Control::getTouchLocation(Touch* touch) const {
     return touch ? convertToNodeSpace(touch->getLocation()) : Vec2::ZERO;
 }
 
-bool Control::isTouchInside(Touch* touch) const
-{
+bool Control::isTouchInside(Touch* touch) const {
     if (!touch)
         return false;
     const Vec2 location = getParent() ? getParent()->convertToNodeSpace(touch->getLocation()) : touch->getLocation();
     return getBoundingBox().containsPoint(location);
 }
 
-bool Control::acceptsTouch(Touch* touch) const
-{
+bool Control::acceptsTouch(Touch* touch) const {
     return _enabled && isVisible() && hasVisibleParents() && isTouchInside(touch);
 }
 
-void Control::sendActionsForControlEvents(int events)
-{
+void Control::sendActionsForControlEvents(int events) {
     // A handler may remove or release the control: it stays alive until all are told.
     retain();
     for (int bit = 0; bit < kEventBits; ++bit) {
@@ -117,21 +104,18 @@ void Control::sendActionsForControlEvents(int events)
     release();
 }
 
-void Control::addHandlerForControlEvents(Handler handler, int events, const void* owner)
-{
+void Control::addHandlerForControlEvents(Handler handler, int events, const void* owner) {
     if (handler && events)
         _targets.push_back({events, std::move(handler), owner});
 }
 
-void Control::removeHandlersOf(const void* owner)
-{
+void Control::removeHandlersOf(const void* owner) {
     _targets.erase(std::remove_if(_targets.begin(), _targets.end(),
                                   [owner](const Target& target) { return target.owner == owner; }),
                    _targets.end());
 }
 
-void Control::onEnter()
-{
+void Control::onEnter() {
     Layer::onEnter();
     EventDispatcher* dispatcher = getEventDispatcher();
     if (!dispatcher || _touchListener)
@@ -164,8 +148,7 @@ void Control::onEnter()
     dispatcher->addEventListenerWithSceneGraphPriority(_touchListener, this);
 }
 
-void Control::onExit()
-{
+void Control::onExit() {
     if (_touchListener) {
         if (EventDispatcher* dispatcher = getEventDispatcher())
             dispatcher->removeEventListener(_touchListener);

@@ -13,8 +13,7 @@ namespace extension {
 namespace {
 
 template <class T>
-T* finishButton(T* object, bool initialised)
-{
+T* finishButton(T* object, bool initialised) {
     if (!initialised) {
         delete object;
         return nullptr;
@@ -25,46 +24,38 @@ T* finishButton(T* object, bool initialised)
 
 } // namespace
 
-ControlButton* ControlButton::create()
-{
+ControlButton* ControlButton::create() {
     auto* button = new ControlButton();
     return finishButton(button, button->init());
 }
 
-ControlButton* ControlButton::create(ui::Scale9Sprite* backgroundSprite)
-{
+ControlButton* ControlButton::create(ui::Scale9Sprite* backgroundSprite) {
     auto* button = new ControlButton();
     return finishButton(button, button->initWithLabelAndBackgroundSprite(Label::create(), backgroundSprite));
 }
 
-ControlButton* ControlButton::create(Node* label, ui::Scale9Sprite* backgroundSprite)
-{
+ControlButton* ControlButton::create(Node* label, ui::Scale9Sprite* backgroundSprite) {
     auto* button = new ControlButton();
     return finishButton(button, button->initWithLabelAndBackgroundSprite(label, backgroundSprite));
 }
 
-ControlButton* ControlButton::create(const std::string& title, const std::string& fontName, float fontSize)
-{
+ControlButton* ControlButton::create(const std::string& title, const std::string& fontName, float fontSize) {
     auto* button = new ControlButton();
-    return finishButton(button, button->initWithLabelAndBackgroundSprite(
-                                    Label::createWithSystemFont(title, fontName, fontSize), ui::Scale9Sprite::create()));
+    return finishButton(button,
+                        button->initWithLabelAndBackgroundSprite(Label::createWithSystemFont(title, fontName, fontSize),
+                                                                 ui::Scale9Sprite::create()));
 }
 
-ControlButton::~ControlButton()
-{
+ControlButton::~ControlButton() {
     for (auto& entry : _titleLabels)
         entry.second->release();
     for (auto& entry : _backgrounds)
         entry.second->release();
 }
 
-bool ControlButton::init()
-{
-    return initWithLabelAndBackgroundSprite(Label::create(), ui::Scale9Sprite::create());
-}
+bool ControlButton::init() { return initWithLabelAndBackgroundSprite(Label::create(), ui::Scale9Sprite::create()); }
 
-bool ControlButton::initWithLabelAndBackgroundSprite(Node* label, ui::Scale9Sprite* backgroundSprite)
-{
+bool ControlButton::initWithLabelAndBackgroundSprite(Node* label, ui::Scale9Sprite* backgroundSprite) {
     if (!Control::init() || !label || !backgroundSprite)
         return false;
     setAnchorPoint(Vec2(0.5f, 0.5f));
@@ -78,16 +69,14 @@ bool ControlButton::initWithLabelAndBackgroundSprite(Node* label, ui::Scale9Spri
 }
 
 template <class T>
-T ControlButton::lookup(const std::map<int, T>& values, State state, const T& fallback)
-{
+T ControlButton::lookup(const std::map<int, T>& values, State state, const T& fallback) {
     auto it = values.find(state);
     if (it == values.end())
         it = values.find(NORMAL);
     return it == values.end() ? fallback : it->second;
 }
 
-void ControlButton::needsLayout()
-{
+void ControlButton::needsLayout() {
     if (_layingOut)
         return;
     _layingOut = true;
@@ -126,24 +115,16 @@ void ControlButton::needsLayout()
     _layingOut = false;
 }
 
-void ControlButton::setEnabled(bool enabled)
-{
-    Control::setEnabled(enabled);
-}
+void ControlButton::setEnabled(bool enabled) { Control::setEnabled(enabled); }
 
-void ControlButton::setSelected(bool selected)
-{
-    Control::setSelected(selected);
-}
+void ControlButton::setSelected(bool selected) { Control::setSelected(selected); }
 
-void ControlButton::setHighlighted(bool highlighted)
-{
+void ControlButton::setHighlighted(bool highlighted) {
     Control::setHighlighted(highlighted);
     zoom(highlighted && _pushed);
 }
 
-void ControlButton::zoom(bool pushed)
-{
+void ControlButton::zoom(bool pushed) {
     if (!_zoomOnTouchDown)
         return;
     stopActionByTag(kZoomActionTag);
@@ -152,60 +133,48 @@ void ControlButton::zoom(bool pushed)
     runAction(action);
 }
 
-void ControlButton::setAdjustBackgroundImage(bool adjust)
-{
+void ControlButton::setAdjustBackgroundImage(bool adjust) {
     _adjustBackgroundImage = adjust;
     needsLayout();
 }
 
-void ControlButton::setLabelAnchorPoint(const Vec2& anchor)
-{
+void ControlButton::setLabelAnchorPoint(const Vec2& anchor) {
     _labelAnchorPoint = anchor;
     needsLayout();
 }
 
-void ControlButton::setPreferredSize(const Size& size)
-{
+void ControlButton::setPreferredSize(const Size& size) {
     _preferredSize = size;
     needsLayout();
 }
 
-void ControlButton::setMargins(int marginH, int marginV)
-{
+void ControlButton::setMargins(int marginH, int marginV) {
     _marginH = marginH;
     _marginV = marginV;
     needsLayout();
 }
 
-std::string ControlButton::getTitleForState(State state) const
-{
+std::string ControlButton::getTitleForState(State state) const {
     return lookup<std::string>(_titles, state, std::string());
 }
 
-void ControlButton::setTitleForState(const std::string& title, State state)
-{
+void ControlButton::setTitleForState(const std::string& title, State state) {
     _titles[state] = title;
     needsLayout();
 }
 
-Color3B ControlButton::getTitleColorForState(State state) const
-{
+Color3B ControlButton::getTitleColorForState(State state) const {
     return lookup<Color3B>(_titleColors, state, Color3B::WHITE);
 }
 
-void ControlButton::setTitleColorForState(const Color3B& color, State state)
-{
+void ControlButton::setTitleColorForState(const Color3B& color, State state) {
     _titleColors[state] = color;
     needsLayout();
 }
 
-Node* ControlButton::getTitleLabelForState(State state) const
-{
-    return lookup<Node*>(_titleLabels, state, nullptr);
-}
+Node* ControlButton::getTitleLabelForState(State state) const { return lookup<Node*>(_titleLabels, state, nullptr); }
 
-void ControlButton::setTitleLabelForState(Node* label, State state)
-{
+void ControlButton::setTitleLabelForState(Node* label, State state) {
     auto it = _titleLabels.find(state);
     if (it != _titleLabels.end() && it->second == label)
         return;
@@ -229,57 +198,46 @@ void ControlButton::setTitleLabelForState(Node* label, State state)
     needsLayout();
 }
 
-void ControlButton::setTitleLabel(Node* label)
-{
-    setTitleLabelForState(label, getState());
-}
+void ControlButton::setTitleLabel(Node* label) { setTitleLabelForState(label, getState()); }
 
-std::string ControlButton::getTitleTTFForState(State state) const
-{
+std::string ControlButton::getTitleTTFForState(State state) const {
     auto* label = dynamic_cast<Label*>(getTitleLabelForState(state));
     return label ? label->getSystemFontName() : std::string();
 }
 
-void ControlButton::setTitleTTFForState(const std::string& fontName, State state)
-{
+void ControlButton::setTitleTTFForState(const std::string& fontName, State state) {
     const float size = getTitleTTFSizeForState(state);
     setTitleLabelForState(Label::createWithSystemFont(getTitleForState(state), fontName, size > 0 ? size : 12), state);
 }
 
-float ControlButton::getTitleTTFSizeForState(State state) const
-{
+float ControlButton::getTitleTTFSizeForState(State state) const {
     auto* label = dynamic_cast<Label*>(getTitleLabelForState(state));
     return label ? label->getSystemFontSize() : 0.0f;
 }
 
-void ControlButton::setTitleTTFSizeForState(float size, State state)
-{
+void ControlButton::setTitleTTFSizeForState(float size, State state) {
     if (auto* label = dynamic_cast<Label*>(getTitleLabelForState(state))) {
         label->setSystemFontSize(size);
         needsLayout();
     }
 }
 
-std::string ControlButton::getTitleBMFontForState(State state) const
-{
+std::string ControlButton::getTitleBMFontForState(State state) const {
     auto* label = dynamic_cast<Label*>(getTitleLabelForState(state));
     return label ? label->getBMFontFilePath() : std::string();
 }
 
-void ControlButton::setTitleBMFontForState(const std::string& fntFile, State state)
-{
+void ControlButton::setTitleBMFontForState(const std::string& fntFile, State state) {
     // A font that cannot be read leaves the state's label as it was.
     if (Label* label = Label::createWithBMFont(fntFile, getTitleForState(state)))
         setTitleLabelForState(label, state);
 }
 
-ui::Scale9Sprite* ControlButton::getBackgroundSpriteForState(State state) const
-{
+ui::Scale9Sprite* ControlButton::getBackgroundSpriteForState(State state) const {
     return lookup<ui::Scale9Sprite*>(_backgrounds, state, nullptr);
 }
 
-void ControlButton::setBackgroundSpriteForState(ui::Scale9Sprite* sprite, State state)
-{
+void ControlButton::setBackgroundSpriteForState(ui::Scale9Sprite* sprite, State state) {
     auto it = _backgrounds.find(state);
     if (it != _backgrounds.end() && it->second == sprite)
         return;
@@ -303,13 +261,9 @@ void ControlButton::setBackgroundSpriteForState(ui::Scale9Sprite* sprite, State 
     needsLayout();
 }
 
-void ControlButton::setBackgroundSprite(ui::Scale9Sprite* sprite)
-{
-    setBackgroundSpriteForState(sprite, getState());
-}
+void ControlButton::setBackgroundSprite(ui::Scale9Sprite* sprite) { setBackgroundSpriteForState(sprite, getState()); }
 
-void ControlButton::setBackgroundSpriteFrameForState(SpriteFrame* frame, State state)
-{
+void ControlButton::setBackgroundSpriteFrameForState(SpriteFrame* frame, State state) {
     if (!frame)
         return;
     // The frame's image in nine slices, at the frame's original size.
@@ -319,8 +273,7 @@ void ControlButton::setBackgroundSpriteFrameForState(SpriteFrame* frame, State s
     setBackgroundSpriteForState(sprite, state);
 }
 
-bool ControlButton::onTouchBegan(Touch* touch, Event*)
-{
+bool ControlButton::onTouchBegan(Touch* touch, Event*) {
     if (!acceptsTouch(touch))
         return false;
     _pushed = true;
@@ -329,8 +282,7 @@ bool ControlButton::onTouchBegan(Touch* touch, Event*)
     return true;
 }
 
-void ControlButton::onTouchMoved(Touch* touch, Event*)
-{
+void ControlButton::onTouchMoved(Touch* touch, Event*) {
     if (!_enabled || !_pushed || _selected) {
         if (_highlighted)
             setHighlighted(false);
@@ -350,15 +302,13 @@ void ControlButton::onTouchMoved(Touch* touch, Event*)
     }
 }
 
-void ControlButton::onTouchEnded(Touch* touch, Event*)
-{
+void ControlButton::onTouchEnded(Touch* touch, Event*) {
     _pushed = false;
     setHighlighted(false);
     sendActionsForControlEvents(isTouchInside(touch) ? EventType::TOUCH_UP_INSIDE : EventType::TOUCH_UP_OUTSIDE);
 }
 
-void ControlButton::onTouchCancelled(Touch*, Event*)
-{
+void ControlButton::onTouchCancelled(Touch*, Event*) {
     _pushed = false;
     setHighlighted(false);
     sendActionsForControlEvents(EventType::TOUCH_CANCEL);

@@ -89,10 +89,10 @@ private:
 
     std::map<int, std::string> _titles;
     std::map<int, Color3B> _titleColors;
-    std::map<int, Node*> _titleLabels;        // retained
+    std::map<int, Node*> _titleLabels;             // retained
     std::map<int, ui::Scale9Sprite*> _backgrounds; // retained
     std::map<int, std::string> _bmFonts;
-    Node* _titleLabel = nullptr;               // the shown one, one of _titleLabels
+    Node* _titleLabel = nullptr; // the shown one, one of _titleLabels
     ui::Scale9Sprite* _backgroundSprite = nullptr;
     Vec2 _labelAnchorPoint{0.5f, 0.5f};
     Size _preferredSize;

@@ -11,8 +11,7 @@ namespace extension {
 
 namespace {
 
-Sprite* pickerSprite(float width, float height)
-{
+Sprite* pickerSprite(float width, float height) {
     Sprite* sprite = Sprite::create();
     sprite->setContentSize(Size(width, height));
     return sprite;
@@ -20,8 +19,7 @@ Sprite* pickerSprite(float width, float height)
 
 // Keeps a retained part as a child of the given parent.
 template <class T>
-void swapPickerPart(T*& slot, T* part, Node* parent, int z)
-{
+void swapPickerPart(T*& slot, T* part, Node* parent, int z) {
     if (slot == part)
         return;
     if (part) {
@@ -36,33 +34,42 @@ void swapPickerPart(T*& slot, T* part, Node* parent, int z)
     slot = part;
 }
 
-uint8_t colourByte(double unit)
-{
+uint8_t colourByte(double unit) {
     return static_cast<uint8_t>(std::lround(std::max(0.0, std::min(1.0, unit)) * 255.0));
 }
 
 } // namespace
 
-Color3B colourFromHSV(const HSV& hsv)
-{
+Color3B colourFromHSV(const HSV& hsv) {
     const double h = std::fmod(std::fmod(hsv.h, 360.0) + 360.0, 360.0) / 60.0;
     const double c = hsv.v * hsv.s;
     const double x = c * (1 - std::fabs(std::fmod(h, 2.0) - 1));
     const double m = hsv.v - c;
     double r = 0, g = 0, b = 0;
     switch (static_cast<int>(h)) {
-    case 0: r = c, g = x; break;
-    case 1: r = x, g = c; break;
-    case 2: g = c, b = x; break;
-    case 3: g = x, b = c; break;
-    case 4: r = x, b = c; break;
-    default: r = c, b = x; break;
+        case 0:
+            r = c, g = x;
+            break;
+        case 1:
+            r = x, g = c;
+            break;
+        case 2:
+            g = c, b = x;
+            break;
+        case 3:
+            g = x, b = c;
+            break;
+        case 4:
+            r = x, b = c;
+            break;
+        default:
+            r = c, b = x;
+            break;
     }
     return Color3B(colourByte(r + m), colourByte(g + m), colourByte(b + m));
 }
 
-HSV hsvFromColour(const Color3B& colour)
-{
+HSV hsvFromColour(const Color3B& colour) {
     const double r = colour.r / 255.0, g = colour.g / 255.0, b = colour.b / 255.0;
     const double max = std::max({r, g, b}), min = std::min({r, g, b});
     const double delta = max - min;
@@ -84,8 +91,7 @@ HSV hsvFromColour(const Color3B& colour)
 
 // ---- hue ring --------------------------------------------------------------
 
-ControlHuePicker* ControlHuePicker::create(Node* target, const Vec2& position)
-{
+ControlHuePicker* ControlHuePicker::create(Node* target, const Vec2& position) {
     auto* picker = new ControlHuePicker();
     if (!picker->initWithTargetAndPos(target, position)) {
         delete picker;
@@ -95,15 +101,13 @@ ControlHuePicker* ControlHuePicker::create(Node* target, const Vec2& position)
     return picker;
 }
 
-ControlHuePicker::~ControlHuePicker()
-{
+ControlHuePicker::~ControlHuePicker() {
     for (Sprite* part : {_background, _slider})
         if (part)
             part->release();
 }
 
-bool ControlHuePicker::initWithTargetAndPos(Node* target, const Vec2& position)
-{
+bool ControlHuePicker::initWithTargetAndPos(Node* target, const Vec2& position) {
     if (!Control::init() || !target)
         return false;
     _startPos = position;
@@ -118,50 +122,42 @@ bool ControlHuePicker::initWithTargetAndPos(Node* target, const Vec2& position)
     return true;
 }
 
-void ControlHuePicker::setBackground(Sprite* sprite)
-{
+void ControlHuePicker::setBackground(Sprite* sprite) {
     Node* parent = _background ? _background->getParent() : nullptr;
     swapPickerPart(_background, sprite, parent, 0);
 }
 
-void ControlHuePicker::setSlider(Sprite* sprite)
-{
+void ControlHuePicker::setSlider(Sprite* sprite) {
     Node* parent = _slider ? _slider->getParent() : (_background ? _background->getParent() : nullptr);
     swapPickerPart(_slider, sprite, parent, 2);
     placeSlider();
 }
 
-void ControlHuePicker::setHue(float hue)
-{
-    setHuePercentage(hue / 360.0f);
-}
+void ControlHuePicker::setHue(float hue) { setHuePercentage(hue / 360.0f); }
 
-void ControlHuePicker::setHuePercentage(float percentage)
-{
+void ControlHuePicker::setHuePercentage(float percentage) {
     _huePercentage = std::max(0.0f, std::min(1.0f, percentage));
     _hue = _huePercentage * 360.0f;
     placeSlider();
 }
 
-void ControlHuePicker::placeSlider()
-{
+void ControlHuePicker::placeSlider() {
     if (!_slider)
         return;
     const double radians = _hue * M_PI / 180.0;
     const float radius = kSize * 0.4f;
-    _slider->setPosition(_startPos + Vec2(kSize / 2, kSize / 2) +
-                         Vec2(static_cast<float>(std::cos(radians)) * radius, static_cast<float>(std::sin(radians)) * radius));
+    _slider->setPosition(
+        _startPos + Vec2(kSize / 2, kSize / 2) +
+        Vec2(static_cast<float>(std::cos(radians)) * radius, static_cast<float>(std::sin(radians)) * radius));
 }
 
-void ControlHuePicker::setEnabled(bool enabled)
-{
+void ControlHuePicker::setEnabled(bool enabled) {
     Control::setEnabled(enabled);
     if (_slider)
         _slider->setOpacity(enabled ? 255 : 128);
 }
 
-bool ControlHuePicker::isTouchInside(Touch* touch) const
-{
+bool ControlHuePicker::isTouchInside(Touch* touch) const {
     if (!touch || !_background)
         return false;
     const Size size = getContentSize();
@@ -169,8 +165,7 @@ bool ControlHuePicker::isTouchInside(Touch* touch) const
     return getTouchLocation(touch).distance(centre) <= std::min(size.width, size.height) / 2;
 }
 
-void ControlHuePicker::hueFromTouch(Touch* touch)
-{
+void ControlHuePicker::hueFromTouch(Touch* touch) {
     const Size size = getContentSize();
     const Vec2 offset = getTouchLocation(touch) - Vec2(size.width / 2, size.height / 2);
     if (offset.x == 0 && offset.y == 0)
@@ -182,23 +177,18 @@ void ControlHuePicker::hueFromTouch(Touch* touch)
     sendActionsForControlEvents(EventType::VALUE_CHANGED);
 }
 
-bool ControlHuePicker::onTouchBegan(Touch* touch, Event*)
-{
+bool ControlHuePicker::onTouchBegan(Touch* touch, Event*) {
     if (!acceptsTouch(touch))
         return false;
     hueFromTouch(touch);
     return true;
 }
 
-void ControlHuePicker::onTouchMoved(Touch* touch, Event*)
-{
-    hueFromTouch(touch);
-}
+void ControlHuePicker::onTouchMoved(Touch* touch, Event*) { hueFromTouch(touch); }
 
 // ---- saturation and brightness square ----------------------------------------
 
-ControlSaturationBrightnessPicker* ControlSaturationBrightnessPicker::create(Node* target, const Vec2& position)
-{
+ControlSaturationBrightnessPicker* ControlSaturationBrightnessPicker::create(Node* target, const Vec2& position) {
     auto* picker = new ControlSaturationBrightnessPicker();
     if (!picker->initWithTargetAndPos(target, position)) {
         delete picker;
@@ -208,15 +198,13 @@ ControlSaturationBrightnessPicker* ControlSaturationBrightnessPicker::create(Nod
     return picker;
 }
 
-ControlSaturationBrightnessPicker::~ControlSaturationBrightnessPicker()
-{
+ControlSaturationBrightnessPicker::~ControlSaturationBrightnessPicker() {
     for (Sprite* part : {_background, _overlay, _shadow, _slider})
         if (part)
             part->release();
 }
 
-bool ControlSaturationBrightnessPicker::initWithTargetAndPos(Node* target, const Vec2& position)
-{
+bool ControlSaturationBrightnessPicker::initWithTargetAndPos(Node* target, const Vec2& position) {
     if (!Control::init() || !target)
         return false;
     _startPos = position;
@@ -235,8 +223,7 @@ bool ControlSaturationBrightnessPicker::initWithTargetAndPos(Node* target, const
     return true;
 }
 
-void ControlSaturationBrightnessPicker::updateWithHSV(const HSV& hsv)
-{
+void ControlSaturationBrightnessPicker::updateWithHSV(const HSV& hsv) {
     if (_background)
         _background->setColor(colourFromHSV(HSV{hsv.h, 1, 1}));
     _saturation = static_cast<float>(std::max(0.0, std::min(1.0, hsv.s)));
@@ -244,21 +231,18 @@ void ControlSaturationBrightnessPicker::updateWithHSV(const HSV& hsv)
     placeSlider();
 }
 
-void ControlSaturationBrightnessPicker::placeSlider()
-{
+void ControlSaturationBrightnessPicker::placeSlider() {
     if (_slider)
         _slider->setPosition(_startPos + Vec2(_saturation * kSize, _brightness * kSize));
 }
 
-void ControlSaturationBrightnessPicker::setEnabled(bool enabled)
-{
+void ControlSaturationBrightnessPicker::setEnabled(bool enabled) {
     Control::setEnabled(enabled);
     if (_slider)
         _slider->setOpacity(enabled ? 255 : 128);
 }
 
-void ControlSaturationBrightnessPicker::valuesFromTouch(Touch* touch)
-{
+void ControlSaturationBrightnessPicker::valuesFromTouch(Touch* touch) {
     const Vec2 at = getTouchLocation(touch);
     const Size size = getContentSize();
     _saturation = std::max(0.0f, std::min(1.0f, at.x / size.width));
@@ -267,23 +251,18 @@ void ControlSaturationBrightnessPicker::valuesFromTouch(Touch* touch)
     sendActionsForControlEvents(EventType::VALUE_CHANGED);
 }
 
-bool ControlSaturationBrightnessPicker::onTouchBegan(Touch* touch, Event*)
-{
+bool ControlSaturationBrightnessPicker::onTouchBegan(Touch* touch, Event*) {
     if (!_background || !acceptsTouch(touch))
         return false;
     valuesFromTouch(touch);
     return true;
 }
 
-void ControlSaturationBrightnessPicker::onTouchMoved(Touch* touch, Event*)
-{
-    valuesFromTouch(touch);
-}
+void ControlSaturationBrightnessPicker::onTouchMoved(Touch* touch, Event*) { valuesFromTouch(touch); }
 
 // ---- the colour picker ---------------------------------------------------------
 
-ControlColourPicker* ControlColourPicker::create()
-{
+ControlColourPicker* ControlColourPicker::create() {
     auto* picker = new ControlColourPicker();
     if (!picker->init()) {
         delete picker;
@@ -293,8 +272,7 @@ ControlColourPicker* ControlColourPicker::create()
     return picker;
 }
 
-ControlColourPicker::~ControlColourPicker()
-{
+ControlColourPicker::~ControlColourPicker() {
     if (_huePicker) {
         _huePicker->removeHandlersOf(this);
         _huePicker->release();
@@ -307,8 +285,7 @@ ControlColourPicker::~ControlColourPicker()
         _background->release();
 }
 
-bool ControlColourPicker::init()
-{
+bool ControlColourPicker::init() {
     if (!Control::init())
         return false;
     setAnchorPoint(Vec2(0.5f, 0.5f));
@@ -325,8 +302,7 @@ bool ControlColourPicker::init()
     return true;
 }
 
-void ControlColourPicker::listenTo(Control* picker, bool hue)
-{
+void ControlColourPicker::listenTo(Control* picker, bool hue) {
     if (!picker)
         return;
     picker->addHandlerForControlEvents(
@@ -339,8 +315,7 @@ void ControlColourPicker::listenTo(Control* picker, bool hue)
         static_cast<int>(EventType::VALUE_CHANGED), this);
 }
 
-void ControlColourPicker::setHuePicker(ControlHuePicker* picker)
-{
+void ControlColourPicker::setHuePicker(ControlHuePicker* picker) {
     if (picker == _huePicker)
         return;
     if (_huePicker)
@@ -349,8 +324,7 @@ void ControlColourPicker::setHuePicker(ControlHuePicker* picker)
     listenTo(_huePicker, true);
 }
 
-void ControlColourPicker::setcolourPicker(ControlSaturationBrightnessPicker* picker)
-{
+void ControlColourPicker::setcolourPicker(ControlSaturationBrightnessPicker* picker) {
     if (picker == _colourPicker)
         return;
     if (_colourPicker)
@@ -359,13 +333,11 @@ void ControlColourPicker::setcolourPicker(ControlSaturationBrightnessPicker* pic
     listenTo(_colourPicker, false);
 }
 
-void ControlColourPicker::setBackground(Sprite* sprite)
-{
+void ControlColourPicker::setBackground(Sprite* sprite) {
     swapPickerPart(_background, sprite, static_cast<Node*>(this), -1);
 }
 
-void ControlColourPicker::setColor(const Color3B& colour)
-{
+void ControlColourPicker::setColor(const Color3B& colour) {
     Control::setColor(colour);
     if (_settingColour)
         return;
@@ -376,8 +348,7 @@ void ControlColourPicker::setColor(const Color3B& colour)
         _colourPicker->updateWithHSV(_hsv);
 }
 
-void ControlColourPicker::setColourFromHSV()
-{
+void ControlColourPicker::setColourFromHSV() {
     _settingColour = true;
     Control::setColor(colourFromHSV(_hsv));
     _settingColour = false;
@@ -385,8 +356,7 @@ void ControlColourPicker::setColourFromHSV()
         _colourPicker->updateWithHSV(_hsv);
 }
 
-void ControlColourPicker::setEnabled(bool enabled)
-{
+void ControlColourPicker::setEnabled(bool enabled) {
     Control::setEnabled(enabled);
     if (_huePicker)
         _huePicker->setEnabled(enabled);
@@ -394,8 +364,7 @@ void ControlColourPicker::setEnabled(bool enabled)
         _colourPicker->setEnabled(enabled);
 }
 
-void ControlColourPicker::hueSliderValueChanged(Ref*, EventType)
-{
+void ControlColourPicker::hueSliderValueChanged(Ref*, EventType) {
     if (!_huePicker)
         return;
     _hsv.h = _huePicker->getHue();
@@ -403,8 +372,7 @@ void ControlColourPicker::hueSliderValueChanged(Ref*, EventType)
     sendActionsForControlEvents(EventType::VALUE_CHANGED);
 }
 
-void ControlColourPicker::colourSliderValueChanged(Ref*, EventType)
-{
+void ControlColourPicker::colourSliderValueChanged(Ref*, EventType) {
     if (!_colourPicker)
         return;
     _hsv.s = _colourPicker->getSaturation();

@@ -22,8 +22,7 @@ public:
     ControlPotentiometer() = default;
     ~ControlPotentiometer() override;
 
-    virtual bool initWithTrackSprite_ProgressTimer_ThumbSprite(Sprite* track, ProgressTimer* progress,
-                                                               Sprite* thumb);
+    virtual bool initWithTrackSprite_ProgressTimer_ThumbSprite(Sprite* track, ProgressTimer* progress, Sprite* thumb);
 
     float getValue() const { return _value; }
     void setValue(float value);
@@ -42,7 +41,7 @@ public:
     // The signed angle in degrees that turns the line b1->b2 onto the line
     // a1->a2, counter-clockwise positive.
     float angleInDegreesBetweenLineFromPoint_toPoint_toLineFromPoint_toPoint(const Vec2& a1, const Vec2& a2,
-                                                                          const Vec2& b1, const Vec2& b2) const;
+                                                                             const Vec2& b1, const Vec2& b2) const;
 
     void potentiometerBegan(const Vec2& location);
     void potentiometerMoved(const Vec2& location);

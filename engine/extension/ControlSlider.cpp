@@ -10,8 +10,7 @@ namespace extension {
 
 namespace {
 
-ControlSlider* finishSlider(ControlSlider* slider, bool initialised)
-{
+ControlSlider* finishSlider(ControlSlider* slider, bool initialised) {
     if (!initialised) {
         delete slider;
         return nullptr;
@@ -20,52 +19,42 @@ ControlSlider* finishSlider(ControlSlider* slider, bool initialised)
     return slider;
 }
 
-Sprite* sliderSpriteFrom(const char* file)
-{
-    return file ? Sprite::create(file) : nullptr;
-}
+Sprite* sliderSpriteFrom(const char* file) { return file ? Sprite::create(file) : nullptr; }
 
 } // namespace
 
-ControlSlider* ControlSlider::create(Sprite* background, Sprite* progress, Sprite* thumb)
-{
+ControlSlider* ControlSlider::create(Sprite* background, Sprite* progress, Sprite* thumb) {
     auto* slider = new ControlSlider();
     return finishSlider(slider, slider->initWithSprites(background, progress, thumb));
 }
 
-ControlSlider* ControlSlider::create(Sprite* background, Sprite* progress, Sprite* thumb, Sprite* selectedThumb)
-{
+ControlSlider* ControlSlider::create(Sprite* background, Sprite* progress, Sprite* thumb, Sprite* selectedThumb) {
     auto* slider = new ControlSlider();
     return finishSlider(slider, slider->initWithSprites(background, progress, thumb, selectedThumb));
 }
 
-ControlSlider* ControlSlider::create(const char* backgroundFile, const char* progressFile, const char* thumbFile)
-{
+ControlSlider* ControlSlider::create(const char* backgroundFile, const char* progressFile, const char* thumbFile) {
     return create(sliderSpriteFrom(backgroundFile), sliderSpriteFrom(progressFile), sliderSpriteFrom(thumbFile));
 }
 
 ControlSlider* ControlSlider::create(const char* backgroundFile, const char* progressFile, const char* thumbFile,
-                                     const char* selectedThumbFile)
-{
+                                     const char* selectedThumbFile) {
     return create(sliderSpriteFrom(backgroundFile), sliderSpriteFrom(progressFile), sliderSpriteFrom(thumbFile),
                   sliderSpriteFrom(selectedThumbFile));
 }
 
-ControlSlider::~ControlSlider()
-{
+ControlSlider::~ControlSlider() {
     for (Sprite* sprite : {_backgroundSprite, _progressSprite, _thumbSprite, _selectedThumbSprite})
         if (sprite)
             sprite->release();
 }
 
-bool ControlSlider::initWithSprites(Sprite* background, Sprite* progress, Sprite* thumb)
-{
+bool ControlSlider::initWithSprites(Sprite* background, Sprite* progress, Sprite* thumb) {
     // Without a selected look the thumb keeps its own while held.
     return initWithSprites(background, progress, thumb, nullptr);
 }
 
-bool ControlSlider::initWithSprites(Sprite* background, Sprite* progress, Sprite* thumb, Sprite* selectedThumb)
-{
+bool ControlSlider::initWithSprites(Sprite* background, Sprite* progress, Sprite* thumb, Sprite* selectedThumb) {
     if (!Control::init() || !background || !progress || !thumb)
         return false;
     setAnchorPoint(Vec2(0.5f, 0.5f));
@@ -81,8 +70,7 @@ bool ControlSlider::initWithSprites(Sprite* background, Sprite* progress, Sprite
     return true;
 }
 
-void ControlSlider::replacePart(Sprite*& slot, Sprite* sprite, int z)
-{
+void ControlSlider::replacePart(Sprite*& slot, Sprite* sprite, int z) {
     if (slot == sprite)
         return;
     if (sprite) {
@@ -98,8 +86,7 @@ void ControlSlider::replacePart(Sprite*& slot, Sprite* sprite, int z)
     needsLayout();
 }
 
-void ControlSlider::setValue(float value)
-{
+void ControlSlider::setValue(float value) {
     value = std::max(_minimumValue, std::min(_maximumValue, value));
     value = std::max(_minimumAllowedValue, std::min(_maximumAllowedValue, value));
     const bool changed = value != _value;
@@ -109,43 +96,37 @@ void ControlSlider::setValue(float value)
         sendActionsForControlEvents(EventType::VALUE_CHANGED);
 }
 
-void ControlSlider::setMinimumValue(float value)
-{
+void ControlSlider::setMinimumValue(float value) {
     _minimumValue = _minimumAllowedValue = value;
     if (_minimumValue >= _maximumValue)
         _maximumValue = _maximumAllowedValue = _minimumValue + 1.0f;
     setValue(_value);
 }
 
-void ControlSlider::setMaximumValue(float value)
-{
+void ControlSlider::setMaximumValue(float value) {
     _maximumValue = _maximumAllowedValue = value;
     if (_maximumValue <= _minimumValue)
         _minimumValue = _minimumAllowedValue = _maximumValue - 1.0f;
     setValue(_value);
 }
 
-void ControlSlider::setMinimumAllowedValue(float value)
-{
+void ControlSlider::setMinimumAllowedValue(float value) {
     _minimumAllowedValue = value;
     setValue(_value);
 }
 
-void ControlSlider::setMaximumAllowedValue(float value)
-{
+void ControlSlider::setMaximumAllowedValue(float value) {
     _maximumAllowedValue = value;
     setValue(_value);
 }
 
-void ControlSlider::setEnabled(bool enabled)
-{
+void ControlSlider::setEnabled(bool enabled) {
     Control::setEnabled(enabled);
     if (_thumbSprite)
         _thumbSprite->setOpacity(enabled ? 255 : 128);
 }
 
-void ControlSlider::needsLayout()
-{
+void ControlSlider::needsLayout() {
     if (!_backgroundSprite)
         return;
     const Size size = _backgroundSprite->getContentSize();
@@ -171,15 +152,13 @@ void ControlSlider::needsLayout()
     }
 }
 
-Vec2 ControlSlider::locationFromTouch(Touch* touch) const
-{
+Vec2 ControlSlider::locationFromTouch(Touch* touch) const {
     Vec2 location = getTouchLocation(touch);
     location.x = std::max(0.0f, std::min(getContentSize().width, location.x));
     return location;
 }
 
-bool ControlSlider::isTouchInside(Touch* touch) const
-{
+bool ControlSlider::isTouchInside(Touch* touch) const {
     if (!touch || !_backgroundSprite)
         return false;
     // The thumb may stand out of the track: it widens the hit area.
@@ -193,15 +172,13 @@ bool ControlSlider::isTouchInside(Touch* touch) const
     return box.containsPoint(location);
 }
 
-float ControlSlider::valueForLocation(const Vec2& location) const
-{
+float ControlSlider::valueForLocation(const Vec2& location) const {
     const float width = getContentSize().width;
     const float percent = width > 0 ? location.x / width : 0.0f;
     return _minimumValue + percent * (_maximumValue - _minimumValue);
 }
 
-bool ControlSlider::onTouchBegan(Touch* touch, Event*)
-{
+bool ControlSlider::onTouchBegan(Touch* touch, Event*) {
     if (!acceptsTouch(touch))
         return false;
     setSelected(true);
@@ -210,19 +187,14 @@ bool ControlSlider::onTouchBegan(Touch* touch, Event*)
     return true;
 }
 
-void ControlSlider::onTouchMoved(Touch* touch, Event*)
-{
-    setValue(valueForLocation(locationFromTouch(touch)));
-}
+void ControlSlider::onTouchMoved(Touch* touch, Event*) { setValue(valueForLocation(locationFromTouch(touch))); }
 
-void ControlSlider::onTouchEnded(Touch* touch, Event*)
-{
+void ControlSlider::onTouchEnded(Touch* touch, Event*) {
     setSelected(false);
     sendActionsForControlEvents(isTouchInside(touch) ? EventType::TOUCH_UP_INSIDE : EventType::TOUCH_UP_OUTSIDE);
 }
 
-void ControlSlider::onTouchCancelled(Touch*, Event*)
-{
+void ControlSlider::onTouchCancelled(Touch*, Event*) {
     setSelected(false);
     sendActionsForControlEvents(EventType::TOUCH_CANCEL);
 }

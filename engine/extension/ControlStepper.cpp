@@ -13,8 +13,7 @@ const char* const kAutorepeatKey = "ControlStepper.autorepeat";
 const char* const kAutorepeatStartKey = "ControlStepper.autorepeatStart";
 } // namespace
 
-ControlStepper* ControlStepper::create(Sprite* minusSprite, Sprite* plusSprite)
-{
+ControlStepper* ControlStepper::create(Sprite* minusSprite, Sprite* plusSprite) {
     auto* stepper = new ControlStepper();
     if (!stepper->initWithMinusSpriteAndPlusSprite(minusSprite, plusSprite)) {
         delete stepper;
@@ -24,15 +23,13 @@ ControlStepper* ControlStepper::create(Sprite* minusSprite, Sprite* plusSprite)
     return stepper;
 }
 
-ControlStepper::~ControlStepper()
-{
+ControlStepper::~ControlStepper() {
     for (Node* part : std::initializer_list<Node*>{_minusSprite, _plusSprite, _minusLabel, _plusLabel})
         if (part)
             part->release();
 }
 
-bool ControlStepper::initWithMinusSpriteAndPlusSprite(Sprite* minusSprite, Sprite* plusSprite)
-{
+bool ControlStepper::initWithMinusSpriteAndPlusSprite(Sprite* minusSprite, Sprite* plusSprite) {
     if (!Control::init() || !minusSprite || !plusSprite)
         return false;
     setAnchorPoint(Vec2(0.5f, 0.5f));
@@ -54,8 +51,7 @@ bool ControlStepper::initWithMinusSpriteAndPlusSprite(Sprite* minusSprite, Sprit
     return true;
 }
 
-void ControlStepper::swapChild(Node* old, Node* node)
-{
+void ControlStepper::swapChild(Node* old, Node* node) {
     if (old == node)
         return;
     if (node) {
@@ -69,8 +65,7 @@ void ControlStepper::swapChild(Node* old, Node* node)
     }
 }
 
-void ControlStepper::needsLayout()
-{
+void ControlStepper::needsLayout() {
     if (!_minusSprite || !_plusSprite)
         return;
     const Size minus = _minusSprite->getContentSize();
@@ -91,13 +86,9 @@ void ControlStepper::needsLayout()
     _plusSprite->setColor(!plusLive || _touchedPart == Part::PLUS ? pressed : Color3B::WHITE);
 }
 
-void ControlStepper::setValue(double value)
-{
-    setValueWithSendingEvent(value, true);
-}
+void ControlStepper::setValue(double value) { setValueWithSendingEvent(value, true); }
 
-void ControlStepper::setValueWithSendingEvent(double value, bool send)
-{
+void ControlStepper::setValueWithSendingEvent(double value, bool send) {
     if (value < _minimumValue)
         value = _wraps ? _maximumValue : _minimumValue;
     else if (value > _maximumValue)
@@ -109,8 +100,7 @@ void ControlStepper::setValueWithSendingEvent(double value, bool send)
         sendActionsForControlEvents(EventType::VALUE_CHANGED);
 }
 
-void ControlStepper::setMinimumValue(double value)
-{
+void ControlStepper::setMinimumValue(double value) {
     // Limits that cross are refused: the stepper keeps a usable range.
     if (value >= _maximumValue)
         return;
@@ -118,30 +108,26 @@ void ControlStepper::setMinimumValue(double value)
     setValue(_value);
 }
 
-void ControlStepper::setMaximumValue(double value)
-{
+void ControlStepper::setMaximumValue(double value) {
     if (value <= _minimumValue)
         return;
     _maximumValue = value;
     setValue(_value);
 }
 
-void ControlStepper::setStepValue(double value)
-{
+void ControlStepper::setStepValue(double value) {
     if (value > 0)
         _stepValue = value;
 }
 
-void ControlStepper::step()
-{
+void ControlStepper::step() {
     if (_touchedPart == Part::MINUS)
         setValue(_value - _stepValue);
     else if (_touchedPart == Part::PLUS)
         setValue(_value + _stepValue);
 }
 
-void ControlStepper::startAutorepeat()
-{
+void ControlStepper::startAutorepeat() {
     if (_autorepeating)
         return;
     _autorepeating = true;
@@ -155,15 +141,13 @@ void ControlStepper::startAutorepeat()
         kAutorepeatDelay, kAutorepeatStartKey);
 }
 
-void ControlStepper::stopAutorepeat()
-{
+void ControlStepper::stopAutorepeat() {
     _autorepeating = false;
     unschedule(kAutorepeatStartKey);
     unschedule(kAutorepeatKey);
 }
 
-void ControlStepper::updateLayoutUsingTouchLocation(const Vec2& location)
-{
+void ControlStepper::updateLayoutUsingTouchLocation(const Vec2& location) {
     const float minusWidth = _minusSprite ? _minusSprite->getContentSize().width : 0.0f;
     if (location.x < minusWidth)
         _touchedPart = (_wraps || _value > _minimumValue) ? Part::MINUS : Part::NONE;
@@ -172,8 +156,7 @@ void ControlStepper::updateLayoutUsingTouchLocation(const Vec2& location)
     needsLayout();
 }
 
-bool ControlStepper::onTouchBegan(Touch* touch, Event*)
-{
+bool ControlStepper::onTouchBegan(Touch* touch, Event*) {
     if (!_minusSprite || !acceptsTouch(touch))
         return false;
     _touchInside = true;
@@ -185,8 +168,7 @@ bool ControlStepper::onTouchBegan(Touch* touch, Event*)
     return true;
 }
 
-void ControlStepper::onTouchMoved(Touch* touch, Event*)
-{
+void ControlStepper::onTouchMoved(Touch* touch, Event*) {
     if (isTouchInside(touch)) {
         const Part before = _touchedPart;
         updateLayoutUsingTouchLocation(getTouchLocation(touch));
@@ -205,8 +187,7 @@ void ControlStepper::onTouchMoved(Touch* touch, Event*)
     }
 }
 
-void ControlStepper::onTouchEnded(Touch* touch, Event*)
-{
+void ControlStepper::onTouchEnded(Touch* touch, Event*) {
     stopAutorepeat();
     _touchedPart = Part::NONE;
     _touchInside = false;
@@ -214,8 +195,7 @@ void ControlStepper::onTouchEnded(Touch* touch, Event*)
     sendActionsForControlEvents(isTouchInside(touch) ? EventType::TOUCH_UP_INSIDE : EventType::TOUCH_UP_OUTSIDE);
 }
 
-void ControlStepper::onTouchCancelled(Touch*, Event*)
-{
+void ControlStepper::onTouchCancelled(Touch*, Event*) {
     stopAutorepeat();
     _touchedPart = Part::NONE;
     _touchInside = false;

@@ -31,7 +31,10 @@ public:
     void setMinimumValue(double value);
     void setMaximumValue(double value);
     void setStepValue(double value);
-    void setWraps(bool wraps) { _wraps = wraps; needsLayout(); }
+    void setWraps(bool wraps) {
+        _wraps = wraps;
+        needsLayout();
+    }
     bool isContinuous() const { return _continuous; }
 
     Sprite* getMinusSprite() const { return _minusSprite; }
@@ -56,8 +59,7 @@ public:
 
 private:
     template <class T>
-    void replace(T*& slot, T* node)
-    {
+    void replace(T*& slot, T* node) {
         swapChild(slot, node);
         slot = node;
         needsLayout();

@@ -13,14 +13,12 @@ namespace {
 enum SwitchPart { MASK, ON, OFF, THUMB, ON_LABEL, OFF_LABEL };
 }
 
-ControlSwitch* ControlSwitch::create(Sprite* mask, Sprite* on, Sprite* off, Sprite* thumb)
-{
+ControlSwitch* ControlSwitch::create(Sprite* mask, Sprite* on, Sprite* off, Sprite* thumb) {
     return create(mask, on, off, thumb, nullptr, nullptr);
 }
 
 ControlSwitch* ControlSwitch::create(Sprite* mask, Sprite* on, Sprite* off, Sprite* thumb, Label* onLabel,
-                                     Label* offLabel)
-{
+                                     Label* offLabel) {
     auto* control = new ControlSwitch();
     if (!control->initWithMaskSprite(mask, on, off, thumb, onLabel, offLabel)) {
         delete control;
@@ -30,21 +28,18 @@ ControlSwitch* ControlSwitch::create(Sprite* mask, Sprite* on, Sprite* off, Spri
     return control;
 }
 
-ControlSwitch::~ControlSwitch()
-{
+ControlSwitch::~ControlSwitch() {
     for (Node* part : _parts)
         if (part)
             part->release();
 }
 
-bool ControlSwitch::initWithMaskSprite(Sprite* mask, Sprite* on, Sprite* off, Sprite* thumb)
-{
+bool ControlSwitch::initWithMaskSprite(Sprite* mask, Sprite* on, Sprite* off, Sprite* thumb) {
     return initWithMaskSprite(mask, on, off, thumb, nullptr, nullptr);
 }
 
 bool ControlSwitch::initWithMaskSprite(Sprite* mask, Sprite* on, Sprite* off, Sprite* thumb, Label* onLabel,
-                                       Label* offLabel)
-{
+                                       Label* offLabel) {
     if (!Control::init() || !mask || !on || !off || !thumb)
         return false;
     Node* parts[6] = {mask, on, off, thumb, onLabel, offLabel};
@@ -68,20 +63,17 @@ bool ControlSwitch::initWithMaskSprite(Sprite* mask, Sprite* on, Sprite* off, Sp
     return true;
 }
 
-float ControlSwitch::onX() const
-{
+float ControlSwitch::onX() const {
     const float thumbWidth = _parts[THUMB] ? _parts[THUMB]->getContentSize().width : 0.0f;
     return getContentSize().width - thumbWidth / 2;
 }
 
-float ControlSwitch::offX() const
-{
+float ControlSwitch::offX() const {
     const float thumbWidth = _parts[THUMB] ? _parts[THUMB]->getContentSize().width : 0.0f;
     return thumbWidth / 2;
 }
 
-void ControlSwitch::needsLayout()
-{
+void ControlSwitch::needsLayout() {
     if (!_parts[MASK])
         return;
     const Size size = getContentSize();
@@ -106,13 +98,9 @@ void ControlSwitch::needsLayout()
     }
 }
 
-void ControlSwitch::setOn(bool on)
-{
-    setOn(on, false);
-}
+void ControlSwitch::setOn(bool on) { setOn(on, false); }
 
-void ControlSwitch::setOn(bool on, bool)
-{
+void ControlSwitch::setOn(bool on, bool) {
     // The thumb is placed at once: a switch is small and the change is told now.
     const bool changed = on != _on;
     _on = on;
@@ -122,25 +110,19 @@ void ControlSwitch::setOn(bool on, bool)
         sendActionsForControlEvents(EventType::VALUE_CHANGED);
 }
 
-void ControlSwitch::settle(bool on)
-{
+void ControlSwitch::settle(bool on) {
     setSelected(false);
     setOn(on, true);
 }
 
-void ControlSwitch::setEnabled(bool enabled)
-{
+void ControlSwitch::setEnabled(bool enabled) {
     Control::setEnabled(enabled);
     setOpacity(enabled ? 255 : 128);
 }
 
-Vec2 ControlSwitch::locationFromTouch(Touch* touch) const
-{
-    return getTouchLocation(touch);
-}
+Vec2 ControlSwitch::locationFromTouch(Touch* touch) const { return getTouchLocation(touch); }
 
-bool ControlSwitch::onTouchBegan(Touch* touch, Event*)
-{
+bool ControlSwitch::onTouchBegan(Touch* touch, Event*) {
     if (!_parts[MASK] || !acceptsTouch(touch))
         return false;
     _moved = false;
@@ -150,8 +132,7 @@ bool ControlSwitch::onTouchBegan(Touch* touch, Event*)
     return true;
 }
 
-void ControlSwitch::onTouchMoved(Touch* touch, Event*)
-{
+void ControlSwitch::onTouchMoved(Touch* touch, Event*) {
     const float x = locationFromTouch(touch).x - _grabOffset;
     const float clamped = std::max(offX(), std::min(onX(), x));
     if (clamped != _thumbX)
@@ -160,16 +141,14 @@ void ControlSwitch::onTouchMoved(Touch* touch, Event*)
     needsLayout();
 }
 
-void ControlSwitch::onTouchEnded(Touch*, Event*)
-{
+void ControlSwitch::onTouchEnded(Touch*, Event*) {
     if (_moved)
         settle(_thumbX >= (onX() + offX()) / 2);
     else
         settle(!_on);
 }
 
-void ControlSwitch::onTouchCancelled(Touch*, Event*)
-{
+void ControlSwitch::onTouchCancelled(Touch*, Event*) {
     // A cancelled touch leaves the switch as it was before.
     setSelected(false);
     _thumbX = _on ? onX() : offX();

@@ -16,8 +16,7 @@ namespace extension {
 class ControlSwitch : public Control {
 public:
     static ControlSwitch* create(Sprite* mask, Sprite* on, Sprite* off, Sprite* thumb);
-    static ControlSwitch* create(Sprite* mask, Sprite* on, Sprite* off, Sprite* thumb, Label* onLabel,
-                                 Label* offLabel);
+    static ControlSwitch* create(Sprite* mask, Sprite* on, Sprite* off, Sprite* thumb, Label* onLabel, Label* offLabel);
     ControlSwitch() = default;
     ~ControlSwitch() override;
 

@@ -12,8 +12,7 @@ namespace extension {
 
 namespace {
 
-bool manifestTextField(const rapidjson::Value& object, const char* key, std::string& out, std::string& error)
-{
+bool manifestTextField(const rapidjson::Value& object, const char* key, std::string& out, std::string& error) {
     auto found = object.FindMember(key);
     if (found == object.MemberEnd())
         return true;
@@ -25,8 +24,7 @@ bool manifestTextField(const rapidjson::Value& object, const char* key, std::str
     return true;
 }
 
-bool manifestDigest(std::string& text)
-{
+bool manifestDigest(std::string& text) {
     if (text.size() != 32)
         return false;
     for (char& c : text) {
@@ -37,8 +35,7 @@ bool manifestDigest(std::string& text)
     return true;
 }
 
-bool manifestAssets(const rapidjson::Value& list, std::vector<ManifestAsset>& out, std::string& error)
-{
+bool manifestAssets(const rapidjson::Value& list, std::vector<ManifestAsset>& out, std::string& error) {
     if (!list.IsArray()) {
         error = "\"assets\" is not an array";
         return false;
@@ -94,8 +91,7 @@ bool manifestAssets(const rapidjson::Value& list, std::vector<ManifestAsset>& ou
 
 } // namespace
 
-bool readManifest(const char* data, std::size_t size, ManifestData& out, std::string& error)
-{
+bool readManifest(const char* data, std::size_t size, ManifestData& out, std::string& error) {
     out = ManifestData();
     rapidjson::Document document;
     if (!parseManifestObject(data, size, kManifestSizeLimit, document, error))
@@ -139,8 +135,7 @@ bool readManifest(const char* data, std::size_t size, ManifestData& out, std::st
 }
 
 bool parseManifestObject(const char* data, std::size_t size, std::size_t limit, rapidjson::Document& document,
-                         std::string& error)
-{
+                         std::string& error) {
     if (size > limit) {
         error = "larger than the size limit (" + std::to_string(limit) + " bytes)";
         return false;
@@ -157,8 +152,7 @@ bool parseManifestObject(const char* data, std::size_t size, std::size_t limit, 
     return true;
 }
 
-bool isContainedPath(const std::string& path)
-{
+bool isContainedPath(const std::string& path) {
     if (path.empty() || path[0] == '/' || path[0] == '\\' || path.find('\0') != std::string::npos)
         return false;
     std::size_t start = 0;
@@ -173,8 +167,7 @@ bool isContainedPath(const std::string& path)
     return true;
 }
 
-int compareVersions(const std::string& a, const std::string& b)
-{
+int compareVersions(const std::string& a, const std::string& b) {
     std::size_t i = 0, j = 0;
     while (i < a.size() || j < b.size()) {
         if (i >= a.size())

@@ -20,20 +20,17 @@ struct Particle3DFault : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-[[noreturn]] void particleFault(const std::string& where, const std::string& why)
-{
+[[noreturn]] void particleFault(const std::string& where, const std::string& why) {
     throw Particle3DFault(where + ": " + why);
 }
 
-std::string particleText(float value)
-{
+std::string particleText(float value) {
     char text[32];
     std::snprintf(text, sizeof(text), "%g", static_cast<double>(value));
     return text;
 }
 
-float particleNumber(const Particle3DJson& v, const std::string& where, float low, float high)
-{
+float particleNumber(const Particle3DJson& v, const std::string& where, float low, float high) {
     if (!v.IsNumber() || !std::isfinite(v.GetDouble()))
         particleFault(where, "expected a finite number");
     const double d = v.GetDouble();
@@ -43,8 +40,7 @@ float particleNumber(const Particle3DJson& v, const std::string& where, float lo
 }
 
 // A number, or [min, max] with min <= max.
-Particle3DRange particleRange(const Particle3DJson& v, const std::string& where, float low, float high)
-{
+Particle3DRange particleRange(const Particle3DJson& v, const std::string& where, float low, float high) {
     if (v.IsArray()) {
         if (v.Size() != 2)
             particleFault(where, "expected a number or [min, max]");
@@ -57,36 +53,32 @@ Particle3DRange particleRange(const Particle3DJson& v, const std::string& where,
     return Particle3DRange{n, n};
 }
 
-void particleFloats(const Particle3DJson& v, const std::string& where, float* out, unsigned count, float low, float high)
-{
+void particleFloats(const Particle3DJson& v, const std::string& where, float* out, unsigned count, float low,
+                    float high) {
     if (!v.IsArray() || v.Size() != count)
         particleFault(where, "expected an array of " + std::to_string(count) + " numbers");
     for (unsigned i = 0; i < count; ++i)
         out[i] = particleNumber(v[i], where, low, high);
 }
 
-Vec3 particleVec3(const Particle3DJson& v, const std::string& where)
-{
+Vec3 particleVec3(const Particle3DJson& v, const std::string& where) {
     float n[3];
     particleFloats(v, where, n, 3, -1e6f, 1e6f);
     return Vec3(n[0], n[1], n[2]);
 }
 
-Color4F particleColor(const Particle3DJson& v, const std::string& where)
-{
+Color4F particleColor(const Particle3DJson& v, const std::string& where) {
     float n[4];
     particleFloats(v, where, n, 4, 0.0f, 1.0f);
     return Color4F(n[0], n[1], n[2], n[3]);
 }
 
-const Particle3DJson* particleMember(const Particle3DJson& object, const char* key)
-{
+const Particle3DJson* particleMember(const Particle3DJson& object, const char* key) {
     auto it = object.FindMember(key);
     return it == object.MemberEnd() ? nullptr : &it->value;
 }
 
-void readParticle3DEmitter(const Particle3DJson& e, Particle3DEffect& effect)
-{
+void readParticle3DEmitter(const Particle3DJson& e, Particle3DEffect& effect) {
     if (!e.IsObject())
         particleFault("emitter", "expected an object");
     if (const Particle3DJson* v = particleMember(e, "rate"))
@@ -106,8 +98,7 @@ void readParticle3DEmitter(const Particle3DJson& e, Particle3DEffect& effect)
         effect.box = particleVec3(*v, "emitter.box");
 }
 
-void readParticle3DAffector(const Particle3DJson& a, const std::string& where, Particle3DEffect& effect)
-{
+void readParticle3DAffector(const Particle3DJson& a, const std::string& where, Particle3DEffect& effect) {
     if (!a.IsObject())
         particleFault(where, "expected an object");
     const Particle3DJson* type = particleMember(a, "type");
@@ -136,8 +127,7 @@ void readParticle3DAffector(const Particle3DJson& a, const std::string& where, P
     }
 }
 
-void readParticle3DRenderer(const Particle3DJson& r, Particle3DEffect& effect)
-{
+void readParticle3DRenderer(const Particle3DJson& r, Particle3DEffect& effect) {
     if (!r.IsObject())
         particleFault("renderer", "expected an object");
     if (const Particle3DJson* v = particleMember(r, "texture")) {
@@ -160,8 +150,7 @@ void readParticle3DRenderer(const Particle3DJson& r, Particle3DEffect& effect)
 
 } // namespace
 
-bool readParticle3DEffect(const char* text, std::size_t size, Particle3DEffect& effect, std::string& error)
-{
+bool readParticle3DEffect(const char* text, std::size_t size, Particle3DEffect& effect, std::string& error) {
     if (size > kParticle3DFileMaxBytes) {
         error = "larger than 1 MiB";
         return false;

@@ -19,19 +19,19 @@ struct Particle3DRange {
 
 struct Particle3DEffect {
     // Emitter.
-    float rate = 20;                 // particles per second
-    Particle3DRange life{1, 1};      // seconds
-    Vec3 direction{0, 1, 0};         // in the system's space
-    float spread = 0;                // degrees off the direction, at most
-    Particle3DRange speed{40, 40};   // units per second
-    Vec3 box;                        // half extents of the emitting box around the system
+    float rate = 20;               // particles per second
+    Particle3DRange life{1, 1};    // seconds
+    Vec3 direction{0, 1, 0};       // in the system's space
+    float spread = 0;              // degrees off the direction, at most
+    Particle3DRange speed{40, 40}; // units per second
+    Vec3 box;                      // half extents of the emitting box around the system
     // Affectors.
-    Vec3 force;                      // acceleration, units per second squared
-    Particle3DRange size{8, 8};      // side of the quad at birth and at death
-    Color4F colorFrom{1, 1, 1, 1};   // at birth
-    Color4F colorTo{1, 1, 1, 0};     // at death: the built-in emitter fades out
+    Vec3 force;                    // acceleration, units per second squared
+    Particle3DRange size{8, 8};    // side of the quad at birth and at death
+    Color4F colorFrom{1, 1, 1, 1}; // at birth
+    Color4F colorTo{1, 1, 1, 0};   // at death: the built-in emitter fades out
     // Renderer.
-    std::string texture;             // path as written in the file; empty: a round dot
+    std::string texture; // path as written in the file; empty: a round dot
     BlendFunc blend = BlendFunc::ALPHA_NON_PREMULTIPLIED;
     unsigned quota = 500;
 };

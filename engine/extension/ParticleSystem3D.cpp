@@ -14,8 +14,7 @@
 
 namespace engine {
 
-Particle3D* ParticlePool::create()
-{
+Particle3D* ParticlePool::create() {
     Particle3D* particle;
     if (_free.empty()) {
         particle = new Particle3D();
@@ -28,30 +27,26 @@ Particle3D* ParticlePool::create()
     return particle;
 }
 
-void ParticlePool::removeDead()
-{
-    auto alive = std::stable_partition(_active.begin(), _active.end(),
-                                       [](const Particle3D* p) { return p->timeToLive > 0; });
+void ParticlePool::removeDead() {
+    auto alive =
+        std::stable_partition(_active.begin(), _active.end(), [](const Particle3D* p) { return p->timeToLive > 0; });
     _free.insert(_free.end(), alive, _active.end());
     _active.erase(alive, _active.end());
 }
 
-void ParticlePool::removeAll()
-{
+void ParticlePool::removeAll() {
     _free.insert(_free.end(), _active.begin(), _active.end());
     _active.clear();
 }
 
-ParticlePool::~ParticlePool()
-{
+ParticlePool::~ParticlePool() {
     for (Particle3D* p : _active)
         delete p;
     for (Particle3D* p : _free)
         delete p;
 }
 
-ParticleSystem3D* ParticleSystem3D::create()
-{
+ParticleSystem3D* ParticleSystem3D::create() {
     auto* system = new ParticleSystem3D();
     system->init();
     system->autorelease();
@@ -60,8 +55,7 @@ ParticleSystem3D* ParticleSystem3D::create()
 
 ParticleSystem3D::ParticleSystem3D() = default;
 
-ParticleSystem3D::~ParticleSystem3D()
-{
+ParticleSystem3D::~ParticleSystem3D() {
     removeAllAffector();
     if (_texture)
         _texture->release();
@@ -71,8 +65,7 @@ ParticleSystem3D::~ParticleSystem3D()
         _render->release();
 }
 
-void ParticleSystem3D::startParticleSystem()
-{
+void ParticleSystem3D::startParticleSystem() {
     if (_state == State::RUNNING)
         return;
     _state = State::RUNNING;
@@ -80,49 +73,37 @@ void ParticleSystem3D::startParticleSystem()
     scheduleUpdate();
 }
 
-void ParticleSystem3D::stopParticleSystem()
-{
+void ParticleSystem3D::stopParticleSystem() {
     // The living particles age out; update unschedules once none is left.
     _state = State::STOP;
 }
 
-void ParticleSystem3D::pauseParticleSystem()
-{
+void ParticleSystem3D::pauseParticleSystem() {
     if (_state == State::RUNNING)
         _state = State::PAUSE;
 }
 
-void ParticleSystem3D::resumeParticleSystem()
-{
+void ParticleSystem3D::resumeParticleSystem() {
     if (_state == State::PAUSE)
         _state = State::RUNNING;
 }
 
-int ParticleSystem3D::getAliveParticleCount() const
-{
+int ParticleSystem3D::getAliveParticleCount() const {
     return static_cast<int>(_particlePool.getActiveDataList().size());
 }
 
-void ParticleSystem3D::setEmitter(Particle3DEmitter* emitter)
-{
-    assignRetained(_emitter, emitter);
-}
+void ParticleSystem3D::setEmitter(Particle3DEmitter* emitter) { assignRetained(_emitter, emitter); }
 
-void ParticleSystem3D::setRender(Particle3DRender* render)
-{
-    assignRetained(_render, render);
-}
+void ParticleSystem3D::setRender(Particle3DRender* render) { assignRetained(_render, render); }
 
-void ParticleSystem3D::addAffector(Particle3DAffector* affector)
-{
+void ParticleSystem3D::addAffector(Particle3DAffector* affector) {
     if (affector && std::find(_affectors.begin(), _affectors.end(), affector) == _affectors.end()) {
         affector->retain();
         _affectors.push_back(affector);
     }
 }
 
-void ParticleSystem3D::removeAffector(int index)
-{
+void ParticleSystem3D::removeAffector(int index) {
     // An index out of range removes nothing.
     if (index < 0 || index >= static_cast<int>(_affectors.size()))
         return;
@@ -130,46 +111,40 @@ void ParticleSystem3D::removeAffector(int index)
     _affectors.erase(_affectors.begin() + index);
 }
 
-void ParticleSystem3D::removeAllAffector()
-{
+void ParticleSystem3D::removeAllAffector() {
     for (auto* affector : _affectors)
         affector->release();
     _affectors.clear();
 }
 
-void ParticleSystem3D::setEffect(const Particle3DEffect& effect, const std::string& folder)
-{
+void ParticleSystem3D::setEffect(const Particle3DEffect& effect, const std::string& folder) {
     _effect = effect;
     _blendFunc = effect.blend;
     _particleQuota = effect.quota;
     if (!effect.texture.empty()) {
         const bool absolute = effect.texture[0] == '/';
-        setTexture(Director::getInstance()->getTextureCache()->addImage(absolute ? effect.texture
-                                                                                   : folder + effect.texture));
+        setTexture(
+            Director::getInstance()->getTextureCache()->addImage(absolute ? effect.texture : folder + effect.texture));
     }
 }
 
-void ParticleSystem3D::setTexture(Texture2D* texture)
-{
-    assignRetained(_texture, texture);
-}
+void ParticleSystem3D::setTexture(Texture2D* texture) { assignRetained(_texture, texture); }
 
-void ParticleSystem3D::ageAndMove(Particle3D& particle, float delta) const
-{
+void ParticleSystem3D::ageAndMove(Particle3D& particle, float delta) const {
     particle.timeToLive -= delta;
     // Constant acceleration: exact for any step length.
     particle.position += particle.velocity * delta + _effect.force * (0.5f * delta * delta);
     particle.velocity += _effect.force * delta;
-    const float age = particle.life > 0 ? std::min(1.0f, std::max(0.0f, 1.0f - particle.timeToLive / particle.life)) : 1;
+    const float age =
+        particle.life > 0 ? std::min(1.0f, std::max(0.0f, 1.0f - particle.timeToLive / particle.life)) : 1;
     particle.size = _effect.size.min + (_effect.size.max - _effect.size.min) * age;
     const Color4F& a = _effect.colorFrom;
     const Color4F& b = _effect.colorTo;
-    particle.color = Color4F(a.r + (b.r - a.r) * age, a.g + (b.g - a.g) * age, a.b + (b.b - a.b) * age,
-                             a.a + (b.a - a.a) * age);
+    particle.color =
+        Color4F(a.r + (b.r - a.r) * age, a.g + (b.g - a.g) * age, a.b + (b.b - a.b) * age, a.a + (b.a - a.a) * age);
 }
 
-void ParticleSystem3D::emitOne()
-{
+void ParticleSystem3D::emitOne() {
     auto uniform = [this](float low, float high) {
         return low >= high ? low : std::uniform_real_distribution<float>(low, high)(_random);
     };
@@ -204,8 +179,7 @@ void ParticleSystem3D::emitOne()
     particle->color = _effect.colorFrom;
 }
 
-void ParticleSystem3D::step(float delta)
-{
+void ParticleSystem3D::step(float delta) {
     if (delta <= 0)
         return;
     for (Particle3D* particle : _particlePool.getActiveDataList())
@@ -223,8 +197,7 @@ void ParticleSystem3D::step(float delta)
     }
 }
 
-void ParticleSystem3D::update(float delta)
-{
+void ParticleSystem3D::update(float delta) {
     if (_state == State::PAUSE)
         return;
     step(delta);
@@ -234,21 +207,16 @@ void ParticleSystem3D::update(float delta)
 
 // ---- the scripted-effect system ------------------------------------------------
 
-PUParticleSystem3D* PUParticleSystem3D::create()
-{
+PUParticleSystem3D* PUParticleSystem3D::create() {
     auto* system = new PUParticleSystem3D();
     system->init();
     system->autorelease();
     return system;
 }
 
-PUParticleSystem3D* PUParticleSystem3D::create(const std::string& filePath)
-{
-    return create(filePath, "");
-}
+PUParticleSystem3D* PUParticleSystem3D::create(const std::string& filePath) { return create(filePath, ""); }
 
-PUParticleSystem3D* PUParticleSystem3D::create(const std::string& filePath, const std::string& materialPath)
-{
+PUParticleSystem3D* PUParticleSystem3D::create(const std::string& filePath, const std::string& materialPath) {
     auto* files = FileUtils::getInstance();
     const std::string full = filePath.empty() ? std::string() : files->fullPathForFilename(filePath);
     if (full.empty() || !files->isFileExist(full)) {
@@ -276,15 +244,13 @@ PUParticleSystem3D* PUParticleSystem3D::create(const std::string& filePath, cons
 }
 
 template <class T>
-void PUParticleSystem3D::clearList(std::vector<T*>& list)
-{
+void PUParticleSystem3D::clearList(std::vector<T*>& list) {
     for (T* item : list)
         item->release();
     list.clear();
 }
 
-PUParticleSystem3D::~PUParticleSystem3D()
-{
+PUParticleSystem3D::~PUParticleSystem3D() {
     clearList(_behaviourTemplates);
     clearList(_emitters);
     clearList(_listeners);
@@ -292,34 +258,30 @@ PUParticleSystem3D::~PUParticleSystem3D()
 }
 
 template <class T>
-static void particleAddOnce(std::vector<T*>& list, T* item)
-{
+static void particleAddOnce(std::vector<T*>& list, T* item) {
     if (item && std::find(list.begin(), list.end(), item) == list.end()) {
         item->retain();
         list.push_back(item);
     }
 }
 
-void PUParticleSystem3D::startParticleSystem()
-{
+void PUParticleSystem3D::startParticleSystem() {
     if (_state != State::RUNNING)
         _timeElapsedSinceStart = 0;
     ParticleSystem3D::startParticleSystem();
 }
 
-void PUParticleSystem3D::stopParticleSystem()
-{
-    ParticleSystem3D::stopParticleSystem();
-}
+void PUParticleSystem3D::stopParticleSystem() { ParticleSystem3D::stopParticleSystem(); }
 
-void PUParticleSystem3D::update(float delta)
-{
+void PUParticleSystem3D::update(float delta) {
     if (_state == State::RUNNING)
         _timeElapsedSinceStart += delta;
     ParticleSystem3D::update(delta);
 }
 
-void PUParticleSystem3D::addBehaviourTemplate(PUBehaviour* behaviour) { particleAddOnce(_behaviourTemplates, behaviour); }
+void PUParticleSystem3D::addBehaviourTemplate(PUBehaviour* behaviour) {
+    particleAddOnce(_behaviourTemplates, behaviour);
+}
 void PUParticleSystem3D::removeAllBehaviourTemplate() { clearList(_behaviourTemplates); }
 void PUParticleSystem3D::addEmitter(PUEmitter* emitter) { particleAddOnce(_emitters, emitter); }
 void PUParticleSystem3D::removeAllEmitter() { clearList(_emitters); }
@@ -328,8 +290,7 @@ void PUParticleSystem3D::removeAllListener() { clearList(_listeners); }
 void PUParticleSystem3D::addObserver(PUObserver* observer) { particleAddOnce(_observers, observer); }
 void PUParticleSystem3D::removerAllObserver() { clearList(_observers); }
 
-void PUParticleSystem3D::removeListener(PUListener* listener)
-{
+void PUParticleSystem3D::removeListener(PUListener* listener) {
     auto it = std::find(_listeners.begin(), _listeners.end(), listener);
     if (it != _listeners.end()) {
         (*it)->release();
@@ -337,64 +298,52 @@ void PUParticleSystem3D::removeListener(PUListener* listener)
     }
 }
 
-void PUParticleSystem3D::forceEmission(PUEmitter* emitter, unsigned requested)
-{
+void PUParticleSystem3D::forceEmission(PUEmitter* emitter, unsigned requested) {
     // Only the system's own emitters may be forced; the quota still holds.
     if (!emitter || std::find(_emitters.begin(), _emitters.end(), emitter) == _emitters.end())
         return;
-    for (unsigned i = 0; i < requested && _particlePool.getActiveDataList().size() < std::min<size_t>(_particleQuota, kMaxAlive); ++i)
+    for (unsigned i = 0;
+         i < requested && _particlePool.getActiveDataList().size() < std::min<size_t>(_particleQuota, kMaxAlive); ++i)
         emitOne();
 }
 
-void PUParticleSystem3D::forceUpdate(float delta)
-{
+void PUParticleSystem3D::forceUpdate(float delta) {
     if (_state == State::RUNNING)
         _timeElapsedSinceStart += delta;
     step(delta);
 }
 
-void PUParticleSystem3D::clearAllParticles()
-{
-    _particlePool.removeAll();
-}
+void PUParticleSystem3D::clearAllParticles() { _particlePool.removeAll(); }
 
 void PUParticleSystem3D::makeParticleLocal(PUParticle3D*) {}
 
-Vec3 PUParticleSystem3D::getDerivedPosition()
-{
+Vec3 PUParticleSystem3D::getDerivedPosition() {
     Vec3 position;
     getNodeToWorldTransform().getTranslation(&position);
     return position;
 }
 
-Vec3 PUParticleSystem3D::getDerivedScale()
-{
+Vec3 PUParticleSystem3D::getDerivedScale() {
     Vec3 scale;
     getNodeToWorldTransform().getScale(&scale);
     return scale;
 }
 
-void PUParticleSystem3D::calulateRotationOffset()
-{
+void PUParticleSystem3D::calulateRotationOffset() {
     Quaternion rotation;
     getNodeToWorldTransform().getRotation(&rotation);
     Mat4::createRotation(rotation, &_rotationOffset);
 }
 
-void PUParticleSystem3D::rotationOffset(Vec3& pos)
-{
-    _rotationOffset.transformVector(&pos);
-}
+void PUParticleSystem3D::rotationOffset(Vec3& pos) { _rotationOffset.transformVector(&pos); }
 
-PUParticleSystem3D* PUParticleSystem3D::clone()
-{
+PUParticleSystem3D* PUParticleSystem3D::clone() {
     PUParticleSystem3D* copy = PUParticleSystem3D::create();
     copyAttributesTo(copy);
     return copy;
 }
 
-void PUParticleSystem3D::copyAttributesTo(PUParticleSystem3D* system)
-{
+void PUParticleSystem3D::copyAttributesTo(PUParticleSystem3D* system) {
     if (!system || system == this)
         return;
     system->setName(getName());

@@ -22,8 +22,7 @@ namespace engine {
 namespace {
 
 // A round dot with a soft edge, made once into the texture cache.
-Texture2D* particle3DDotTexture()
-{
+Texture2D* particle3DDotTexture() {
     TextureCache* cache = Director::getInstance()->getTextureCache();
     const std::string key = "/varnokt/particle3d-dot";
     if (Texture2D* made = cache->getTextureForKey(key))
@@ -47,8 +46,7 @@ Texture2D* particle3DDotTexture()
 
 // The world transform of the camera drawing now (else the running scene's
 // default camera), whose axes the quads take.
-Mat4 particle3DCameraWorld()
-{
+Mat4 particle3DCameraWorld() {
     Camera* camera = Camera::getVisitingCamera();
     if (!camera)
         if (Scene* scene = Director::getInstance()->getRunningScene())
@@ -56,15 +54,13 @@ Mat4 particle3DCameraWorld()
     return camera ? camera->getNodeToWorldTransform() : Mat4();
 }
 
-uint8_t particle3DByte(float unit)
-{
+uint8_t particle3DByte(float unit) {
     return static_cast<uint8_t>(std::lround(std::max(0.0f, std::min(1.0f, unit)) * 255.0f));
 }
 
 } // namespace
 
-void ParticleSystem3D::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
-{
+void ParticleSystem3D::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     Node::draw(renderer, transform, flags);
     const auto& particles = _particlePool.getActiveDataList();
     if (!renderer || particles.empty())

@@ -27,8 +27,7 @@ const char* const kAnimatedScrollKey = "ScrollView::animatedScroll";
 
 } // namespace
 
-ScrollView* ScrollView::create()
-{
+ScrollView* ScrollView::create() {
     auto* view = new ScrollView();
     if (!view->init()) {
         delete view;
@@ -38,8 +37,7 @@ ScrollView* ScrollView::create()
     return view;
 }
 
-ScrollView* ScrollView::create(const Size& size, Node* container)
-{
+ScrollView* ScrollView::create(const Size& size, Node* container) {
     auto* view = new ScrollView();
     if (!view->initWithViewSize(size, container)) {
         delete view;
@@ -51,8 +49,7 @@ ScrollView* ScrollView::create(const Size& size, Node* container)
 
 ScrollView::ScrollView() = default;
 
-ScrollView::~ScrollView()
-{
+ScrollView::~ScrollView() {
     setTouchEnabled(false);
     if (_delegateKeepAlive)
         _delegateKeepAlive->release();
@@ -60,8 +57,7 @@ ScrollView::~ScrollView()
 
 bool ScrollView::init() { return initWithViewSize(Size(200, 200), nullptr); }
 
-bool ScrollView::initWithViewSize(const Size& size, Node* container)
-{
+bool ScrollView::initWithViewSize(const Size& size, Node* container) {
     if (!Layer::init())
         return false;
     if (!container) {
@@ -75,8 +71,7 @@ bool ScrollView::initWithViewSize(const Size& size, Node* container)
     return true;
 }
 
-void ScrollView::setContainer(Node* container)
-{
+void ScrollView::setContainer(Node* container) {
     if (!container || container == _container)
         return;
     removeAllChildrenWithCleanup(true);
@@ -87,14 +82,12 @@ void ScrollView::setContainer(Node* container)
     setViewSize(_viewSize);
 }
 
-void ScrollView::setViewSize(const Size& size)
-{
+void ScrollView::setViewSize(const Size& size) {
     _viewSize = size;
     Layer::setContentSize(size);
 }
 
-void ScrollView::addChild(Node* child, int localZOrder, int tag)
-{
+void ScrollView::addChild(Node* child, int localZOrder, int tag) {
     if (!child)
         return;
     if (_container && child != _container)
@@ -103,8 +96,7 @@ void ScrollView::addChild(Node* child, int localZOrder, int tag)
         Layer::addChild(child, localZOrder, tag);
 }
 
-void ScrollView::addChild(Node* child, int localZOrder, const std::string& name)
-{
+void ScrollView::addChild(Node* child, int localZOrder, const std::string& name) {
     if (!child)
         return;
     if (_container && child != _container)
@@ -113,8 +105,7 @@ void ScrollView::addChild(Node* child, int localZOrder, const std::string& name)
         Layer::addChild(child, localZOrder, name);
 }
 
-void ScrollView::setDelegate(ScrollViewDelegate* delegate, Ref* keepAlive)
-{
+void ScrollView::setDelegate(ScrollViewDelegate* delegate, Ref* keepAlive) {
     assignRetained(_delegateKeepAlive, keepAlive);
     _delegate = delegate;
 }
@@ -125,8 +116,7 @@ float ScrollView::getZoomScale() const { return _container ? _container->getScal
 
 Vec2 ScrollView::maxContainerOffset() const { return Vec2::ZERO; }
 
-Vec2 ScrollView::minContainerOffset() const
-{
+Vec2 ScrollView::minContainerOffset() const {
     if (!_container)
         return Vec2::ZERO;
     const Size content = _container->getContentSize();
@@ -135,8 +125,7 @@ Vec2 ScrollView::minContainerOffset() const
                 std::min(0.0f, _viewSize.height - content.height * scale));
 }
 
-Vec2 ScrollView::clampOffset(const Vec2& offset) const
-{
+Vec2 ScrollView::clampOffset(const Vec2& offset) const {
     const Vec2 lo = minContainerOffset(), hi = maxContainerOffset();
     Vec2 clamped(std::clamp(offset.x, lo.x, hi.x), std::clamp(offset.y, lo.y, hi.y));
     // A direction the view does not scroll keeps the offset it had.
@@ -147,8 +136,7 @@ Vec2 ScrollView::clampOffset(const Vec2& offset) const
     return clamped;
 }
 
-void ScrollView::notifyScroll()
-{
+void ScrollView::notifyScroll() {
     const Vec2 offset = getContentOffset();
     if (offset == _lastNotifiedOffset)
         return;
@@ -159,8 +147,7 @@ void ScrollView::notifyScroll()
     release();
 }
 
-void ScrollView::setContentOffset(const Vec2& offset, bool animated)
-{
+void ScrollView::setContentOffset(const Vec2& offset, bool animated) {
     if (!_container || !std::isfinite(offset.x) || !std::isfinite(offset.y))
         return;
     if (animated) {
@@ -172,8 +159,7 @@ void ScrollView::setContentOffset(const Vec2& offset, bool animated)
     notifyScroll();
 }
 
-void ScrollView::setContentOffsetInDuration(const Vec2& offset, float duration)
-{
+void ScrollView::setContentOffsetInDuration(const Vec2& offset, float duration) {
     if (!_container || !std::isfinite(offset.x) || !std::isfinite(offset.y))
         return;
     _container->stopAllActions();
@@ -186,15 +172,13 @@ void ScrollView::setContentOffsetInDuration(const Vec2& offset, float duration)
 
 void ScrollView::performedAnimatedScroll(float) { notifyScroll(); }
 
-void ScrollView::stoppedAnimatedScroll(Node*)
-{
+void ScrollView::stoppedAnimatedScroll(Node*) {
     unschedule(kAnimatedScrollKey);
     _animating = false;
     notifyScroll();
 }
 
-void ScrollView::setZoomScale(float scale, bool animated)
-{
+void ScrollView::setZoomScale(float scale, bool animated) {
     if (!_container || !std::isfinite(scale))
         return;
     if (animated) {
@@ -219,8 +203,7 @@ void ScrollView::setZoomScale(float scale, bool animated)
     notifyScroll();
 }
 
-void ScrollView::setZoomScaleInDuration(float scale, float duration)
-{
+void ScrollView::setZoomScaleInDuration(float scale, float duration) {
     if (duration > 0 && std::isfinite(scale)) {
         if (_container->getScale() != scale)
             runAction(ActionTween::create(duration, "zoomScale", _container->getScale(), scale));
@@ -229,14 +212,12 @@ void ScrollView::setZoomScaleInDuration(float scale, float duration)
     }
 }
 
-void ScrollView::updateTweenAction(float value, const std::string& key)
-{
+void ScrollView::updateTweenAction(float value, const std::string& key) {
     if (key == "zoomScale")
         setZoomScale(value);
 }
 
-void ScrollView::pause(Ref*)
-{
+void ScrollView::pause(Ref*) {
     if (_container) {
         _container->pause();
         for (Node* child : _container->getChildren())
@@ -244,8 +225,7 @@ void ScrollView::pause(Ref*)
     }
 }
 
-void ScrollView::resume(Ref*)
-{
+void ScrollView::resume(Ref*) {
     if (_container) {
         for (Node* child : _container->getChildren())
             child->resume();
@@ -253,8 +233,7 @@ void ScrollView::resume(Ref*)
     }
 }
 
-void ScrollView::setTouchEnabled(bool enabled)
-{
+void ScrollView::setTouchEnabled(bool enabled) {
     EventDispatcher* dispatcher = getEventDispatcher();
     if (_touchListener && dispatcher)
         dispatcher->removeEventListener(_touchListener);
@@ -276,19 +255,18 @@ void ScrollView::setTouchEnabled(bool enabled)
     dispatcher->addEventListenerWithSceneGraphPriority(_touchListener, this);
 }
 
-bool ScrollView::hasVisibleParents() const
-{
+bool ScrollView::hasVisibleParents() const {
     for (const Node* p = getParent(); p; p = p->getParent())
         if (!p->isVisible())
             return false;
     return true;
 }
 
-Rect ScrollView::getViewRect() const
-{
+Rect ScrollView::getViewRect() const {
     // The view's rectangle in world space (axis-aligned bounds of its corners).
     const Mat4 world = getNodeToWorldTransform();
-    Vec3 corners[4] = {{0, 0, 0}, {_viewSize.width, 0, 0}, {0, _viewSize.height, 0}, {_viewSize.width, _viewSize.height, 0}};
+    Vec3 corners[4] = {
+        {0, 0, 0}, {_viewSize.width, 0, 0}, {0, _viewSize.height, 0}, {_viewSize.width, _viewSize.height, 0}};
     float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
     for (auto& c : corners) {
         world.transformPoint(&c);
@@ -298,8 +276,7 @@ Rect ScrollView::getViewRect() const
     return Rect(minX, minY, maxX - minX, maxY - minY);
 }
 
-bool ScrollView::isNodeVisible(Node* node) const
-{
+bool ScrollView::isNodeVisible(Node* node) const {
     if (!node || !_container)
         return false;
     const Vec2 offset = getContentOffset();
@@ -308,8 +285,7 @@ bool ScrollView::isNodeVisible(Node* node) const
     return viewInContainer.intersectsRect(node->getBoundingBox());
 }
 
-bool ScrollView::onTouchBegan(Touch* touch, Event*)
-{
+bool ScrollView::onTouchBegan(Touch* touch, Event*) {
     if (!isVisible() || !hasVisibleParents() || !_container)
         return false;
     if (_touches.size() > 2 || _touchMoved || !getViewRect().containsPoint(touch->getLocation()))
@@ -325,15 +301,14 @@ bool ScrollView::onTouchBegan(Touch* touch, Event*)
         unschedule(kDeaccelerateKey);
     } else if (_touches.size() == 2) {
         _touchPoint = (convertTouchToNodeSpace(_touches[0]) + convertTouchToNodeSpace(_touches[1])) * 0.5f;
-        _touchLength = _container->convertTouchToNodeSpace(_touches[0]).distance(
-            _container->convertTouchToNodeSpace(_touches[1]));
+        _touchLength =
+            _container->convertTouchToNodeSpace(_touches[0]).distance(_container->convertTouchToNodeSpace(_touches[1]));
         _dragging = false;
     }
     return true;
 }
 
-void ScrollView::onTouchMoved(Touch* touch, Event*)
-{
+void ScrollView::onTouchMoved(Touch* touch, Event*) {
     if (!isVisible() || std::find(_touches.begin(), _touches.end(), touch) == _touches.end())
         return;
     if (_touches.size() == 1 && _dragging) {
@@ -367,15 +342,14 @@ void ScrollView::onTouchMoved(Touch* touch, Event*)
             setContentOffset(clampOffset(next));
         }
     } else if (_touches.size() == 2) {
-        const float length = _container->convertTouchToNodeSpace(_touches[0]).distance(
-            _container->convertTouchToNodeSpace(_touches[1]));
+        const float length =
+            _container->convertTouchToNodeSpace(_touches[0]).distance(_container->convertTouchToNodeSpace(_touches[1]));
         if (_touchLength > 0)
             setZoomScale(getZoomScale() * length / _touchLength);
     }
 }
 
-void ScrollView::onTouchEnded(Touch* touch, Event*)
-{
+void ScrollView::onTouchEnded(Touch* touch, Event*) {
     auto it = std::find(_touches.begin(), _touches.end(), touch);
     if (it == _touches.end())
         return;
@@ -390,8 +364,7 @@ void ScrollView::onTouchEnded(Touch* touch, Event*)
     }
 }
 
-void ScrollView::onTouchCancelled(Touch* touch, Event*)
-{
+void ScrollView::onTouchCancelled(Touch* touch, Event*) {
     auto it = std::find(_touches.begin(), _touches.end(), touch);
     if (it == _touches.end())
         return;
@@ -403,8 +376,7 @@ void ScrollView::onTouchCancelled(Touch* touch, Event*)
     }
 }
 
-void ScrollView::deaccelerateScrolling(float)
-{
+void ScrollView::deaccelerateScrolling(float) {
     if (_dragging || !_container) {
         unschedule(kDeaccelerateKey);
         return;
@@ -428,8 +400,7 @@ void ScrollView::deaccelerateScrolling(float)
     }
 }
 
-void ScrollView::relocateContainer(bool animated)
-{
+void ScrollView::relocateContainer(bool animated) {
     if (!_container)
         return;
     const Vec2 target = clampOffset(getContentOffset());
@@ -437,20 +408,17 @@ void ScrollView::relocateContainer(bool animated)
         setContentOffset(target, animated);
 }
 
-void ScrollView::updateInset()
-{
+void ScrollView::updateInset() {
     // The bounce inset follows the view size; nothing is cached.
 }
 
-void ScrollView::onExit()
-{
+void ScrollView::onExit() {
     unschedule(kDeaccelerateKey);
     unschedule(kAnimatedScrollKey);
     Layer::onExit();
 }
 
-void ScrollView::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags)
-{
+void ScrollView::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
     if (!isVisible())
         return;
     if (!_clippingToBounds || !renderer) {

@@ -8,16 +8,14 @@
 namespace engine {
 namespace extension {
 
-TableViewCell* TableViewCell::create()
-{
+TableViewCell* TableViewCell::create() {
     auto* cell = new TableViewCell();
     cell->init();
     cell->autorelease();
     return cell;
 }
 
-TableView* TableView::create(TableViewDataSource* dataSource, const Size& size, Node* container)
-{
+TableView* TableView::create(TableViewDataSource* dataSource, const Size& size, Node* container) {
     auto* table = new TableView();
     if (!table->initWithViewSize(size, container)) {
         delete table;
@@ -29,8 +27,7 @@ TableView* TableView::create(TableViewDataSource* dataSource, const Size& size, 
     return table;
 }
 
-TableView::~TableView()
-{
+TableView::~TableView() {
     for (auto* cell : _cellsUsed)
         cell->release();
     for (auto* cell : _cellsFreed)
@@ -41,8 +38,7 @@ TableView::~TableView()
         _delegateKeepAlive->release();
 }
 
-bool TableView::initWithViewSize(const Size& size, Node* container)
-{
+bool TableView::initWithViewSize(const Size& size, Node* container) {
     if (!ScrollView::initWithViewSize(size, container))
         return false;
     ScrollView::setDelegate(this);
@@ -50,20 +46,17 @@ bool TableView::initWithViewSize(const Size& size, Node* container)
     return true;
 }
 
-void TableView::setDataSource(TableViewDataSource* source, Ref* keepAlive)
-{
+void TableView::setDataSource(TableViewDataSource* source, Ref* keepAlive) {
     assignRetained(_dataSourceKeepAlive, keepAlive);
     _dataSource = source;
 }
 
-void TableView::setDelegate(TableViewDelegate* delegate, Ref* keepAlive)
-{
+void TableView::setDelegate(TableViewDelegate* delegate, Ref* keepAlive) {
     assignRetained(_delegateKeepAlive, keepAlive);
     _tableDelegate = delegate;
 }
 
-void TableView::setVerticalFillOrder(VerticalFillOrder order)
-{
+void TableView::setVerticalFillOrder(VerticalFillOrder order) {
     if (_fillOrder == order)
         return;
     _fillOrder = order;
@@ -71,8 +64,7 @@ void TableView::setVerticalFillOrder(VerticalFillOrder order)
         reloadData();
 }
 
-void TableView::updateCellPositions()
-{
+void TableView::updateCellPositions() {
     _positions.assign(1, 0.0f);
     for (ssize_t i = 0; i < _cellCount; ++i) {
         const Size size = _dataSource->tableCellSizeForIndex(this, i);
@@ -81,8 +73,7 @@ void TableView::updateCellPositions()
     }
 }
 
-void TableView::_updateContentSize()
-{
+void TableView::_updateContentSize() {
     _cellCount = _dataSource ? std::max<ssize_t>(0, _dataSource->numberOfCellsInTableView(this)) : 0;
     if (_dataSource)
         updateCellPositions();
@@ -100,8 +91,7 @@ void TableView::_updateContentSize()
         setContentOffset(maxContainerOffset());
 }
 
-Vec2 TableView::offsetFromIndex(ssize_t idx) const
-{
+Vec2 TableView::offsetFromIndex(ssize_t idx) const {
     const float start = _positions[static_cast<size_t>(idx)];
     if (_direction == Direction::HORIZONTAL)
         return Vec2(start, 0);
@@ -114,8 +104,7 @@ Vec2 TableView::offsetFromIndex(ssize_t idx) const
 
 // The cell whose span holds the distance d along the scroll direction
 // (measured from the start of the fill), clamped to the cells there are.
-ssize_t TableView::indexFromOffset(Vec2 offset) const
-{
+ssize_t TableView::indexFromOffset(Vec2 offset) const {
     float d = _direction == Direction::HORIZONTAL ? offset.x : offset.y;
     if (_direction != Direction::HORIZONTAL && _fillOrder == VerticalFillOrder::TOP_DOWN)
         d = (_container ? _container->getContentSize().height : 0) - d;
@@ -124,15 +113,13 @@ ssize_t TableView::indexFromOffset(Vec2 offset) const
     return std::clamp<ssize_t>(idx, 0, std::max<ssize_t>(0, _cellCount - 1));
 }
 
-void TableView::setIndexForCell(ssize_t idx, TableViewCell* cell)
-{
+void TableView::setIndexForCell(ssize_t idx, TableViewCell* cell) {
     cell->setAnchorPoint(Vec2::ZERO);
     cell->setPosition(offsetFromIndex(idx));
     cell->setIdx(idx);
 }
 
-void TableView::addCellIfNecessary(TableViewCell* cell)
-{
+void TableView::addCellIfNecessary(TableViewCell* cell) {
     if (cell->getParent() != _container)
         _container->addChild(cell);
     if (std::find(_cellsUsed.begin(), _cellsUsed.end(), cell) == _cellsUsed.end()) {
@@ -142,8 +129,7 @@ void TableView::addCellIfNecessary(TableViewCell* cell)
     _indices.insert(cell->getIdx());
 }
 
-void TableView::moveCellOutOfSight(TableViewCell* cell)
-{
+void TableView::moveCellOutOfSight(TableViewCell* cell) {
     if (cell == _touchedCell)
         unhighlightTouchedCell();
     if (_tableDelegate)
@@ -159,8 +145,7 @@ void TableView::moveCellOutOfSight(TableViewCell* cell)
         _container->removeChild(cell, true);
 }
 
-TableViewCell* TableView::dequeueCell()
-{
+TableViewCell* TableView::dequeueCell() {
     if (_cellsFreed.empty())
         return nullptr;
     TableViewCell* cell = _cellsFreed.front();
@@ -169,8 +154,7 @@ TableViewCell* TableView::dequeueCell()
     return cell;
 }
 
-void TableView::enqueueCell(TableViewCell* cell)
-{
+void TableView::enqueueCell(TableViewCell* cell) {
     if (!cell || std::find(_cellsUsed.begin(), _cellsUsed.end(), cell) != _cellsUsed.end() ||
         std::find(_cellsFreed.begin(), _cellsFreed.end(), cell) != _cellsFreed.end())
         return;
@@ -179,8 +163,7 @@ void TableView::enqueueCell(TableViewCell* cell)
     _cellsFreed.push_back(cell);
 }
 
-TableViewCell* TableView::cellAtIndex(ssize_t idx)
-{
+TableViewCell* TableView::cellAtIndex(ssize_t idx) {
     if (!_indices.count(idx))
         return nullptr;
     for (auto* cell : _cellsUsed)
@@ -189,8 +172,7 @@ TableViewCell* TableView::cellAtIndex(ssize_t idx)
     return nullptr;
 }
 
-void TableView::reloadData()
-{
+void TableView::reloadData() {
     if (_reloading)
         return; // a data-source answer asked for another reload
     _reloading = true;
@@ -205,8 +187,7 @@ void TableView::reloadData()
     release();
 }
 
-void TableView::updateCellAtIndex(ssize_t idx)
-{
+void TableView::updateCellAtIndex(ssize_t idx) {
     if (!_dataSource || idx < 0 || idx >= _cellCount)
         return;
     if (TableViewCell* old = cellAtIndex(idx))
@@ -218,8 +199,7 @@ void TableView::updateCellAtIndex(ssize_t idx)
     addCellIfNecessary(cell);
 }
 
-void TableView::insertCellAtIndex(ssize_t idx)
-{
+void TableView::insertCellAtIndex(ssize_t idx) {
     if (!_dataSource || idx < 0 || idx > _cellCount)
         return;
     std::vector<TableViewCell*> after;
@@ -243,8 +223,7 @@ void TableView::insertCellAtIndex(ssize_t idx)
     scrollViewDidScroll(this);
 }
 
-void TableView::removeCellAtIndex(ssize_t idx)
-{
+void TableView::removeCellAtIndex(ssize_t idx) {
     if (!_dataSource || idx < 0 || idx >= _cellCount)
         return;
     if (TableViewCell* cell = cellAtIndex(idx))
@@ -259,8 +238,7 @@ void TableView::removeCellAtIndex(ssize_t idx)
     scrollViewDidScroll(this);
 }
 
-void TableView::scrollViewDidScroll(ScrollView*)
-{
+void TableView::scrollViewDidScroll(ScrollView*) {
     retain(); // a handler may remove the view
     if (_tableDelegate)
         _tableDelegate->scrollViewDidScroll(this);
@@ -288,16 +266,14 @@ void TableView::scrollViewDidScroll(ScrollView*)
     release();
 }
 
-void TableView::unhighlightTouchedCell()
-{
+void TableView::unhighlightTouchedCell() {
     TableViewCell* cell = _touchedCell;
     _touchedCell = nullptr;
     if (cell && _tableDelegate)
         _tableDelegate->tableCellUnhighlight(this, cell);
 }
 
-bool TableView::onTouchBegan(Touch* touch, Event* event)
-{
+bool TableView::onTouchBegan(Touch* touch, Event* event) {
     if (!ScrollView::onTouchBegan(touch, event))
         return false;
     if (_touches.size() == 1 && _cellCount > 0) {
@@ -314,15 +290,13 @@ bool TableView::onTouchBegan(Touch* touch, Event* event)
     return true;
 }
 
-void TableView::onTouchMoved(Touch* touch, Event* event)
-{
+void TableView::onTouchMoved(Touch* touch, Event* event) {
     ScrollView::onTouchMoved(touch, event);
     if (_touchedCell && isTouchMoved())
         unhighlightTouchedCell();
 }
 
-void TableView::onTouchEnded(Touch* touch, Event* event)
-{
+void TableView::onTouchEnded(Touch* touch, Event* event) {
     if (!isVisible())
         return;
     retain();
@@ -336,8 +310,7 @@ void TableView::onTouchEnded(Touch* touch, Event* event)
     release();
 }
 
-void TableView::onTouchCancelled(Touch* touch, Event* event)
-{
+void TableView::onTouchCancelled(Touch* touch, Event* event) {
     ScrollView::onTouchCancelled(touch, event);
     unhighlightTouchedCell();
 }

@@ -101,7 +101,7 @@ private:
     Ref* _delegateKeepAlive = nullptr;
     VerticalFillOrder _fillOrder = VerticalFillOrder::BOTTOM_UP;
     ssize_t _cellCount = 0;
-    std::vector<float> _positions; // start of each cell along the scroll direction, then the end
+    std::vector<float> _positions;          // start of each cell along the scroll direction, then the end
     std::vector<TableViewCell*> _cellsUsed; // retained
     std::deque<TableViewCell*> _cellsFreed; // retained
     std::set<ssize_t> _indices;

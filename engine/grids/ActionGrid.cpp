@@ -184,8 +184,8 @@ Waves3D* Waves3D::create(float duration, const Size& gridSize, unsigned int wave
 
 void Waves3D::update(float time) {
     reshapeEachVertex(*this, _gridSize, [&](Vec3& v, const Vec2&) {
-        v.z += std::sin(kPi * time * static_cast<float>(_waves) * 2 + (v.y + v.x) * 0.01f) * _amplitude *
-               _amplitudeRate;
+        v.z +=
+            std::sin(kPi * time * static_cast<float>(_waves) * 2 + (v.y + v.x) * 0.01f) * _amplitude * _amplitudeRate;
     });
 }
 
@@ -281,8 +281,8 @@ void Lens3D::update(float) {
     _dirty = false;
 }
 
-Ripple3D* Ripple3D::create(float duration, const Size& gridSize, const Vec2& position, float radius,
-                           unsigned int waves, float amplitude) {
+Ripple3D* Ripple3D::create(float duration, const Size& gridSize, const Vec2& position, float radius, unsigned int waves,
+                           float amplitude) {
     auto* action = new Ripple3D();
     action->initWithDuration(duration, gridSize);
     action->_position = position;
@@ -300,8 +300,8 @@ void Ripple3D::update(float time) {
         if (r < _radius) {
             r = _radius - r;
             const float rate = std::pow(r / _radius, 2.0f);
-            v.z += std::sin(time * kPi * static_cast<float>(_waves) * 2 + r * 0.1f) * _amplitude *
-                   _amplitudeRate * rate;
+            v.z +=
+                std::sin(time * kPi * static_cast<float>(_waves) * 2 + r * 0.1f) * _amplitude * _amplitudeRate * rate;
         }
     });
 }
@@ -375,8 +375,7 @@ void Waves::update(float time) {
     });
 }
 
-Twirl* Twirl::create(float duration, const Size& gridSize, const Vec2& position, unsigned int twirls,
-                     float amplitude) {
+Twirl* Twirl::create(float duration, const Size& gridSize, const Vec2& position, unsigned int twirls, float amplitude) {
     auto* action = new Twirl();
     action->initWithDuration(duration, gridSize);
     action->_position = position;
@@ -471,9 +470,7 @@ ShakyTiles3D* ShakyTiles3D::create(float duration, const Size& gridSize, int ran
 }
 
 void ShakyTiles3D::update(float) {
-    reshapeEachTile(*this, _gridSize, [&](Quad3& coords) {
-        shakeQuad(coords, _randrange, _shakeZ);
-    });
+    reshapeEachTile(*this, _gridSize, [&](Quad3& coords) { shakeQuad(coords, _randrange, _shakeZ); });
 }
 
 ShatteredTiles3D* ShatteredTiles3D::create(float duration, const Size& gridSize, int range, bool shatterZ) {
@@ -487,9 +484,7 @@ ShatteredTiles3D* ShatteredTiles3D::create(float duration, const Size& gridSize,
 void ShatteredTiles3D::update(float) {
     if (_once)
         return;
-    reshapeEachTile(*this, _gridSize, [&](Quad3& coords) {
-        shakeQuad(coords, _randrange, _shatterZ);
-    });
+    reshapeEachTile(*this, _gridSize, [&](Quad3& coords) { shakeQuad(coords, _randrange, _shatterZ); });
     _once = true;
 }
 
@@ -710,8 +705,7 @@ WavesTiles3D* WavesTiles3D::create(float duration, const Size& gridSize, unsigne
 
 void WavesTiles3D::update(float time) {
     reshapeEachTile(*this, _gridSize, [&](Quad3& coords) {
-        const float z = std::sin(time * kPi * static_cast<float>(_waves) * 2 +
-                                 (coords.bl.y + coords.bl.x) * 0.01f) *
+        const float z = std::sin(time * kPi * static_cast<float>(_waves) * 2 + (coords.bl.y + coords.bl.x) * 0.01f) *
                         _amplitude * _amplitudeRate;
         coords.bl.z = coords.br.z = coords.tl.z = coords.tr.z = z;
     });
@@ -833,28 +827,28 @@ void AmplitudeEnvelope::update(float time) {
     _other->update(time);
 }
 
-#define ENGINE_DEFINE_AMPLITUDE_ENVELOPE(Name, Reversed)                           \
-    Name* Name::create(ActionInterval* action, float duration) {                   \
-        auto* made = new Name();                                                   \
-        if (!made->initWithAction(action, duration)) {                             \
-            delete made;                                                           \
-            return nullptr;                                                        \
-        }                                                                          \
-        return autoreleased(made);                                                 \
-    }                                                                              \
-    Name* Name::clone() const {                                                    \
-        ActionInterval* inner = _other->clone();                                   \
-        Name* copy = inner ? create(inner, _duration) : nullptr;                   \
-        if (copy)                                                                  \
-            copy->_rate = _rate;                                                   \
-        return copy;                                                               \
-    }                                                                              \
-    AmplitudeEnvelope* Name::reverse() const {                                     \
-        ActionInterval* inner = _other->reverse();                                 \
-        AmplitudeEnvelope* reversed = inner ? Reversed::create(inner, _duration) : nullptr; \
-        if (reversed)                                                              \
-            reversed->setRate(_rate);                                              \
-        return reversed;                                                           \
+#define ENGINE_DEFINE_AMPLITUDE_ENVELOPE(Name, Reversed)                                                               \
+    Name* Name::create(ActionInterval* action, float duration) {                                                       \
+        auto* made = new Name();                                                                                       \
+        if (!made->initWithAction(action, duration)) {                                                                 \
+            delete made;                                                                                               \
+            return nullptr;                                                                                            \
+        }                                                                                                              \
+        return autoreleased(made);                                                                                     \
+    }                                                                                                                  \
+    Name* Name::clone() const {                                                                                        \
+        ActionInterval* inner = _other->clone();                                                                       \
+        Name* copy = inner ? create(inner, _duration) : nullptr;                                                       \
+        if (copy)                                                                                                      \
+            copy->_rate = _rate;                                                                                       \
+        return copy;                                                                                                   \
+    }                                                                                                                  \
+    AmplitudeEnvelope* Name::reverse() const {                                                                         \
+        ActionInterval* inner = _other->reverse();                                                                     \
+        AmplitudeEnvelope* reversed = inner ? Reversed::create(inner, _duration) : nullptr;                            \
+        if (reversed)                                                                                                  \
+            reversed->setRate(_rate);                                                                                  \
+        return reversed;                                                                                               \
     }
 
 ENGINE_DEFINE_AMPLITUDE_ENVELOPE(AccelAmplitude, DeccelAmplitude)

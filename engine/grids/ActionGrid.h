@@ -68,15 +68,15 @@ protected:
 };
 
 // Common shape of the effects with an amplitude and a rate applied to it.
-#define ENGINE_AMPLITUDE_MEMBERS                                           \
-public:                                                                    \
-    float getAmplitude() const { return _amplitude; }                      \
-    void setAmplitude(float amplitude) { _amplitude = amplitude; }         \
-    float getAmplitudeRate() override { return _amplitudeRate; }           \
-    void setAmplitudeRate(float rate) override { _amplitudeRate = rate; }  \
-                                                                           \
-protected:                                                                 \
-    float _amplitude = 0.0f;                                               \
+#define ENGINE_AMPLITUDE_MEMBERS                                                                                       \
+public:                                                                                                                \
+    float getAmplitude() const { return _amplitude; }                                                                  \
+    void setAmplitude(float amplitude) { _amplitude = amplitude; }                                                     \
+    float getAmplitudeRate() override { return _amplitudeRate; }                                                       \
+    void setAmplitudeRate(float rate) override { _amplitudeRate = rate; }                                              \
+                                                                                                                       \
+protected:                                                                                                             \
+    float _amplitude = 0.0f;                                                                                           \
     float _amplitudeRate = 1.0f;
 
 // ---- 3D effects ---------------------------------------------------------------------
@@ -160,8 +160,8 @@ public:
 
 class Waves : public Grid3DAction {
 public:
-    static Waves* create(float duration, const Size& gridSize, unsigned int waves, float amplitude,
-                         bool horizontal, bool vertical);
+    static Waves* create(float duration, const Size& gridSize, unsigned int waves, float amplitude, bool horizontal,
+                         bool vertical);
     Waves* clone() const override;
     void update(float time) override;
     ENGINE_AMPLITUDE_MEMBERS
@@ -355,15 +355,15 @@ protected:
     ActionInterval* _other = nullptr; // held
 };
 
-#define ENGINE_AMPLITUDE_ENVELOPE(Name)                                              \
-    class Name : public AmplitudeEnvelope {                                          \
-    public:                                                                          \
-        static Name* create(ActionInterval* action, float duration);                 \
-        Name* clone() const override;                                                \
-        AmplitudeEnvelope* reverse() const override;                                 \
-                                                                                     \
-    protected:                                                                       \
-        float envelope(float time) const override;                                   \
+#define ENGINE_AMPLITUDE_ENVELOPE(Name)                                                                                \
+    class Name : public AmplitudeEnvelope {                                                                            \
+    public:                                                                                                            \
+        static Name* create(ActionInterval* action, float duration);                                                   \
+        Name* clone() const override;                                                                                  \
+        AmplitudeEnvelope* reverse() const override;                                                                   \
+                                                                                                                       \
+    protected:                                                                                                         \
+        float envelope(float time) const override;                                                                     \
     };
 
 ENGINE_AMPLITUDE_ENVELOPE(AccelAmplitude)

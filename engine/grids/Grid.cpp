@@ -87,7 +87,8 @@ bool GridBase::initWithSize(const Size& gridSize, Texture2D* texture, bool flipp
     } else {
         // Headless without a view there is no window: cells of one pixel.
         const Size area = Director::getInstance()->getWinSizeInPixels();
-        _gridRect = area.width > 0 && area.height > 0 ? Rect(Vec2::ZERO, area) : Rect(0, 0, _gridSize.width, _gridSize.height);
+        _gridRect =
+            area.width > 0 && area.height > 0 ? Rect(Vec2::ZERO, area) : Rect(0, 0, _gridSize.width, _gridSize.height);
     }
     stepFromRect();
     calculateVertexPoints();
@@ -103,8 +104,8 @@ void GridBase::stepFromRect() {
 
 void GridBase::setGridRect(const Rect& rect) {
     if (!(rect.size.width > 0 && rect.size.height > 0)) {
-        log("Grid: a grid rectangle of %g x %g covers nothing; kept the old one",
-            static_cast<double>(rect.size.width), static_cast<double>(rect.size.height));
+        log("Grid: a grid rectangle of %g x %g covers nothing; kept the old one", static_cast<double>(rect.size.width),
+            static_cast<double>(rect.size.height));
         return;
     }
     _gridRect = rect;
@@ -207,8 +208,7 @@ void GridBase::beforeDraw() {
     // The node is seen as the window would show it: by the camera drawing
     // now (or whatever projection is loaded), not the texture's pixels.
     Director* director = Director::getInstance();
-    const Mat4 capture =
-        captureProjection(director->getMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION));
+    const Mat4 capture = captureProjection(director->getMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION));
     _renderTexture->setDrawingProjection(&capture);
     _renderTexture->beginWithClear(0, 0, 0, 0);
 }
@@ -306,8 +306,7 @@ void GridBase::blit() {
     if (!renderer || !_renderTexture || !_renderTexture->getSprite() || !_mesh || _mesh->indices.empty())
         return;
     Texture2D* texture = _renderTexture->getSprite()->getTexture();
-    GLProgramState* state =
-        GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE);
+    GLProgramState* state = GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE);
     if (!texture || !state)
         return;
     _blitCommand.init(_blitOrder);
@@ -344,7 +343,7 @@ long Grid3D::indexOf(const Vec2& pos) const {
 Vec3 Grid3D::getVertex(const Vec2& pos) const {
     const long i = indexOf(pos);
     return i < 0 || static_cast<std::size_t>(i) >= _vertices.size() ? Vec3::ZERO
-                                                                     : _vertices[static_cast<std::size_t>(i)];
+                                                                    : _vertices[static_cast<std::size_t>(i)];
 }
 
 Vec3 Grid3D::getOriginalVertex(const Vec2& pos) const {
@@ -457,8 +456,8 @@ void Grid3D::meshSteps(long& columnStep, long& rowStep) const {
     columnStep = coarsest(w, [&](long step) { return coarseMeshFits(step, 1, tolerance); });
     rowStep = coarsest(h, [&](long step) { return coarseMeshFits(1, step, tolerance); });
     while ((columnStep > 1 || rowStep > 1) && !coarseMeshFits(columnStep, rowStep, tolerance)) {
-        const bool halveColumns =
-            rowStep <= 1 || (columnStep > 1 && static_cast<float>(columnStep) * _step.x >= static_cast<float>(rowStep) * _step.y);
+        const bool halveColumns = rowStep <= 1 || (columnStep > 1 && static_cast<float>(columnStep) * _step.x >=
+                                                                         static_cast<float>(rowStep) * _step.y);
         long& step = halveColumns ? columnStep : rowStep;
         step = (step + 1) / 2;
     }
@@ -548,7 +547,7 @@ Quad3 TiledGrid3D::getTile(const Vec2& pos) const {
 Quad3 TiledGrid3D::getOriginalTile(const Vec2& pos) const {
     const long i = indexOf(pos);
     return i < 0 || static_cast<std::size_t>(i) >= _originalTiles.size() ? Quad3{}
-                                                                          : _originalTiles[static_cast<std::size_t>(i)];
+                                                                         : _originalTiles[static_cast<std::size_t>(i)];
 }
 
 void TiledGrid3D::setTile(const Vec2& pos, const Quad3& coords) {

@@ -93,8 +93,8 @@ public:
     struct Mesh {
         std::vector<V3F_C4B_T2F> vertices;
         std::vector<unsigned int> indices;
-        unsigned int layout = 0;             // the grid's layout the vertices were laid for
-        long columnStep = 0, rowStep = 0;   // the grid lines the indices draw
+        unsigned int layout = 0;          // the grid's layout the vertices were laid for
+        long columnStep = 0, rowStep = 0; // the grid lines the indices draw
     };
 
     virtual void reuse() {}

@@ -18,7 +18,7 @@ struct FNTDescription {
     float base = 0.0f;
     std::unordered_map<uint32_t, GlyphInfo> glyphs;
     std::unordered_map<uint64_t, float> kernings; // (first << 32) | second
-    std::vector<std::string> pageFiles;            // by page id, 0..255
+    std::vector<std::string> pageFiles;           // by page id, 0..255
 };
 
 // False when the text has no common line with a positive line height.

@@ -16,9 +16,9 @@ class Texture2D;
 // Where one glyph is and how it sits on the line. Offsets are in points:
 // x from the pen, y from the top of the line down to the glyph's top.
 struct GlyphInfo {
-    bool hasImage = false;  // false for blanks: they only advance
+    bool hasImage = false; // false for blanks: they only advance
     int page = 0;
-    Rect textureRect;       // pixels in the page
+    Rect textureRect; // pixels in the page
     float offsetX = 0.0f;
     float offsetY = 0.0f;
     float width = 0.0f;

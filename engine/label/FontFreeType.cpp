@@ -242,8 +242,8 @@ bool FontFreeType::addToPage(const unsigned char* coverage, int width, int heigh
     // The page keeps its pixels: whole rows go up so one upload needs no stride.
     _pages.back()->updateWithData(&pixels[static_cast<std::size_t>(y) * kPageSize], 0, y, kPageSize, height);
     info->page = static_cast<int>(_pages.size()) - 1;
-    info->textureRect = Rect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
-                             static_cast<float>(height));
+    info->textureRect =
+        Rect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width), static_cast<float>(height));
     _penX += width + 2 * kPadding;
     _rowHeight = std::max(_rowHeight, height + 2 * kPadding);
     return true;
@@ -280,8 +280,7 @@ float FontFreeType::kerning(uint32_t left, uint32_t right) {
     if (found != _kernings.end())
         return found->second;
     FT_Vector delta{0, 0};
-    FT_Get_Kerning(face, FT_Get_Char_Index(face, left), FT_Get_Char_Index(face, right), FT_KERNING_DEFAULT,
-                   &delta);
+    FT_Get_Kerning(face, FT_Get_Char_Index(face, left), FT_Get_Char_Index(face, right), FT_KERNING_DEFAULT, &delta);
     const float kern = static_cast<float>(delta.x) / 64.0f;
     if (_kernings.size() < kMaxCachedKernings)
         _kernings.emplace(pair, kern);

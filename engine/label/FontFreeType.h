@@ -36,11 +36,10 @@ private:
     FontFreeType() = default;
     bool load(const std::string& path, float size, int outline);
     bool addToPage(const unsigned char* coverage, int width, int height, int pitch, GlyphInfo* info);
-    bool rasterise(uint32_t codePoint, GlyphInfo* info, std::vector<unsigned char>* pixels, int* width,
-                   int* height);
+    bool rasterise(uint32_t codePoint, GlyphInfo* info, std::vector<unsigned char>* pixels, int* width, int* height);
 
-    void* _face = nullptr;     // FT_Face
-    void* _stroker = nullptr;  // FT_Stroker when outlined
+    void* _face = nullptr;    // FT_Face
+    void* _stroker = nullptr; // FT_Stroker when outlined
     int _outline = 0;
     float _lineHeight = 0.0f;
     float _ascender = 0.0f;

@@ -25,8 +25,8 @@ Label* finish(Label* label, bool ok) {
 
 // UTF-8 code points: every byte that does not continue a sequence.
 int codePoints(const std::string& text) {
-    return static_cast<int>(std::count_if(text.begin(), text.end(),
-                                          [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    return static_cast<int>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 } // namespace
@@ -80,8 +80,8 @@ Label* Label::createWithTTF(const TTFConfig& ttfConfig, const std::string& text,
 Label* Label::createWithBMFont(const std::string& bmfontPath, const std::string& text, TextHAlignment hAlignment,
                                int maxLineWidth, const Vec2& imageOffset) {
     auto* label = new Label();
-    const bool ok = label->initWithTexture(nullptr, DEFAULT_CAPACITY) &&
-                    label->setBMFontFilePath(bmfontPath, imageOffset);
+    const bool ok =
+        label->initWithTexture(nullptr, DEFAULT_CAPACITY) && label->setBMFontFilePath(bmfontPath, imageOffset);
     if (ok) {
         label->setMaxLineWidth(static_cast<float>(maxLineWidth));
         label->setAlignment(hAlignment, label->_vAlignment);
@@ -155,7 +155,10 @@ bool Label::setCharMap(const std::string& plistFile) {
     std::string text, unread;
     const bool read = files->readFile(fullPath, text, &unread);
     const ValueMap dict = plistDictionaryFromText(text.data(), text.size());
-    auto get = [&](const char* key) { auto it = dict.find(key); return it == dict.end() ? Value() : it->second; };
+    auto get = [&](const char* key) {
+        auto it = dict.find(key);
+        return it == dict.end() ? Value() : it->second;
+    };
     const std::string textureName = get("textureFilename").asString();
     if (textureName.empty()) {
         const char* problem = read ? plistProblem(text.data(), text.size(), "dict", true) : unread.c_str();
@@ -261,23 +264,23 @@ void Label::setAdditionalKerning(float space) {
 
 float Label::advance() const {
     switch (_labelType) {
-    case LabelType::CHARMAP:
-        return static_cast<float>(_itemWidth) + _additionalKerning;
-    case LabelType::TTF:
-        return static_cast<float>(_ttfConfig.fontSize) * 0.6f + _additionalKerning;
-    default:
-        return _systemFontSize * 0.6f + _additionalKerning;
+        case LabelType::CHARMAP:
+            return static_cast<float>(_itemWidth) + _additionalKerning;
+        case LabelType::TTF:
+            return static_cast<float>(_ttfConfig.fontSize) * 0.6f + _additionalKerning;
+        default:
+            return _systemFontSize * 0.6f + _additionalKerning;
     }
 }
 
 float Label::naturalLineHeight() const {
     switch (_labelType) {
-    case LabelType::CHARMAP:
-        return static_cast<float>(_itemHeight);
-    case LabelType::TTF:
-        return static_cast<float>(_ttfConfig.fontSize);
-    default:
-        return _systemFontSize;
+        case LabelType::CHARMAP:
+            return static_cast<float>(_itemHeight);
+        case LabelType::TTF:
+            return static_cast<float>(_ttfConfig.fontSize);
+        default:
+            return _systemFontSize;
     }
 }
 
@@ -385,8 +388,8 @@ LabelAtlas* LabelAtlas::create() {
     return label;
 }
 
-LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& charMapFile, int itemWidth,
-                               int itemHeight, int startCharMap) {
+LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
+                               int startCharMap) {
     auto* label = new LabelAtlas();
     if (!label->initWithString(text, charMapFile, itemWidth, itemHeight, startCharMap)) {
         delete label;
@@ -406,8 +409,8 @@ LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& fntFi
     return label;
 }
 
-bool LabelAtlas::initWithString(const std::string& text, const std::string& charMapFile, int itemWidth,
-                                int itemHeight, int startCharMap) {
+bool LabelAtlas::initWithString(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
+                                int startCharMap) {
     Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(charMapFile);
     return initWithString(text, texture, itemWidth, itemHeight, startCharMap);
 }
@@ -432,7 +435,10 @@ bool LabelAtlas::initWithString(const std::string& text, const std::string& fntF
     std::string content, unread;
     const bool read = files->readFile(fullPath, content, &unread);
     const ValueMap dict = plistDictionaryFromText(content.data(), content.size());
-    auto get = [&](const char* key) { auto it = dict.find(key); return it == dict.end() ? Value() : it->second; };
+    auto get = [&](const char* key) {
+        auto it = dict.find(key);
+        return it == dict.end() ? Value() : it->second;
+    };
     if (get("version").asInt() != 1) {
         const char* problem = read ? plistProblem(content.data(), content.size(), "dict", true) : unread.c_str();
         log("LabelAtlas: cannot read the character map '%s': %s", fntFile.c_str(),

@@ -163,8 +163,8 @@ private:
     Font* strokedFont(int width);
     // Lets the fonts kept go and lays the text out again.
     void fontChanged();
-    void queueGlyphs(Renderer* renderer, const Mat4& transform, Font* font, const Vec2& offset,
-                     const Color4B& color, bool fromPen);
+    void queueGlyphs(Renderer* renderer, const Mat4& transform, Font* font, const Vec2& offset, const Color4B& color,
+                     bool fromPen);
 
     LabelType _labelType = LabelType::STRING_TEXTURE;
     std::string _text;
@@ -198,11 +198,11 @@ private:
     std::map<int, Sprite*> _letters; // children of the label
     TextLayout _layout;
     Font* _charMapFont = nullptr;
-    Font* _font = nullptr;                           // retained
+    Font* _font = nullptr;     // retained
     bool _fontMissing = false; // the lookup failed (and said why): not tried again until the font changes
     std::vector<std::pair<int, Font*>> _strokedFonts; // by outline width, retained
     unsigned _fontPurges = 0;                         // fontCachePurges() when they were found
-    std::deque<QuadCommand> _commands;           // this frame's, stable addresses
+    std::deque<QuadCommand> _commands;                // this frame's, stable addresses
     std::deque<std::vector<V3F_C4B_T2F_Quad>> _quads;
     std::vector<int> _commandPages; // the font page of each command's quads
     std::size_t _commandsUsed = 0;
@@ -221,16 +221,15 @@ public:
     ~LabelAtlas() override;
 
     static LabelAtlas* create();
-    static LabelAtlas* create(const std::string& text, const std::string& charMapFile, int itemWidth,
-                              int itemHeight, int startCharMap);
+    static LabelAtlas* create(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
+                              int startCharMap);
     // The .plist char map description: textureFilename, itemWidth, itemHeight, firstChar.
     static LabelAtlas* create(const std::string& text, const std::string& fntFile);
 
     bool initWithString(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
                         int startCharMap);
     bool initWithString(const std::string& text, const std::string& fntFile);
-    bool initWithString(const std::string& text, Texture2D* texture, int itemWidth, int itemHeight,
-                        int startCharMap);
+    bool initWithString(const std::string& text, Texture2D* texture, int itemWidth, int itemHeight, int startCharMap);
 
     void setString(const std::string& label) override;
     const std::string& getString() const override { return _string; }

@@ -141,7 +141,9 @@ void LabelBMFont::setOpacityModifyRGB(bool value) {
         _label->setOpacityModifyRGB(value);
 }
 
-bool LabelBMFont::isOpacityModifyRGB() const { return _label ? _label->isOpacityModifyRGB() : Node::isOpacityModifyRGB(); }
+bool LabelBMFont::isOpacityModifyRGB() const {
+    return _label ? _label->isOpacityModifyRGB() : Node::isOpacityModifyRGB();
+}
 
 // ---- LabelTTF ----
 
@@ -150,8 +152,8 @@ LabelTTF* LabelTTF::create() {
     return finishDeprecatedLabel(label, label->init());
 }
 
-LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName, float fontSize,
-                           const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
+LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName, float fontSize, const Size& dimensions,
+                           TextHAlignment hAlignment, TextVAlignment vAlignment) {
     auto* label = new LabelTTF();
     return finishDeprecatedLabel(label,
                                  label->initWithString(text, fontName, fontSize, dimensions, hAlignment, vAlignment));

@@ -94,24 +94,24 @@ Font* Label::currentFont() {
 
 Font* Label::lookUpFont() {
     switch (_labelType) {
-    case LabelType::TTF:
-        return FontFreeType::getOrCreate(_ttfConfig.fontFilePath, _ttfConfig.fontSize);
-    case LabelType::STRING_TEXTURE:
-        return FontFreeType::getOrCreate(_systemFont, _systemFontSize);
-    case LabelType::BMFONT:
-        return FontFNT::getOrCreate(_bmFontPath, _imageOffset);
-    case LabelType::CHARMAP: {
-        Texture2D* texture = getTexture();
-        if (!texture || _itemWidth <= 0 || _itemHeight <= 0)
-            return nullptr;
-        auto* charMap = static_cast<CharMapFont*>(_charMapFont);
-        if (!charMap || !charMap->matches(texture, _itemWidth, _itemHeight, _startCharMap)) {
-            if (_charMapFont)
-                _charMapFont->release();
-            _charMapFont = new CharMapFont(texture, _itemWidth, _itemHeight, _startCharMap);
+        case LabelType::TTF:
+            return FontFreeType::getOrCreate(_ttfConfig.fontFilePath, _ttfConfig.fontSize);
+        case LabelType::STRING_TEXTURE:
+            return FontFreeType::getOrCreate(_systemFont, _systemFontSize);
+        case LabelType::BMFONT:
+            return FontFNT::getOrCreate(_bmFontPath, _imageOffset);
+        case LabelType::CHARMAP: {
+            Texture2D* texture = getTexture();
+            if (!texture || _itemWidth <= 0 || _itemHeight <= 0)
+                return nullptr;
+            auto* charMap = static_cast<CharMapFont*>(_charMapFont);
+            if (!charMap || !charMap->matches(texture, _itemWidth, _itemHeight, _startCharMap)) {
+                if (_charMapFont)
+                    _charMapFont->release();
+                _charMapFont = new CharMapFont(texture, _itemWidth, _itemHeight, _startCharMap);
+            }
+            return _charMapFont;
         }
-        return _charMapFont;
-    }
     }
     return nullptr;
 }
@@ -143,8 +143,8 @@ Font* Label::outlineFont() {
 // One command per page of the font: the glyphs of the layout, moved by
 // offset. fromPen places each glyph from the pen (outline glyphs are
 // larger than the ones laid out).
-void Label::queueGlyphs(Renderer* renderer, const Mat4& transform, Font* font, const Vec2& offset,
-                        const Color4B& color, bool fromPen) {
+void Label::queueGlyphs(Renderer* renderer, const Mat4& transform, Font* font, const Vec2& offset, const Color4B& color,
+                        bool fromPen) {
     // The quads of each page go straight into the label's own buffers (one
     // per command, reused frame after frame): nothing is allocated once they
     // have grown to the text's size. first..._commandsUsed are this pass's.
@@ -253,8 +253,8 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
         return premultiply ? premultiplied(tinted) : tinted;
     };
     if (_shadowEnabled)
-        queueGlyphs(renderer, transform, font, Vec2(_shadowOffset.width, _shadowOffset.height),
-                    colorOf(_shadowColor), false);
+        queueGlyphs(renderer, transform, font, Vec2(_shadowOffset.width, _shadowOffset.height), colorOf(_shadowColor),
+                    false);
     if (_effect == LabelEffect::GLOW) {
         // Each ring covers the ones inside it: the glow is densest at the glyph.
         const float size = _labelType == LabelType::TTF ? static_cast<float>(_ttfConfig.fontSize) : _systemFontSize;

@@ -113,7 +113,7 @@ struct MeasuredChar {
 struct LayoutScratch {
     std::vector<uint32_t> codePoints; // the text without '\r'
     std::vector<LineSpan> paragraphs;
-    std::vector<uint32_t> wrapped;    // wrapped lines one after another
+    std::vector<uint32_t> wrapped; // wrapped lines one after another
     std::vector<LineSpan> lines;
     std::vector<float> widths;
     std::vector<std::size_t> firstChars; // each line's first entry in chars
@@ -128,8 +128,7 @@ LayoutScratch& layoutScratch() {
 // Measures a line and keeps what its placement needs: each glyph is looked
 // up and each pair kerned once. The width kerns across a missing character
 // as Measurer::width does; the pen kerns from the last glyph placed.
-float measureLine(const Measurer& m, const uint32_t* codePoints, std::size_t count,
-                  std::vector<MeasuredChar>* chars) {
+float measureLine(const Measurer& m, const uint32_t* codePoints, std::size_t count, std::vector<MeasuredChar>* chars) {
     float w = 0.0f;
     uint32_t previous = 0, previousPlaced = 0;
     for (std::size_t i = 0; i < count; ++i) {
@@ -240,8 +239,8 @@ void layoutText(Font* font, const std::string& text, const TextLayoutParams& par
             placed.glyph = info;
             placed.penX = pen;
             placed.lineTop = lineTop;
-            placed.box = Rect(std::round(pen + info.offsetX), lineTop - info.offsetY - info.height, info.width,
-                              info.height);
+            placed.box =
+                Rect(std::round(pen + info.offsetX), lineTop - info.offsetY - info.height, info.width, info.height);
             pen += info.advance + params.additionalKerning;
         }
     }

@@ -18,17 +18,17 @@ struct TextLayoutParams {
     TextHAlignment hAlignment = TextHAlignment::LEFT;
     TextVAlignment vAlignment = TextVAlignment::TOP;
     bool breakWithoutSpace = false;
-    float lineHeight = 0.0f;        // 0: the font's
+    float lineHeight = 0.0f; // 0: the font's
     float additionalKerning = 0.0f;
-    float fallbackAdvance = 0.0f;   // for fonts that are missing altogether
+    float fallbackAdvance = 0.0f; // for fonts that are missing altogether
 };
 
 // One glyph placed in the block: its image's box, origin at the bottom left.
 struct PlacedGlyph {
     uint32_t codePoint = 0;
     GlyphInfo glyph;
-    float penX = 0.0f;     // where the pen stood (outline glyphs are placed from it)
-    float lineTop = 0.0f;  // the top of its line
+    float penX = 0.0f;    // where the pen stood (outline glyphs are placed from it)
+    float lineTop = 0.0f; // the top of its line
     Rect box;
 };
 

@@ -57,7 +57,7 @@ void __Array::addObject(Ref* object) {
 void __Array::addObjectsFromArray(__Array* other) {
     if (!other)
         return;
-    const std::vector<Ref*> items = other->_data;  // other may be this array
+    const std::vector<Ref*> items = other->_data; // other may be this array
     for (Ref* object : items)
         addObject(object);
 }

@@ -21,24 +21,24 @@ __Array* legacyArrayFromValues(const ValueVector& values) {
 // Null for a null value, which the array then leaves out.
 Ref* legacyObjectFromValue(const Value& value) {
     switch (value.getType()) {
-    case Value::Type::NONE:
-        return nullptr;
-    case Value::Type::VECTOR:
-        return legacyArrayFromValues(value.asValueVector());
-    case Value::Type::MAP: {
-        __Dictionary* dictionary = __Dictionary::create();
-        for (const auto& [key, item] : value.asValueMap())
-            dictionary->setObject(legacyObjectFromValue(item), key);
-        return dictionary;
-    }
-    case Value::Type::INT_KEY_MAP: {
-        __Dictionary* dictionary = __Dictionary::create();
-        for (const auto& [key, item] : value.asIntKeyMap())
-            dictionary->setObject(legacyObjectFromValue(item), static_cast<long>(key));
-        return dictionary;
-    }
-    default:
-        return __String::create(value.asString());
+        case Value::Type::NONE:
+            return nullptr;
+        case Value::Type::VECTOR:
+            return legacyArrayFromValues(value.asValueVector());
+        case Value::Type::MAP: {
+            __Dictionary* dictionary = __Dictionary::create();
+            for (const auto& [key, item] : value.asValueMap())
+                dictionary->setObject(legacyObjectFromValue(item), key);
+            return dictionary;
+        }
+        case Value::Type::INT_KEY_MAP: {
+            __Dictionary* dictionary = __Dictionary::create();
+            for (const auto& [key, item] : value.asIntKeyMap())
+                dictionary->setObject(legacyObjectFromValue(item), static_cast<long>(key));
+            return dictionary;
+        }
+        default:
+            return __String::create(value.asString());
     }
 }
 

@@ -35,7 +35,9 @@ __String* __String::createWithFormat(const char* format, ...) {
 }
 
 int __String::intValue() const { return std::atoi(_string.c_str()); }
-unsigned int __String::uintValue() const { return static_cast<unsigned int>(std::strtoul(_string.c_str(), nullptr, 10)); }
+unsigned int __String::uintValue() const {
+    return static_cast<unsigned int>(std::strtoul(_string.c_str(), nullptr, 10));
+}
 float __String::floatValue() const { return std::strtof(_string.c_str(), nullptr); }
 double __String::doubleValue() const { return std::strtod(_string.c_str(), nullptr); }
 

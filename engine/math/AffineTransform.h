@@ -25,6 +25,8 @@ AffineTransform AffineTransformConcat(const AffineTransform& t1, const AffineTra
 bool AffineTransformEqualToTransform(const AffineTransform& t1, const AffineTransform& t2);
 AffineTransform AffineTransformInvert(const AffineTransform& t);
 
-inline bool operator==(const AffineTransform& l, const AffineTransform& r) { return AffineTransformEqualToTransform(l, r); }
+inline bool operator==(const AffineTransform& l, const AffineTransform& r) {
+    return AffineTransformEqualToTransform(l, r);
+}
 
 } // namespace engine

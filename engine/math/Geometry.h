@@ -13,7 +13,10 @@ public:
     constexpr Size(float w, float h) : width(w), height(h) {}
     explicit Size(const Vec2& v) : width(v.x), height(v.y) {}
 
-    void setSize(float w, float h) { width = w; height = h; }
+    void setSize(float w, float h) {
+        width = w;
+        height = h;
+    }
     bool equals(const Size& s) const { return width == s.width && height == s.height; }
     explicit operator Vec2() const { return Vec2(width, height); }
 
@@ -36,7 +39,10 @@ public:
     constexpr Rect(float x, float y, float w, float h) : origin(x, y), size(w, h) {}
     Rect(const Vec2& pos, const Size& dimension) : origin(pos), size(dimension) {}
 
-    void setRect(float x, float y, float w, float h) { origin.set(x, y); size.setSize(w, h); }
+    void setRect(float x, float y, float w, float h) {
+        origin.set(x, y);
+        size.setSize(w, h);
+    }
     float getMinX() const { return origin.x; }
     float getMidX() const { return origin.x + size.width * 0.5f; }
     float getMaxX() const { return origin.x + size.width; }

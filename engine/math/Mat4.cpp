@@ -17,10 +17,9 @@ const Mat4 Mat4::IDENTITY(kIdentity);
 
 Mat4::Mat4() { std::memcpy(m, kIdentity, sizeof(m)); }
 
-Mat4::Mat4(float m11, float m12, float m13, float m14, float m21, float m22, float m23, float m24,
-           float m31, float m32, float m33, float m34, float m41, float m42, float m43, float m44) {
-    const float values[16] = {m11, m21, m31, m41, m12, m22, m32, m42,
-                              m13, m23, m33, m43, m14, m24, m34, m44};
+Mat4::Mat4(float m11, float m12, float m13, float m14, float m21, float m22, float m23, float m24, float m31, float m32,
+           float m33, float m34, float m41, float m42, float m43, float m44) {
+    const float values[16] = {m11, m21, m31, m41, m12, m22, m32, m42, m13, m23, m33, m43, m14, m24, m34, m44};
     std::memcpy(m, values, sizeof(m));
 }
 
@@ -46,10 +45,8 @@ void Mat4::createLookAt(const Vec3& eye, const Vec3& target, const Vec3& up, Mat
     Vec3 yaxis;
     Vec3::cross(zaxis, xaxis, &yaxis);
     yaxis.normalize();
-    *dst = Mat4(xaxis.x, xaxis.y, xaxis.z, -xaxis.dot(eye),
-                yaxis.x, yaxis.y, yaxis.z, -yaxis.dot(eye),
-                zaxis.x, zaxis.y, zaxis.z, -zaxis.dot(eye),
-                0, 0, 0, 1);
+    *dst = Mat4(xaxis.x, xaxis.y, xaxis.z, -xaxis.dot(eye), yaxis.x, yaxis.y, yaxis.z, -yaxis.dot(eye), zaxis.x,
+                zaxis.y, zaxis.z, -zaxis.dot(eye), 0, 0, 0, 1);
 }
 
 void Mat4::createPerspective(float fieldOfViewDegrees, float aspectRatio, float zNear, float zFar, Mat4* dst) {
@@ -95,10 +92,8 @@ void Mat4::createRotation(const Quaternion& q, Mat4* dst) {
     const float xx = q.x * x2, yy = q.y * y2, zz = q.z * z2;
     const float xy = q.x * y2, xz = q.x * z2, yz = q.y * z2;
     const float wx = q.w * x2, wy = q.w * y2, wz = q.w * z2;
-    *dst = Mat4(1 - yy - zz, xy - wz, xz + wy, 0,
-                xy + wz, 1 - xx - zz, yz - wx, 0,
-                xz - wy, yz + wx, 1 - xx - yy, 0,
-                0, 0, 0, 1);
+    *dst = Mat4(1 - yy - zz, xy - wz, xz + wy, 0, xy + wz, 1 - xx - zz, yz - wx, 0, xz - wy, yz + wx, 1 - xx - yy, 0, 0,
+                0, 0, 1);
 }
 
 void Mat4::createRotation(const Vec3& axis, float angleRadians, Mat4* dst) {
@@ -133,8 +128,8 @@ void Mat4::multiply(const Mat4& a, const Mat4& b, Mat4* dst) {
     float r[16];
     const float* x = a.m;
     const float* y = b.m;
-    if (y[2] == 0.0f && y[3] == 0.0f && y[6] == 0.0f && y[7] == 0.0f && y[8] == 0.0f && y[9] == 0.0f &&
-        y[11] == 0.0f && y[15] == 1.0f) {
+    if (y[2] == 0.0f && y[3] == 0.0f && y[6] == 0.0f && y[7] == 0.0f && y[8] == 0.0f && y[9] == 0.0f && y[11] == 0.0f &&
+        y[15] == 1.0f) {
         // b keeps z out of x and y and does not project, as a 2D node's
         // transform: the product without its zero terms, column by column,
         // the others summed in the order of the full product below.
@@ -155,7 +150,7 @@ void Mat4::multiply(const Mat4& a, const Mat4& b, Mat4* dst) {
                 sum += a.m[k * 4 + row] * b.m[col * 4 + k];
             r[col * 4 + row] = sum;
         }
-    std::memcpy(dst->m, r, sizeof(r));  // dst may alias a or b
+    std::memcpy(dst->m, r, sizeof(r)); // dst may alias a or b
 }
 
 namespace {
@@ -165,9 +160,8 @@ struct Minors {
     explicit Minors(const float* m)
         : a0(m[0] * m[5] - m[1] * m[4]), a1(m[0] * m[6] - m[2] * m[4]), a2(m[0] * m[7] - m[3] * m[4]),
           a3(m[1] * m[6] - m[2] * m[5]), a4(m[1] * m[7] - m[3] * m[5]), a5(m[2] * m[7] - m[3] * m[6]),
-          b0(m[8] * m[13] - m[9] * m[12]), b1(m[8] * m[14] - m[10] * m[12]),
-          b2(m[8] * m[15] - m[11] * m[12]), b3(m[9] * m[14] - m[10] * m[13]),
-          b4(m[9] * m[15] - m[11] * m[13]), b5(m[10] * m[15] - m[11] * m[14]) {}
+          b0(m[8] * m[13] - m[9] * m[12]), b1(m[8] * m[14] - m[10] * m[12]), b2(m[8] * m[15] - m[11] * m[12]),
+          b3(m[9] * m[14] - m[10] * m[13]), b4(m[9] * m[15] - m[11] * m[13]), b5(m[10] * m[15] - m[11] * m[14]) {}
     float determinant() const { return a0 * b5 - a1 * b4 + a2 * b3 + a3 * b2 - a4 * b1 + a5 * b0; }
 };
 } // namespace
@@ -282,9 +276,21 @@ void Mat4::rotate(const Vec3& axis, float angleRadians) {
     multiply(r);
 }
 
-void Mat4::rotateX(float a) { Mat4 r; createRotationX(a, &r); multiply(r); }
-void Mat4::rotateY(float a) { Mat4 r; createRotationY(a, &r); multiply(r); }
-void Mat4::rotateZ(float a) { Mat4 r; createRotationZ(a, &r); multiply(r); }
+void Mat4::rotateX(float a) {
+    Mat4 r;
+    createRotationX(a, &r);
+    multiply(r);
+}
+void Mat4::rotateY(float a) {
+    Mat4 r;
+    createRotationY(a, &r);
+    multiply(r);
+}
+void Mat4::rotateZ(float a) {
+    Mat4 r;
+    createRotationZ(a, &r);
+    multiply(r);
+}
 
 void Mat4::scale(float x, float y, float z) {
     Mat4 s;
@@ -293,16 +299,13 @@ void Mat4::scale(float x, float y, float z) {
 }
 
 void Mat4::transformVector(float x, float y, float z, float w, Vec3* dst) const {
-    dst->set(x * m[0] + y * m[4] + z * m[8] + w * m[12],
-             x * m[1] + y * m[5] + z * m[9] + w * m[13],
+    dst->set(x * m[0] + y * m[4] + z * m[8] + w * m[12], x * m[1] + y * m[5] + z * m[9] + w * m[13],
              x * m[2] + y * m[6] + z * m[10] + w * m[14]);
 }
 
 void Mat4::transformVector(const Vec4& v, Vec4* dst) const {
-    dst->set(v.x * m[0] + v.y * m[4] + v.z * m[8] + v.w * m[12],
-             v.x * m[1] + v.y * m[5] + v.z * m[9] + v.w * m[13],
-             v.x * m[2] + v.y * m[6] + v.z * m[10] + v.w * m[14],
-             v.x * m[3] + v.y * m[7] + v.z * m[11] + v.w * m[15]);
+    dst->set(v.x * m[0] + v.y * m[4] + v.z * m[8] + v.w * m[12], v.x * m[1] + v.y * m[5] + v.z * m[9] + v.w * m[13],
+             v.x * m[2] + v.y * m[6] + v.z * m[10] + v.w * m[14], v.x * m[3] + v.y * m[7] + v.z * m[11] + v.w * m[15]);
 }
 
 } // namespace engine

@@ -12,19 +12,18 @@ class Mat4 {
 public:
     float m[16];
 
-    Mat4();  // identity
+    Mat4(); // identity
     // Elements given row by row (m11 is row 1, column 1).
-    Mat4(float m11, float m12, float m13, float m14, float m21, float m22, float m23, float m24,
-         float m31, float m32, float m33, float m34, float m41, float m42, float m43, float m44);
+    Mat4(float m11, float m12, float m13, float m14, float m21, float m22, float m23, float m24, float m31, float m32,
+         float m33, float m34, float m41, float m42, float m43, float m44);
     // Sixteen floats in storage order.
     explicit Mat4(const float* mat);
 
     static void createLookAt(const Vec3& eye, const Vec3& target, const Vec3& up, Mat4* dst);
-    static void createPerspective(float fieldOfViewDegrees, float aspectRatio, float zNear, float zFar,
-                                  Mat4* dst);
+    static void createPerspective(float fieldOfViewDegrees, float aspectRatio, float zNear, float zFar, Mat4* dst);
     static void createOrthographic(float width, float height, float zNear, float zFar, Mat4* dst);
-    static void createOrthographicOffCenter(float left, float right, float bottom, float top, float zNear,
-                                            float zFar, Mat4* dst);
+    static void createOrthographicOffCenter(float left, float right, float bottom, float top, float zNear, float zFar,
+                                            Mat4* dst);
     static void createScale(const Vec3& scale, Mat4* dst);
     static void createScale(float x, float y, float z, Mat4* dst);
     static void createRotation(const Quaternion& q, Mat4* dst);
@@ -46,9 +45,17 @@ public:
     float determinant() const;
     // False (and the matrix left unchanged) when it has no inverse.
     bool inverse();
-    Mat4 getInversed() const { Mat4 r(*this); r.inverse(); return r; }
+    Mat4 getInversed() const {
+        Mat4 r(*this);
+        r.inverse();
+        return r;
+    }
     void transpose();
-    Mat4 getTransposed() const { Mat4 r(*this); r.transpose(); return r; }
+    Mat4 getTransposed() const {
+        Mat4 r(*this);
+        r.transpose();
+        return r;
+    }
 
     // Splits into scale, rotation and translation; any output may be null.
     // False when the scale is zero on some axis (no rotation can be read).
@@ -79,10 +86,25 @@ public:
     void transformVector(Vec4* vector) const { transformVector(*vector, vector); }
     void transformVector(const Vec4& vector, Vec4* dst) const;
 
-    Mat4 operator*(const Mat4& b) const { Mat4 r; multiply(*this, b, &r); return r; }
-    Mat4& operator*=(const Mat4& b) { multiply(b); return *this; }
-    Vec3 operator*(const Vec3& v) const { Vec3 r; transformVector(v, &r); return r; }
-    Vec4 operator*(const Vec4& v) const { Vec4 r; transformVector(v, &r); return r; }
+    Mat4 operator*(const Mat4& b) const {
+        Mat4 r;
+        multiply(*this, b, &r);
+        return r;
+    }
+    Mat4& operator*=(const Mat4& b) {
+        multiply(b);
+        return *this;
+    }
+    Vec3 operator*(const Vec3& v) const {
+        Vec3 r;
+        transformVector(v, &r);
+        return r;
+    }
+    Vec4 operator*(const Vec4& v) const {
+        Vec4 r;
+        transformVector(v, &r);
+        return r;
+    }
     bool operator==(const Mat4& b) const;
     bool operator!=(const Mat4& b) const { return !(*this == b); }
 

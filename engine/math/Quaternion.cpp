@@ -35,7 +35,10 @@ bool Quaternion::inverse() {
     conjugate();
     if (n != 1.0f) {
         const float inv = 1.0f / n;
-        x *= inv; y *= inv; z *= inv; w *= inv;
+        x *= inv;
+        y *= inv;
+        z *= inv;
+        w *= inv;
     }
     return true;
 }
@@ -45,7 +48,10 @@ void Quaternion::normalize() {
     if (n == 1.0f || n < MATH_TOLERANCE)
         return;
     n = 1.0f / std::sqrt(n);
-    x *= n; y *= n; z *= n; w *= n;
+    x *= n;
+    y *= n;
+    z *= n;
+    w *= n;
 }
 
 float Quaternion::toAxisAngle(Vec3* axis) const {

@@ -13,7 +13,10 @@ public:
     constexpr Vec2() = default;
     constexpr Vec2(float xx, float yy) : x(xx), y(yy) {}
 
-    void set(float xx, float yy) { x = xx; y = yy; }
+    void set(float xx, float yy) {
+        x = xx;
+        y = yy;
+    }
     void setZero() { x = y = 0.0f; }
     bool isZero() const { return x == 0.0f && y == 0.0f; }
 
@@ -26,7 +29,11 @@ public:
     // Angle of this vector from the x axis, in radians.
     float getAngle() const { return std::atan2(y, x); }
     void normalize();
-    Vec2 getNormalized() const { Vec2 v(*this); v.normalize(); return v; }
+    Vec2 getNormalized() const {
+        Vec2 v(*this);
+        v.normalize();
+        return v;
+    }
     Vec2 getMidpoint(const Vec2& other) const { return Vec2((x + other.x) * 0.5f, (y + other.y) * 0.5f); }
     // Rotated by `angle` radians around `pivot`.
     Vec2 rotateByAngle(const Vec2& pivot, float angle) const;
@@ -40,10 +47,26 @@ public:
     Vec2 operator-() const { return Vec2(-x, -y); }
     Vec2 operator*(float s) const { return Vec2(x * s, y * s); }
     Vec2 operator/(float s) const { return Vec2(x / s, y / s); }
-    Vec2& operator+=(const Vec2& v) { x += v.x; y += v.y; return *this; }
-    Vec2& operator-=(const Vec2& v) { x -= v.x; y -= v.y; return *this; }
-    Vec2& operator*=(float s) { x *= s; y *= s; return *this; }
-    Vec2& operator/=(float s) { x /= s; y /= s; return *this; }
+    Vec2& operator+=(const Vec2& v) {
+        x += v.x;
+        y += v.y;
+        return *this;
+    }
+    Vec2& operator-=(const Vec2& v) {
+        x -= v.x;
+        y -= v.y;
+        return *this;
+    }
+    Vec2& operator*=(float s) {
+        x *= s;
+        y *= s;
+        return *this;
+    }
+    Vec2& operator/=(float s) {
+        x /= s;
+        y /= s;
+        return *this;
+    }
     bool operator==(const Vec2& v) const { return equals(v); }
     bool operator!=(const Vec2& v) const { return !equals(v); }
     bool operator<(const Vec2& v) const { return x < v.x || (x == v.x && y < v.y); }

@@ -13,7 +13,11 @@ public:
     constexpr Vec3() = default;
     constexpr Vec3(float xx, float yy, float zz) : x(xx), y(yy), z(zz) {}
 
-    void set(float xx, float yy, float zz) { x = xx; y = yy; z = zz; }
+    void set(float xx, float yy, float zz) {
+        x = xx;
+        y = yy;
+        z = zz;
+    }
     void setZero() { x = y = z = 0.0f; }
     bool isZero() const { return x == 0.0f && y == 0.0f && z == 0.0f; }
 
@@ -26,16 +30,35 @@ public:
     }
     void cross(const Vec3& v) { cross(*this, v, this); }
     void normalize();
-    Vec3 getNormalized() const { Vec3 v(*this); v.normalize(); return v; }
+    Vec3 getNormalized() const {
+        Vec3 v(*this);
+        v.normalize();
+        return v;
+    }
 
     Vec3 operator+(const Vec3& v) const { return Vec3(x + v.x, y + v.y, z + v.z); }
     Vec3 operator-(const Vec3& v) const { return Vec3(x - v.x, y - v.y, z - v.z); }
     Vec3 operator-() const { return Vec3(-x, -y, -z); }
     Vec3 operator*(float s) const { return Vec3(x * s, y * s, z * s); }
     Vec3 operator/(float s) const { return Vec3(x / s, y / s, z / s); }
-    Vec3& operator+=(const Vec3& v) { x += v.x; y += v.y; z += v.z; return *this; }
-    Vec3& operator-=(const Vec3& v) { x -= v.x; y -= v.y; z -= v.z; return *this; }
-    Vec3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
+    Vec3& operator+=(const Vec3& v) {
+        x += v.x;
+        y += v.y;
+        z += v.z;
+        return *this;
+    }
+    Vec3& operator-=(const Vec3& v) {
+        x -= v.x;
+        y -= v.y;
+        z -= v.z;
+        return *this;
+    }
+    Vec3& operator*=(float s) {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
     bool operator==(const Vec3& v) const { return x == v.x && y == v.y && z == v.z; }
     bool operator!=(const Vec3& v) const { return !(*this == v); }
 

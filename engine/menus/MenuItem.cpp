@@ -169,14 +169,13 @@ void MenuItemLabel::setEnabled(bool enabled) {
 
 // ---- MenuItemAtlasFont ---------------------------------------------------------------
 
-MenuItemAtlasFont* MenuItemAtlasFont::create(const std::string& value, const std::string& charMapFile,
-                                             int itemWidth, int itemHeight, char startCharMap) {
+MenuItemAtlasFont* MenuItemAtlasFont::create(const std::string& value, const std::string& charMapFile, int itemWidth,
+                                             int itemHeight, char startCharMap) {
     return create(value, charMapFile, itemWidth, itemHeight, startCharMap, ccMenuCallback());
 }
 
-MenuItemAtlasFont* MenuItemAtlasFont::create(const std::string& value, const std::string& charMapFile,
-                                             int itemWidth, int itemHeight, char startCharMap,
-                                             const ccMenuCallback& callback) {
+MenuItemAtlasFont* MenuItemAtlasFont::create(const std::string& value, const std::string& charMapFile, int itemWidth,
+                                             int itemHeight, char startCharMap, const ccMenuCallback& callback) {
     return finish(new MenuItemAtlasFont(), [&](MenuItemAtlasFont* item) {
         return item->initWithString(value, charMapFile, itemWidth, itemHeight, startCharMap, callback);
     });
@@ -378,8 +377,8 @@ bool MenuItemImage::init() { return initWithNormalImage(std::string(), std::stri
 
 bool MenuItemImage::initWithNormalImage(const std::string& normalImage, const std::string& selectedImage,
                                         const std::string& disabledImage, const ccMenuCallback& callback) {
-    return initWithNormalSprite(spriteForFile(normalImage), spriteForFile(selectedImage),
-                                spriteForFile(disabledImage), callback);
+    return initWithNormalSprite(spriteForFile(normalImage), spriteForFile(selectedImage), spriteForFile(disabledImage),
+                                callback);
 }
 
 void MenuItemImage::setNormalSpriteFrame(SpriteFrame* frame) { setNormalImage(spriteForFrame(frame)); }
@@ -398,10 +397,9 @@ MenuItemToggle* MenuItemToggle::create(MenuItem* item) {
     return finish(new MenuItemToggle(), [&](MenuItemToggle* toggle) { return toggle->initWithItem(item); });
 }
 
-MenuItemToggle* MenuItemToggle::createWithCallback(const ccMenuCallback& callback,
-                                                   const Vector<MenuItem*>& menuItems) {
-    return finish(new MenuItemToggle(), 
-        [&](MenuItemToggle* toggle) { return toggle->initWithCallback(callback, menuItems); });
+MenuItemToggle* MenuItemToggle::createWithCallback(const ccMenuCallback& callback, const Vector<MenuItem*>& menuItems) {
+    return finish(new MenuItemToggle(),
+                  [&](MenuItemToggle* toggle) { return toggle->initWithCallback(callback, menuItems); });
 }
 
 bool MenuItemToggle::initWithItem(MenuItem* item) {

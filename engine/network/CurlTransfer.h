@@ -61,8 +61,7 @@ public:
 private:
     static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* userdata);
     static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* userdata);
-    static int onProgress(void* userdata, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal,
-                          curl_off_t ulnow);
+    static int onProgress(void* userdata, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow);
 
     CURL* _curl = nullptr;
     std::atomic<bool> _cancelled{false};

@@ -22,11 +22,16 @@ std::uint64_t g_lastId = 0;
 
 const char* httpMethodName(HttpRequest::Type type) {
     switch (type) {
-    case HttpRequest::Type::GET: return "GET";
-    case HttpRequest::Type::POST: return "POST";
-    case HttpRequest::Type::PUT: return "PUT";
-    case HttpRequest::Type::DEL: return "DELETE";
-    case HttpRequest::Type::UNKNOWN: break;
+        case HttpRequest::Type::GET:
+            return "GET";
+        case HttpRequest::Type::POST:
+            return "POST";
+        case HttpRequest::Type::PUT:
+            return "PUT";
+        case HttpRequest::Type::DEL:
+            return "DELETE";
+        case HttpRequest::Type::UNKNOWN:
+            break;
     }
     return "(unknown method)";
 }
@@ -124,21 +129,24 @@ std::shared_ptr<HttpClient::Transfer> HttpClient::prepare(HttpRequest* request) 
         curl_easy_setopt(handle, CURLOPT_COPYPOSTFIELDS, data.empty() ? "" : data.data());
     };
     switch (request->getRequestType()) {
-    case HttpRequest::Type::GET: curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L); break;
-    case HttpRequest::Type::POST:
-        curl_easy_setopt(handle, CURLOPT_POST, 1L);
-        attachBody();
-        break;
-    case HttpRequest::Type::PUT:
-        curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, "PUT");
-        attachBody();
-        break;
-    case HttpRequest::Type::DEL:
-        curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, "DELETE");
-        if (!data.empty())
+        case HttpRequest::Type::GET:
+            curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
+            break;
+        case HttpRequest::Type::POST:
+            curl_easy_setopt(handle, CURLOPT_POST, 1L);
             attachBody();
-        break;
-    case HttpRequest::Type::UNKNOWN: break;
+            break;
+        case HttpRequest::Type::PUT:
+            curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, "PUT");
+            attachBody();
+            break;
+        case HttpRequest::Type::DEL:
+            curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, "DELETE");
+            if (!data.empty())
+                attachBody();
+            break;
+        case HttpRequest::Type::UNKNOWN:
+            break;
     }
     for (const std::string& line : request->getHeaders())
         transfer->headers = curl_slist_append(transfer->headers, line.c_str());

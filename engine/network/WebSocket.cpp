@@ -56,7 +56,8 @@ bool parseUrl(const std::string& url, Address& address) {
     address.secure = scheme == "wss";
     std::size_t hostStart = schemeEnd + 3;
     std::size_t pathStart = url.find('/', hostStart);
-    std::string authority = url.substr(hostStart, pathStart == std::string::npos ? std::string::npos : pathStart - hostStart);
+    std::string authority =
+        url.substr(hostStart, pathStart == std::string::npos ? std::string::npos : pathStart - hostStart);
     address.path = pathStart == std::string::npos ? "/" : url.substr(pathStart);
     address.port = address.secure ? 443 : 80;
     std::size_t portStart = std::string::npos;
@@ -148,7 +149,7 @@ struct WebSocket::Connection {
     bool receiving = false;
     bool receivingBinary = false;
     bool discarding = false; // a message went past its bound: all the rest is dropped until the close
-    bool closeSent = false; // the 1009 close frame
+    bool closeSent = false;  // the 1009 close frame
     std::string received;
 };
 
@@ -213,8 +214,7 @@ public:
     }
 
     // Service thread.
-    int onCallback(lws* wsi, lws_callback_reasons reason, WebSocket::Connection* connection, void* in,
-                   std::size_t len);
+    int onCallback(lws* wsi, lws_callback_reasons reason, WebSocket::Connection* connection, void* in, std::size_t len);
 
 private:
     void run();
@@ -427,74 +427,77 @@ int Service::onCallback(lws* wsi, lws_callback_reasons reason, WebSocket::Connec
     if (!connection)
         return lws_callback_http_dummy(wsi, reason, nullptr, in, len);
     switch (reason) {
-    case LWS_CALLBACK_CLIENT_ESTABLISHED:
-        connection->opened = true;
-        post(*connection, {Event::OPEN, {}, false});
-        {
-            std::lock_guard<std::mutex> lock(connection->mutex);
-            if (connection->closeCode || !connection->outgoing.empty())
+        case LWS_CALLBACK_CLIENT_ESTABLISHED:
+            connection->opened = true;
+            post(*connection, {Event::OPEN, {}, false});
+            {
+                std::lock_guard<std::mutex> lock(connection->mutex);
+                if (connection->closeCode || !connection->outgoing.empty())
+                    lws_callback_on_writable(wsi);
+            }
+            return 0;
+        case LWS_CALLBACK_CLIENT_RECEIVE:
+            if (connection->discarding)
+                return 0;
+            if (!connection->receiving) {
+                connection->receiving = true;
+                connection->receivingBinary = lws_frame_is_binary(wsi) != 0;
+                connection->received.clear();
+            }
+            if (connection->received.size() + len > WebSocket::getMaxMessageBytes(connection->receivingBinary)) {
+                // Dropped as it comes: neither the bytes nor a table of them pile up.
+                std::string().swap(connection->received);
+                connection->receiving = false;
+                // Closed for the script at once: a peer that sends this need not answer the close.
+                if (!connection->ended) {
+                    post(*connection,
+                         {Event::ERROR, {}, connection->receivingBinary, WebSocket::ErrorCode::MESSAGE_TOO_BIG});
+                    post(*connection, {Event::CLOSE, {}, false});
+                    connection->ended = true;
+                }
+                connection->discarding = true;
+                // Refusing here would leave libwebsockets mid-frame, writing the rest
+                // of it past its buffer: the close frame goes out when writable, and a
+                // peer that never lets it out is dropped after a grace.
+                lws_set_timeout(wsi, PENDING_TIMEOUT_USER_OK, kTooBigCloseGraceSeconds);
                 lws_callback_on_writable(wsi);
-        }
-        return 0;
-    case LWS_CALLBACK_CLIENT_RECEIVE:
-        if (connection->discarding)
-            return 0;
-        if (!connection->receiving) {
-            connection->receiving = true;
-            connection->receivingBinary = lws_frame_is_binary(wsi) != 0;
-            connection->received.clear();
-        }
-        if (connection->received.size() + len > WebSocket::getMaxMessageBytes(connection->receivingBinary)) {
-            // Dropped as it comes: neither the bytes nor a table of them pile up.
-            std::string().swap(connection->received);
-            connection->receiving = false;
-            // Closed for the script at once: a peer that sends this need not answer the close.
-            if (!connection->ended) {
-                post(*connection, {Event::ERROR, {}, connection->receivingBinary, WebSocket::ErrorCode::MESSAGE_TOO_BIG});
-                post(*connection, {Event::CLOSE, {}, false});
-                connection->ended = true;
+                return 0;
             }
-            connection->discarding = true;
-            // Refusing here would leave libwebsockets mid-frame, writing the rest
-            // of it past its buffer: the close frame goes out when writable, and a
-            // peer that never lets it out is dropped after a grace.
-            lws_set_timeout(wsi, PENDING_TIMEOUT_USER_OK, kTooBigCloseGraceSeconds);
-            lws_callback_on_writable(wsi);
+            connection->received.append(static_cast<const char*>(in), len);
+            if (lws_is_final_fragment(wsi) && lws_remaining_packet_payload(wsi) == 0) {
+                connection->receiving = false;
+                if (!connection->ended)
+                    post(*connection, {Event::MESSAGE, std::move(connection->received), connection->receivingBinary});
+                connection->received.clear();
+            }
             return 0;
-        }
-        connection->received.append(static_cast<const char*>(in), len);
-        if (lws_is_final_fragment(wsi) && lws_remaining_packet_payload(wsi) == 0) {
-            connection->receiving = false;
+        case LWS_CALLBACK_CLIENT_WRITEABLE:
+            return onWritable(wsi, *connection);
+        case LWS_CALLBACK_CLIENT_CONNECTION_ERROR:
             if (!connection->ended)
-                post(*connection, {Event::MESSAGE, std::move(connection->received), connection->receivingBinary});
-            connection->received.clear();
-        }
-        return 0;
-    case LWS_CALLBACK_CLIENT_WRITEABLE: return onWritable(wsi, *connection);
-    case LWS_CALLBACK_CLIENT_CONNECTION_ERROR:
-        if (!connection->ended)
-            fail(*connection);
-        return 0;
-    case LWS_CALLBACK_CLIENT_CLOSED:
-        if (!connection->ended) {
-            post(*connection, {Event::CLOSE, {}, false});
-            connection->ended = true;
-        }
-        return 0;
-    case LWS_CALLBACK_WSI_DESTROY:
-        if (wsi == connection->wsi) {
-            // Gone without a word: a failed handshake, or a drop after open.
+                fail(*connection);
+            return 0;
+        case LWS_CALLBACK_CLIENT_CLOSED:
             if (!connection->ended) {
-                if (!connection->opened)
-                    post(*connection, {Event::ERROR, {}, false});
                 post(*connection, {Event::CLOSE, {}, false});
                 connection->ended = true;
             }
-            connection->wsi = nullptr;
-            forget(connection);
-        }
-        return 0;
-    default: return lws_callback_http_dummy(wsi, reason, nullptr, in, len);
+            return 0;
+        case LWS_CALLBACK_WSI_DESTROY:
+            if (wsi == connection->wsi) {
+                // Gone without a word: a failed handshake, or a drop after open.
+                if (!connection->ended) {
+                    if (!connection->opened)
+                        post(*connection, {Event::ERROR, {}, false});
+                    post(*connection, {Event::CLOSE, {}, false});
+                    connection->ended = true;
+                }
+                connection->wsi = nullptr;
+                forget(connection);
+            }
+            return 0;
+        default:
+            return lws_callback_http_dummy(wsi, reason, nullptr, in, len);
     }
 }
 
@@ -523,8 +526,7 @@ int Service::onWritable(lws* wsi, WebSocket::Connection& connection) {
     }
     if (haveFrame) {
         std::size_t length = frame.buffer.size() - LWS_PRE;
-        if (lws_write(wsi, frame.buffer.data() + LWS_PRE, length, frame.binary ? LWS_WRITE_BINARY : LWS_WRITE_TEXT) <
-            0)
+        if (lws_write(wsi, frame.buffer.data() + LWS_PRE, length, frame.binary ? LWS_WRITE_BINARY : LWS_WRITE_TEXT) < 0)
             return -1;
         if (more)
             lws_callback_on_writable(wsi);
@@ -616,8 +618,8 @@ bool WebSocket::init(Delegate& delegate, const std::string& url, const std::vect
     }
     _connection = connection;
 
-    bool usable = parseUrl(url, connection->address) &&
-                  connection->protocolHeader.find_first_of("\r\n") == std::string::npos;
+    bool usable =
+        parseUrl(url, connection->address) && connection->protocolHeader.find_first_of("\r\n") == std::string::npos;
     if (!usable)
         engine::log("WebSocket: cannot connect to \"%s\"", url.c_str());
     Service* running = usable ? service() : nullptr;
@@ -668,36 +670,36 @@ void WebSocket::close() {
 void WebSocket::dispatch(const Event& event) {
     Delegate* delegate = _delegate;
     switch (event.kind) {
-    case Event::OPEN:
-        if (_readyState != State::CONNECTING)
-            return; // closed by the script before it opened
-        _readyState = State::OPEN;
-        if (delegate)
-            delegate->onOpen(this);
-        return;
-    case Event::MESSAGE: {
-        if (!delegate || _readyState == State::CLOSED)
+        case Event::OPEN:
+            if (_readyState != State::CONNECTING)
+                return; // closed by the script before it opened
+            _readyState = State::OPEN;
+            if (delegate)
+                delegate->onOpen(this);
             return;
-        Data data;
-        data.bytes = const_cast<char*>(event.bytes.data());
-        data.len = static_cast<ssize_t>(event.bytes.size());
-        data.issued = data.len;
-        data.isBinary = event.binary;
-        delegate->onMessage(this, data);
-        return;
-    }
-    case Event::ERROR:
-        if (event.error == ErrorCode::MESSAGE_TOO_BIG)
-            log("WebSocket %s: a message over %zu bytes; closed with status 1009", _url.c_str(),
-                getMaxMessageBytes(event.binary));
-        if (delegate)
-            delegate->onError(this, event.error);
-        return;
-    case Event::CLOSE:
-        _readyState = State::CLOSED;
-        if (delegate)
-            delegate->onClose(this);
-        return;
+        case Event::MESSAGE: {
+            if (!delegate || _readyState == State::CLOSED)
+                return;
+            Data data;
+            data.bytes = const_cast<char*>(event.bytes.data());
+            data.len = static_cast<ssize_t>(event.bytes.size());
+            data.issued = data.len;
+            data.isBinary = event.binary;
+            delegate->onMessage(this, data);
+            return;
+        }
+        case Event::ERROR:
+            if (event.error == ErrorCode::MESSAGE_TOO_BIG)
+                log("WebSocket %s: a message over %zu bytes; closed with status 1009", _url.c_str(),
+                    getMaxMessageBytes(event.binary));
+            if (delegate)
+                delegate->onError(this, event.error);
+            return;
+        case Event::CLOSE:
+            _readyState = State::CLOSED;
+            if (delegate)
+                delegate->onClose(this);
+            return;
     }
 }
 

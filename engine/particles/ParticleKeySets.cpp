@@ -80,14 +80,46 @@ const ParticleToolGroup kParticleToolGroups[] = {
 };
 
 const char* const kParticleOwnKeys[] = {
-    "totalParticles", "duration",      "emissionRate",     "emitterMode",     "positionType",
-    "life",           "lifeVar",       "angle",            "angleVar",        "startSize",
-    "startSizeVar",   "endSize",       "endSizeVar",       "startSpin",       "startSpinVar",
-    "endSpin",        "endSpinVar",    "startColor",       "startColorVar",   "endColor",
-    "endColorVar",    "sourcePosition", "posVar",          "gravity",         "speed",
-    "speedVar",       "radialAccel",   "radialAccelVar",   "tangentialAccel", "tangentialAccelVar",
-    "rotationIsDir",  "startRadius",   "startRadiusVar",   "endRadius",       "endRadiusVar",
-    "rotatePerSecond", "rotatePerSecondVar", "blendFunc",  "texture",         "textureData",
+    "totalParticles",
+    "duration",
+    "emissionRate",
+    "emitterMode",
+    "positionType",
+    "life",
+    "lifeVar",
+    "angle",
+    "angleVar",
+    "startSize",
+    "startSizeVar",
+    "endSize",
+    "endSizeVar",
+    "startSpin",
+    "startSpinVar",
+    "endSpin",
+    "endSpinVar",
+    "startColor",
+    "startColorVar",
+    "endColor",
+    "endColorVar",
+    "sourcePosition",
+    "posVar",
+    "gravity",
+    "speed",
+    "speedVar",
+    "radialAccel",
+    "radialAccelVar",
+    "tangentialAccel",
+    "tangentialAccelVar",
+    "rotationIsDir",
+    "startRadius",
+    "startRadiusVar",
+    "endRadius",
+    "endRadiusVar",
+    "rotatePerSecond",
+    "rotatePerSecondVar",
+    "blendFunc",
+    "texture",
+    "textureData",
 };
 
 bool particleKeyPresent(const ValueMap& map, const char* key) { return map.find(key) != map.end(); }
@@ -109,9 +141,7 @@ float particleValueCapped(const char* key, float value, float cap, std::string& 
 
 } // namespace
 
-bool isParticleToolDescription(const ValueMap& description) {
-    return particleKeyPresent(description, "maxParticles");
-}
+bool isParticleToolDescription(const ValueMap& description) { return particleKeyPresent(description, "maxParticles"); }
 
 bool hasParticleKeys(const ValueMap& description) {
     for (const char* key : kParticleOwnKeys)
@@ -158,9 +188,8 @@ ValueMap particleDescriptionWithinCaps(const ValueMap& ours, std::string& overCa
     // Without a rate, the pool is renewed once a life.
     const bool rateGiven = particleKeyPresent(ours, "emissionRate") && !ours.at("emissionRate").isNull();
     const float rate = rateGiven ? particleNumberOf(ours, "emissionRate") : life > 0.0f ? total / life : 0.0f;
-    capped["emissionRate"] =
-        Value(particleValueCapped(rateGiven ? "emissionRate" : "emissionRate (totalParticles / life)", rate,
-                                  kParticleMaxRate, overCap));
+    capped["emissionRate"] = Value(particleValueCapped(
+        rateGiven ? "emissionRate" : "emissionRate (totalParticles / life)", rate, kParticleMaxRate, overCap));
     return capped;
 }
 

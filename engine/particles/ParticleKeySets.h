@@ -20,9 +20,9 @@ ValueMap particleDescriptionFromToolKeys(const ValueMap& tool);
 
 // What a description or a script may ask of a 2D system, as the 3D reader
 // caps its own: more is brought down to the cap, with one log line.
-constexpr float kParticleMaxTotal = 100000;  // particles in the pool
-constexpr float kParticleMaxRate = 10000;    // particles a second
-constexpr float kParticleMaxLife = 60;       // seconds, for life and lifeVar each
+constexpr float kParticleMaxTotal = 100000; // particles in the pool
+constexpr float kParticleMaxRate = 10000;   // particles a second
+constexpr float kParticleMaxLife = 60;      // seconds, for life and lifeVar each
 // The description (in our key set) with totalParticles, emissionRate (its
 // default, totalParticles / life, made explicit) and life and lifeVar within
 // the caps; a total that is not a number, or below 0, is 0. overCap names each

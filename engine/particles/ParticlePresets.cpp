@@ -66,8 +66,8 @@ T* createPreset(int total) {
 
 } // namespace
 
-#define ENGINE_PRESET_CREATE(Name, total)                                                        \
-    Name* Name::create() { return createPreset<Name>(total); }                                   \
+#define ENGINE_PRESET_CREATE(Name, total)                                                                              \
+    Name* Name::create() { return createPreset<Name>(total); }                                                         \
     Name* Name::createWithTotalParticles(int numberOfParticles) { return createPreset<Name>(numberOfParticles); }
 
 ENGINE_PRESET_CREATE(ParticleFire, 250)

@@ -139,8 +139,8 @@ void ParticleSystem::initParticle(Particle& particle) {
     const Color4F end = variedColor(_endColor, _endColorVar);
     particle.color = start;
     const float life = particle.timeToLive > 0.0f ? particle.timeToLive : 1.0f;
-    particle.deltaColor = Color4F((end.r - start.r) / life, (end.g - start.g) / life, (end.b - start.b) / life,
-                                  (end.a - start.a) / life);
+    particle.deltaColor =
+        Color4F((end.r - start.r) / life, (end.g - start.g) / life, (end.b - start.b) / life, (end.a - start.a) / life);
 
     const float startSize = std::max(0.0f, _startSize + _startSizeVar * random11());
     particle.size = startSize;
@@ -168,8 +168,7 @@ void ParticleSystem::initParticle(Particle& particle) {
         const float startRadius = _startRadius + _startRadiusVar * random11();
         const float endRadius = _endRadius + _endRadiusVar * random11();
         particle.radius = startRadius;
-        particle.deltaRadius =
-            _endRadius == START_RADIUS_EQUAL_TO_END_RADIUS ? 0.0f : (endRadius - startRadius) / life;
+        particle.deltaRadius = _endRadius == START_RADIUS_EQUAL_TO_END_RADIUS ? 0.0f : (endRadius - startRadius) / life;
         particle.angle = direction;
         particle.degreesPerSecond = radians(_rotatePerSecond + _rotatePerSecondVar * random11());
     } else {

@@ -91,8 +91,8 @@ public:
     void onExit() override;
 
     // ---- properties ------------------------------------------------------------------
-#define ENGINE_PARTICLE_FLOAT(Name, member)                   \
-    float get##Name() const { return member; }                \
+#define ENGINE_PARTICLE_FLOAT(Name, member)                                                                            \
+    float get##Name() const { return member; }                                                                         \
     void set##Name(float value) { member = value; }
     ENGINE_PARTICLE_FLOAT(Angle, _angle)
     ENGINE_PARTICLE_FLOAT(AngleVar, _angleVar)
@@ -296,13 +296,13 @@ private:
 };
 
 // The eleven ready-made effects, each a quad system with its own settings.
-#define ENGINE_PARTICLE_PRESET(Name)                                          \
-    class Name : public ParticleSystemQuad {                                  \
-    public:                                                                   \
-        static Name* create();                                                \
-        static Name* createWithTotalParticles(int numberOfParticles);         \
-        bool initWithTotalParticles(int numberOfParticles) override;          \
-        Name() = default;                                                     \
+#define ENGINE_PARTICLE_PRESET(Name)                                                                                   \
+    class Name : public ParticleSystemQuad {                                                                           \
+    public:                                                                                                            \
+        static Name* create();                                                                                         \
+        static Name* createWithTotalParticles(int numberOfParticles);                                                  \
+        bool initWithTotalParticles(int numberOfParticles) override;                                                   \
+        Name() = default;                                                                                              \
     };
 
 ENGINE_PARTICLE_PRESET(ParticleExplosion)

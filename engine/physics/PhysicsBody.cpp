@@ -19,9 +19,9 @@ namespace engine {
 
 using physics_helper::accept;
 using physics_helper::cpDegToRad;
+using physics_helper::cpRadToDeg;
 using physics_helper::finite;
 using physics_helper::fromCp;
-using physics_helper::cpRadToDeg;
 using physics_helper::toCp;
 
 namespace {

@@ -106,24 +106,24 @@ void EventListenerPhysicsContact::onEvent(EventCustom* event) {
     // Held for the call: a callback may drop the last other reference to us.
     retain();
     switch (contact->getEventCode()) {
-    case PhysicsContact::EventCode::BEGIN:
-        if (onContactBegin)
-            contact->setResult(onContactBegin(*contact) && contact->getResult());
-        break;
-    case PhysicsContact::EventCode::PRESOLVE:
-        if (onContactPreSolve && contact->getPreSolve())
-            contact->setResult(onContactPreSolve(*contact, *contact->getPreSolve()) && contact->getResult());
-        break;
-    case PhysicsContact::EventCode::POSTSOLVE:
-        if (onContactPostSolve && contact->getPostSolve())
-            onContactPostSolve(*contact, *contact->getPostSolve());
-        break;
-    case PhysicsContact::EventCode::SEPARATE:
-        if (onContactSeparate)
-            onContactSeparate(*contact);
-        break;
-    default:
-        break;
+        case PhysicsContact::EventCode::BEGIN:
+            if (onContactBegin)
+                contact->setResult(onContactBegin(*contact) && contact->getResult());
+            break;
+        case PhysicsContact::EventCode::PRESOLVE:
+            if (onContactPreSolve && contact->getPreSolve())
+                contact->setResult(onContactPreSolve(*contact, *contact->getPreSolve()) && contact->getResult());
+            break;
+        case PhysicsContact::EventCode::POSTSOLVE:
+            if (onContactPostSolve && contact->getPostSolve())
+                onContactPostSolve(*contact, *contact->getPostSolve());
+            break;
+        case PhysicsContact::EventCode::SEPARATE:
+            if (onContactSeparate)
+                onContactSeparate(*contact);
+            break;
+        default:
+            break;
     }
     release();
 }

@@ -38,32 +38,32 @@ void outlineDebugShape(DrawNode* node, PhysicsShape::Type type, cpShape* shape, 
     cpBody* body = cpShapeGetBody(shape);
     const auto world = [body](cpVect local) { return fromCp(cpBodyLocalToWorld(body, local)); };
     switch (type) {
-    case PhysicsShape::Type::CIRCLE: {
-        const float radius = static_cast<float>(cpCircleShapeGetRadius(shape));
-        const Vec2 center = world(cpCircleShapeGetOffset(shape));
-        node->drawCircle(center, radius, static_cast<float>(cpBodyGetAngle(body)), kDebugCircleSegments, true,
-                         color);
-        break;
-    }
-    case PhysicsShape::Type::BOX:
-    case PhysicsShape::Type::POLYGON: {
-        const int count = cpPolyShapeGetCount(shape);
-        std::vector<Vec2> points;
-        points.reserve(static_cast<std::size_t>(count > 0 ? count : 0));
-        for (int i = 0; i < count; ++i)
-            points.push_back(world(cpPolyShapeGetVert(shape, i)));
-        if (!points.empty())
-            node->drawPoly(points.data(), static_cast<unsigned int>(points.size()), true, color);
-        break;
-    }
-    case PhysicsShape::Type::EDGESEGMENT:
-    case PhysicsShape::Type::EDGEBOX:
-    case PhysicsShape::Type::EDGEPOLYGON:
-    case PhysicsShape::Type::EDGECHAIN:
-        node->drawLine(world(cpSegmentShapeGetA(shape)), world(cpSegmentShapeGetB(shape)), color);
-        break;
-    default:
-        break;
+        case PhysicsShape::Type::CIRCLE: {
+            const float radius = static_cast<float>(cpCircleShapeGetRadius(shape));
+            const Vec2 center = world(cpCircleShapeGetOffset(shape));
+            node->drawCircle(center, radius, static_cast<float>(cpBodyGetAngle(body)), kDebugCircleSegments, true,
+                             color);
+            break;
+        }
+        case PhysicsShape::Type::BOX:
+        case PhysicsShape::Type::POLYGON: {
+            const int count = cpPolyShapeGetCount(shape);
+            std::vector<Vec2> points;
+            points.reserve(static_cast<std::size_t>(count > 0 ? count : 0));
+            for (int i = 0; i < count; ++i)
+                points.push_back(world(cpPolyShapeGetVert(shape, i)));
+            if (!points.empty())
+                node->drawPoly(points.data(), static_cast<unsigned int>(points.size()), true, color);
+            break;
+        }
+        case PhysicsShape::Type::EDGESEGMENT:
+        case PhysicsShape::Type::EDGEBOX:
+        case PhysicsShape::Type::EDGEPOLYGON:
+        case PhysicsShape::Type::EDGECHAIN:
+            node->drawLine(world(cpSegmentShapeGetA(shape)), world(cpSegmentShapeGetB(shape)), color);
+            break;
+        default:
+            break;
     }
 }
 

@@ -36,7 +36,9 @@ bool finitePoints(std::initializer_list<Vec2> points) {
 }
 
 // Setters check their value the same way.
-bool usable(float value, const char* where) { return accept(std::isfinite(value), where, "a value that is not finite"); }
+bool usable(float value, const char* where) {
+    return accept(std::isfinite(value), where, "a value that is not finite");
+}
 bool usable(const Vec2& value, const char* where) { return accept(finite(value), where, "a value that is not finite"); }
 
 } // namespace
@@ -140,20 +142,21 @@ PhysicsJointLimit* PhysicsJointLimit::construct(PhysicsBody* a, PhysicsBody* b, 
     joint->_anchr1 = anchr1;
     joint->_anchr2 = anchr2;
     joint->_useDistance = true;
-    return finishConstruct(joint, joint->init(a, b) && accept(finitePoints({anchr1, anchr2}),
-                                                              "PhysicsJointLimit::construct", "a value that is not finite"));
+    return finishConstruct(joint,
+                           joint->init(a, b) && accept(finitePoints({anchr1, anchr2}), "PhysicsJointLimit::construct",
+                                                       "a value that is not finite"));
 }
 
-PhysicsJointLimit* PhysicsJointLimit::construct(PhysicsBody* a, PhysicsBody* b, const Vec2& anchr1,
-                                                const Vec2& anchr2, float min, float max) {
+PhysicsJointLimit* PhysicsJointLimit::construct(PhysicsBody* a, PhysicsBody* b, const Vec2& anchr1, const Vec2& anchr2,
+                                                float min, float max) {
     auto* joint = new PhysicsJointLimit();
     joint->_anchr1 = anchr1;
     joint->_anchr2 = anchr2;
     joint->_min = min;
     joint->_max = max;
-    return finishConstruct(joint, joint->init(a, b) &&
-                                      accept(finitePoints({anchr1, anchr2}) && finiteAll({min, max}),
-                                             "PhysicsJointLimit::construct", "a value that is not finite"));
+    return finishConstruct(joint,
+                           joint->init(a, b) && accept(finitePoints({anchr1, anchr2}) && finiteAll({min, max}),
+                                                       "PhysicsJointLimit::construct", "a value that is not finite"));
 }
 
 bool PhysicsJointLimit::createConstraints() {
@@ -161,8 +164,8 @@ bool PhysicsJointLimit::createConstraints() {
         return true;
     if (_useDistance) {
         _min = 0.0f;
-        _max = static_cast<float>(cpvdist(cpBodyLocalToWorld(cp(_bodyA), toCp(_anchr1)),
-                                          cpBodyLocalToWorld(cp(_bodyB), toCp(_anchr2))));
+        _max = static_cast<float>(
+            cpvdist(cpBodyLocalToWorld(cp(_bodyA), toCp(_anchr1)), cpBodyLocalToWorld(cp(_bodyB), toCp(_anchr2))));
     }
     addConstraint(cpSlideJointNew(cp(_bodyA), cp(_bodyB), toCp(_anchr1), toCp(_anchr2), _min, _max));
     return true;
@@ -202,8 +205,9 @@ PhysicsJointPin* PhysicsJointPin::construct(PhysicsBody* a, PhysicsBody* b, cons
     joint->_anchr1 = anchr1;
     joint->_anchr2 = anchr2;
     joint->_usePivot = false;
-    return finishConstruct(joint, joint->init(a, b) && accept(finitePoints({anchr1, anchr2}),
-                                                              "PhysicsJointPin::construct", "a value that is not finite"));
+    return finishConstruct(joint,
+                           joint->init(a, b) && accept(finitePoints({anchr1, anchr2}), "PhysicsJointPin::construct",
+                                                       "a value that is not finite"));
 }
 
 bool PhysicsJointPin::createConstraints() {
@@ -223,9 +227,9 @@ PhysicsJointDistance* PhysicsJointDistance::construct(PhysicsBody* a, PhysicsBod
     auto* joint = new PhysicsJointDistance();
     joint->_anchr1 = anchr1;
     joint->_anchr2 = anchr2;
-    return finishConstruct(joint, joint->init(a, b) && accept(finitePoints({anchr1, anchr2}),
-                                                              "PhysicsJointDistance::construct",
-                                                              "a value that is not finite"));
+    return finishConstruct(joint, joint->init(a, b) &&
+                                      accept(finitePoints({anchr1, anchr2}), "PhysicsJointDistance::construct",
+                                             "a value that is not finite"));
 }
 
 bool PhysicsJointDistance::createConstraints() {
@@ -258,8 +262,8 @@ PhysicsJointSpring* PhysicsJointSpring::construct(PhysicsBody* a, PhysicsBody* b
 bool PhysicsJointSpring::createConstraints() {
     if (!_constraints.empty())
         return true;
-    const cpFloat rest = cpvdist(cpBodyLocalToWorld(cp(_bodyA), toCp(_anchr1)),
-                                 cpBodyLocalToWorld(cp(_bodyB), toCp(_anchr2)));
+    const cpFloat rest =
+        cpvdist(cpBodyLocalToWorld(cp(_bodyA), toCp(_anchr1)), cpBodyLocalToWorld(cp(_bodyB), toCp(_anchr2)));
     addConstraint(cpDampedSpringNew(cp(_bodyA), cp(_bodyB), toCp(_anchr1), toCp(_anchr2), rest, _stiffness, _damping));
     return true;
 }
@@ -302,9 +306,9 @@ PhysicsJointGroove* PhysicsJointGroove::construct(PhysicsBody* a, PhysicsBody* b
     joint->_grooveA = grooveA;
     joint->_grooveB = grooveB;
     joint->_anchr2 = anchr2;
-    return finishConstruct(joint, joint->init(a, b) && accept(finitePoints({grooveA, grooveB, anchr2}),
-                                                              "PhysicsJointGroove::construct",
-                                                              "a value that is not finite"));
+    return finishConstruct(joint,
+                           joint->init(a, b) && accept(finitePoints({grooveA, grooveB, anchr2}),
+                                                       "PhysicsJointGroove::construct", "a value that is not finite"));
 }
 
 bool PhysicsJointGroove::createConstraints() {
@@ -337,9 +341,9 @@ PhysicsJointRotarySpring* PhysicsJointRotarySpring::construct(PhysicsBody* a, Ph
     auto* joint = new PhysicsJointRotarySpring();
     joint->_stiffness = stiffness;
     joint->_damping = damping;
-    return finishConstruct(joint, joint->init(a, b) && accept(finiteAll({stiffness, damping}),
-                                                              "PhysicsJointRotarySpring::construct",
-                                                              "a value that is not finite"));
+    return finishConstruct(joint, joint->init(a, b) &&
+                                      accept(finiteAll({stiffness, damping}), "PhysicsJointRotarySpring::construct",
+                                             "a value that is not finite"));
 }
 
 bool PhysicsJointRotarySpring::createConstraints() {
@@ -383,8 +387,9 @@ PhysicsJointRotaryLimit* PhysicsJointRotaryLimit::construct(PhysicsBody* a, Phys
     auto* joint = new PhysicsJointRotaryLimit();
     joint->_min = min;
     joint->_max = max;
-    return finishConstruct(joint, joint->init(a, b) && accept(finiteAll({min, max}), "PhysicsJointRotaryLimit::construct",
-                                                              "a value that is not finite"));
+    return finishConstruct(joint,
+                           joint->init(a, b) && accept(finiteAll({min, max}), "PhysicsJointRotaryLimit::construct",
+                                                       "a value that is not finite"));
 }
 
 bool PhysicsJointRotaryLimit::createConstraints() {
@@ -411,9 +416,9 @@ PhysicsJointRatchet* PhysicsJointRatchet::construct(PhysicsBody* a, PhysicsBody*
     auto* joint = new PhysicsJointRatchet();
     joint->_phase = phase;
     joint->_ratchet = ratchet;
-    return finishConstruct(joint, joint->init(a, b) && accept(finiteAll({phase, ratchet}),
-                                                              "PhysicsJointRatchet::construct",
-                                                              "a value that is not finite"));
+    return finishConstruct(joint,
+                           joint->init(a, b) && accept(finiteAll({phase, ratchet}), "PhysicsJointRatchet::construct",
+                                                       "a value that is not finite"));
 }
 
 bool PhysicsJointRatchet::createConstraints() {
@@ -433,9 +438,7 @@ void PhysicsJointRatchet::setPhase(float phase) {
     if (usable(phase, "PhysicsJointRatchet::setPhase"))
         cpRatchetJointSetPhase(_constraints[0], phase);
 }
-float PhysicsJointRatchet::getRatchet() const {
-    return static_cast<float>(cpRatchetJointGetRatchet(_constraints[0]));
-}
+float PhysicsJointRatchet::getRatchet() const { return static_cast<float>(cpRatchetJointGetRatchet(_constraints[0])); }
 void PhysicsJointRatchet::setRatchet(float ratchet) {
     if (usable(ratchet, "PhysicsJointRatchet::setRatchet"))
         cpRatchetJointSetRatchet(_constraints[0], ratchet);
@@ -466,7 +469,8 @@ void PhysicsJointGear::setPhase(float phase) {
 }
 float PhysicsJointGear::getRatio() const { return static_cast<float>(cpGearJointGetRatio(_constraints[0])); }
 void PhysicsJointGear::setRatio(float ratio) {
-    if (usable(ratio, "PhysicsJointGear::setRatio") && accept(ratio != 0.0f, "PhysicsJointGear::setRatio", "a ratio of 0"))
+    if (usable(ratio, "PhysicsJointGear::setRatio") &&
+        accept(ratio != 0.0f, "PhysicsJointGear::setRatio", "a ratio of 0"))
         cpGearJointSetRatio(_constraints[0], ratio);
 }
 

@@ -70,9 +70,9 @@ void PhysicsShape::addCPShape(cpShape* shape) {
 }
 
 void PhysicsShape::updateCPShapes() {
-    const cpShapeFilter filter = cpShapeFilterNew(static_cast<cpGroup>(static_cast<uint32_t>(_group)),
-                                                  static_cast<uint32_t>(_categoryBitmask),
-                                                  static_cast<uint32_t>(_collisionBitmask));
+    const cpShapeFilter filter =
+        cpShapeFilterNew(static_cast<cpGroup>(static_cast<uint32_t>(_group)), static_cast<uint32_t>(_categoryBitmask),
+                         static_cast<uint32_t>(_collisionBitmask));
     for (cpShape* shape : _cpShapes) {
         cpShapeSetElasticity(shape, _material.restitution);
         cpShapeSetFriction(shape, _material.friction);
@@ -94,7 +94,8 @@ void PhysicsShape::setBody(PhysicsBody* body) {
 }
 
 void PhysicsShape::setMoment(float moment) {
-    if (!accept(finite(moment) || moment == PHYSICS_INFINITY, "PhysicsShape::setMoment", "a moment that is not a number") ||
+    if (!accept(finite(moment) || moment == PHYSICS_INFINITY, "PhysicsShape::setMoment",
+                "a moment that is not a number") ||
         !accept(moment >= 0.0f, "PhysicsShape::setMoment", "a negative moment"))
         return;
     const float delta = moment - _moment;
@@ -118,7 +119,8 @@ void PhysicsShape::setMass(float mass) {
 }
 
 void PhysicsShape::setDensity(float density) {
-    if (!accept(finite(density) && density >= 0.0f, "PhysicsShape::setDensity", "a density that is negative or not finite"))
+    if (!accept(finite(density) && density >= 0.0f, "PhysicsShape::setDensity",
+                "a density that is negative or not finite"))
         return;
     _material.density = density;
     const float oldMass = _mass;
@@ -343,8 +345,8 @@ bool PhysicsShapeEdgeSegment::init(const Vec2& a, const Vec2& b, const PhysicsMa
     return true;
 }
 
-PhysicsShapeEdgePolygon* PhysicsShapeEdgePolygon::create(const Vec2* points, int count,
-                                                         const PhysicsMaterial& material, float border) {
+PhysicsShapeEdgePolygon* PhysicsShapeEdgePolygon::create(const Vec2* points, int count, const PhysicsMaterial& material,
+                                                         float border) {
     auto* shape = new PhysicsShapeEdgePolygon();
     return finish(shape, shape->initEdges(points, count, material, border, true, Type::EDGEPOLYGON));
 }

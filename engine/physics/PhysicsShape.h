@@ -189,7 +189,8 @@ protected:
 
 class PhysicsShapeEdgeBox : public PhysicsShapeEdgePolygon {
 public:
-    static PhysicsShapeEdgeBox* create(const Size& size, const PhysicsMaterial& material = PHYSICSSHAPE_MATERIAL_DEFAULT,
+    static PhysicsShapeEdgeBox* create(const Size& size,
+                                       const PhysicsMaterial& material = PHYSICSSHAPE_MATERIAL_DEFAULT,
                                        float border = 0.0f, const Vec2& offset = Vec2::ZERO);
     Vec2 getOffset() override { return _offset; }
 

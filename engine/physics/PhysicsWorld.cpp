@@ -234,8 +234,8 @@ void PhysicsWorld::syncBodyInSpace(PhysicsBody* body) {
 
 void PhysicsWorld::syncJointInSpace(PhysicsJoint* joint) {
     auto inSpace = [this](PhysicsBody* body) { return cpBodyGetSpace(body->getCPBody()) == _space; };
-    const bool wanted = joint->getWorld() == this && joint->isEnabled() && inSpace(joint->getBodyA()) &&
-                        inSpace(joint->getBodyB());
+    const bool wanted =
+        joint->getWorld() == this && joint->isEnabled() && inSpace(joint->getBodyA()) && inSpace(joint->getBodyB());
     for (cpConstraint* c : joint->getCPConstraints()) {
         const bool present = cpConstraintGetSpace(c) == _space;
         if (wanted && !present)
@@ -479,13 +479,14 @@ void PhysicsWorld::queryPoint(const PhysicsQueryPointCallbackFunc& func, const V
 
 void PhysicsWorld::queryRect(const PhysicsQueryRectCallbackFunc& func, const Rect& rect, void* data) {
     if (!func ||
-        !accept(finite(rect.origin) && finite(rect.size), "PhysicsWorld::queryRect", "a rectangle that is not finite") ||
+        !accept(finite(rect.origin) && finite(rect.size), "PhysicsWorld::queryRect",
+                "a rectangle that is not finite") ||
         !accept(rect.size.width >= 0.0f && rect.size.height >= 0.0f, "PhysicsWorld::queryRect", "a negative size"))
         return;
     // A box shape of the rectangle finds the shapes that really overlap it.
     cpBody* probeBody = cpBodyNewStatic();
-    const cpBB bb = cpBBNew(rect.origin.x, rect.origin.y, rect.origin.x + rect.size.width,
-                            rect.origin.y + rect.size.height);
+    const cpBB bb =
+        cpBBNew(rect.origin.x, rect.origin.y, rect.origin.x + rect.size.width, rect.origin.y + rect.size.height);
     cpShape* probe = cpBoxShapeNew2(probeBody, bb, 0.0);
     cpShapeCacheBB(probe);
     Hits hits;

@@ -89,7 +89,8 @@ void FileUtils::resolveAllSearchPaths() {
     }
 }
 
-template <class Found> bool FileUtils::anySearchFolder(const Found& found) const {
+template <class Found>
+bool FileUtils::anySearchFolder(const Found& found) const {
     for (const std::string& dir : _resolvedSearchPaths)
         if (found(dir))
             return true;
@@ -134,9 +135,7 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
     return found ? candidate : filename;
 }
 
-bool FileUtils::isFileExist(const std::string& filename) const {
-    return isRegularFile(fullPathForFilename(filename));
-}
+bool FileUtils::isFileExist(const std::string& filename) const { return isRegularFile(fullPathForFilename(filename)); }
 
 bool FileUtils::isDirectoryExist(const std::string& dirPath) const {
     struct stat info;

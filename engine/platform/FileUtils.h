@@ -107,7 +107,8 @@ private:
     void resolveAllSearchPaths();
     // Each folder a lookup tries, in order (the resolved search paths, then
     // the root unless it is one of them); true as soon as `found` says so.
-    template <class Found> bool anySearchFolder(const Found& found) const;
+    template <class Found>
+    bool anySearchFolder(const Found& found) const;
 
     std::string _defaultResRootPath;
     std::vector<std::string> _searchPaths; // as given

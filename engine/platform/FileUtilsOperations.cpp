@@ -79,8 +79,7 @@ void FileUtils::setSearchResolutionsOrder(const std::vector<std::string>& orders
     for (const std::string& order : orders)
         addSearchResolutionsOrder(order);
     // The bare name is always tried, last.
-    if (std::find(_searchResolutionsOrder.begin(), _searchResolutionsOrder.end(), "") ==
-        _searchResolutionsOrder.end())
+    if (std::find(_searchResolutionsOrder.begin(), _searchResolutionsOrder.end(), "") == _searchResolutionsOrder.end())
         _searchResolutionsOrder.push_back("");
 }
 
@@ -200,8 +199,8 @@ bool FileUtils::uncompressDir(const std::string& zipFilePath, const std::string&
             ok = false;
             continue;
         }
-        ok = writeWhole(target, std::string(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size))) &&
-             ok;
+        ok =
+            writeWhole(target, std::string(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size))) && ok;
         std::free(bytes);
     }
     return ok;
@@ -209,8 +208,8 @@ bool FileUtils::uncompressDir(const std::string& zipFilePath, const std::string&
 
 ValueMap FileUtils::getValueMapFromFile(const std::string& filename) const {
     std::string text, unread;
-    const char* problem = readFile(filename, text, &unread) ? plistProblem(text.data(), text.size(), "dict", true)
-                                                            : unread.c_str();
+    const char* problem =
+        readFile(filename, text, &unread) ? plistProblem(text.data(), text.size(), "dict", true) : unread.c_str();
     if (problem) {
         log("FileUtils: cannot read the property list '%s': %s", filename.c_str(), problem);
         return ValueMap();
@@ -226,8 +225,8 @@ ValueMap FileUtils::getValueMapFromData(const char* filedata, int filesize) cons
 
 ValueVector FileUtils::getValueVectorFromFile(const std::string& filename) const {
     std::string text, unread;
-    const char* problem = readFile(filename, text, &unread) ? plistProblem(text.data(), text.size(), "array", true)
-                                                            : unread.c_str();
+    const char* problem =
+        readFile(filename, text, &unread) ? plistProblem(text.data(), text.size(), "array", true) : unread.c_str();
     if (problem) {
         log("FileUtils: cannot read the property list '%s': %s", filename.c_str(), problem);
         return ValueVector();

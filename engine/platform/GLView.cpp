@@ -34,22 +34,22 @@ void GLView::updateDesignResolutionSize() {
     _scaleX = _screenSize.width / _designResolutionSize.width;
     _scaleY = _screenSize.height / _designResolutionSize.height;
     switch (_resolutionPolicy) {
-    case ResolutionPolicy::NO_BORDER:
-        _scaleX = _scaleY = std::max(_scaleX, _scaleY);
-        break;
-    case ResolutionPolicy::SHOW_ALL:
-        _scaleX = _scaleY = std::min(_scaleX, _scaleY);
-        break;
-    case ResolutionPolicy::FIXED_HEIGHT:
-        _scaleX = _scaleY;
-        _designResolutionSize.width = _screenSize.width / _scaleX;
-        break;
-    case ResolutionPolicy::FIXED_WIDTH:
-        _scaleY = _scaleX;
-        _designResolutionSize.height = _screenSize.height / _scaleY;
-        break;
-    default:
-        break;
+        case ResolutionPolicy::NO_BORDER:
+            _scaleX = _scaleY = std::max(_scaleX, _scaleY);
+            break;
+        case ResolutionPolicy::SHOW_ALL:
+            _scaleX = _scaleY = std::min(_scaleX, _scaleY);
+            break;
+        case ResolutionPolicy::FIXED_HEIGHT:
+            _scaleX = _scaleY;
+            _designResolutionSize.width = _screenSize.width / _scaleX;
+            break;
+        case ResolutionPolicy::FIXED_WIDTH:
+            _scaleY = _scaleX;
+            _designResolutionSize.height = _screenSize.height / _scaleY;
+            break;
+        default:
+            break;
     }
 }
 

@@ -107,8 +107,8 @@ protected:
     float _scaleY = 1.0f;
     float _frameZoomFactor = 1.0f;
     std::string _viewName;
-    Rect _viewPortRect;   // pixels; empty until set
-    Rect _scissorRect;    // pixels, as last set; GL's box wins while there is a context
+    Rect _viewPortRect; // pixels; empty until set
+    Rect _scissorRect;  // pixels, as last set; GL's box wins while there is a context
     bool _cursorVisible = true;
     bool _imeKeyboardOpen = false;
 };

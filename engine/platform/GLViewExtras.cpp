@@ -10,9 +10,8 @@ namespace engine {
 
 void GLView::setViewPortInPoints(float x, float y, float w, float h) {
     const Rect base = getViewPortRect();
-    _viewPortRect = Rect(x * _scaleX * _frameZoomFactor + base.origin.x,
-                         y * _scaleY * _frameZoomFactor + base.origin.y, w * _scaleX * _frameZoomFactor,
-                         h * _scaleY * _frameZoomFactor);
+    _viewPortRect = Rect(x * _scaleX * _frameZoomFactor + base.origin.x, y * _scaleY * _frameZoomFactor + base.origin.y,
+                         w * _scaleX * _frameZoomFactor, h * _scaleY * _frameZoomFactor);
 }
 
 Rect GLView::getViewPortRect() const {
@@ -26,9 +25,9 @@ Rect GLView::getViewPortRect() const {
 
 void GLView::setScissorInPoints(float x, float y, float w, float h) {
     const Rect viewport = getViewPortRect();
-    _scissorRect = Rect(x * _scaleX * _frameZoomFactor + viewport.origin.x,
-                        y * _scaleY * _frameZoomFactor + viewport.origin.y, w * _scaleX * _frameZoomFactor,
-                        h * _scaleY * _frameZoomFactor);
+    _scissorRect =
+        Rect(x * _scaleX * _frameZoomFactor + viewport.origin.x, y * _scaleY * _frameZoomFactor + viewport.origin.y,
+             w * _scaleX * _frameZoomFactor, h * _scaleY * _frameZoomFactor);
     if (GL::isContextAvailable())
         glScissor(static_cast<GLint>(_scissorRect.origin.x), static_cast<GLint>(_scissorRect.origin.y),
                   static_cast<GLsizei>(_scissorRect.size.width + 0.5f),
@@ -52,9 +51,7 @@ Rect GLView::getScissorRect() const {
                 pixels.size.width / sx, pixels.size.height / sy);
 }
 
-bool GLView::isScissorEnabled() const {
-    return GL::isContextAvailable() && glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
-}
+bool GLView::isScissorEnabled() const { return GL::isContextAvailable() && glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE; }
 
 Rect GLView::getVisibleRect() const { return Rect(getVisibleOrigin(), getVisibleSize()); }
 

@@ -94,31 +94,31 @@ void writeText(tinyxml2::XMLDocument& doc, XMLElement* parent, const char* tag, 
 
 void writeValue(tinyxml2::XMLDocument& doc, XMLElement* parent, const Value& value) {
     switch (value.getType()) {
-    case Value::Type::MAP:
-        writeDict(doc, parent, value.asValueMap());
-        break;
-    case Value::Type::VECTOR:
-        writeArray(doc, parent, value.asValueVector());
-        break;
-    case Value::Type::BYTE:
-    case Value::Type::INTEGER:
-        writeText(doc, parent, "integer", std::to_string(value.asInt()));
-        break;
-    case Value::Type::FLOAT:
-    case Value::Type::DOUBLE: {
-        char text[40];
-        std::snprintf(text, sizeof text, "%.17g", value.asDouble());
-        writeText(doc, parent, "real", text);
-        break;
-    }
-    case Value::Type::BOOLEAN:
-        parent->InsertEndChild(doc.NewElement(value.asBool() ? "true" : "false"));
-        break;
-    case Value::Type::STRING:
-        writeText(doc, parent, "string", value.asString());
-        break;
-    default:
-        break;
+        case Value::Type::MAP:
+            writeDict(doc, parent, value.asValueMap());
+            break;
+        case Value::Type::VECTOR:
+            writeArray(doc, parent, value.asValueVector());
+            break;
+        case Value::Type::BYTE:
+        case Value::Type::INTEGER:
+            writeText(doc, parent, "integer", std::to_string(value.asInt()));
+            break;
+        case Value::Type::FLOAT:
+        case Value::Type::DOUBLE: {
+            char text[40];
+            std::snprintf(text, sizeof text, "%.17g", value.asDouble());
+            writeText(doc, parent, "real", text);
+            break;
+        }
+        case Value::Type::BOOLEAN:
+            parent->InsertEndChild(doc.NewElement(value.asBool() ? "true" : "false"));
+            break;
+        case Value::Type::STRING:
+            writeText(doc, parent, "string", value.asString());
+            break;
+        default:
+            break;
     }
 }
 

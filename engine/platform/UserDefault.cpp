@@ -75,8 +75,8 @@ void UserDefault::load() {
     const tinyxml2::XMLElement* root = result == tinyxml2::XML_SUCCESS ? doc.FirstChildElement(kRoot) : nullptr;
     if (!root) {
         // Starting from defaults would overwrite it at the next save: keep it for whoever can rescue it.
-        const std::string reason = result == tinyxml2::XML_SUCCESS ? std::string("no <") + kRoot + "> element"
-                                                                   : std::string(doc.ErrorStr());
+        const std::string reason =
+            result == tinyxml2::XML_SUCCESS ? std::string("no <") + kRoot + "> element" : std::string(doc.ErrorStr());
         const std::string aside = keepFileAside(g_filePath);
         log("UserDefault: cannot read '%s' (%s); %s", g_filePath.c_str(), reason.c_str(),
             aside.empty() ? "it could not be moved aside" : ("kept as '" + aside + "'").c_str());

@@ -55,7 +55,7 @@ bool wholeFileStatFits(const struct stat& info, std::size_t maxBytes, std::strin
 
 std::string wholeFileErrno(int error) {
     return error == ENOENT || error == ENOTDIR ? kMissingFileProblem
-                                                 : std::string("cannot be opened: ") + std::strerror(error);
+                                               : std::string("cannot be opened: ") + std::strerror(error);
 }
 
 } // namespace

@@ -40,10 +40,17 @@ long memorySeek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
     auto* mem = static_cast<ZipMemoryStream*>(stream);
     ZPOS64_T base;
     switch (origin) {
-    case ZLIB_FILEFUNC_SEEK_SET: base = 0; break;
-    case ZLIB_FILEFUNC_SEEK_CUR: base = mem->position; break;
-    case ZLIB_FILEFUNC_SEEK_END: base = mem->bytes.size(); break;
-    default: return -1;
+        case ZLIB_FILEFUNC_SEEK_SET:
+            base = 0;
+            break;
+        case ZLIB_FILEFUNC_SEEK_CUR:
+            base = mem->position;
+            break;
+        case ZLIB_FILEFUNC_SEEK_END:
+            base = mem->bytes.size();
+            break;
+        default:
+            return -1;
     }
     ZPOS64_T target = base + offset;
     if (target > mem->bytes.size())

@@ -48,8 +48,8 @@ const char* GLProgram::ATTRIBUTE_NAME_NORMAL = "a_normal";
 namespace {
 
 const char* const kBuiltInNames[GLProgram::UNIFORM_MAX] = {
-    "CC_PMatrix", "CC_MVMatrix", "CC_MVPMatrix", "CC_Time", "CC_SinTime", "CC_CosTime",
-    "CC_Random01", "CC_Texture0", "CC_Texture1", "CC_Texture2", "CC_Texture3",
+    "CC_PMatrix",  "CC_MVMatrix", "CC_MVPMatrix", "CC_Time",     "CC_SinTime",  "CC_CosTime",
+    "CC_Random01", "CC_Texture0", "CC_Texture1",  "CC_Texture2", "CC_Texture3",
 };
 
 // Declared in front of every shader. GLSL 1.20 has no precision qualifiers:
@@ -82,8 +82,7 @@ std::string withoutPrecisionStatements(std::string source) {
         const std::size_t after = at + 9;
         const bool endsWord = after < source.size() && !isWordChar(source[after]);
         const std::size_t end = source.find(';', after);
-        if (!startsWord || !endsWord || end == std::string::npos ||
-            source.find('\n', after) < end) {
+        if (!startsWord || !endsWord || end == std::string::npos || source.find('\n', after) < end) {
             at = after;
             continue;
         }
@@ -257,8 +256,8 @@ void GLProgram::parseVertexAttribs() {
         VertexAttrib attribute;
         GLint size = 0;
         GLenum type = 0;
-        glGetActiveAttrib(_program, static_cast<GLuint>(i), static_cast<GLsizei>(name.size()), nullptr, &size,
-                          &type, name.data());
+        glGetActiveAttrib(_program, static_cast<GLuint>(i), static_cast<GLsizei>(name.size()), nullptr, &size, &type,
+                          name.data());
         attribute.name = name.data();
         attribute.size = size;
         attribute.type = type;
@@ -277,8 +276,8 @@ void GLProgram::parseUniforms() {
         Uniform uniform;
         GLint size = 0;
         GLenum type = 0;
-        glGetActiveUniform(_program, static_cast<GLuint>(i), static_cast<GLsizei>(name.size()), nullptr, &size,
-                           &type, name.data());
+        glGetActiveUniform(_program, static_cast<GLuint>(i), static_cast<GLsizei>(name.size()), nullptr, &size, &type,
+                           name.data());
         if (std::string(name.data()).compare(0, 3, "CC_") == 0)
             continue;
         uniform.name = arrayBaseName(name.data());
@@ -343,14 +342,12 @@ int GLProgram::getUniformLocation(const std::string& attributeName) const {
     return glGetUniformLocation(_program, attributeName.c_str());
 }
 
-int GLProgram::getUniformLocationForName(const char* name) const {
-    return name ? getUniformLocation(name) : -1;
-}
+int GLProgram::getUniformLocationForName(const char* name) const { return name ? getUniformLocation(name) : -1; }
 
 // Uniform setters: nothing happens for location -1 or without a program.
-#define VARNOKT_UNIFORM_GUARD                                                                                  \
-    if (location < 0 || !_program || !GL::isContextAvailable())                                                \
-        return;                                                                                                \
+#define VARNOKT_UNIFORM_GUARD                                                                                          \
+    if (location < 0 || !_program || !GL::isContextAvailable())                                                        \
+        return;                                                                                                        \
     use();
 
 void GLProgram::setUniformLocationWith1i(int location, int i1) {
@@ -429,15 +426,13 @@ void GLProgram::setUniformLocationWithMatrix4fv(int location, const float* matri
 #undef VARNOKT_UNIFORM_GUARD
 
 void GLProgram::setUniformsForBuiltins() {
-    setUniformsForBuiltins(
-        Director::getInstance()->getMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW));
+    setUniformsForBuiltins(Director::getInstance()->getMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW));
 }
 
 void GLProgram::setUniformsForBuiltins(const Mat4& modelView) {
     if (!_program || !GL::isContextAvailable())
         return;
-    const Mat4& projection =
-        Director::getInstance()->getMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+    const Mat4& projection = Director::getInstance()->getMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
     setUniformLocationWithMatrix4fv(_builtIns[UNIFORM_P_MATRIX], projection.m, 1);
     setUniformLocationWithMatrix4fv(_builtIns[UNIFORM_MV_MATRIX], modelView.m, 1);
     if (_builtIns[UNIFORM_MVP_MATRIX] >= 0) {

@@ -69,31 +69,31 @@ void UniformValue::setTexture(unsigned int textureName, Texture2D* texture, int 
 void UniformValue::apply(GLProgram* program) const {
     const int location = _uniform.location;
     switch (_kind) {
-    case Kind::INT:
-        program->setUniformLocationWith1i(location, _int);
-        break;
-    case Kind::FLOAT:
-        program->setUniformLocationWith1f(location, _floats[0]);
-        break;
-    case Kind::VEC2:
-        program->setUniformLocationWith2fv(location, _floats, 1);
-        break;
-    case Kind::VEC3:
-        program->setUniformLocationWith3fv(location, _floats, 1);
-        break;
-    case Kind::VEC4:
-        program->setUniformLocationWith4fv(location, _floats, 1);
-        break;
-    case Kind::MAT4:
-        program->setUniformLocationWithMatrix4fv(location, _floats, 1);
-        break;
-    case Kind::TEXTURE:
-        program->setUniformLocationWith1i(location, _textureUnit);
-        GL::bindTexture2DN(static_cast<unsigned int>(_textureUnit), _texture ? _texture->getName() : _textureName);
-        GL::activeTexture(GL_TEXTURE0);
-        break;
-    case Kind::NONE:
-        break;
+        case Kind::INT:
+            program->setUniformLocationWith1i(location, _int);
+            break;
+        case Kind::FLOAT:
+            program->setUniformLocationWith1f(location, _floats[0]);
+            break;
+        case Kind::VEC2:
+            program->setUniformLocationWith2fv(location, _floats, 1);
+            break;
+        case Kind::VEC3:
+            program->setUniformLocationWith3fv(location, _floats, 1);
+            break;
+        case Kind::VEC4:
+            program->setUniformLocationWith4fv(location, _floats, 1);
+            break;
+        case Kind::MAT4:
+            program->setUniformLocationWithMatrix4fv(location, _floats, 1);
+            break;
+        case Kind::TEXTURE:
+            program->setUniformLocationWith1i(location, _textureUnit);
+            GL::bindTexture2DN(static_cast<unsigned int>(_textureUnit), _texture ? _texture->getName() : _textureName);
+            GL::activeTexture(GL_TEXTURE0);
+            break;
+        case Kind::NONE:
+            break;
     }
 }
 
@@ -197,8 +197,8 @@ void GLProgramState::applyAttributes(bool applyAttribFlags) {
     for (const auto& entry : _attributes) {
         const VertexAttribValue& value = entry.second;
         if (value.enabled)
-            glVertexAttribPointer(value.attribute.index, value.size, value.type,
-                                  value.normalized ? GL_TRUE : GL_FALSE, value.stride, value.pointer);
+            glVertexAttribPointer(value.attribute.index, value.size, value.type, value.normalized ? GL_TRUE : GL_FALSE,
+                                  value.stride, value.pointer);
     }
 }
 
@@ -275,14 +275,14 @@ void GLProgramState::setTexture(UniformValue* value, unsigned int textureName, T
     value->setTexture(textureName, texture, unit);
 }
 
-#define VARNOKT_BY_NAME_AND_LOCATION(Setter, Type, Apply)                                                    \
-    void GLProgramState::Setter(const std::string& uniformName, Type value) {                                 \
-        if (UniformValue* v = valueFor(uniformName))                                                          \
-            Apply(v, value);                                                                                   \
-    }                                                                                                          \
-    void GLProgramState::Setter(int uniformLocation, Type value) {                                            \
-        if (UniformValue* v = valueFor(uniformLocation))                                                      \
-            Apply(v, value);                                                                                   \
+#define VARNOKT_BY_NAME_AND_LOCATION(Setter, Type, Apply)                                                              \
+    void GLProgramState::Setter(const std::string& uniformName, Type value) {                                          \
+        if (UniformValue* v = valueFor(uniformName))                                                                   \
+            Apply(v, value);                                                                                           \
+    }                                                                                                                  \
+    void GLProgramState::Setter(int uniformLocation, Type value) {                                                     \
+        if (UniformValue* v = valueFor(uniformLocation))                                                               \
+            Apply(v, value);                                                                                           \
     }
 
 namespace {

@@ -125,8 +125,8 @@ private:
     void setTexture(UniformValue* value, unsigned int textureName, Texture2D* texture);
 
     GLProgram* _glProgram = nullptr;
-    std::unordered_map<int, UniformValue> _uniforms;           // by location
-    std::unordered_map<std::string, int> _uniformLocations;    // name -> location
+    std::unordered_map<int, UniformValue> _uniforms;        // by location
+    std::unordered_map<std::string, int> _uniformLocations; // name -> location
     std::unordered_map<std::string, VertexAttribValue> _attributes;
     uint32_t _vertexAttribsFlags = 0;
     int _nextTextureUnit = 1; // unit 0 is the node's own texture

@@ -21,7 +21,9 @@ void CustomCommand::init(float globalOrder) { _globalOrder = globalOrder; }
 
 void CustomCommand::init(float globalOrder, const Mat4&, uint32_t) { _globalOrder = globalOrder; }
 
-GroupCommand::GroupCommand() : RenderCommand(Type::GROUP_COMMAND) { _renderQueueID = Director::getInstance()->getRenderer()->createRenderQueue(); }
+GroupCommand::GroupCommand() : RenderCommand(Type::GROUP_COMMAND) {
+    _renderQueueID = Director::getInstance()->getRenderer()->createRenderQueue();
+}
 
 GroupCommand::~GroupCommand() {
     if (Renderer* renderer = Renderer::existing())

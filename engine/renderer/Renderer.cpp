@@ -134,9 +134,8 @@ void Renderer::addQuadsTo(std::vector<Entry>* queue, float globalOrder, bool opa
     // many sprites of a frame then cost no entry each.
     if (!queue->empty()) {
         Entry& last = queue->back();
-        if (last.kind == Kind::QUADS && last.first + last.quadCount == _quadsUsed &&
-            last.globalOrder == globalOrder && last.opaque3D == opaque3D && last.texture == texture &&
-            last.state == state && last.blend == blend) {
+        if (last.kind == Kind::QUADS && last.first + last.quadCount == _quadsUsed && last.globalOrder == globalOrder &&
+            last.opaque3D == opaque3D && last.texture == texture && last.state == state && last.blend == blend) {
             last.quadCount += quadCount;
             appendTransformedQuads(modelView, quads, quadCount);
             return;
@@ -165,29 +164,29 @@ void Renderer::addTo(std::vector<Entry>* queue, RenderCommand* command) {
     entry.opaque3D = opaque3D;
     entry.barrier = command->isBarrier();
     switch (command->getType()) {
-    case RenderCommand::Type::QUAD_COMMAND: {
-        auto* quads = static_cast<QuadCommand*>(command);
-        if (quads->getQuadCount() > 0)
-            addQuadsTo(queue, command->getGlobalOrder(), opaque3D, quads->getTextureID(), quads->getGLProgramState(),
-                       quads->getBlendType(), quads->getQuads(), static_cast<std::size_t>(quads->getQuadCount()),
-                       quads->getModelView());
-        return;
-    }
-    case RenderCommand::Type::CUSTOM_COMMAND: {
-        const std::function<void()>& func = static_cast<CustomCommand*>(command)->func;
-        if (!func)
+        case RenderCommand::Type::QUAD_COMMAND: {
+            auto* quads = static_cast<QuadCommand*>(command);
+            if (quads->getQuadCount() > 0)
+                addQuadsTo(queue, command->getGlobalOrder(), opaque3D, quads->getTextureID(),
+                           quads->getGLProgramState(), quads->getBlendType(), quads->getQuads(),
+                           static_cast<std::size_t>(quads->getQuadCount()), quads->getModelView());
             return;
-        entry.kind = Kind::CUSTOM;
-        entry.first = _customCalls.size();
-        _customCalls.push_back(func);
-        break;
-    }
-    case RenderCommand::Type::GROUP_COMMAND:
-        entry.kind = Kind::GROUP;
-        entry.queue = static_cast<GroupCommand*>(command)->getRenderQueueID();
-        break;
-    default:
-        return;
+        }
+        case RenderCommand::Type::CUSTOM_COMMAND: {
+            const std::function<void()>& func = static_cast<CustomCommand*>(command)->func;
+            if (!func)
+                return;
+            entry.kind = Kind::CUSTOM;
+            entry.first = _customCalls.size();
+            _customCalls.push_back(func);
+            break;
+        }
+        case RenderCommand::Type::GROUP_COMMAND:
+            entry.kind = Kind::GROUP;
+            entry.queue = static_cast<GroupCommand*>(command)->getRenderQueueID();
+            break;
+        default:
+            return;
     }
     queue->push_back(entry);
 }
@@ -349,8 +348,7 @@ void Renderer::flush() {
 
     ensureIndices(quadCount);
     glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quadCount * sizeof(V3F_C4B_T2F_Quad)), quads,
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quadCount * sizeof(V3F_C4B_T2F_Quad)), quads, GL_STREAM_DRAW);
     GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
     const GLsizei stride = sizeof(V3F_C4B_T2F);
     glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, stride,
@@ -440,8 +438,7 @@ bool Renderer::checkVisibility(const Mat4& transform, const Size& size) {
     const FourLanes zero = {0.0f, 0.0f, 0.0f, 0.0f};
     if (anyLane(clipW <= zero))
         return true; // a corner at or behind the eye: let clipping decide
-    return anyLane(clipX >= -clipW) && anyLane(clipX <= clipW) && anyLane(clipY >= -clipW) &&
-           anyLane(clipY <= clipW);
+    return anyLane(clipX >= -clipW) && anyLane(clipX <= clipW) && anyLane(clipY >= -clipW) && anyLane(clipY <= clipW);
 }
 
 void Renderer::noteViewProjection(const Mat4& viewProjection) {

@@ -96,8 +96,8 @@ private:
     std::vector<Entry>* queueFor(int renderQueue);
     void addTo(std::vector<Entry>* queue, RenderCommand* command);
     void addQuadsTo(std::vector<Entry>* queue, float globalOrder, bool opaque3D, unsigned int texture,
-                    GLProgramState* state, const BlendFunc& blend, const V3F_C4B_T2F_Quad* quads,
-                    std::size_t quadCount, const Mat4& modelView);
+                    GLProgramState* state, const BlendFunc& blend, const V3F_C4B_T2F_Quad* quads, std::size_t quadCount,
+                    const Mat4& modelView);
     void appendTransformedQuads(const Mat4& mv, const V3F_C4B_T2F_Quad* from, std::size_t count);
     void renderQueue(int renderQueue);
     static void sortQueue(std::vector<Entry>& queue);

@@ -14,8 +14,7 @@ namespace {
 // The rectangle's corners in framebuffer pixels (bottom left, bottom right,
 // top left, top right); false when one lies behind the eye.
 bool pixelCornersOf(const Rect& rect, const Mat4& modelView, Vec2 corners[4]) {
-    const Mat4& projection =
-        Director::getInstance()->getMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+    const Mat4& projection = Director::getInstance()->getMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
     const Mat4 toClip = projection * modelView;
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);

@@ -8,7 +8,7 @@ namespace engine {
 struct Uniform {
     int location = -1;
     int size = 0;
-    unsigned int type = 0;  // GLenum
+    unsigned int type = 0; // GLenum
     std::string name;
 };
 
@@ -16,7 +16,7 @@ struct Uniform {
 struct VertexAttrib {
     unsigned int index = 0;
     int size = 0;
-    unsigned int type = 0;  // GLenum
+    unsigned int type = 0; // GLenum
     std::string name;
 };
 

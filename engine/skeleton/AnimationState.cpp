@@ -7,38 +7,33 @@
 namespace engine {
 namespace spine {
 
-bool AnimationState::trackAllowed(int track) const
-{
+bool AnimationState::trackAllowed(int track) const {
     if (track >= 0 && track < kMaxTracks)
         return true;
     log("Spine: track %d refused: tracks run from 0 to %d", track, kMaxTracks - 1);
     return false;
 }
 
-const AnimationData* AnimationState::findOrLog(const std::string& name) const
-{
+const AnimationData* AnimationState::findOrLog(const std::string& name) const {
     const AnimationData* animation = _data->findAnimation(name);
     if (!animation)
         log("Spine: Animation not found: %s", name.c_str());
     return animation;
 }
 
-AnimationState::Track& AnimationState::track(int index)
-{
+AnimationState::Track& AnimationState::track(int index) {
     if (static_cast<size_t>(index) >= _tracks.size())
         _tracks.resize(static_cast<size_t>(index) + 1);
     return _tracks[static_cast<size_t>(index)];
 }
 
-TrackEntry* AnimationState::getCurrent(int index) const
-{
+TrackEntry* AnimationState::getCurrent(int index) const {
     if (index < 0 || static_cast<size_t>(index) >= _tracks.size())
         return nullptr;
     return _tracks[static_cast<size_t>(index)].current.get();
 }
 
-std::unique_ptr<TrackEntry> AnimationState::makeEntry(int track, const AnimationData* animation, bool loop)
-{
+std::unique_ptr<TrackEntry> AnimationState::makeEntry(int track, const AnimationData* animation, bool loop) {
     auto entry = std::make_unique<TrackEntry>();
     entry->trackIndex = track;
     entry->animation = animation;
@@ -48,8 +43,7 @@ std::unique_ptr<TrackEntry> AnimationState::makeEntry(int track, const Animation
 
 // Makes entry current: the one it replaces ends first (still current), and
 // stays as the mix source when the pair has a mix duration.
-void AnimationState::begin(Track& t, std::unique_ptr<TrackEntry> entry)
-{
+void AnimationState::begin(Track& t, std::unique_ptr<TrackEntry> entry) {
     if (t.current) {
         finish(*t.current);
         entry->mixDuration = getMix(t.current->animation->name, entry->animation->name);
@@ -64,8 +58,7 @@ void AnimationState::begin(Track& t, std::unique_ptr<TrackEntry> entry)
         _listeners.start(t.current->trackIndex);
 }
 
-void AnimationState::finish(TrackEntry& entry)
-{
+void AnimationState::finish(TrackEntry& entry) {
     if (entry.ended)
         return;
     entry.ended = true;
@@ -73,8 +66,7 @@ void AnimationState::finish(TrackEntry& entry)
         _listeners.end(entry.trackIndex);
 }
 
-TrackEntry* AnimationState::setAnimation(int index, const std::string& name, bool loop)
-{
+TrackEntry* AnimationState::setAnimation(int index, const std::string& name, bool loop) {
     if (!trackAllowed(index))
         return nullptr;
     const AnimationData* animation = findOrLog(name);
@@ -86,8 +78,7 @@ TrackEntry* AnimationState::setAnimation(int index, const std::string& name, boo
     return t.current.get();
 }
 
-TrackEntry* AnimationState::addAnimation(int index, const std::string& name, bool loop, float delay)
-{
+TrackEntry* AnimationState::addAnimation(int index, const std::string& name, bool loop, float delay) {
     if (!trackAllowed(index))
         return nullptr;
     const AnimationData* animation = findOrLog(name);
@@ -108,19 +99,16 @@ TrackEntry* AnimationState::addAnimation(int index, const std::string& name, boo
     return t.queue.back().get();
 }
 
-void AnimationState::setMix(const std::string& from, const std::string& to, float duration)
-{
+void AnimationState::setMix(const std::string& from, const std::string& to, float duration) {
     _mixes[{from, to}] = std::isfinite(duration) && duration > 0 ? duration : 0;
 }
 
-float AnimationState::getMix(const std::string& from, const std::string& to) const
-{
+float AnimationState::getMix(const std::string& from, const std::string& to) const {
     auto it = _mixes.find({from, to});
     return it == _mixes.end() ? 0.0f : it->second;
 }
 
-void AnimationState::clearTrack(int index)
-{
+void AnimationState::clearTrack(int index) {
     if (index < 0 || static_cast<size_t>(index) >= _tracks.size())
         return;
     Track& t = _tracks[static_cast<size_t>(index)];
@@ -130,16 +118,14 @@ void AnimationState::clearTrack(int index)
     t.current.reset();
 }
 
-void AnimationState::clearTracks()
-{
+void AnimationState::clearTracks() {
     for (size_t i = 0; i < _tracks.size(); ++i)
         clearTrack(static_cast<int>(i));
 }
 
 // Events with times in (from, to], unrolled over loops; the very first update
 // of an entry also takes events at time 0.
-void AnimationState::fireEvents(TrackEntry& entry, float from, float to)
-{
+void AnimationState::fireEvents(TrackEntry& entry, float from, float to) {
     const float duration = entry.animation->duration;
     for (const Timeline& timeline : entry.animation->timelines) {
         if (timeline.kind != TimelineKind::Event)
@@ -157,8 +143,7 @@ void AnimationState::fireEvents(TrackEntry& entry, float from, float to)
     }
 }
 
-void AnimationState::updateTrack(Track& t, float dt)
-{
+void AnimationState::updateTrack(Track& t, float dt) {
     if (!t.current) {
         if (t.queue.empty())
             return;
@@ -211,8 +196,7 @@ void AnimationState::updateTrack(Track& t, float dt)
         c.mixingFrom.reset();
 }
 
-void AnimationState::update(float dt)
-{
+void AnimationState::update(float dt) {
     if (!std::isfinite(dt) || dt < 0)
         return;
     dt *= _timeScale;
@@ -220,8 +204,7 @@ void AnimationState::update(float dt)
         updateTrack(t, dt);
 }
 
-void AnimationState::apply(Skeleton& skeleton) const
-{
+void AnimationState::apply(Skeleton& skeleton) const {
     skeleton.setBonesToSetupPose();
     const SkeletonData& data = skeleton.getData();
     for (size_t i = 0; i < skeleton.slots().size(); ++i)

@@ -22,8 +22,8 @@ struct TrackEntry {
     int trackIndex = 0;
     const AnimationData* animation = nullptr;
     bool loop = false;
-    float delay = 0;    // queued: seconds after the entry before it started
-    float time = 0;     // seconds played
+    float delay = 0; // queued: seconds after the entry before it started
+    float time = 0;  // seconds played
     bool started = false;
     bool ended = false; // its end was reported
     float mixDuration = 0;

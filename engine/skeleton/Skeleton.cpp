@@ -10,8 +10,7 @@ namespace {
 constexpr float kDegrees = 3.14159265358979f / 180.0f;
 
 // The difference a -> b the short way round, in (-180, 180].
-float shortAngle(float from, float to)
-{
+float shortAngle(float from, float to) {
     float delta = std::fmod(to - from, 360.0f);
     if (delta > 180)
         delta -= 360;
@@ -23,8 +22,7 @@ float shortAngle(float from, float to)
 // Values of a timeline at time t: before the first key the first, after the
 // last the last; between keys linear, or the earlier key for a stepped one.
 // Rotation interpolates the short way.
-int sample(const Timeline& timeline, float t, float out[4])
-{
+int sample(const Timeline& timeline, float t, float out[4]) {
     const auto& keys = timeline.keys;
     if (keys.empty())
         return -1;
@@ -44,8 +42,9 @@ int sample(const Timeline& timeline, float t, float out[4])
     const float span = after.time - before.time;
     const float f = span > 0 ? (t - before.time) / span : 1.0f;
     for (int i = 0; i < 4; ++i) {
-        const float delta = timeline.kind == TimelineKind::Rotate && i == 0 ? shortAngle(before.values[0], after.values[0])
-                                                                            : after.values[i] - before.values[i];
+        const float delta = timeline.kind == TimelineKind::Rotate && i == 0
+                                ? shortAngle(before.values[0], after.values[0])
+                                : after.values[i] - before.values[i];
         out[i] = before.values[i] + delta * f;
     }
     return static_cast<int>(next - 1);
@@ -53,8 +52,7 @@ int sample(const Timeline& timeline, float t, float out[4])
 
 } // namespace
 
-Skeleton::Skeleton(std::shared_ptr<const SkeletonData> data) : _data(std::move(data))
-{
+Skeleton::Skeleton(std::shared_ptr<const SkeletonData> data) : _data(std::move(data)) {
     _bones.resize(_data->bones.size());
     _slots.resize(_data->slots.size());
     auto it = _data->skins.find("default");
@@ -63,14 +61,12 @@ Skeleton::Skeleton(std::shared_ptr<const SkeletonData> data) : _data(std::move(d
     updateWorldTransform();
 }
 
-void Skeleton::setToSetupPose()
-{
+void Skeleton::setToSetupPose() {
     setBonesToSetupPose();
     setSlotsToSetupPose();
 }
 
-void Skeleton::setBonesToSetupPose()
-{
+void Skeleton::setBonesToSetupPose() {
     for (size_t i = 0; i < _bones.size(); ++i) {
         const BoneData& d = _data->bones[i];
         Bone& b = _bones[i];
@@ -79,16 +75,14 @@ void Skeleton::setBonesToSetupPose()
     }
 }
 
-void Skeleton::setSlotsToSetupPose()
-{
+void Skeleton::setSlotsToSetupPose() {
     for (size_t i = 0; i < _slots.size(); ++i) {
         _slots[i].color = _data->slots[i].color;
         setAttachment(static_cast<int>(i), _data->slots[i].attachment);
     }
 }
 
-bool Skeleton::setSkin(const std::string& name)
-{
+bool Skeleton::setSkin(const std::string& name) {
     auto it = _data->skins.find(name);
     if (it == _data->skins.end())
         return false;
@@ -97,8 +91,7 @@ bool Skeleton::setSkin(const std::string& name)
     return true;
 }
 
-void Skeleton::setAttachment(int slot, const std::string& name)
-{
+void Skeleton::setAttachment(int slot, const std::string& name) {
     if (slot < 0 || static_cast<size_t>(slot) >= _slots.size())
         return;
     _slots[slot].attachment = nullptr;
@@ -119,8 +112,7 @@ void Skeleton::setAttachment(int slot, const std::string& name)
     }
 }
 
-void Skeleton::updateWorldTransform()
-{
+void Skeleton::updateWorldTransform() {
     for (size_t i = 0; i < _bones.size(); ++i) {
         Bone& b = _bones[i];
         const float la = std::cos((b.rotation + b.shearX) * kDegrees) * b.scaleX;
@@ -142,8 +134,7 @@ void Skeleton::updateWorldTransform()
     }
 }
 
-bool Skeleton::getAttachmentCorners(int slot, Vec2 corners[4]) const
-{
+bool Skeleton::getAttachmentCorners(int slot, Vec2 corners[4]) const {
     if (slot < 0 || static_cast<size_t>(slot) >= _slots.size() || !_slots[slot].attachment)
         return false;
     const RegionAttachment& r = *_slots[slot].attachment;
@@ -159,8 +150,7 @@ bool Skeleton::getAttachmentCorners(int slot, Vec2 corners[4]) const
     return true;
 }
 
-void applyAnimation(const AnimationData& animation, Skeleton& skeleton, float time, bool loop, float alpha)
-{
+void applyAnimation(const AnimationData& animation, Skeleton& skeleton, float time, bool loop, float alpha) {
     if (loop && animation.duration > 0)
         time = std::fmod(time, animation.duration);
     const SkeletonData& data = skeleton.getData();
@@ -186,23 +176,23 @@ void applyAnimation(const AnimationData& animation, Skeleton& skeleton, float ti
         Bone& bone = skeleton.bones()[static_cast<size_t>(timeline.target)];
         const BoneData& setup = data.bones[static_cast<size_t>(timeline.target)];
         switch (timeline.kind) {
-        case TimelineKind::Rotate:
-            bone.rotation += shortAngle(bone.rotation, setup.rotation + v[0]) * alpha;
-            break;
-        case TimelineKind::Translate:
-            bone.x += (setup.x + v[0] - bone.x) * alpha;
-            bone.y += (setup.y + v[1] - bone.y) * alpha;
-            break;
-        case TimelineKind::Scale:
-            bone.scaleX += (setup.scaleX * v[0] - bone.scaleX) * alpha;
-            bone.scaleY += (setup.scaleY * v[1] - bone.scaleY) * alpha;
-            break;
-        case TimelineKind::Shear:
-            bone.shearX += (setup.shearX + v[0] - bone.shearX) * alpha;
-            bone.shearY += (setup.shearY + v[1] - bone.shearY) * alpha;
-            break;
-        default:
-            break;
+            case TimelineKind::Rotate:
+                bone.rotation += shortAngle(bone.rotation, setup.rotation + v[0]) * alpha;
+                break;
+            case TimelineKind::Translate:
+                bone.x += (setup.x + v[0] - bone.x) * alpha;
+                bone.y += (setup.y + v[1] - bone.y) * alpha;
+                break;
+            case TimelineKind::Scale:
+                bone.scaleX += (setup.scaleX * v[0] - bone.scaleX) * alpha;
+                bone.scaleY += (setup.scaleY * v[1] - bone.scaleY) * alpha;
+                break;
+            case TimelineKind::Shear:
+                bone.shearX += (setup.shearX + v[0] - bone.shearX) * alpha;
+                bone.shearY += (setup.shearY + v[1] - bone.shearY) * alpha;
+                break;
+            default:
+                break;
         }
     }
 }

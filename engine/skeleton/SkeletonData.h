@@ -68,8 +68,8 @@ struct Timeline {
     TimelineKind kind = TimelineKind::Rotate;
     int target = 0; // bone or slot index
     std::vector<Key> keys;
-    std::vector<std::string> names;   // attachment keys: the attachment shown ("" hides)
-    std::vector<EventData> events;    // event keys: the fired event with its values
+    std::vector<std::string> names; // attachment keys: the attachment shown ("" hides)
+    std::vector<EventData> events;  // event keys: the fired event with its values
 };
 
 struct AnimationData {

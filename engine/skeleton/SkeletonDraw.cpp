@@ -19,8 +19,7 @@ uint8_t byte(float unit) { return static_cast<uint8_t>(std::min(1.0f, std::max(0
 
 } // namespace
 
-void SkeletonRenderer::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
-{
+void SkeletonRenderer::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     Node::draw(renderer, transform, flags);
     if (!renderer || !_skeleton)
         return;
@@ -76,14 +75,12 @@ void SkeletonRenderer::draw(Renderer* renderer, const Mat4& transform, uint32_t 
         drawDebug(renderer, transform, flags);
 }
 
-SkeletonRenderer::~SkeletonRenderer()
-{
+SkeletonRenderer::~SkeletonRenderer() {
     if (_debugNode)
         _debugNode->release();
 }
 
-void SkeletonRenderer::drawDebug(Renderer* renderer, const Mat4& transform, uint32_t flags)
-{
+void SkeletonRenderer::drawDebug(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     if (!_debugNode) {
         _debugNode = DrawNode::create();
         _debugNode->retain();

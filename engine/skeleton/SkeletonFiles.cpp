@@ -12,12 +12,12 @@ constexpr size_t kMaxFileBytes = 16u << 20;
 }
 
 std::shared_ptr<const SkeletonData> loadSkeleton(const std::string& skeletonFile, const std::string& atlasFile,
-                                                 float scale)
-{
+                                                 float scale) {
     auto* files = FileUtils::getInstance();
     const std::string skeletonPath = files->fullPathForFilename(skeletonFile);
     const std::string atlasPath = files->fullPathForFilename(atlasFile);
-    for (const auto& [name, path] : {std::make_pair(skeletonFile, skeletonPath), std::make_pair(atlasFile, atlasPath)}) {
+    for (const auto& [name, path] :
+         {std::make_pair(skeletonFile, skeletonPath), std::make_pair(atlasFile, atlasPath)}) {
         if (name.empty() || !files->isFileExist(path)) {
             log("Spine: cannot read skeleton %s: no file %s", skeletonFile.c_str(), name.c_str());
             return nullptr;

@@ -26,8 +26,7 @@ struct ReadError : std::runtime_error {
 
 [[noreturn]] void fail(const std::string& where, const std::string& why) { throw ReadError(where + ": " + why); }
 
-float numberOr(const Value& object, const char* key, float fallback, const std::string& where)
-{
+float numberOr(const Value& object, const char* key, float fallback, const std::string& where) {
     auto it = object.FindMember(key);
     if (it == object.MemberEnd())
         return fallback;
@@ -36,8 +35,7 @@ float numberOr(const Value& object, const char* key, float fallback, const std::
     return static_cast<float>(it->value.GetDouble());
 }
 
-std::string stringOr(const Value& object, const char* key, const std::string& fallback, const std::string& where)
-{
+std::string stringOr(const Value& object, const char* key, const std::string& fallback, const std::string& where) {
     auto it = object.FindMember(key);
     if (it == object.MemberEnd())
         return fallback;
@@ -46,8 +44,7 @@ std::string stringOr(const Value& object, const char* key, const std::string& fa
     return it->value.GetString();
 }
 
-const Value& objectAt(const Value& parent, const char* key, const std::string& where, bool required)
-{
+const Value& objectAt(const Value& parent, const char* key, const std::string& where, bool required) {
     static const Value empty(rapidjson::kObjectType);
     auto it = parent.FindMember(key);
     if (it == parent.MemberEnd()) {
@@ -58,8 +55,7 @@ const Value& objectAt(const Value& parent, const char* key, const std::string& w
     return it->value;
 }
 
-Color readColor(const Value& v, const std::string& where)
-{
+Color readColor(const Value& v, const std::string& where) {
     if (!v.IsArray() || v.Size() != 4)
         fail(where, "a colour is four numbers");
     float c[4];
@@ -73,22 +69,19 @@ Color readColor(const Value& v, const std::string& where)
 
 // ---- atlas ----
 
-std::string trim(const std::string& s)
-{
+std::string trim(const std::string& s) {
     const size_t a = s.find_first_not_of(" \t\r");
     const size_t b = s.find_last_not_of(" \t\r");
     return a == std::string::npos ? "" : s.substr(a, b - a + 1);
 }
 
-bool readTwoInts(const std::string& text, int* a, int* b)
-{
+bool readTwoInts(const std::string& text, int* a, int* b) {
     char comma = 0;
     std::istringstream in(text);
     return (in >> *a >> comma >> *b) && comma == ',' && *a >= 0 && *b >= 0;
 }
 
-void readAtlas(const std::string& text, const std::string& folder, SkeletonData& data)
-{
+void readAtlas(const std::string& text, const std::string& folder, SkeletonData& data) {
     std::istringstream in(text);
     std::string line, page;
     AtlasRegion* region = nullptr;
@@ -135,8 +128,7 @@ void readAtlas(const std::string& text, const std::string& folder, SkeletonData&
 
 // ---- skeleton ----
 
-void readBones(const Value& root, SkeletonData& data, float scale)
-{
+void readBones(const Value& root, SkeletonData& data, float scale) {
     const Value& bones = objectAt(root, "bones", "skeleton", true);
     if (!bones.IsArray() || bones.Empty())
         fail("bones", "expected a list with at least the root bone");
@@ -168,8 +160,7 @@ void readBones(const Value& root, SkeletonData& data, float scale)
     }
 }
 
-void readSlots(const Value& root, SkeletonData& data)
-{
+void readSlots(const Value& root, SkeletonData& data) {
     if (!root.HasMember("slots"))
         return;
     const Value& slots = root["slots"];
@@ -195,16 +186,14 @@ void readSlots(const Value& root, SkeletonData& data)
     }
 }
 
-const AtlasRegion* findRegion(const SkeletonData& data, const std::string& name)
-{
+const AtlasRegion* findRegion(const SkeletonData& data, const std::string& name) {
     for (const auto& region : data.regions)
         if (region->name == name)
             return region.get();
     return nullptr;
 }
 
-void readSkins(const Value& root, SkeletonData& data, float scale)
-{
+void readSkins(const Value& root, SkeletonData& data, float scale) {
     const Value& skins = objectAt(root, "skins", "skeleton", false);
     if (!skins.IsObject())
         fail("skins", "expected an object keyed by skin name");
@@ -242,8 +231,7 @@ void readSkins(const Value& root, SkeletonData& data, float scale)
     }
 }
 
-EventData readEventValues(const Value& v, EventData base, const std::string& where)
-{
+EventData readEventValues(const Value& v, EventData base, const std::string& where) {
     auto it = v.FindMember("int");
     if (it != v.MemberEnd()) {
         if (!it->value.IsInt())
@@ -258,8 +246,7 @@ EventData readEventValues(const Value& v, EventData base, const std::string& whe
     return base;
 }
 
-void readEvents(const Value& root, SkeletonData& data)
-{
+void readEvents(const Value& root, SkeletonData& data) {
     const Value& events = objectAt(root, "events", "skeleton", false);
     if (!events.IsObject())
         fail("events", "expected an object keyed by event name");
@@ -274,8 +261,7 @@ void readEvents(const Value& root, SkeletonData& data)
 }
 
 // Keys of one timeline: sorted by time, values by kind, a stepped curve kept.
-void readKeys(const Value& list, Timeline& timeline, float scale, const std::string& where, float* duration)
-{
+void readKeys(const Value& list, Timeline& timeline, float scale, const std::string& where, float* duration) {
     if (!list.IsArray())
         fail(where, "expected a list of keys");
     float last = -1;
@@ -295,48 +281,47 @@ void readKeys(const Value& list, Timeline& timeline, float scale, const std::str
             fail(at + ".curve", "expected \"linear\" or \"stepped\"");
         key.stepped = curve == "stepped";
         switch (timeline.kind) {
-        case TimelineKind::Rotate:
-            key.values[0] = numberOr(k, "angle", 0, at);
-            break;
-        case TimelineKind::Translate:
-            key.values[0] = numberOr(k, "x", 0, at) * scale;
-            key.values[1] = numberOr(k, "y", 0, at) * scale;
-            break;
-        case TimelineKind::Scale:
-            key.values[0] = numberOr(k, "x", 1, at);
-            key.values[1] = numberOr(k, "y", 1, at);
-            break;
-        case TimelineKind::Shear:
-            key.values[0] = numberOr(k, "x", 0, at);
-            key.values[1] = numberOr(k, "y", 0, at);
-            break;
-        case TimelineKind::Color: {
-            const Color c = readColor(objectAt(k, "color", at, true), at + ".color");
-            key.values[0] = c.r, key.values[1] = c.g, key.values[2] = c.b, key.values[3] = c.a;
-            break;
-        }
-        case TimelineKind::Attachment:
-            key.stepped = true;
-            timeline.names.push_back(stringOr(k, "name", "", at));
-            break;
-        case TimelineKind::Event:
-            break;
+            case TimelineKind::Rotate:
+                key.values[0] = numberOr(k, "angle", 0, at);
+                break;
+            case TimelineKind::Translate:
+                key.values[0] = numberOr(k, "x", 0, at) * scale;
+                key.values[1] = numberOr(k, "y", 0, at) * scale;
+                break;
+            case TimelineKind::Scale:
+                key.values[0] = numberOr(k, "x", 1, at);
+                key.values[1] = numberOr(k, "y", 1, at);
+                break;
+            case TimelineKind::Shear:
+                key.values[0] = numberOr(k, "x", 0, at);
+                key.values[1] = numberOr(k, "y", 0, at);
+                break;
+            case TimelineKind::Color: {
+                const Color c = readColor(objectAt(k, "color", at, true), at + ".color");
+                key.values[0] = c.r, key.values[1] = c.g, key.values[2] = c.b, key.values[3] = c.a;
+                break;
+            }
+            case TimelineKind::Attachment:
+                key.stepped = true;
+                timeline.names.push_back(stringOr(k, "name", "", at));
+                break;
+            case TimelineKind::Event:
+                break;
         }
         timeline.keys.push_back(key);
     }
 }
 
-void readAnimations(const Value& root, SkeletonData& data, float scale)
-{
+void readAnimations(const Value& root, SkeletonData& data, float scale) {
     const Value& animations = objectAt(root, "animations", "skeleton", false);
     if (!animations.IsObject())
         fail("animations", "expected an object keyed by animation name");
     static const std::pair<const char*, TimelineKind> boneKinds[] = {{"rotate", TimelineKind::Rotate},
-                                                                    {"translate", TimelineKind::Translate},
-                                                                    {"scale", TimelineKind::Scale},
-                                                                    {"shear", TimelineKind::Shear}};
+                                                                     {"translate", TimelineKind::Translate},
+                                                                     {"scale", TimelineKind::Scale},
+                                                                     {"shear", TimelineKind::Shear}};
     static const std::pair<const char*, TimelineKind> slotKinds[] = {{"color", TimelineKind::Color},
-                                                                    {"attachment", TimelineKind::Attachment}};
+                                                                     {"attachment", TimelineKind::Attachment}};
     for (const auto& entry : animations.GetObject()) {
         AnimationData animation;
         animation.name = entry.name.GetString();
@@ -401,24 +386,21 @@ void readAnimations(const Value& root, SkeletonData& data, float scale)
 
 } // namespace
 
-int SkeletonData::findBone(const std::string& name) const
-{
+int SkeletonData::findBone(const std::string& name) const {
     for (size_t i = 0; i < bones.size(); ++i)
         if (bones[i].name == name)
             return static_cast<int>(i);
     return -1;
 }
 
-int SkeletonData::findSlot(const std::string& name) const
-{
+int SkeletonData::findSlot(const std::string& name) const {
     for (size_t i = 0; i < slots.size(); ++i)
         if (slots[i].name == name)
             return static_cast<int>(i);
     return -1;
 }
 
-const AnimationData* SkeletonData::findAnimation(const std::string& name) const
-{
+const AnimationData* SkeletonData::findAnimation(const std::string& name) const {
     for (const auto& animation : animations)
         if (animation.name == name)
             return &animation;
@@ -427,8 +409,7 @@ const AnimationData* SkeletonData::findAnimation(const std::string& name) const
 
 std::shared_ptr<const SkeletonData> parseSkeleton(const std::string& skeletonJson, const std::string& atlasText,
                                                   const std::string& atlasFolder, float scale,
-                                                  const std::string& source)
-{
+                                                  const std::string& source) {
     auto data = std::make_shared<SkeletonData>();
     rapidjson::Document doc;
     JsonTextError jsonError;

@@ -50,9 +50,7 @@ AnimationFrame::~AnimationFrame() {
         _spriteFrame->release();
 }
 
-void AnimationFrame::setSpriteFrame(SpriteFrame* frame) {
-    assignRetained(_spriteFrame, frame);
-}
+void AnimationFrame::setSpriteFrame(SpriteFrame* frame) { assignRetained(_spriteFrame, frame); }
 
 AnimationFrame* AnimationFrame::clone() const { return create(_spriteFrame, _delayUnits, _userInfo); }
 
@@ -224,9 +222,9 @@ void AnimationCache::parseVersion2(const ValueMap& animations) {
                 continue;
             }
             const Value& userInfo = entry(frameDescription, "notification");
-            frames.pushBack(AnimationFrame::create(spriteFrame, entry(frameDescription, "delayUnits").asFloat(),
-                                                   userInfo.getType() == Value::Type::MAP ? userInfo.asValueMap()
-                                                                                          : ValueMap()));
+            frames.pushBack(
+                AnimationFrame::create(spriteFrame, entry(frameDescription, "delayUnits").asFloat(),
+                                       userInfo.getType() == Value::Type::MAP ? userInfo.asValueMap() : ValueMap()));
         }
         const unsigned int loops =
             loopsValue.getType() == Value::Type::NONE ? 1u : static_cast<unsigned int>(loopsValue.asInt());

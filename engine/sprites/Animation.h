@@ -45,8 +45,8 @@ public:
     static Animation* create();
     static Animation* create(const Vector<AnimationFrame*>& arrayOfAnimationFrameNames, float delayPerUnit,
                              unsigned int loops = 1);
-    static Animation* createWithSpriteFrames(const Vector<SpriteFrame*>& arrayOfSpriteFrameNames,
-                                             float delay = 0.0f, unsigned int loops = 1);
+    static Animation* createWithSpriteFrames(const Vector<SpriteFrame*>& arrayOfSpriteFrameNames, float delay = 0.0f,
+                                             unsigned int loops = 1);
 
     void addSpriteFrame(SpriteFrame* frame);
     void addSpriteFrameWithFile(const std::string& filename);

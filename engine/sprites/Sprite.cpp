@@ -23,9 +23,7 @@ Sprite* finish(Sprite* sprite, bool ok) {
     return sprite;
 }
 
-Rect wholeTexture(Texture2D* texture) {
-    return texture ? Rect(Vec2::ZERO, texture->getContentSize()) : Rect::ZERO;
-}
+Rect wholeTexture(Texture2D* texture) { return texture ? Rect(Vec2::ZERO, texture->getContentSize()) : Rect::ZERO; }
 
 Texture2D* textureForFile(const std::string& filename) {
     return filename.empty() ? nullptr : Director::getInstance()->getTextureCache()->addImage(filename);

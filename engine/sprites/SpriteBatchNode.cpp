@@ -62,9 +62,7 @@ bool SpriteBatchNode::initWithTexture(Texture2D* texture, ssize_t capacity) {
     return true;
 }
 
-void SpriteBatchNode::setTexture(Texture2D* texture) {
-    assignRetained(_texture, texture);
-}
+void SpriteBatchNode::setTexture(Texture2D* texture) { assignRetained(_texture, texture); }
 
 void SpriteBatchNode::addChild(Node* child, int zOrder, int tag) {
     auto* sprite = dynamic_cast<Sprite*>(child);
@@ -113,7 +111,8 @@ void SpriteBatchNode::removeChildAtIndex(ssize_t index, bool doCleanup) {
 void SpriteBatchNode::insertDescendant(Sprite* sprite, ssize_t index) {
     if (std::find(_descendants.begin(), _descendants.end(), sprite) != _descendants.end())
         return;
-    const auto position = static_cast<std::size_t>(std::clamp<ssize_t>(index, 0, static_cast<ssize_t>(_descendants.size())));
+    const auto position =
+        static_cast<std::size_t>(std::clamp<ssize_t>(index, 0, static_cast<ssize_t>(_descendants.size())));
     while (static_cast<ssize_t>(_descendants.size()) >= _capacity)
         increaseAtlasCapacity();
     _descendants.insert(_descendants.begin() + static_cast<std::ptrdiff_t>(position), sprite);

@@ -101,8 +101,6 @@ Texture2D* SpriteFrame::getTexture() {
     return _texture;
 }
 
-void SpriteFrame::setTexture(Texture2D* texture) {
-    assignRetained(_texture, texture);
-}
+void SpriteFrame::setTexture(Texture2D* texture) { assignRetained(_texture, texture); }
 
 } // namespace engine

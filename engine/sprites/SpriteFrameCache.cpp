@@ -123,8 +123,8 @@ void SpriteFrameCache::addFramesFromDictionary(const ValueMap& dictionary, Textu
             rect = Rect(field(f, "x").asFloat(), field(f, "y").asFloat(), field(f, "width").asFloat(),
                         field(f, "height").asFloat());
             offset = Vec2(field(f, "offsetX").asFloat(), field(f, "offsetY").asFloat());
-            originalSize = Size(std::abs(field(f, "originalWidth").asFloat()),
-                                std::abs(field(f, "originalHeight").asFloat()));
+            originalSize =
+                Size(std::abs(field(f, "originalWidth").asFloat()), std::abs(field(f, "originalHeight").asFloat()));
         } else if (format == 3) {
             const Size spriteSize = sizeFrom(field(f, "spriteSize"));
             const Rect textureRect = rectFrom(field(f, "textureRect"));
@@ -192,8 +192,7 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture
 }
 
 void SpriteFrameCache::addSpriteFramesWithFileContent(const std::string& plistContent, Texture2D* texture) {
-    addFramesFromDictionary(plistDictionaryFromText(plistContent.data(), plistContent.size()), texture,
-                            std::string());
+    addFramesFromDictionary(plistDictionaryFromText(plistContent.data(), plistContent.size()), texture, std::string());
 }
 
 bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plist) const {

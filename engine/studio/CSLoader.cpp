@@ -51,9 +51,7 @@ void CSLoader::init() {}
 
 void CSLoader::purge() {}
 
-Node* CSLoader::createNode(const std::string& filename) {
-    return getInstance()->loadNodeWithFile(filename);
-}
+Node* CSLoader::createNode(const std::string& filename) { return getInstance()->loadNodeWithFile(filename); }
 
 Node* CSLoader::createNode(const std::string& filename, const nodeLoadCallback& callback) {
     std::string bytes;

@@ -58,8 +58,7 @@ public:
                       Node* handler);
 
 private:
-    Node* loadNode(const std::string& label, const std::string& bytes, bool fromFile,
-                   const nodeLoadCallback& callback);
+    Node* loadNode(const std::string& label, const std::string& bytes, bool fromFile, const nodeLoadCallback& callback);
 
     std::string _jsonPath;
     bool _recordJsonPath = true;

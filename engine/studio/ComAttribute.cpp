@@ -14,9 +14,7 @@ ComAttribute* ComAttribute::create() {
     return component;
 }
 
-Ref* ComAttribute::createInstance() {
-    return create();
-}
+Ref* ComAttribute::createInstance() { return create(); }
 
 bool ComAttribute::init() {
     setName("ComAttribute");
@@ -56,10 +54,18 @@ std::string ComAttribute::getString(const std::string& key, const std::string& d
 void ComAttribute::apply(const std::vector<EditorAttribute>& values) {
     for (const EditorAttribute& a : values) {
         switch (a.kind) {
-        case EditorAttribute::Kind::Int: setInt(a.key, a.intValue); break;
-        case EditorAttribute::Kind::Float: setFloat(a.key, a.floatValue); break;
-        case EditorAttribute::Kind::Bool: setBool(a.key, a.boolValue); break;
-        case EditorAttribute::Kind::String: setString(a.key, a.stringValue); break;
+            case EditorAttribute::Kind::Int:
+                setInt(a.key, a.intValue);
+                break;
+            case EditorAttribute::Kind::Float:
+                setFloat(a.key, a.floatValue);
+                break;
+            case EditorAttribute::Kind::Bool:
+                setBool(a.key, a.boolValue);
+                break;
+            case EditorAttribute::Kind::String:
+                setString(a.key, a.stringValue);
+                break;
         }
     }
 }

@@ -28,7 +28,9 @@ void ComAudio::preloadBackgroundMusic(const char* filePath) {
     setFile(filePath);
     simpleAudio()->preloadBackgroundMusic(filePath);
 }
-void ComAudio::playBackgroundMusic(const char* filePath, bool loop) { simpleAudio()->playBackgroundMusic(filePath, loop); }
+void ComAudio::playBackgroundMusic(const char* filePath, bool loop) {
+    simpleAudio()->playBackgroundMusic(filePath, loop);
+}
 void ComAudio::playBackgroundMusic(const char* filePath) { simpleAudio()->playBackgroundMusic(filePath, false); }
 void ComAudio::playBackgroundMusic() { simpleAudio()->playBackgroundMusic(_filePath.c_str(), _loop); }
 void ComAudio::stopBackgroundMusic(bool releaseData) { simpleAudio()->stopBackgroundMusic(releaseData); }

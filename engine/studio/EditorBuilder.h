@@ -13,8 +13,8 @@ namespace studio {
 
 // How one tree is built from an editor file.
 struct EditorBuild {
-    std::string label;        // the file, for log lines
-    std::string resourceDir;  // resources are looked up here first
+    std::string label;       // the file, for log lines
+    std::string resourceDir; // resources are looked up here first
     // Called for each entry's node once its own properties are set; answers
     // the node that stands for the entry (its children go under it). Unset:
     // the node made.

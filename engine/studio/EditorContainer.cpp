@@ -32,7 +32,8 @@ void writeContainerLe32(std::string& out, uint32_t value) {
 } // namespace
 
 bool isEditorContainer(const std::string& bytes) {
-    return bytes.size() >= sizeof(kContainerMagic) && std::memcmp(bytes.data(), kContainerMagic, sizeof(kContainerMagic)) == 0;
+    return bytes.size() >= sizeof(kContainerMagic) &&
+           std::memcmp(bytes.data(), kContainerMagic, sizeof(kContainerMagic)) == 0;
 }
 
 bool unpackEditorContainer(const std::string& bytes, std::string& json, std::string& why, std::size_t& offset) {
@@ -91,8 +92,9 @@ std::string packEditorContainer(const std::string& json) {
     std::string out(kContainerMagic, sizeof(kContainerMagic));
     writeContainerLe32(out, kContainerVersion);
     writeContainerLe32(out, static_cast<uint32_t>(json.size()));
-    writeContainerLe32(out, static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(json.data()),
-                                               static_cast<uInt>(json.size()))));
+    writeContainerLe32(out,
+                       static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(json.data()),
+                                                   static_cast<uInt>(json.size()))));
     return out + packed;
 }
 

@@ -35,10 +35,10 @@ struct Maybe {
 // Class properties: what a class makes of them is the builder's; an entry
 // whose class has no use for one ignores it.
 struct EditorProps {
-    Maybe<std::string> texture;     // Sprite, ImageView, Button (normal state)
-    Maybe<std::string> pressed;     // Button
-    Maybe<std::string> disabled;    // Button
-    Maybe<std::string> text;        // Text, TextField, TextAtlas, TextBMFont, Button title
+    Maybe<std::string> texture;  // Sprite, ImageView, Button (normal state)
+    Maybe<std::string> pressed;  // Button
+    Maybe<std::string> disabled; // Button
+    Maybe<std::string> text;     // Text, TextField, TextAtlas, TextBMFont, Button title
     Maybe<std::string> fontName;
     Maybe<float> fontSize;
     Maybe<std::string> placeHolder; // TextField
@@ -48,9 +48,9 @@ struct EditorProps {
     Maybe<bool> enabled;            // widgets
     Maybe<std::string> callbackName;
     Maybe<std::string> callbackType;
-    Maybe<bool> clipping;           // Layout
+    Maybe<bool> clipping;                          // Layout
     Maybe<std::array<uint8_t, 3>> backgroundColor; // Layout
-    Maybe<int> backgroundOpacity;   // Layout
+    Maybe<int> backgroundOpacity;                  // Layout
 };
 
 struct EditorNode;
@@ -68,11 +68,11 @@ struct EditorAttribute {
 
 // A component of a scene object.
 struct EditorComponent {
-    std::string cls;  // ComAttribute, ComAudio, ComController, ComRender, or a registered class
+    std::string cls; // ComAttribute, ComAudio, ComController, ComRender, or a registered class
     Maybe<std::string> name;
-    Maybe<std::string> file;        // ComAudio: the sound; ComAttribute: an attribute file
-    Maybe<bool> loop;               // ComAudio
-    Maybe<float> volume;            // ComAudio
+    Maybe<std::string> file;             // ComAudio: the sound; ComAttribute: an attribute file
+    Maybe<bool> loop;                    // ComAudio
+    Maybe<float> volume;                 // ComAudio
     std::vector<EditorAttribute> values; // ComAttribute
     std::unique_ptr<EditorNode> node;    // ComRender
 };
@@ -80,7 +80,7 @@ struct EditorComponent {
 // One entry of a node tree.
 struct EditorNode {
     std::string cls = "Node";
-    std::string path;               // where it stands in the file ("root.children[2]"), for log lines
+    std::string path; // where it stands in the file ("root.children[2]"), for log lines
     Maybe<std::string> name;
     Maybe<int> tag;
     Maybe<int> actionTag;

@@ -3,7 +3,6 @@
 // the node tree is walked with a work list, so no input can exhaust the
 // stack. Every value's kind is checked before it is read.
 
-
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -158,7 +157,7 @@ void readEditorProps(const EditorJsonReader& r, const JsonValue& p, const std::s
 
 // Reads the components of one entry; a render component's node goes on the work list.
 void readEditorComponents(const EditorJsonReader& r, const JsonValue& list, const std::string& path, EditorNode& node,
-                    std::vector<PendingEntry>& work) {
+                          std::vector<PendingEntry>& work) {
     for (rapidjson::SizeType i = 0; i < list.Size(); ++i) {
         const std::string where = path + ".components[" + std::to_string(i) + "]";
         const JsonValue& c = list[i];
@@ -263,9 +262,7 @@ std::unique_ptr<EditorNode> readEditorTree(const EditorJsonReader& r, const Json
     return top;
 }
 
-bool isEditorTreeKind(const std::string& kind) {
-    return kind == "node" || kind == "widget" || kind == "scene";
-}
+bool isEditorTreeKind(const std::string& kind) { return kind == "node" || kind == "widget" || kind == "scene"; }
 
 } // namespace
 

@@ -25,8 +25,8 @@ class GUIReader : public Ref {
 public:
     // Receives a custom class's widget with the entry's custom value (a JSON
     // null when the entry has none).
-    using ParseCallback = std::function<void(const std::string& className, ui::Widget* widget,
-                                             const rapidjson::Value& customProperties)>;
+    using ParseCallback =
+        std::function<void(const std::string& className, ui::Widget* widget, const rapidjson::Value& customProperties)>;
 
     static GUIReader* getInstance();
     static void destroyInstance();

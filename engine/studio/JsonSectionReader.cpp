@@ -16,8 +16,8 @@ void JsonSectionReader::wrongKind(const std::string& path, const char* expected)
     log("%s: %s: %s is not %s; ignored", _label.c_str(), _section, path.c_str(), expected);
 }
 
-void JsonSectionReader::integer(const JsonValue& object, const char* key, const std::string& path, int& out,
-                                int low, int high) const {
+void JsonSectionReader::integer(const JsonValue& object, const char* key, const std::string& path, int& out, int low,
+                                int high) const {
     const JsonValue* v = find(object, key);
     if (!v)
         return;
@@ -28,8 +28,7 @@ void JsonSectionReader::integer(const JsonValue& object, const char* key, const 
     out = static_cast<int>(v->GetDouble());
 }
 
-void JsonSectionReader::number(const JsonValue& object, const char* key, const std::string& path,
-                               float& out) const {
+void JsonSectionReader::number(const JsonValue& object, const char* key, const std::string& path, float& out) const {
     const JsonValue* v = find(object, key);
     if (!v)
         return;
@@ -40,8 +39,7 @@ void JsonSectionReader::number(const JsonValue& object, const char* key, const s
     out = static_cast<float>(v->GetDouble());
 }
 
-void JsonSectionReader::boolean(const JsonValue& object, const char* key, const std::string& path,
-                                bool& out) const {
+void JsonSectionReader::boolean(const JsonValue& object, const char* key, const std::string& path, bool& out) const {
     const JsonValue* v = find(object, key);
     if (!v)
         return;

@@ -24,9 +24,7 @@ ObjectFactory::ObjectFactory() {
         registerType(info);
 }
 
-void ObjectFactory::registerType(const TInfo& info) {
-    _types[info._class] = info;
-}
+void ObjectFactory::registerType(const TInfo& info) { _types[info._class] = info; }
 
 void ObjectFactory::removeType(const std::string& type, const void* owner) {
     auto it = _types.find(type);

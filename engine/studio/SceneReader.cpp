@@ -63,15 +63,11 @@ void SceneReader::destroyInstance() {
     g_sceneReader = nullptr;
 }
 
-SceneReader::~SceneReader() {
-    setLastScene(nullptr);
-}
+SceneReader::~SceneReader() { setLastScene(nullptr); }
 
 const char* SceneReader::sceneReaderVersion() { return "1.0.0.0"; }
 
-void SceneReader::setLastScene(Node* node) {
-    assignRetained(_node, node);
-}
+void SceneReader::setLastScene(Node* node) { assignRetained(_node, node); }
 
 Node* SceneReader::placeObject(const EditorNode& entry, Node* made, const EditorBuild& build) {
     std::vector<Component*> components;

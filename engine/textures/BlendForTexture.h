@@ -8,8 +8,7 @@ namespace engine {
 // The blend function a texture is drawn with: the default alpha blending
 // takes its premultiplied form for a texture whose colour is premultiplied
 // (as every texture made from an image is); any other choice stands.
-inline BlendFunc blendForTexture(const BlendFunc& blend, const Texture2D* texture)
-{
+inline BlendFunc blendForTexture(const BlendFunc& blend, const Texture2D* texture) {
     if (texture && texture->hasPremultipliedAlpha() && blend == BlendFunc::ALPHA_NON_PREMULTIPLIED)
         return BlendFunc::ALPHA_PREMULTIPLIED;
     return blend;

@@ -71,8 +71,8 @@ bool Image::initWithImageData(const unsigned char* data, std::size_t size) {
     return true;
 }
 
-bool Image::initWithRawData(const unsigned char* data, std::size_t size, int width, int height,
-                            int bitsPerComponent, bool preMulti) {
+bool Image::initWithRawData(const unsigned char* data, std::size_t size, int width, int height, int bitsPerComponent,
+                            bool preMulti) {
     if (!data || width <= 0 || height <= 0 || bitsPerComponent != 8)
         return false;
     const std::size_t needed = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
@@ -110,9 +110,8 @@ bool Image::saveToFile(const std::string& filename, bool isToRGB) {
             std::memcpy(&rows[i * 3], &_data[i * 4], 3);
         source = rows.data();
     }
-    return writeFileAtomicallyWith(filename, [&](std::FILE* file) {
-        return png_image_write_to_stdio(&image, file, 0, source, 0, nullptr) != 0;
-    });
+    return writeFileAtomicallyWith(
+        filename, [&](std::FILE* file) { return png_image_write_to_stdio(&image, file, 0, source, 0, nullptr) != 0; });
 }
 
 } // namespace engine

@@ -28,8 +28,8 @@ public:
     bool initWithImageFile(const std::string& path);
     bool initWithImageData(const unsigned char* data, std::size_t size);
     // Raw 8-bit RGBA (bitsPerComponent 8, four channels) rows, top row first.
-    bool initWithRawData(const unsigned char* data, std::size_t size, int width, int height,
-                         int bitsPerComponent, bool preMulti = false);
+    bool initWithRawData(const unsigned char* data, std::size_t size, int width, int height, int bitsPerComponent,
+                         bool preMulti = false);
     // PNG, or JPEG for names ending in ".jpg" or ".jpeg" (always RGB); isToRGB drops PNG's alpha.
     bool saveToFile(const std::string& filename, bool isToRGB = true);
 

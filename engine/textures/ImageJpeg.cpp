@@ -46,8 +46,8 @@ bool isJpeg(const unsigned char* data, std::size_t size) {
     return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
 }
 
-bool decodeJpeg(const unsigned char* data, std::size_t size, int maxSide, std::vector<unsigned char>* rgb,
-                int* width, int* height, std::string* reason) {
+bool decodeJpeg(const unsigned char* data, std::size_t size, int maxSide, std::vector<unsigned char>* rgb, int* width,
+                int* height, std::string* reason) {
     jpeg_decompress_struct info;
     ErrorManager errors;
     info.err = jpeg_std_error(&errors.base);

@@ -23,15 +23,24 @@ struct FormatInfo {
 };
 
 const FormatInfo kFormats[] = {
-    {Texture2D::PixelFormat::BGRA8888, 32, "BGRA8888"}, {Texture2D::PixelFormat::RGBA8888, 32, "RGBA8888"},
-    {Texture2D::PixelFormat::RGB888, 24, "RGB888"},     {Texture2D::PixelFormat::RGB565, 16, "RGB565"},
-    {Texture2D::PixelFormat::A8, 8, "A8"},              {Texture2D::PixelFormat::I8, 8, "I8"},
-    {Texture2D::PixelFormat::AI88, 16, "AI88"},         {Texture2D::PixelFormat::RGBA4444, 16, "RGBA4444"},
-    {Texture2D::PixelFormat::RGB5A1, 16, "RGB5A1"},     {Texture2D::PixelFormat::PVRTC4, 4, "PVRTC4"},
-    {Texture2D::PixelFormat::PVRTC4A, 4, "PVRTC4A"},    {Texture2D::PixelFormat::PVRTC2, 2, "PVRTC2"},
-    {Texture2D::PixelFormat::PVRTC2A, 2, "PVRTC2A"},    {Texture2D::PixelFormat::ETC, 4, "ETC"},
-    {Texture2D::PixelFormat::S3TC_DXT1, 4, "S3TC_DXT1"}, {Texture2D::PixelFormat::S3TC_DXT3, 8, "S3TC_DXT3"},
-    {Texture2D::PixelFormat::S3TC_DXT5, 8, "S3TC_DXT5"}, {Texture2D::PixelFormat::ATC_RGB, 4, "ATC_RGB"},
+    {Texture2D::PixelFormat::BGRA8888, 32, "BGRA8888"},
+    {Texture2D::PixelFormat::RGBA8888, 32, "RGBA8888"},
+    {Texture2D::PixelFormat::RGB888, 24, "RGB888"},
+    {Texture2D::PixelFormat::RGB565, 16, "RGB565"},
+    {Texture2D::PixelFormat::A8, 8, "A8"},
+    {Texture2D::PixelFormat::I8, 8, "I8"},
+    {Texture2D::PixelFormat::AI88, 16, "AI88"},
+    {Texture2D::PixelFormat::RGBA4444, 16, "RGBA4444"},
+    {Texture2D::PixelFormat::RGB5A1, 16, "RGB5A1"},
+    {Texture2D::PixelFormat::PVRTC4, 4, "PVRTC4"},
+    {Texture2D::PixelFormat::PVRTC4A, 4, "PVRTC4A"},
+    {Texture2D::PixelFormat::PVRTC2, 2, "PVRTC2"},
+    {Texture2D::PixelFormat::PVRTC2A, 2, "PVRTC2A"},
+    {Texture2D::PixelFormat::ETC, 4, "ETC"},
+    {Texture2D::PixelFormat::S3TC_DXT1, 4, "S3TC_DXT1"},
+    {Texture2D::PixelFormat::S3TC_DXT3, 8, "S3TC_DXT3"},
+    {Texture2D::PixelFormat::S3TC_DXT5, 8, "S3TC_DXT5"},
+    {Texture2D::PixelFormat::ATC_RGB, 4, "ATC_RGB"},
     {Texture2D::PixelFormat::ATC_EXPLICIT_ALPHA, 8, "ATC_EXPLICIT_ALPHA"},
     {Texture2D::PixelFormat::ATC_INTERPOLATED_ALPHA, 8, "ATC_INTERPOLATED_ALPHA"},
 };
@@ -50,23 +59,23 @@ struct GLFormat {
 
 bool glFormatFor(Texture2D::PixelFormat format, GLFormat* out) {
     switch (format) {
-    case Texture2D::PixelFormat::RGBA8888:
-        *out = {GL_RGBA, 4};
-        return true;
-    case Texture2D::PixelFormat::RGB888:
-        *out = {GL_RGB, 3};
-        return true;
-    case Texture2D::PixelFormat::A8:
-        *out = {GL_ALPHA, 1};
-        return true;
-    case Texture2D::PixelFormat::I8:
-        *out = {GL_LUMINANCE, 1};
-        return true;
-    case Texture2D::PixelFormat::AI88:
-        *out = {GL_LUMINANCE_ALPHA, 2};
-        return true;
-    default:
-        return false;
+        case Texture2D::PixelFormat::RGBA8888:
+            *out = {GL_RGBA, 4};
+            return true;
+        case Texture2D::PixelFormat::RGB888:
+            *out = {GL_RGB, 3};
+            return true;
+        case Texture2D::PixelFormat::A8:
+            *out = {GL_ALPHA, 1};
+            return true;
+        case Texture2D::PixelFormat::I8:
+            *out = {GL_LUMINANCE, 1};
+            return true;
+        case Texture2D::PixelFormat::AI88:
+            *out = {GL_LUMINANCE_ALPHA, 2};
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -246,8 +255,8 @@ bool Texture2D::initWithImage(Image* image, PixelFormat format) {
 }
 
 bool Texture2D::initWithString(const char* text, const FontDefinition& definition) {
-    return initWithString(text, definition._fontName, static_cast<float>(definition._fontSize),
-                          definition._dimensions, definition._alignment, definition._vertAlignment);
+    return initWithString(text, definition._fontName, static_cast<float>(definition._fontSize), definition._dimensions,
+                          definition._alignment, definition._vertAlignment);
 }
 
 unsigned int Texture2D::getBitsPerPixelForFormat(PixelFormat format) const {
@@ -269,8 +278,6 @@ std::string Texture2D::getDescription() const {
 
 Size Texture2D::getContentSize() const { return _contentSize; }
 
-void Texture2D::setGLProgram(GLProgram* program) {
-    assignRetained(_program, program);
-}
+void Texture2D::setGLProgram(GLProgram* program) { assignRetained(_program, program); }
 
 } // namespace engine

@@ -18,10 +18,29 @@ class Image;
 class Texture2D : public Ref {
 public:
     enum class PixelFormat {
-        AUTO, BGRA8888, RGBA8888, RGB888, RGB565, A8, I8, AI88, RGBA4444, RGB5A1,
-        PVRTC4, PVRTC4A, PVRTC2, PVRTC2A, ETC, S3TC_DXT1, S3TC_DXT3, S3TC_DXT5,
-        ATC_RGB, ATC_EXPLICIT_ALPHA, ATC_INTERPOLATED_ALPHA,
-        DEFAULT = AUTO, NONE = -1
+        AUTO,
+        BGRA8888,
+        RGBA8888,
+        RGB888,
+        RGB565,
+        A8,
+        I8,
+        AI88,
+        RGBA4444,
+        RGB5A1,
+        PVRTC4,
+        PVRTC4A,
+        PVRTC2,
+        PVRTC2A,
+        ETC,
+        S3TC_DXT1,
+        S3TC_DXT3,
+        S3TC_DXT5,
+        ATC_RGB,
+        ATC_EXPLICIT_ALPHA,
+        ATC_INTERPOLATED_ALPHA,
+        DEFAULT = AUTO,
+        NONE = -1
     };
 
     Texture2D() = default;
@@ -35,8 +54,8 @@ public:
     bool initWithImage(Image* image, PixelFormat format);
     // Raw pixels, bottom row last as GL reads them: RGBA8888, RGB888, A8 or
     // AI88. premultiplied tells whether RGBA data already is.
-    bool initWithData(const void* data, std::size_t dataLen, PixelFormat pixelFormat, int pixelsWide,
-                      int pixelsHigh, const Size& contentSize, bool premultiplied = true);
+    bool initWithData(const void* data, std::size_t dataLen, PixelFormat pixelFormat, int pixelsWide, int pixelsHigh,
+                      const Size& contentSize, bool premultiplied = true);
     // Replaces a rectangle of the pixels (same format as the texture).
     bool updateWithData(const void* data, int offsetX, int offsetY, int width, int height);
     // Text textures: the size is the given dimensions, or an estimate from

@@ -77,9 +77,9 @@ private:
     };
     std::mutex _asyncMutex;
     std::condition_variable _asyncWake;
-    std::deque<AsyncLoad> _toLoad;   // guarded by _asyncMutex
-    std::deque<AsyncLoad> _loaded;   // guarded by _asyncMutex
-    bool _quitLoader = false;        // guarded by _asyncMutex
+    std::deque<AsyncLoad> _toLoad; // guarded by _asyncMutex
+    std::deque<AsyncLoad> _loaded; // guarded by _asyncMutex
+    bool _quitLoader = false;      // guarded by _asyncMutex
     std::thread _loader;
     struct AsyncCallback {
         std::string key;

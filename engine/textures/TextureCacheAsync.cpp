@@ -1,7 +1,6 @@
 // Asynchronous loading: one loader thread reads and decodes image files; the
 // main thread makes the textures and calls back from the scheduler.
 
-
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
 #include "engine/base/Log.h"
@@ -58,8 +57,8 @@ void TextureCache::loaderLoop() {
         // pixels are touched here, never its reference count.
         std::string bytes;
         if (readWholeFile(load.fullPath, kWholeFileMaxBytes, bytes, load.unread))
-            load.decoded = !bytes.empty() &&
-                           load.image->initWithImageData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+            load.decoded = !bytes.empty() && load.image->initWithImageData(
+                                                 reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
         lock.lock();
         _loaded.push_back(load);
     }

@@ -26,7 +26,6 @@ public:
     TMXLayer() = default;
     ~TMXLayer() override;
 
-
     // Gives a sprite the look and place of a tile with that GID (flags included).
     void setupTileSprite(Sprite* sprite, const Vec2& tileCoordinate, uint32_t gid);
     Texture2D* getTexture() const { return _texture; }

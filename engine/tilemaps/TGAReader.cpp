@@ -104,7 +104,8 @@ bool readTGA(const uint8_t* data, std::size_t size, TGAImage& out, std::string& 
         const std::size_t row = static_cast<std::size_t>(width) * static_cast<std::size_t>(bytes);
         for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
             for (std::size_t i = 0; i < row; ++i)
-                std::swap(pixels[static_cast<std::size_t>(top) * row + i], pixels[static_cast<std::size_t>(bottom) * row + i]);
+                std::swap(pixels[static_cast<std::size_t>(top) * row + i],
+                          pixels[static_cast<std::size_t>(bottom) * row + i]);
     }
     out.width = width;
     out.height = height;

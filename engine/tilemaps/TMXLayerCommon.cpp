@@ -44,7 +44,7 @@ TMXLayerCommon<Layer, NodeBase>::~TMXLayerCommon() {
 
 template <class Layer, class NodeBase>
 bool TMXLayerCommon<Layer, NodeBase>::initWithTilesetInfo(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* layerInfo,
-                                                   TMXMapInfo* mapInfo) {
+                                                          TMXMapInfo* mapInfo) {
     if (!layerInfo || !mapInfo) {
         log("TMXLayer: a layer needs its layer and map descriptions");
         return false;
@@ -122,7 +122,7 @@ void TMXLayerCommon<Layer, NodeBase>::placeKeptSprites() {
     for (auto& [index, sprite] : _kept)
         redressKeptSprite(sprite, Vec2(static_cast<float>(index % width), static_cast<float>(index / width)),
                           static_cast<std::size_t>(index) < _tiles.size() ? _tiles[static_cast<std::size_t>(index)]
-                                                                           : 0);
+                                                                          : 0);
 }
 
 template <class Layer, class NodeBase>
@@ -163,8 +163,8 @@ void TMXLayerCommon<Layer, NodeBase>::setTileGID(uint32_t gid, const Vec2& tileC
         log("TMXLayer::setTileGID: tile (%g, %g) is outside the layer", tileCoordinate.x, tileCoordinate.y);
         return;
     }
-    const uint32_t combined = (gid & TMX_FLIPPED_MASK) | (static_cast<uint32_t>(flags) & TMX_FLIPPED_ALL) |
-                              (gid & TMX_FLIPPED_ALL);
+    const uint32_t combined =
+        (gid & TMX_FLIPPED_MASK) | (static_cast<uint32_t>(flags) & TMX_FLIPPED_ALL) | (gid & TMX_FLIPPED_ALL);
     if ((combined & TMX_FLIPPED_MASK) == 0) {
         removeTileAt(tileCoordinate);
         return;

@@ -29,8 +29,10 @@ bool TMXTilesetInfo::containsGID(uint32_t gid) const {
         return false;
     if (_imageSize.width <= 0.0f || _imageSize.height <= 0.0f || _tileSize.width <= 0.0f || _tileSize.height <= 0.0f)
         return true;
-    const auto columns = static_cast<uint64_t>((_imageSize.width - _margin * 2.0f + _spacing) / (_tileSize.width + _spacing));
-    const auto rows = static_cast<uint64_t>((_imageSize.height - _margin * 2.0f + _spacing) / (_tileSize.height + _spacing));
+    const auto columns =
+        static_cast<uint64_t>((_imageSize.width - _margin * 2.0f + _spacing) / (_tileSize.width + _spacing));
+    const auto rows =
+        static_cast<uint64_t>((_imageSize.height - _margin * 2.0f + _spacing) / (_tileSize.height + _spacing));
     return static_cast<uint64_t>(gid - _firstGid) < columns * rows;
 }
 

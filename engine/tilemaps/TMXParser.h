@@ -34,7 +34,7 @@ constexpr std::size_t kTMXMaxLayerTiles = 1u << 24;
 
 struct TMXParsedTileset {
     std::string name;
-    std::string image;  // relative to the map's folder
+    std::string image; // relative to the map's folder
     uint32_t firstGid = 1;
     float tileWidth = 0, tileHeight = 0;
     float spacing = 0, margin = 0;

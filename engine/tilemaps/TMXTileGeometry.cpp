@@ -29,20 +29,20 @@ Vec2 tmxTileCorner(int orientation, const Size& mapTileSize, const Size& layerSi
     const float w = layerSize.width;
     const float h = layerSize.height;
     switch (orientation) {
-    case TMX_ISOMETRIC:
-        return Vec2(tw / 2.0f * (w + x - y - 1.0f), th / 2.0f * ((h * 2.0f - x - y) - 2.0f));
-    case TMX_HEXAGONAL: {
-        // Flat-topped hexagons in columns; odd columns sit half a tile lower
-        // (fmod: any script number, however large, is safe to test).
-        const float shift = std::fmod(x, 2.0f) != 0.0f ? -th / 2.0f : 0.0f;
-        return Vec2(x * tw * 3.0f / 4.0f, (h - y - 1.0f) * th + shift);
-    }
-    case TMX_STAGGERED: {
-        const float shift = std::fmod(y, 2.0f) != 0.0f ? tw / 2.0f : 0.0f;
-        return Vec2(x * tw + shift, (h - y - 1.0f) * th / 2.0f);
-    }
-    default:
-        return Vec2(x * tw, (h - y - 1.0f) * th);
+        case TMX_ISOMETRIC:
+            return Vec2(tw / 2.0f * (w + x - y - 1.0f), th / 2.0f * ((h * 2.0f - x - y) - 2.0f));
+        case TMX_HEXAGONAL: {
+            // Flat-topped hexagons in columns; odd columns sit half a tile lower
+            // (fmod: any script number, however large, is safe to test).
+            const float shift = std::fmod(x, 2.0f) != 0.0f ? -th / 2.0f : 0.0f;
+            return Vec2(x * tw * 3.0f / 4.0f, (h - y - 1.0f) * th + shift);
+        }
+        case TMX_STAGGERED: {
+            const float shift = std::fmod(y, 2.0f) != 0.0f ? tw / 2.0f : 0.0f;
+            return Vec2(x * tw + shift, (h - y - 1.0f) * th / 2.0f);
+        }
+        default:
+            return Vec2(x * tw, (h - y - 1.0f) * th);
     }
 }
 

@@ -8,8 +8,7 @@
 
 namespace engine {
 
-TileMapAtlas* TileMapAtlas::create(const std::string& tile, const std::string& mapFile, int tileWidth,
-                                   int tileHeight) {
+TileMapAtlas* TileMapAtlas::create(const std::string& tile, const std::string& mapFile, int tileWidth, int tileHeight) {
     auto* atlas = new TileMapAtlas();
     if (!atlas->initWithTileFile(tile, mapFile, tileWidth, tileHeight)) {
         delete atlas;
@@ -60,8 +59,9 @@ Color3B TileMapAtlas::getTileAt(const Vec2& position) const {
         log("TileMapAtlas::getTileAt: (%g, %g) is outside the map", position.x, position.y);
         return Color3B(0, 0, 0);
     }
-    const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(_tga.width) + static_cast<std::size_t>(x)) *
-                           static_cast<std::size_t>(_tga.bytesPerPixel);
+    const std::size_t at =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(_tga.width) + static_cast<std::size_t>(x)) *
+        static_cast<std::size_t>(_tga.bytesPerPixel);
     return Color3B(_tga.pixels[at], _tga.pixels[at + 1], _tga.pixels[at + 2]);
 }
 
@@ -72,8 +72,9 @@ void TileMapAtlas::setTile(const Color3B& tile, const Vec2& position) {
         log("TileMapAtlas::setTile: (%g, %g) is outside the map", position.x, position.y);
         return;
     }
-    const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(_tga.width) + static_cast<std::size_t>(x)) *
-                           static_cast<std::size_t>(_tga.bytesPerPixel);
+    const std::size_t at =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(_tga.width) + static_cast<std::size_t>(x)) *
+        static_cast<std::size_t>(_tga.bytesPerPixel);
     _tga.pixels[at] = tile.r;
     _tga.pixels[at + 1] = tile.g;
     _tga.pixels[at + 2] = tile.b;

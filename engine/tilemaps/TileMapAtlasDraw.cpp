@@ -26,8 +26,9 @@ void TileMapAtlas::draw(Renderer* renderer, const Mat4& transform, uint32_t flag
     const std::size_t step = static_cast<std::size_t>(_tga.bytesPerPixel);
     for (int y = 0; y < _tga.height; ++y) {
         for (int x = 0; x < _tga.width; ++x) {
-            const uint8_t number =
-                _tga.pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(_tga.width) + static_cast<std::size_t>(x)) * step];
+            const uint8_t number = _tga.pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(_tga.width) +
+                                                static_cast<std::size_t>(x)) *
+                                               step];
             if (number == 0 || number >= perRow * rows)
                 continue; // no tile, or one the tile image does not have
             const float left = static_cast<float>((number % perRow) * _itemWidth) / wide;

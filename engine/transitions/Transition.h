@@ -87,11 +87,11 @@ protected:
 };
 
 // Declares the create(t, scene) of a kind with nothing of its own.
-#define ENGINE_TRANSITION_CREATE(Name)          \
-public:                                         \
-    static Name* create(float t, Scene* scene); \
-    Name() = default;                           \
-                                                \
+#define ENGINE_TRANSITION_CREATE(Name)                                                                                 \
+public:                                                                                                                \
+    static Name* create(float t, Scene* scene);                                                                        \
+    Name() = default;                                                                                                  \
+                                                                                                                       \
 protected:
 
 class TransitionRotoZoom : public TransitionScene {
@@ -186,15 +186,15 @@ protected:
     void startFlip(Axis axis, bool zoom);
 };
 
-#define ENGINE_FLIP_TRANSITION(Name)                                                    \
-    class Name : public TransitionFlipBase {                                            \
-    public:                                                                             \
-        static Name* create(float t, Scene* scene, Orientation orientation);            \
-        static Name* create(float t, Scene* scene);                                     \
-        Name() = default;                                                               \
-                                                                                        \
-    protected:                                                                          \
-        void startActions() override;                                                   \
+#define ENGINE_FLIP_TRANSITION(Name)                                                                                   \
+    class Name : public TransitionFlipBase {                                                                           \
+    public:                                                                                                            \
+        static Name* create(float t, Scene* scene, Orientation orientation);                                           \
+        static Name* create(float t, Scene* scene);                                                                    \
+        Name() = default;                                                                                              \
+                                                                                                                       \
+    protected:                                                                                                         \
+        void startActions() override;                                                                                  \
     };
 
 ENGINE_FLIP_TRANSITION(TransitionFlipX)
@@ -344,10 +344,10 @@ protected:
     RenderTexture* _snapshot = nullptr; // held while running
 };
 
-#define ENGINE_PROGRESS_TRANSITION(Name)        \
-    class Name : public TransitionProgress {    \
-        ENGINE_TRANSITION_CREATE(Name)          \
-        Node* progressTimerNode() override;     \
+#define ENGINE_PROGRESS_TRANSITION(Name)                                                                               \
+    class Name : public TransitionProgress {                                                                           \
+        ENGINE_TRANSITION_CREATE(Name)                                                                                 \
+        Node* progressTimerNode() override;                                                                            \
     };
 
 ENGINE_PROGRESS_TRANSITION(TransitionProgressRadialCCW)

@@ -34,7 +34,7 @@ const char* const kFadeLayerName = "TransitionFade.layer";
 
 } // namespace
 
-#define ENGINE_DEFINE_CREATE(Name) \
+#define ENGINE_DEFINE_CREATE(Name)                                                                                     \
     Name* Name::create(float t, Scene* scene) { return createTransition<Name>(t, scene); }
 
 // ---- fade ---------------------------------------------------------------------------------
@@ -67,7 +67,6 @@ void TransitionFade::onExit() {
     removeChildByName(kFadeLayerName, false);
 }
 
-
 // ---- cross fade ---------------------------------------------------------------------------
 
 ENGINE_DEFINE_CREATE(TransitionCrossFade)
@@ -76,10 +75,10 @@ void TransitionCrossFade::startActions() {
     // The leaving scene, on top, fades away over the coming one.
     _outScene->setCascadeOpacityEnabled(true);
     _outScene->runAction(Sequence::createWithTwoActions(FadeOut::create(_duration), CallFunc::create([this] {
-        _outScene->setOpacity(255);
-        _outScene->setCascadeOpacityEnabled(false);
-        finish();
-    })));
+                                                            _outScene->setOpacity(255);
+                                                            _outScene->setCascadeOpacityEnabled(false);
+                                                            finish();
+                                                        })));
 }
 
 // ---- grid effects -------------------------------------------------------------------------

@@ -23,7 +23,7 @@ FiniteTimeAction* sequence(std::initializer_list<FiniteTimeAction*> actions) {
 
 } // namespace
 
-#define ENGINE_DEFINE_CREATE(Name) \
+#define ENGINE_DEFINE_CREATE(Name)                                                                                     \
     Name* Name::create(float t, Scene* scene) { return createTransition<Name>(t, scene); }
 
 // ---- roto zoom, jump zoom -------------------------------------------------------------
@@ -40,9 +40,10 @@ void TransitionRotoZoom::startActions() {
     _inScene->setAnchorPoint(Vec2(0.5f, 0.5f));
     _outScene->setAnchorPoint(Vec2(0.5f, 0.5f));
     _outScene->runAction(sequence({spin(), DelayTime::create(half)}));
-    _inScene->runAction(sequence({DelayTime::create(half), Spawn::createWithTwoActions(ScaleTo::create(half, 1.0f),
-                                                                                       RotateBy::create(half, -720.0f)),
-                                  CallFunc::create([this] { finish(); })}));
+    _inScene->runAction(
+        sequence({DelayTime::create(half),
+                  Spawn::createWithTwoActions(ScaleTo::create(half, 1.0f), RotateBy::create(half, -720.0f)),
+                  CallFunc::create([this] { finish(); })}));
 }
 
 ENGINE_DEFINE_CREATE(TransitionJumpZoom)
@@ -80,8 +81,8 @@ Vec2 TransitionMoveInB::initialPosition() const { return Vec2(0.0f, -winSize().h
 
 void TransitionMoveInL::startActions() {
     _inScene->setPosition(initialPosition());
-    _inScene->runAction(Sequence::createWithTwoActions(easeActionWithAction(action()),
-                                                       CallFunc::create([this] { finish(); })));
+    _inScene->runAction(
+        Sequence::createWithTwoActions(easeActionWithAction(action()), CallFunc::create([this] { finish(); })));
 }
 
 // ---- slide in -----------------------------------------------------------------------------
@@ -109,8 +110,8 @@ Vec2 TransitionSlideInB::slideBy() const { return Vec2(0.0f, winSize().height); 
 void TransitionSlideInL::startActions() {
     _inScene->setPosition(initialPosition());
     _inScene->runAction(easeActionWithAction(action()));
-    _outScene->runAction(Sequence::createWithTwoActions(easeActionWithAction(action()),
-                                                        CallFunc::create([this] { finish(); })));
+    _outScene->runAction(
+        Sequence::createWithTwoActions(easeActionWithAction(action()), CallFunc::create([this] { finish(); })));
 }
 
 // ---- shrink and grow ----------------------------------------------------------------------
@@ -150,16 +151,16 @@ void TransitionFlipBase::startFlip(Axis axis, bool zoom) {
         inMove = Spawn::createWithTwoActions(orbitIn, ScaleTo::create(half, 1.0f));
         outMove = Spawn::createWithTwoActions(orbitOut, ScaleTo::create(half, 0.5f));
     }
-    _inScene->runAction(sequence({DelayTime::create(half), Show::create(), inMove,
-                                  CallFunc::create([this] { finish(); })}));
+    _inScene->runAction(
+        sequence({DelayTime::create(half), Show::create(), inMove, CallFunc::create([this] { finish(); })}));
     _outScene->runAction(sequence({outMove, Hide::create(), DelayTime::create(half)}));
 }
 
-#define ENGINE_DEFINE_FLIP(Name, axis, zoom)                                                                \
-    Name* Name::create(float t, Scene* scene, Orientation orientation) {                                \
-        return createTransition<Name>(t, scene, orientation);                                           \
-    }                                                                                                   \
-    Name* Name::create(float t, Scene* scene) { return create(t, scene, Orientation::RIGHT_OVER); }     \
+#define ENGINE_DEFINE_FLIP(Name, axis, zoom)                                                                           \
+    Name* Name::create(float t, Scene* scene, Orientation orientation) {                                               \
+        return createTransition<Name>(t, scene, orientation);                                                          \
+    }                                                                                                                  \
+    Name* Name::create(float t, Scene* scene) { return create(t, scene, Orientation::RIGHT_OVER); }                    \
     void Name::startActions() { startFlip(axis, zoom); }
 
 ENGINE_DEFINE_FLIP(TransitionFlipX, Axis::X, false)

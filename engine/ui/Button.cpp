@@ -70,8 +70,7 @@ void Button::loadTextureNormal(const std::string& normal, TextureResType texType
         return;
     _normalFileName = normal;
     _normalTexType = texType;
-    _normalTextureLoaded =
-        loadWidgetImage(_buttonNormalRenderer, normal, texType, _scale9Enabled, _capInsetsNormal);
+    _normalTextureLoaded = loadWidgetImage(_buttonNormalRenderer, normal, texType, _scale9Enabled, _capInsetsNormal);
     _normalTextureSize = _buttonNormalRenderer->getOriginalSize();
     applyContentSize(_ignoreSize ? getVirtualRendererSize() : _customSize);
     onSizeChanged();
@@ -162,8 +161,8 @@ Node* Button::getVirtualRenderer() {
 void Button::ensureTitle() {
     if (_titleRenderer)
         return;
-    _titleRenderer = _renderers.keep(Label::createWithSystemFont("", _fontName, _fontSize, Size::ZERO, TextHAlignment::CENTER,
-                                                 TextVAlignment::CENTER));
+    _titleRenderer = _renderers.keep(Label::createWithSystemFont("", _fontName, _fontSize, Size::ZERO,
+                                                                 TextHAlignment::CENTER, TextVAlignment::CENTER));
     // Placed by its centre, at the button's centre.
     _titleRenderer->setAnchorPoint(Vec2(0.5f, 0.5f));
     _titleRenderer->setTextColor(Color4B(_titleColor));
@@ -656,9 +655,9 @@ void Slider::updateVisualPercent() {
         return;
     const float length = _contentSize.width;
     _slidBallRenderer->setPosition(length * static_cast<float>(_percent) / 100.0f, _contentSize.height * 0.5f);
-    _progressBarRenderer->setPreferredSize(Size(length * static_cast<float>(_percent) / 100.0f,
-                                                _scale9Enabled || !_ignoreSize ? _contentSize.height
-                                                                               : _progressBarTextureSize.height));
+    _progressBarRenderer->setPreferredSize(
+        Size(length * static_cast<float>(_percent) / 100.0f,
+             _scale9Enabled || !_ignoreSize ? _contentSize.height : _progressBarTextureSize.height));
     _progressBarRenderer->setPosition(0.0f, _contentSize.height * 0.5f);
 }
 

@@ -121,9 +121,9 @@ public:
                             const std::string& frontCrossDisabled, TextureResType texType = TextureResType::LOCAL);
     static CheckBox* createInstance() { return create(); }
 
-    void loadTextures(const std::string& backGround, const std::string& backGroundSelected,
-                      const std::string& cross, const std::string& backGroundDisabled,
-                      const std::string& frontCrossDisabled, TextureResType texType = TextureResType::LOCAL);
+    void loadTextures(const std::string& backGround, const std::string& backGroundSelected, const std::string& cross,
+                      const std::string& backGroundDisabled, const std::string& frontCrossDisabled,
+                      TextureResType texType = TextureResType::LOCAL);
     void loadTextureBackGround(const std::string& file, TextureResType texType = TextureResType::LOCAL);
     void loadTextureBackGroundSelected(const std::string& file, TextureResType texType = TextureResType::LOCAL);
     void loadTextureFrontCross(const std::string& file, TextureResType texType = TextureResType::LOCAL);
@@ -163,8 +163,8 @@ protected:
     Sprite* _frontCrossRenderer = nullptr;
     Sprite* _backGroundBoxDisabledRenderer = nullptr;
     Sprite* _frontCrossDisabledRenderer = nullptr;
-    std::string _backGroundFileName, _backGroundSelectedFileName, _frontCrossFileName,
-        _backGroundDisabledFileName, _frontCrossDisabledFileName;
+    std::string _backGroundFileName, _backGroundSelectedFileName, _frontCrossFileName, _backGroundDisabledFileName,
+        _frontCrossDisabledFileName;
     TextureResType _texType = TextureResType::LOCAL;
     bool _isSelected = false;
     float _zoomScale = 0.1f;
@@ -239,8 +239,8 @@ protected:
     Sprite* _slidBallNormalRenderer = nullptr;
     Sprite* _slidBallPressedRenderer = nullptr;
     Sprite* _slidBallDisabledRenderer = nullptr;
-    std::string _textureFile, _progressBarTextureFile, _slidBallNormalTextureFile,
-        _slidBallPressedTextureFile, _slidBallDisabledTextureFile;
+    std::string _textureFile, _progressBarTextureFile, _slidBallNormalTextureFile, _slidBallPressedTextureFile,
+        _slidBallDisabledTextureFile;
     TextureResType _barTexType = TextureResType::LOCAL, _progressBarTexType = TextureResType::LOCAL,
                    _ballNTexType = TextureResType::LOCAL, _ballPTexType = TextureResType::LOCAL,
                    _ballDTexType = TextureResType::LOCAL;

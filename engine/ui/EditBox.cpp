@@ -22,14 +22,18 @@ bool editBoxModeTypes(EditBox::InputMode mode, const std::string& character) {
     const char c = character.size() == 1 ? character[0] : '\0';
     const bool digit = c >= '0' && c <= '9';
     switch (mode) {
-    case Mode::ANY: return true;
-    case Mode::NUMERIC: return digit;
-    case Mode::DECIMAL: return digit || c == '.' || c == '-' || c == '+';
-    case Mode::PHONE_NUMBER:
-        return digit || (c != '\0' && std::string("+*# -()").find(c) != std::string::npos);
-    case Mode::EMAIL_ADDRESS:
-    case Mode::URL:
-    case Mode::SINGLE_LINE: return c != '\n' && c != '\r';
+        case Mode::ANY:
+            return true;
+        case Mode::NUMERIC:
+            return digit;
+        case Mode::DECIMAL:
+            return digit || c == '.' || c == '-' || c == '+';
+        case Mode::PHONE_NUMBER:
+            return digit || (c != '\0' && std::string("+*# -()").find(c) != std::string::npos);
+        case Mode::EMAIL_ADDRESS:
+        case Mode::URL:
+        case Mode::SINGLE_LINE:
+            return c != '\n' && c != '\r';
     }
     return true;
 }
@@ -55,7 +59,8 @@ std::string editBoxTypeable(EditBox::InputMode mode, const std::string& text) {
 EditBox::EditBox() {
     setTouchEnabled(true);
     _label = _renderers.keep(Label::createWithSystemFont("", _fontName, static_cast<float>(_fontSize)));
-    _labelPlaceHolder = _renderers.keep(Label::createWithSystemFont("", _placeholderFontName, static_cast<float>(_placeholderFontSize)));
+    _labelPlaceHolder = _renderers.keep(
+        Label::createWithSystemFont("", _placeholderFontName, static_cast<float>(_placeholderFontSize)));
     for (Label* label : {_label, _labelPlaceHolder}) {
         label->setAnchorPoint(Vec2(0.0f, 0.5f));
         addProtectedChild(label, kWidgetTitleZ);
@@ -115,8 +120,8 @@ bool EditBox::initWithSizeAndBackgroundSprite(const Size& size, Scale9Sprite* no
     return initWithSizeAndBackgroundSprite(size, normalSprite, nullptr, nullptr);
 }
 
-bool EditBox::initWithSizeAndBackgroundSprite(const Size& size, Scale9Sprite* normalSprite,
-                                              Scale9Sprite* pressedSprite, Scale9Sprite* disabledSprite) {
+bool EditBox::initWithSizeAndBackgroundSprite(const Size& size, Scale9Sprite* normalSprite, Scale9Sprite* pressedSprite,
+                                              Scale9Sprite* disabledSprite) {
     setBackgrounds(normalSprite, pressedSprite, disabledSprite);
     setContentSize(size);
     return true;

@@ -75,9 +75,7 @@ void ImageView::onSizeChanged() {
     adaptRenderer();
 }
 
-void ImageView::adaptRenderer() {
-    fitRenderer(_imageRenderer, _imageTextureSize, _contentSize, _ignoreSize);
-}
+void ImageView::adaptRenderer() { fitRenderer(_imageRenderer, _imageTextureSize, _contentSize, _ignoreSize); }
 
 Widget* ImageView::createCloneInstance() { return ImageView::create(); }
 

@@ -77,10 +77,17 @@ void Layout::forceDoLayout() { doLayout(); }
 void Layout::doLayout() {
     _doLayoutDirty = false;
     switch (_layoutType) {
-    case Type::ABSOLUTE: break;
-    case Type::VERTICAL: doLinearVerticalLayout(this); break;
-    case Type::HORIZONTAL: doLinearHorizontalLayout(this); break;
-    case Type::RELATIVE: doRelativeLayout(this); break;
+        case Type::ABSOLUTE:
+            break;
+        case Type::VERTICAL:
+            doLinearVerticalLayout(this);
+            break;
+        case Type::HORIZONTAL:
+            doLinearHorizontalLayout(this);
+            break;
+        case Type::RELATIVE:
+            doRelativeLayout(this);
+            break;
     }
 }
 
@@ -136,9 +143,9 @@ void Layout::setBackGroundColorType(BackGroundColorType type) {
         _colorRender->setContentSize(_contentSize);
         addProtectedChild(_colorRender, kColorRendererZ);
     } else if (type == BackGroundColorType::GRADIENT) {
-        _gradientRender = LayerGradient::create(Color4B(_gStartColor.r, _gStartColor.g, _gStartColor.b, _cOpacity),
-                                                Color4B(_gEndColor.r, _gEndColor.g, _gEndColor.b, _cOpacity),
-                                                _alongVector);
+        _gradientRender =
+            LayerGradient::create(Color4B(_gStartColor.r, _gStartColor.g, _gStartColor.b, _cOpacity),
+                                  Color4B(_gEndColor.r, _gEndColor.g, _gEndColor.b, _cOpacity), _alongVector);
         _gradientRender->setContentSize(_contentSize);
         addProtectedChild(_gradientRender, kColorRendererZ);
     }

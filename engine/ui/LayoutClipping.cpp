@@ -31,8 +31,7 @@ void Layout::visitClipped(Renderer* renderer, const Mat4& parentTransform, uint3
 
 void Layout::beginClipping() {
     const Rect area(Vec2::ZERO, _contentSize);
-    _clippedByStencil =
-        _clippingType == ClippingType::STENCIL && !ScissorClip::staysUpright(area, _modelViewTransform);
+    _clippedByStencil = _clippingType == ClippingType::STENCIL && !ScissorClip::staysUpright(area, _modelViewTransform);
     if (!_clippedByStencil) {
         _scissorClip.begin(area, _modelViewTransform);
         return;

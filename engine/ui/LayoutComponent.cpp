@@ -149,31 +149,39 @@ void LayoutComponent::refreshLayout() {
 
     const float fromLeft = _leftMargin + anchor.x * size.width;
     switch (_horizontalEdge) {
-    case HorizontalEdge::Left: position.x = fromLeft; break;
-    case HorizontalEdge::Right: position.x = area.width - _rightMargin - (1.0f - anchor.x) * size.width; break;
-    case HorizontalEdge::Center:
-        position.x = _isStretchWidth ? fromLeft : area.width * 0.5f - size.width * (0.5f - anchor.x);
-        break;
-    case HorizontalEdge::None:
-        if (_usingPositionPercentX)
-            position.x = area.width * _positionPercentX;
-        else if (_isStretchWidth)
+        case HorizontalEdge::Left:
             position.x = fromLeft;
-        break;
+            break;
+        case HorizontalEdge::Right:
+            position.x = area.width - _rightMargin - (1.0f - anchor.x) * size.width;
+            break;
+        case HorizontalEdge::Center:
+            position.x = _isStretchWidth ? fromLeft : area.width * 0.5f - size.width * (0.5f - anchor.x);
+            break;
+        case HorizontalEdge::None:
+            if (_usingPositionPercentX)
+                position.x = area.width * _positionPercentX;
+            else if (_isStretchWidth)
+                position.x = fromLeft;
+            break;
     }
     const float fromBottom = _bottomMargin + anchor.y * size.height;
     switch (_verticalEdge) {
-    case VerticalEdge::Bottom: position.y = fromBottom; break;
-    case VerticalEdge::Top: position.y = area.height - _topMargin - (1.0f - anchor.y) * size.height; break;
-    case VerticalEdge::Center:
-        position.y = _isStretchHeight ? fromBottom : area.height * 0.5f - size.height * (0.5f - anchor.y);
-        break;
-    case VerticalEdge::None:
-        if (_usingPositionPercentY)
-            position.y = area.height * _positionPercentY;
-        else if (_isStretchHeight)
+        case VerticalEdge::Bottom:
             position.y = fromBottom;
-        break;
+            break;
+        case VerticalEdge::Top:
+            position.y = area.height - _topMargin - (1.0f - anchor.y) * size.height;
+            break;
+        case VerticalEdge::Center:
+            position.y = _isStretchHeight ? fromBottom : area.height * 0.5f - size.height * (0.5f - anchor.y);
+            break;
+        case VerticalEdge::None:
+            if (_usingPositionPercentY)
+                position.y = area.height * _positionPercentY;
+            else if (_isStretchHeight)
+                position.y = fromBottom;
+            break;
     }
     _owner->setContentSize(size);
     _owner->setPosition(position);

@@ -54,9 +54,14 @@ void doLinearVerticalLayout(Layout* layout) {
         const Margin margin = marginOf(child);
         float x = fromLow(0.0f, anchor.x, size.width);
         switch (gravityOf(child)) {
-        case LinearGravity::RIGHT: x = fromHigh(area.width, anchor.x, size.width); break;
-        case LinearGravity::CENTER_HORIZONTAL: x = fromMid(area.width * 0.5f, anchor.x, size.width); break;
-        default: break;
+            case LinearGravity::RIGHT:
+                x = fromHigh(area.width, anchor.x, size.width);
+                break;
+            case LinearGravity::CENTER_HORIZONTAL:
+                x = fromMid(area.width * 0.5f, anchor.x, size.width);
+                break;
+            default:
+                break;
         }
         float y = fromHigh(top, anchor.y, size.height) - margin.top;
         if (gravityOf(child) == LinearGravity::RIGHT)
@@ -77,9 +82,14 @@ void doLinearHorizontalLayout(Layout* layout) {
         const Margin margin = marginOf(child);
         float y = fromHigh(area.height, anchor.y, size.height);
         switch (gravityOf(child)) {
-        case LinearGravity::BOTTOM: y = fromLow(0.0f, anchor.y, size.height); break;
-        case LinearGravity::CENTER_VERTICAL: y = fromMid(area.height * 0.5f, anchor.y, size.height); break;
-        default: break;
+            case LinearGravity::BOTTOM:
+                y = fromLow(0.0f, anchor.y, size.height);
+                break;
+            case LinearGravity::CENTER_VERTICAL:
+                y = fromMid(area.height * 0.5f, anchor.y, size.height);
+                break;
+            default:
+                break;
         }
         if (gravityOf(child) == LinearGravity::BOTTOM)
             y += margin.bottom;
@@ -105,16 +115,35 @@ void placeInParent(Widget* child, Align align, const Size& area, const Margin& m
     const float bottom = fromLow(0.0f, anchor.y, size.height) + margin.bottom;
     const float centreY = fromMid(area.height * 0.5f, anchor.y, size.height);
     switch (align) {
-    case Align::PARENT_TOP_LEFT: child->setPosition(left, top); break;
-    case Align::PARENT_TOP_CENTER_HORIZONTAL: child->setPosition(centreX, top); break;
-    case Align::PARENT_TOP_RIGHT: child->setPosition(right, top); break;
-    case Align::PARENT_LEFT_CENTER_VERTICAL: child->setPosition(left, centreY); break;
-    case Align::CENTER_IN_PARENT: child->setPosition(centreX, centreY); break;
-    case Align::PARENT_RIGHT_CENTER_VERTICAL: child->setPosition(right, centreY); break;
-    case Align::PARENT_LEFT_BOTTOM: child->setPosition(left, bottom); break;
-    case Align::PARENT_BOTTOM_CENTER_HORIZONTAL: child->setPosition(centreX, bottom); break;
-    case Align::PARENT_RIGHT_BOTTOM: child->setPosition(right, bottom); break;
-    default: break;
+        case Align::PARENT_TOP_LEFT:
+            child->setPosition(left, top);
+            break;
+        case Align::PARENT_TOP_CENTER_HORIZONTAL:
+            child->setPosition(centreX, top);
+            break;
+        case Align::PARENT_TOP_RIGHT:
+            child->setPosition(right, top);
+            break;
+        case Align::PARENT_LEFT_CENTER_VERTICAL:
+            child->setPosition(left, centreY);
+            break;
+        case Align::CENTER_IN_PARENT:
+            child->setPosition(centreX, centreY);
+            break;
+        case Align::PARENT_RIGHT_CENTER_VERTICAL:
+            child->setPosition(right, centreY);
+            break;
+        case Align::PARENT_LEFT_BOTTOM:
+            child->setPosition(left, bottom);
+            break;
+        case Align::PARENT_BOTTOM_CENTER_HORIZONTAL:
+            child->setPosition(centreX, bottom);
+            break;
+        case Align::PARENT_RIGHT_BOTTOM:
+            child->setPosition(right, bottom);
+            break;
+        default:
+            break;
     }
 }
 
@@ -137,19 +166,44 @@ void placeBesideSibling(Widget* child, Align align, const Widget* sibling, const
     const float above = fromLow(st, anchor.y, size.height) + margin.bottom;
     const float below = fromHigh(sb, anchor.y, size.height) - margin.top;
     switch (align) {
-    case Align::LOCATION_ABOVE_LEFTALIGN: child->setPosition(alignLeft, above); break;
-    case Align::LOCATION_ABOVE_CENTER: child->setPosition(alignCentreX, above); break;
-    case Align::LOCATION_ABOVE_RIGHTALIGN: child->setPosition(alignRight, above); break;
-    case Align::LOCATION_LEFT_OF_TOPALIGN: child->setPosition(leftOf, alignTop); break;
-    case Align::LOCATION_LEFT_OF_CENTER: child->setPosition(leftOf, alignCentreY); break;
-    case Align::LOCATION_LEFT_OF_BOTTOMALIGN: child->setPosition(leftOf, alignBottom); break;
-    case Align::LOCATION_RIGHT_OF_TOPALIGN: child->setPosition(rightOf, alignTop); break;
-    case Align::LOCATION_RIGHT_OF_CENTER: child->setPosition(rightOf, alignCentreY); break;
-    case Align::LOCATION_RIGHT_OF_BOTTOMALIGN: child->setPosition(rightOf, alignBottom); break;
-    case Align::LOCATION_BELOW_LEFTALIGN: child->setPosition(alignLeft, below); break;
-    case Align::LOCATION_BELOW_CENTER: child->setPosition(alignCentreX, below); break;
-    case Align::LOCATION_BELOW_RIGHTALIGN: child->setPosition(alignRight, below); break;
-    default: break;
+        case Align::LOCATION_ABOVE_LEFTALIGN:
+            child->setPosition(alignLeft, above);
+            break;
+        case Align::LOCATION_ABOVE_CENTER:
+            child->setPosition(alignCentreX, above);
+            break;
+        case Align::LOCATION_ABOVE_RIGHTALIGN:
+            child->setPosition(alignRight, above);
+            break;
+        case Align::LOCATION_LEFT_OF_TOPALIGN:
+            child->setPosition(leftOf, alignTop);
+            break;
+        case Align::LOCATION_LEFT_OF_CENTER:
+            child->setPosition(leftOf, alignCentreY);
+            break;
+        case Align::LOCATION_LEFT_OF_BOTTOMALIGN:
+            child->setPosition(leftOf, alignBottom);
+            break;
+        case Align::LOCATION_RIGHT_OF_TOPALIGN:
+            child->setPosition(rightOf, alignTop);
+            break;
+        case Align::LOCATION_RIGHT_OF_CENTER:
+            child->setPosition(rightOf, alignCentreY);
+            break;
+        case Align::LOCATION_RIGHT_OF_BOTTOMALIGN:
+            child->setPosition(rightOf, alignBottom);
+            break;
+        case Align::LOCATION_BELOW_LEFTALIGN:
+            child->setPosition(alignLeft, below);
+            break;
+        case Align::LOCATION_BELOW_CENTER:
+            child->setPosition(alignCentreX, below);
+            break;
+        case Align::LOCATION_BELOW_RIGHTALIGN:
+            child->setPosition(alignRight, below);
+            break;
+        default:
+            break;
     }
 }
 

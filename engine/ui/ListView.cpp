@@ -176,17 +176,29 @@ void ListView::doLayout() {
         if (vertical) {
             y = cursor - (1.0f - anchor.y) * h;
             switch (_gravity) {
-            case Gravity::LEFT: x = anchor.x * w; break;
-            case Gravity::RIGHT: x = area.width - (1.0f - anchor.x) * w; break;
-            default: x = area.width * 0.5f - w * (0.5f - anchor.x); break;
+                case Gravity::LEFT:
+                    x = anchor.x * w;
+                    break;
+                case Gravity::RIGHT:
+                    x = area.width - (1.0f - anchor.x) * w;
+                    break;
+                default:
+                    x = area.width * 0.5f - w * (0.5f - anchor.x);
+                    break;
             }
             cursor -= h + _itemsMargin;
         } else {
             x = cursor + anchor.x * w;
             switch (_gravity) {
-            case Gravity::TOP: y = area.height - (1.0f - anchor.y) * h; break;
-            case Gravity::BOTTOM: y = anchor.y * h; break;
-            default: y = area.height * 0.5f - h * (0.5f - anchor.y); break;
+                case Gravity::TOP:
+                    y = area.height - (1.0f - anchor.y) * h;
+                    break;
+                case Gravity::BOTTOM:
+                    y = anchor.y * h;
+                    break;
+                default:
+                    y = area.height * 0.5f - h * (0.5f - anchor.y);
+                    break;
             }
             cursor += w + _itemsMargin;
         }

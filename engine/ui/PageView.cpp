@@ -244,23 +244,23 @@ void PageView::interceptTouchEvent(TouchEventType type, Widget* sender, Touch* t
     if (!_touchEnabled || sender == this)
         return;
     switch (type) {
-    case TouchEventType::BEGAN:
-        _isInterceptTouch = true;
-        handlePress();
-        break;
-    case TouchEventType::MOVED: {
-        const float dx = touch->getLocation().x - sender->getTouchBeganPosition().x;
-        if (std::fabs(dx) > CHILD_DRAG_THRESHOLD) {
-            sender->takeOverDrag();
-            handleMove(touch);
+        case TouchEventType::BEGAN:
+            _isInterceptTouch = true;
+            handlePress();
+            break;
+        case TouchEventType::MOVED: {
+            const float dx = touch->getLocation().x - sender->getTouchBeganPosition().x;
+            if (std::fabs(dx) > CHILD_DRAG_THRESHOLD) {
+                sender->takeOverDrag();
+                handleMove(touch);
+            }
+            break;
         }
-        break;
-    }
-    case TouchEventType::ENDED:
-    case TouchEventType::CANCELED:
-        handleRelease();
-        _isInterceptTouch = false;
-        break;
+        case TouchEventType::ENDED:
+        case TouchEventType::CANCELED:
+            handleRelease();
+            _isInterceptTouch = false;
+            break;
     }
 }
 

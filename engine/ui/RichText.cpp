@@ -38,7 +38,8 @@ bool RichElementText::init(int tag, const Color3B& color, uint8_t opacity, const
     return true;
 }
 
-RichElementImage* RichElementImage::create(int tag, const Color3B& color, uint8_t opacity, const std::string& filePath) {
+RichElementImage* RichElementImage::create(int tag, const Color3B& color, uint8_t opacity,
+                                           const std::string& filePath) {
     auto* element = new RichElementImage();
     element->init(tag, color, opacity, filePath);
     return autoreleased(element);
@@ -160,8 +161,8 @@ void RichText::ignoreContentAdaptWithSize(bool ignore) {
 
 void RichText::newLine() {
     _lines.emplace_back();
-    _leftSpaceWidth = (!_ignoreSize && _customSize.width > 0.0f) ? _customSize.width
-                                                                 : std::numeric_limits<float>::infinity();
+    _leftSpaceWidth =
+        (!_ignoreSize && _customSize.width > 0.0f) ? _customSize.width : std::numeric_limits<float>::infinity();
 }
 
 void RichText::addToLine(Node* node) {
@@ -241,27 +242,27 @@ void RichText::formatText() {
     for (RichElement* element : _richElements) {
         Node* node = nullptr;
         switch (element->getType()) {
-        case RichElement::Type::TEXT:
-            handleTextRenderer(static_cast<RichElementText*>(element));
-            continue;
-        case RichElement::Type::IMAGE: {
-            const std::string& file = static_cast<RichElementImage*>(element)->getFilePath();
-            node = Sprite::create(file);
-            if (!node)
-                log("RichText: cannot load image '%s'", file.c_str());
-            break;
-        }
-        case RichElement::Type::CUSTOM:
-            node = static_cast<RichElementCustomNode*>(element)->getCustomNode();
-            for (const Node* above = this; node && above; above = above->getParent()) {
-                if (above == node) {
-                    log("RichText: a node above the rich text cannot be one of its elements");
-                    node = nullptr;
-                }
+            case RichElement::Type::TEXT:
+                handleTextRenderer(static_cast<RichElementText*>(element));
+                continue;
+            case RichElement::Type::IMAGE: {
+                const std::string& file = static_cast<RichElementImage*>(element)->getFilePath();
+                node = Sprite::create(file);
+                if (!node)
+                    log("RichText: cannot load image '%s'", file.c_str());
+                break;
             }
-            if (node && node->getParent())
-                node->removeFromParent();
-            break;
+            case RichElement::Type::CUSTOM:
+                node = static_cast<RichElementCustomNode*>(element)->getCustomNode();
+                for (const Node* above = this; node && above; above = above->getParent()) {
+                    if (above == node) {
+                        log("RichText: a node above the rich text cannot be one of its elements");
+                        node = nullptr;
+                    }
+                }
+                if (node && node->getParent())
+                    node->removeFromParent();
+                break;
         }
         if (!node)
             continue;

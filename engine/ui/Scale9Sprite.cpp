@@ -60,9 +60,7 @@ Scale9Sprite* Scale9Sprite::create(const Rect& capInsets, const std::string& fil
     return create(file, Rect::ZERO, capInsets);
 }
 
-Scale9Sprite* Scale9Sprite::create(const std::string& file, const Rect& rect) {
-    return create(file, rect, Rect::ZERO);
-}
+Scale9Sprite* Scale9Sprite::create(const std::string& file, const Rect& rect) { return create(file, rect, Rect::ZERO); }
 
 Scale9Sprite* Scale9Sprite::create(const std::string& file) { return create(file, Rect::ZERO, Rect::ZERO); }
 
@@ -130,13 +128,17 @@ bool Scale9Sprite::initWithSpriteFrame(SpriteFrame* spriteFrame, const Rect& cap
                             spriteFrame->getOriginalSize(), capInsets);
 }
 
-bool Scale9Sprite::initWithSpriteFrame(SpriteFrame* spriteFrame) { return initWithSpriteFrame(spriteFrame, Rect::ZERO); }
+bool Scale9Sprite::initWithSpriteFrame(SpriteFrame* spriteFrame) {
+    return initWithSpriteFrame(spriteFrame, Rect::ZERO);
+}
 
 bool Scale9Sprite::initWithSpriteFrameName(const std::string& name, const Rect& capInsets) {
     return initWithSpriteFrame(SpriteFrameCache::getInstance()->getSpriteFrameByName(name), capInsets);
 }
 
-bool Scale9Sprite::initWithSpriteFrameName(const std::string& name) { return initWithSpriteFrameName(name, Rect::ZERO); }
+bool Scale9Sprite::initWithSpriteFrameName(const std::string& name) {
+    return initWithSpriteFrameName(name, Rect::ZERO);
+}
 
 bool Scale9Sprite::updateWithSprite(Sprite* sprite, const Rect& rect, bool rotated, const Rect& capInsets) {
     return updateWithSprite(sprite, rect, rotated, Vec2::ZERO, rect.size, capInsets);

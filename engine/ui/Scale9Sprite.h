@@ -60,8 +60,8 @@ public:
     bool initWithSpriteFrameName(const std::string& name);
     // Takes the sprite's texture and the given part of it; false without a sprite or texture.
     bool updateWithSprite(Sprite* sprite, const Rect& rect, bool rotated, const Rect& capInsets);
-    bool updateWithSprite(Sprite* sprite, const Rect& rect, bool rotated, const Vec2& offset,
-                          const Size& originalSize, const Rect& capInsets);
+    bool updateWithSprite(Sprite* sprite, const Rect& rect, bool rotated, const Vec2& offset, const Size& originalSize,
+                          const Rect& capInsets);
 
     // A new nine-slice sprite of the same image with other cap insets.
     Scale9Sprite* resizableSpriteWithCapInsets(const Rect& capInsets) const;

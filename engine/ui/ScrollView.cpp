@@ -84,7 +84,9 @@ Vec2 ScrollView::clampToBounds(const Vec2& position) const {
     return Vec2(std::min(0.0f, std::max(minX(), position.x)), std::min(0.0f, std::max(minY(), position.y)));
 }
 
-bool ScrollView::isOutOfBounds() const { return !(clampToBounds(getInnerContainerPosition()) == getInnerContainerPosition()); }
+bool ScrollView::isOutOfBounds() const {
+    return !(clampToBounds(getInnerContainerPosition()) == getInnerContainerPosition());
+}
 
 void ScrollView::setInnerContainerSize(const Size& size) {
     const Size old = _innerContainer->getContentSize();
@@ -197,11 +199,11 @@ void ScrollView::jumpToPercentBothDirection(const Vec2& percent) {
     jumpTo(Vec2(minX() * percent.x / 100.0f, minY() - minY() * percent.y / 100.0f));
 }
 
-#define SCROLL_TO(name, expression)                                                                         \
-    void ScrollView::name(float time, bool attenuated) {                                                    \
-        const Vec2 here = getInnerContainerPosition();                                                      \
-        (void)here;                                                                                         \
-        startAutoScroll(clampToBounds(expression), time, attenuated, AutoScroll::Kind::SCROLL);             \
+#define SCROLL_TO(name, expression)                                                                                    \
+    void ScrollView::name(float time, bool attenuated) {                                                               \
+        const Vec2 here = getInnerContainerPosition();                                                                 \
+        (void)here;                                                                                                    \
+        startAutoScroll(clampToBounds(expression), time, attenuated, AutoScroll::Kind::SCROLL);                        \
     }
 SCROLL_TO(scrollToTop, Vec2(here.x, minY()))
 SCROLL_TO(scrollToBottom, Vec2(here.x, 0.0f))
@@ -318,24 +320,24 @@ void ScrollView::interceptTouchEvent(TouchEventType type, Widget* sender, Touch*
     if (!_touchEnabled || _direction == Direction::NONE || sender == this)
         return;
     switch (type) {
-    case TouchEventType::BEGAN:
-        _isInterceptTouch = true;
-        handlePressLogic(touch);
-        break;
-    case TouchEventType::MOVED: {
-        const Vec2 from = sender->getTouchBeganPosition();
-        const Vec2 d = touch->getLocation() - from;
-        if (std::sqrt(d.x * d.x + d.y * d.y) > CHILD_DRAG_THRESHOLD) {
-            sender->takeOverDrag();
-            handleMoveLogic(touch);
+        case TouchEventType::BEGAN:
+            _isInterceptTouch = true;
+            handlePressLogic(touch);
+            break;
+        case TouchEventType::MOVED: {
+            const Vec2 from = sender->getTouchBeganPosition();
+            const Vec2 d = touch->getLocation() - from;
+            if (std::sqrt(d.x * d.x + d.y * d.y) > CHILD_DRAG_THRESHOLD) {
+                sender->takeOverDrag();
+                handleMoveLogic(touch);
+            }
+            break;
         }
-        break;
-    }
-    case TouchEventType::ENDED:
-    case TouchEventType::CANCELED:
-        handleReleaseLogic(touch);
-        _isInterceptTouch = false;
-        break;
+        case TouchEventType::ENDED:
+        case TouchEventType::CANCELED:
+            handleReleaseLogic(touch);
+            _isInterceptTouch = false;
+            break;
     }
 }
 

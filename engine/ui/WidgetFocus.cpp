@@ -26,11 +26,20 @@ EventDispatcher* g_dpadDispatcher = nullptr;
 
 bool arrowDirection(EventKeyboard::KeyCode key, Widget::FocusDirection* direction) {
     switch (key) {
-    case EventKeyboard::KeyCode::KEY_LEFT_ARROW: *direction = Widget::FocusDirection::LEFT; return true;
-    case EventKeyboard::KeyCode::KEY_RIGHT_ARROW: *direction = Widget::FocusDirection::RIGHT; return true;
-    case EventKeyboard::KeyCode::KEY_UP_ARROW: *direction = Widget::FocusDirection::UP; return true;
-    case EventKeyboard::KeyCode::KEY_DOWN_ARROW: *direction = Widget::FocusDirection::DOWN; return true;
-    default: return false;
+        case EventKeyboard::KeyCode::KEY_LEFT_ARROW:
+            *direction = Widget::FocusDirection::LEFT;
+            return true;
+        case EventKeyboard::KeyCode::KEY_RIGHT_ARROW:
+            *direction = Widget::FocusDirection::RIGHT;
+            return true;
+        case EventKeyboard::KeyCode::KEY_UP_ARROW:
+            *direction = Widget::FocusDirection::UP;
+            return true;
+        case EventKeyboard::KeyCode::KEY_DOWN_ARROW:
+            *direction = Widget::FocusDirection::DOWN;
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -128,10 +137,18 @@ Widget* Widget::findNextFocusedWidget(FocusDirection direction, Widget* current)
         const Vec2 d = worldCentre(candidate) - from;
         bool ahead = false;
         switch (direction) {
-        case FocusDirection::LEFT: ahead = d.x < 0.0f; break;
-        case FocusDirection::RIGHT: ahead = d.x > 0.0f; break;
-        case FocusDirection::UP: ahead = d.y > 0.0f; break;
-        case FocusDirection::DOWN: ahead = d.y < 0.0f; break;
+            case FocusDirection::LEFT:
+                ahead = d.x < 0.0f;
+                break;
+            case FocusDirection::RIGHT:
+                ahead = d.x > 0.0f;
+                break;
+            case FocusDirection::UP:
+                ahead = d.y > 0.0f;
+                break;
+            case FocusDirection::DOWN:
+                ahead = d.y < 0.0f;
+                break;
         }
         const float distance = d.x * d.x + d.y * d.y;
         if (ahead && distance < bestDistance) {

@@ -50,7 +50,8 @@ bool Widget::isClippingParentContainsPoint(const Vec2& worldPoint) const {
             if (layout->isClippingEnabled() && !layout->hitTest(worldPoint))
                 return false;
         } else if (auto* clip = dynamic_cast<const ClippingRectangleNode*>(node)) {
-            if (clip->isClippingEnabled() && !clip->getClippingRegion().containsPoint(clip->convertToNodeSpace(worldPoint)))
+            if (clip->isClippingEnabled() &&
+                !clip->getClippingRegion().containsPoint(clip->convertToNodeSpace(worldPoint)))
                 return false;
         }
     }
@@ -93,8 +94,7 @@ bool Widget::onTouchBegan(Touch* touch, Event* event) {
 void Widget::onTouchMoved(Touch* touch, Event* event) {
     retain();
     _touchMovePosition = touch->getLocation();
-    setHighlighted(!_dragTakenOver && hitTest(_touchMovePosition) &&
-                   isClippingParentContainsPoint(_touchMovePosition));
+    setHighlighted(!_dragTakenOver && hitTest(_touchMovePosition) && isClippingParentContainsPoint(_touchMovePosition));
     if (_propagateTouchEvents)
         propagateTouchEvent(TouchEventType::MOVED, this, touch);
     moveEvent();

@@ -27,7 +27,9 @@ ClampedParamFilter::ClampedParamFilter(const char* key, const char* fragment, co
     _param = initial;
 }
 
-void ClampedParamFilter::setParameter(float value) { SingleFloatParamFilter::setParameter(clampParameter(value, _low, _high)); }
+void ClampedParamFilter::setParameter(float value) {
+    SingleFloatParamFilter::setParameter(clampParameter(value, _low, _high));
+}
 
 GLProgram* ClampedParamFilter::loadShader() { return noMVPProgram(_fragment); }
 
@@ -36,25 +38,25 @@ void ClampedParamFilter::setUniforms(GLProgram*) {
         _programState->setUniformFloat(_uniform, _param);
 }
 
-#define VARNOKT_DEFINE_SINGLE_PARAM_FILTER(Class, key, fragment, uniform, initial, low, high)               \
-    Class::Class() : ClampedParamFilter(key, shaders::fragment, uniform, initial, low, high) {}              \
-    Class* Class::create() { return newAutoreleased<Class>(); }                                      \
-    Class* Class::create(float value) {                                                                      \
-        Class* filter = create();                                                                            \
-        if (filter)                                                                                          \
-            filter->setParameter(value);                                                                     \
-        return filter;                                                                                       \
+#define VARNOKT_DEFINE_SINGLE_PARAM_FILTER(Class, key, fragment, uniform, initial, low, high)                          \
+    Class::Class() : ClampedParamFilter(key, shaders::fragment, uniform, initial, low, high) {}                        \
+    Class* Class::create() { return newAutoreleased<Class>(); }                                                        \
+    Class* Class::create(float value) {                                                                                \
+        Class* filter = create();                                                                                      \
+        if (filter)                                                                                                    \
+            filter->setParameter(value);                                                                               \
+        return filter;                                                                                                 \
     }
 
-VARNOKT_DEFINE_SINGLE_PARAM_FILTER(BrightnessFilter, "ccFilterShader_brightness", brightnessFrag, "u_brightness",
-                                   0.0f, -1.0f, 1.0f)
+VARNOKT_DEFINE_SINGLE_PARAM_FILTER(BrightnessFilter, "ccFilterShader_brightness", brightnessFrag, "u_brightness", 0.0f,
+                                   -1.0f, 1.0f)
 VARNOKT_DEFINE_SINGLE_PARAM_FILTER(ContrastFilter, "ccFilterShader_contrast", contrastFrag, "u_contrast", 1.0f, 0.0f,
                                    4.0f)
-VARNOKT_DEFINE_SINGLE_PARAM_FILTER(ExposureFilter, "ccFilterShader_exposure", exposureFrag, "u_exposure", 0.0f,
-                                   -10.0f, 10.0f)
+VARNOKT_DEFINE_SINGLE_PARAM_FILTER(ExposureFilter, "ccFilterShader_exposure", exposureFrag, "u_exposure", 0.0f, -10.0f,
+                                   10.0f)
 VARNOKT_DEFINE_SINGLE_PARAM_FILTER(GammaFilter, "ccFilterShader_gamma", gammaFrag, "u_gamma", 1.0f, 0.0f, 3.0f)
-VARNOKT_DEFINE_SINGLE_PARAM_FILTER(SaturationFilter, "ccFilterShader_saturation", saturationFrag, "u_saturation",
-                                   1.0f, 0.0f, 2.0f)
+VARNOKT_DEFINE_SINGLE_PARAM_FILTER(SaturationFilter, "ccFilterShader_saturation", saturationFrag, "u_saturation", 1.0f,
+                                   0.0f, 2.0f)
 #undef VARNOKT_DEFINE_SINGLE_PARAM_FILTER
 
 HueFilter::HueFilter() : ClampedParamFilter("ccFilterShader_hue", shaders::hueFrag, "u_hueAdjust", 0.0f, 0.0f, 0.0f) {}

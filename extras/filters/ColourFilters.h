@@ -23,12 +23,12 @@ protected:
     float _low, _high;
 };
 
-#define VARNOKT_SINGLE_PARAM_FILTER(Class)                                                                   \
-    class Class : public ClampedParamFilter {                                                                \
-    public:                                                                                                  \
-        Class();                                                                                             \
-        static Class* create();                                                                              \
-        static Class* create(float value);                                                                   \
+#define VARNOKT_SINGLE_PARAM_FILTER(Class)                                                                             \
+    class Class : public ClampedParamFilter {                                                                          \
+    public:                                                                                                            \
+        Class();                                                                                                       \
+        static Class* create();                                                                                        \
+        static Class* create(float value);                                                                             \
     };
 
 VARNOKT_SINGLE_PARAM_FILTER(BrightnessFilter)

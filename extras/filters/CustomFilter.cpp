@@ -103,8 +103,8 @@ bool CustomFilter::setParameter(const std::string& text, std::string* error) {
 }
 
 GLProgram* CustomFilter::loadShader() {
-    std::string vertex = _vertFile.empty() ? std::string(ccPositionTextureColor_noMVP_vert)
-                                           : readShader(_vertFile, &_loadError);
+    std::string vertex =
+        _vertFile.empty() ? std::string(ccPositionTextureColor_noMVP_vert) : readShader(_vertFile, &_loadError);
     if (!_loadError.empty())
         return nullptr;
     std::string fragment = readShader(_fragFile, &_loadError);

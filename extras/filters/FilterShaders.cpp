@@ -152,33 +152,33 @@ void main() {
 // ---- blurs ----------------------------------------------------------------
 
 // Seven taps on each side at r/7 steps, computed per vertex.
-#define VARNOKT_BLUR_VERT(AXIS)                                                  \
-    "attribute vec4 a_position;\n"                                               \
-    "attribute vec2 a_texCoord;\n"                                               \
-    "attribute vec4 a_color;\n"                                                  \
-    "uniform float u_radius;\n"                                                  \
-    "varying vec4 v_fragmentColor;\n"                                            \
-    "varying vec2 v_texCoord;\n"                                                 \
-    "varying vec2 v_blurTexCoords[14];\n"                                        \
-    "void main() {\n"                                                            \
-    "    gl_Position = CC_MVPMatrix * a_position;\n"                             \
-    "    v_fragmentColor = a_color;\n"                                           \
-    "    v_texCoord = a_texCoord;\n"                                             \
-    "    float step = u_radius / 7.0;\n"                                         \
-    "    v_blurTexCoords[0] = a_texCoord - " AXIS " * (7.0 * step);\n"          \
-    "    v_blurTexCoords[1] = a_texCoord - " AXIS " * (6.0 * step);\n"          \
-    "    v_blurTexCoords[2] = a_texCoord - " AXIS " * (5.0 * step);\n"          \
-    "    v_blurTexCoords[3] = a_texCoord - " AXIS " * (4.0 * step);\n"          \
-    "    v_blurTexCoords[4] = a_texCoord - " AXIS " * (3.0 * step);\n"          \
-    "    v_blurTexCoords[5] = a_texCoord - " AXIS " * (2.0 * step);\n"          \
-    "    v_blurTexCoords[6] = a_texCoord - " AXIS " * (1.0 * step);\n"          \
-    "    v_blurTexCoords[7] = a_texCoord + " AXIS " * (1.0 * step);\n"          \
-    "    v_blurTexCoords[8] = a_texCoord + " AXIS " * (2.0 * step);\n"          \
-    "    v_blurTexCoords[9] = a_texCoord + " AXIS " * (3.0 * step);\n"          \
-    "    v_blurTexCoords[10] = a_texCoord + " AXIS " * (4.0 * step);\n"         \
-    "    v_blurTexCoords[11] = a_texCoord + " AXIS " * (5.0 * step);\n"         \
-    "    v_blurTexCoords[12] = a_texCoord + " AXIS " * (6.0 * step);\n"         \
-    "    v_blurTexCoords[13] = a_texCoord + " AXIS " * (7.0 * step);\n"         \
+#define VARNOKT_BLUR_VERT(AXIS)                                                                                        \
+    "attribute vec4 a_position;\n"                                                                                     \
+    "attribute vec2 a_texCoord;\n"                                                                                     \
+    "attribute vec4 a_color;\n"                                                                                        \
+    "uniform float u_radius;\n"                                                                                        \
+    "varying vec4 v_fragmentColor;\n"                                                                                  \
+    "varying vec2 v_texCoord;\n"                                                                                       \
+    "varying vec2 v_blurTexCoords[14];\n"                                                                              \
+    "void main() {\n"                                                                                                  \
+    "    gl_Position = CC_MVPMatrix * a_position;\n"                                                                   \
+    "    v_fragmentColor = a_color;\n"                                                                                 \
+    "    v_texCoord = a_texCoord;\n"                                                                                   \
+    "    float step = u_radius / 7.0;\n"                                                                               \
+    "    v_blurTexCoords[0] = a_texCoord - " AXIS " * (7.0 * step);\n"                                                 \
+    "    v_blurTexCoords[1] = a_texCoord - " AXIS " * (6.0 * step);\n"                                                 \
+    "    v_blurTexCoords[2] = a_texCoord - " AXIS " * (5.0 * step);\n"                                                 \
+    "    v_blurTexCoords[3] = a_texCoord - " AXIS " * (4.0 * step);\n"                                                 \
+    "    v_blurTexCoords[4] = a_texCoord - " AXIS " * (3.0 * step);\n"                                                 \
+    "    v_blurTexCoords[5] = a_texCoord - " AXIS " * (2.0 * step);\n"                                                 \
+    "    v_blurTexCoords[6] = a_texCoord - " AXIS " * (1.0 * step);\n"                                                 \
+    "    v_blurTexCoords[7] = a_texCoord + " AXIS " * (1.0 * step);\n"                                                 \
+    "    v_blurTexCoords[8] = a_texCoord + " AXIS " * (2.0 * step);\n"                                                 \
+    "    v_blurTexCoords[9] = a_texCoord + " AXIS " * (3.0 * step);\n"                                                 \
+    "    v_blurTexCoords[10] = a_texCoord + " AXIS " * (4.0 * step);\n"                                                \
+    "    v_blurTexCoords[11] = a_texCoord + " AXIS " * (5.0 * step);\n"                                                \
+    "    v_blurTexCoords[12] = a_texCoord + " AXIS " * (6.0 * step);\n"                                                \
+    "    v_blurTexCoords[13] = a_texCoord + " AXIS " * (7.0 * step);\n"                                                \
     "}\n"
 
 const char* const hBlurVert = VARNOKT_BLUR_VERT("vec2(1.0, 0.0)");
@@ -207,26 +207,26 @@ void main() {
 )";
 
 // Nine taps weighted 0.05, 0.09, 0.12, 0.15, 0.16: they sum to 0.98, kept so.
-#define VARNOKT_GAUSSIAN_FRAG(AXIS)                                                       \
-    "#ifdef GL_ES\n"                                                                      \
-    "precision mediump float;\n"                                                          \
-    "#endif\n"                                                                            \
-    "varying vec4 v_fragmentColor;\n"                                                     \
-    "varying vec2 v_texCoord;\n"                                                          \
-    "uniform float u_radius;\n"                                                           \
-    "uniform float u_resolution;\n"                                                       \
-    "void main() {\n"                                                                     \
-    "    vec2 b = " AXIS " * (u_radius / u_resolution);\n"                                \
-    "    vec4 sum = texture2D(CC_Texture0, v_texCoord - 4.0 * b) * 0.05;\n"               \
-    "    sum += texture2D(CC_Texture0, v_texCoord - 3.0 * b) * 0.09;\n"                   \
-    "    sum += texture2D(CC_Texture0, v_texCoord - 2.0 * b) * 0.12;\n"                   \
-    "    sum += texture2D(CC_Texture0, v_texCoord - b) * 0.15;\n"                         \
-    "    sum += texture2D(CC_Texture0, v_texCoord) * 0.16;\n"                             \
-    "    sum += texture2D(CC_Texture0, v_texCoord + b) * 0.15;\n"                         \
-    "    sum += texture2D(CC_Texture0, v_texCoord + 2.0 * b) * 0.12;\n"                   \
-    "    sum += texture2D(CC_Texture0, v_texCoord + 3.0 * b) * 0.09;\n"                   \
-    "    sum += texture2D(CC_Texture0, v_texCoord + 4.0 * b) * 0.05;\n"                   \
-    "    gl_FragColor = v_fragmentColor * sum;\n"                                         \
+#define VARNOKT_GAUSSIAN_FRAG(AXIS)                                                                                    \
+    "#ifdef GL_ES\n"                                                                                                   \
+    "precision mediump float;\n"                                                                                       \
+    "#endif\n"                                                                                                         \
+    "varying vec4 v_fragmentColor;\n"                                                                                  \
+    "varying vec2 v_texCoord;\n"                                                                                       \
+    "uniform float u_radius;\n"                                                                                        \
+    "uniform float u_resolution;\n"                                                                                    \
+    "void main() {\n"                                                                                                  \
+    "    vec2 b = " AXIS " * (u_radius / u_resolution);\n"                                                             \
+    "    vec4 sum = texture2D(CC_Texture0, v_texCoord - 4.0 * b) * 0.05;\n"                                            \
+    "    sum += texture2D(CC_Texture0, v_texCoord - 3.0 * b) * 0.09;\n"                                                \
+    "    sum += texture2D(CC_Texture0, v_texCoord - 2.0 * b) * 0.12;\n"                                                \
+    "    sum += texture2D(CC_Texture0, v_texCoord - b) * 0.15;\n"                                                      \
+    "    sum += texture2D(CC_Texture0, v_texCoord) * 0.16;\n"                                                          \
+    "    sum += texture2D(CC_Texture0, v_texCoord + b) * 0.15;\n"                                                      \
+    "    sum += texture2D(CC_Texture0, v_texCoord + 2.0 * b) * 0.12;\n"                                                \
+    "    sum += texture2D(CC_Texture0, v_texCoord + 3.0 * b) * 0.09;\n"                                                \
+    "    sum += texture2D(CC_Texture0, v_texCoord + 4.0 * b) * 0.05;\n"                                                \
+    "    gl_FragColor = v_fragmentColor * sum;\n"                                                                      \
     "}\n"
 
 const char* const gaussianHBlurFrag = VARNOKT_GAUSSIAN_FRAG("vec2(1.0, 0.0)");

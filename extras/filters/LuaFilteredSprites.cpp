@@ -71,18 +71,18 @@ int setFilter(lua_State* L, const char* scriptClass, const char* label) {
     return 0;
 }
 
-#define VARNOKT_LIST_BINDINGS(Class)                                                                         \
-    int lua_engine_extension_filter_##Class##_setFilters(lua_State* L) {                                     \
-        return setFilters<Class>(L, "cc." #Class, "cc." #Class ":setFilters");                               \
-    }                                                                                                        \
-    int lua_engine_extension_filter_##Class##_getFilter(lua_State* L) {                                      \
-        return getFilter<Class>(L, "cc." #Class, "cc." #Class ":getFilter");                                 \
-    }                                                                                                        \
-    int lua_engine_extension_filter_##Class##_clearFilter(lua_State* L) {                                    \
-        return clearFilter<Class>(L, "cc." #Class, "cc." #Class ":clearFilter");                             \
-    }                                                                                                        \
-    int lua_engine_extension_filter_##Class##_setFilter(lua_State* L) {                                      \
-        return setFilter<Class>(L, "cc." #Class, "cc." #Class ":setFilter");                                 \
+#define VARNOKT_LIST_BINDINGS(Class)                                                                                   \
+    int lua_engine_extension_filter_##Class##_setFilters(lua_State* L) {                                               \
+        return setFilters<Class>(L, "cc." #Class, "cc." #Class ":setFilters");                                         \
+    }                                                                                                                  \
+    int lua_engine_extension_filter_##Class##_getFilter(lua_State* L) {                                                \
+        return getFilter<Class>(L, "cc." #Class, "cc." #Class ":getFilter");                                           \
+    }                                                                                                                  \
+    int lua_engine_extension_filter_##Class##_clearFilter(lua_State* L) {                                              \
+        return clearFilter<Class>(L, "cc." #Class, "cc." #Class ":clearFilter");                                       \
+    }                                                                                                                  \
+    int lua_engine_extension_filter_##Class##_setFilter(lua_State* L) {                                                \
+        return setFilter<Class>(L, "cc." #Class, "cc." #Class ":setFilter");                                           \
     }
 
 VARNOKT_LIST_BINDINGS(FilteredSprite)
@@ -156,18 +156,18 @@ int createWithSpriteFrame(lua_State* L, const char* type, const char* label) {
     return pushObject<T>(L, type, T::createWithSpriteFrame(frame));
 }
 
-#define VARNOKT_CREATOR_BINDINGS(Class)                                                                      \
-    int lua_engine_extension_filter_##Class##_create(lua_State* L) {                                         \
-        return create<Class>(L, "cc." #Class, "cc." #Class ":create");                                       \
-    }                                                                                                        \
-    int lua_engine_extension_filter_##Class##_createWithTexture(lua_State* L) {                              \
-        return createWithTexture<Class>(L, "cc." #Class, "cc." #Class ":createWithTexture");                 \
-    }                                                                                                        \
-    int lua_engine_extension_filter_##Class##_createWithSpriteFrameName(lua_State* L) {                      \
-        return createWithSpriteFrameName<Class>(L, "cc." #Class, "cc." #Class ":createWithSpriteFrameName"); \
-    }                                                                                                        \
-    int lua_engine_extension_filter_##Class##_createWithSpriteFrame(lua_State* L) {                          \
-        return createWithSpriteFrame<Class>(L, "cc." #Class, "cc." #Class ":createWithSpriteFrame");         \
+#define VARNOKT_CREATOR_BINDINGS(Class)                                                                                \
+    int lua_engine_extension_filter_##Class##_create(lua_State* L) {                                                   \
+        return create<Class>(L, "cc." #Class, "cc." #Class ":create");                                                 \
+    }                                                                                                                  \
+    int lua_engine_extension_filter_##Class##_createWithTexture(lua_State* L) {                                        \
+        return createWithTexture<Class>(L, "cc." #Class, "cc." #Class ":createWithTexture");                           \
+    }                                                                                                                  \
+    int lua_engine_extension_filter_##Class##_createWithSpriteFrameName(lua_State* L) {                                \
+        return createWithSpriteFrameName<Class>(L, "cc." #Class, "cc." #Class ":createWithSpriteFrameName");           \
+    }                                                                                                                  \
+    int lua_engine_extension_filter_##Class##_createWithSpriteFrame(lua_State* L) {                                    \
+        return createWithSpriteFrame<Class>(L, "cc." #Class, "cc." #Class ":createWithSpriteFrame");                   \
     }
 
 VARNOKT_CREATOR_BINDINGS(FilteredSpriteWithOne)
@@ -244,19 +244,17 @@ int lua_engine_extension_filter_FilteredSpriteWithMulti_getTSRect(lua_State* L) 
 
 } // namespace
 
-#define VARNOKT_FN(Class, name) {#name, lua_engine_extension_filter_##Class##_##name}
+#define VARNOKT_FN(Class, name)                                                                                        \
+    { #name, lua_engine_extension_filter_##Class##_##name }
 
 int lua_engine_extension_filter_registerClass_FilteredSprite(lua_State* L) {
     static const luaL_Reg functions[] = {
-        VARNOKT_FN(FilteredSprite, getFilters),
-        VARNOKT_FN(FilteredSprite, setFilters),
-        VARNOKT_FN(FilteredSprite, getFilter),
-        VARNOKT_FN(FilteredSprite, clearFilter),
-        VARNOKT_FN(FilteredSprite, setFilter),
-        {nullptr, nullptr},
+        VARNOKT_FN(FilteredSprite, getFilters), VARNOKT_FN(FilteredSprite, setFilters),
+        VARNOKT_FN(FilteredSprite, getFilter),  VARNOKT_FN(FilteredSprite, clearFilter),
+        VARNOKT_FN(FilteredSprite, setFilter),  {nullptr, nullptr},
     };
-    tolua_registerclass(L, "FilteredSprite", "cc.FilteredSprite", "cc.Sprite", nullptr,
-                        -1, functions, typeid(FilteredSprite).name());
+    tolua_registerclass(L, "FilteredSprite", "cc.FilteredSprite", "cc.Sprite", nullptr, -1, functions,
+                        typeid(FilteredSprite).name());
     return 1;
 }
 
@@ -272,8 +270,8 @@ int lua_engine_extension_filter_registerClass_FilteredSpriteWithOne(lua_State* L
         VARNOKT_FN(FilteredSpriteWithOne, createWithSpriteFrame),
         {nullptr, nullptr},
     };
-    tolua_registerclass(L, "FilteredSpriteWithOne", "cc.FilteredSpriteWithOne", "cc.FilteredSprite", nullptr,
-                        -1, functions, typeid(FilteredSpriteWithOne).name());
+    tolua_registerclass(L, "FilteredSpriteWithOne", "cc.FilteredSpriteWithOne", "cc.FilteredSprite", nullptr, -1,
+                        functions, typeid(FilteredSpriteWithOne).name());
     return 1;
 }
 
@@ -294,7 +292,7 @@ int lua_engine_extension_filter_registerClass_FilteredSpriteWithMulti(lua_State*
         VARNOKT_FN(FilteredSpriteWithMulti, createWithSpriteFrame),
         {nullptr, nullptr},
     };
-    tolua_registerclass(L, "FilteredSpriteWithMulti", kMulti, "cc.FilteredSprite", nullptr,
-                        -1, functions, typeid(FilteredSpriteWithMulti).name());
+    tolua_registerclass(L, "FilteredSpriteWithMulti", kMulti, "cc.FilteredSprite", nullptr, -1, functions,
+                        typeid(FilteredSpriteWithMulti).name());
     return 1;
 }

@@ -117,21 +117,21 @@ int setNumbers(lua_State* L, const char* scriptClass, const char* label, Set set
     return 0;
 }
 
-#define VARNOKT_FILTER_NEW(Class)                                                                            \
+#define VARNOKT_FILTER_NEW(Class)                                                                                      \
     int lua_engine_extension_filter_##Class##_new(lua_State* L) { return newObject<Class>(L, "cc." #Class); }
 
-#define VARNOKT_FILTER_INIT_SPRITE(Class)                                                                    \
-    int lua_engine_extension_filter_##Class##_initSprite(lua_State* L) {                                     \
-        return initSprite<Class>(L, "cc." #Class, "cc." #Class ":initSprite");                               \
+#define VARNOKT_FILTER_INIT_SPRITE(Class)                                                                              \
+    int lua_engine_extension_filter_##Class##_initSprite(lua_State* L) {                                               \
+        return initSprite<Class>(L, "cc." #Class, "cc." #Class ":initSprite");                                         \
     }
 
-#define VARNOKT_SINGLE_PARAM_BINDINGS(Class)                                                                 \
-    VARNOKT_FILTER_NEW(Class)                                                                                \
-    int lua_engine_extension_filter_##Class##_setParameter(lua_State* L) {                                   \
-        return setOneNumber<Class>(L, "cc." #Class, "cc." #Class ":setParameter");                           \
-    }                                                                                                        \
-    int lua_engine_extension_filter_##Class##_create(lua_State* L) {                                         \
-        return createWithOptionalNumber<Class>(L, "cc." #Class, "cc." #Class ":create");                     \
+#define VARNOKT_SINGLE_PARAM_BINDINGS(Class)                                                                           \
+    VARNOKT_FILTER_NEW(Class)                                                                                          \
+    int lua_engine_extension_filter_##Class##_setParameter(lua_State* L) {                                             \
+        return setOneNumber<Class>(L, "cc." #Class, "cc." #Class ":setParameter");                                     \
+    }                                                                                                                  \
+    int lua_engine_extension_filter_##Class##_create(lua_State* L) {                                                   \
+        return createWithOptionalNumber<Class>(L, "cc." #Class, "cc." #Class ":create");                               \
     }
 
 VARNOKT_SINGLE_PARAM_BINDINGS(BrightnessFilter)
@@ -154,10 +154,10 @@ int lua_engine_extension_filter_BlurBaseFilter_setParameter(lua_State* L) {
     return setOneNumber<BlurBaseFilter>(L, "cc.BlurBaseFilter", "cc.BlurBaseFilter:setParameter");
 }
 
-#define VARNOKT_BLUR_BINDINGS(Class)                                                                         \
-    VARNOKT_FILTER_NEW(Class)                                                                                \
-    int lua_engine_extension_filter_##Class##_create(lua_State* L) {                                         \
-        return createWithOptionalNumber<Class>(L, "cc." #Class, "cc." #Class ":create");                     \
+#define VARNOKT_BLUR_BINDINGS(Class)                                                                                   \
+    VARNOKT_FILTER_NEW(Class)                                                                                          \
+    int lua_engine_extension_filter_##Class##_create(lua_State* L) {                                                   \
+        return createWithOptionalNumber<Class>(L, "cc." #Class, "cc." #Class ":create");                               \
     }
 
 VARNOKT_BLUR_BINDINGS(HBlurFilter)
@@ -253,9 +253,9 @@ int lua_engine_extension_filter_ZoomBlurFilter_setParameter(lua_State* L) {
                                          [](ZoomBlurFilter* f, const float* v) { f->setParameter(v[0], v[1], v[2]); });
 }
 int lua_engine_extension_filter_ZoomBlurFilter_create(lua_State* L) {
-    return createWithNumbers<ZoomBlurFilter, 3>(
-        L, "cc.ZoomBlurFilter", "cc.ZoomBlurFilter:create",
-        [](const float* v) { return ZoomBlurFilter::create(v[0], v[1], v[2]); });
+    return createWithNumbers<ZoomBlurFilter, 3>(L, "cc.ZoomBlurFilter", "cc.ZoomBlurFilter:create", [](const float* v) {
+        return ZoomBlurFilter::create(v[0], v[1], v[2]);
+    });
 }
 
 VARNOKT_FILTER_NEW(MotionBlurFilter)
@@ -265,9 +265,8 @@ int lua_engine_extension_filter_MotionBlurFilter_setParameter(lua_State* L) {
                                            [](MotionBlurFilter* f, const float* v) { f->setParameter(v[0], v[1]); });
 }
 int lua_engine_extension_filter_MotionBlurFilter_create(lua_State* L) {
-    return createWithNumbers<MotionBlurFilter, 2>(
-        L, "cc.MotionBlurFilter", "cc.MotionBlurFilter:create",
-        [](const float* v) { return MotionBlurFilter::create(v[0], v[1]); });
+    return createWithNumbers<MotionBlurFilter, 2>(L, "cc.MotionBlurFilter", "cc.MotionBlurFilter:create",
+                                                  [](const float* v) { return MotionBlurFilter::create(v[0], v[1]); });
 }
 
 // ---- cc.SharpenFilter --------------------------------------------------------
@@ -313,17 +312,17 @@ int lua_engine_extension_filter_SharpenFilter_create(lua_State* L) {
 
 // ---- cc.DropShadowFilter, cc.TestFilter: the number plays no part ------------
 
-#define VARNOKT_IGNORED_NUMBER_BINDINGS(Class)                                                               \
-    VARNOKT_FILTER_NEW(Class)                                                                                \
-    VARNOKT_FILTER_INIT_SPRITE(Class)                                                                        \
-    int lua_engine_extension_filter_##Class##_setParameter(lua_State* L) {                                   \
-        self<Class>(L, "cc." #Class, "cc." #Class ":setParameter");                                          \
-        if (argCount(L) != 1)                                                                                \
-            return wrongCount(L, "cc." #Class ":setParameter");                                              \
-        return 0;                                                                                            \
-    }                                                                                                        \
-    int lua_engine_extension_filter_##Class##_create(lua_State* L) {                                         \
-        return createWithOptionalNumber<Class>(L, "cc." #Class, "cc." #Class ":create");                     \
+#define VARNOKT_IGNORED_NUMBER_BINDINGS(Class)                                                                         \
+    VARNOKT_FILTER_NEW(Class)                                                                                          \
+    VARNOKT_FILTER_INIT_SPRITE(Class)                                                                                  \
+    int lua_engine_extension_filter_##Class##_setParameter(lua_State* L) {                                             \
+        self<Class>(L, "cc." #Class, "cc." #Class ":setParameter");                                                    \
+        if (argCount(L) != 1)                                                                                          \
+            return wrongCount(L, "cc." #Class ":setParameter");                                                        \
+        return 0;                                                                                                      \
+    }                                                                                                                  \
+    int lua_engine_extension_filter_##Class##_create(lua_State* L) {                                                   \
+        return createWithOptionalNumber<Class>(L, "cc." #Class, "cc." #Class ":create");                               \
     }
 
 VARNOKT_IGNORED_NUMBER_BINDINGS(DropShadowFilter)
@@ -425,34 +424,31 @@ int lua_engine_extension_filter_CustomFilter_create(lua_State* L) {
 
 // ---- class registrars ----------------------------------------------------------
 
-#define VARNOKT_FN(Class, name) {#name, lua_engine_extension_filter_##Class##_##name}
+#define VARNOKT_FN(Class, name)                                                                                        \
+    { #name, lua_engine_extension_filter_##Class##_##name }
 
 int lua_engine_extension_filter_registerClass_Filter(lua_State* L) {
     static const luaL_Reg functions[] = {
-        VARNOKT_FN(Filter, new),
-        VARNOKT_FN(Filter, getGLProgramState),
-        VARNOKT_FN(Filter, draw),
-        VARNOKT_FN(Filter, initSprite),
-        VARNOKT_FN(Filter, getProgram),
-        {nullptr, nullptr},
+        VARNOKT_FN(Filter, new),        VARNOKT_FN(Filter, getGLProgramState), VARNOKT_FN(Filter, draw),
+        VARNOKT_FN(Filter, initSprite), VARNOKT_FN(Filter, getProgram),        {nullptr, nullptr},
     };
     tolua_registerclass(L, "Filter", "cc.Filter", "cc.Ref", nullptr, -1, functions, typeid(Filter).name());
     return 1;
 }
 
-#define VARNOKT_REGISTER(Class, base, ...)                                                                   \
-    int lua_engine_extension_filter_registerClass_##Class(lua_State* L) {                                    \
-        static const luaL_Reg functions[] = {__VA_ARGS__, {nullptr, nullptr}};                               \
-        tolua_registerclass(L, #Class, "cc." #Class, base, nullptr, -1, functions, typeid(Class).name());    \
-        return 1;                                                                                            \
+#define VARNOKT_REGISTER(Class, base, ...)                                                                             \
+    int lua_engine_extension_filter_registerClass_##Class(lua_State* L) {                                              \
+        static const luaL_Reg functions[] = {__VA_ARGS__, {nullptr, nullptr}};                                         \
+        tolua_registerclass(L, #Class, "cc." #Class, base, nullptr, -1, functions, typeid(Class).name());              \
+        return 1;                                                                                                      \
     }
 
 VARNOKT_REGISTER(RGBFilter, "cc.Filter", VARNOKT_FN(RGBFilter, new), VARNOKT_FN(RGBFilter, setParameter),
                  VARNOKT_FN(RGBFilter, create))
 VARNOKT_REGISTER(TestFilter, "cc.Filter", VARNOKT_FN(TestFilter, new), VARNOKT_FN(TestFilter, setParameter),
                  VARNOKT_FN(TestFilter, initSprite), VARNOKT_FN(TestFilter, create))
-VARNOKT_REGISTER(ZoomBlurFilter, "cc.Filter", VARNOKT_FN(ZoomBlurFilter, new),
-                 VARNOKT_FN(ZoomBlurFilter, setParameter), VARNOKT_FN(ZoomBlurFilter, create))
+VARNOKT_REGISTER(ZoomBlurFilter, "cc.Filter", VARNOKT_FN(ZoomBlurFilter, new), VARNOKT_FN(ZoomBlurFilter, setParameter),
+                 VARNOKT_FN(ZoomBlurFilter, create))
 VARNOKT_REGISTER(MotionBlurFilter, "cc.Filter", VARNOKT_FN(MotionBlurFilter, new),
                  VARNOKT_FN(MotionBlurFilter, setParameter), VARNOKT_FN(MotionBlurFilter, initSprite),
                  VARNOKT_FN(MotionBlurFilter, create))

@@ -315,10 +315,18 @@ void HTTPRequest::sendProgressEvent() {
 void HTTPRequest::sendFinalEvent() {
     HTTPRequestEvent event;
     switch (_state.load(std::memory_order_acquire)) {
-    case kCCHTTPRequestStateCompleted: event.name = "completed"; break;
-    case kCCHTTPRequestStateCancelled: event.name = "cancelled"; break;
-    case kCCHTTPRequestStateFailed: event.name = "failed"; break;
-    default: event.name = "unknown"; break;
+        case kCCHTTPRequestStateCompleted:
+            event.name = "completed";
+            break;
+        case kCCHTTPRequestStateCancelled:
+            event.name = "cancelled";
+            break;
+        case kCCHTTPRequestStateFailed:
+            event.name = "failed";
+            break;
+        default:
+            event.name = "unknown";
+            break;
     }
     deliverHTTPRequestEvent(this, _listener, event);
 }

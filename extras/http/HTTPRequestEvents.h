@@ -11,7 +11,7 @@ class HTTPRequest;
 // What a request reports to its script listener: progress while the transfer
 // runs, then exactly one final event.
 struct HTTPRequestEvent {
-    std::string name; // "progress", "completed", "cancelled", "failed" or "unknown"
+    std::string name;   // "progress", "completed", "cancelled", "failed" or "unknown"
     int total = 0;      // progress: the expected download size
     int downloaded = 0; // progress: bytes so far (scripts read it under "dltotal")
     bool isProgress() const { return name == "progress"; }

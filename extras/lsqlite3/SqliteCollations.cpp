@@ -57,8 +57,7 @@ int db_create_collation(lua_State* L) {
     // Replacing a collation runs the old record's release routine, which
     // needs the calling state.
     SqliteCall call(L, db);
-    int rc = sqlite3_create_collation_v2(db->handle, name, SQLITE_UTF8, record,
-                                         record ? compareTrampoline : nullptr,
+    int rc = sqlite3_create_collation_v2(db->handle, name, SQLITE_UTF8, record, record ? compareTrampoline : nullptr,
                                          record ? releaseCollation : nullptr);
     if (rc != SQLITE_OK && record) {
         // SQLite keeps nothing of a failed registration, not even the record.
@@ -72,10 +71,8 @@ const luaL_Reg kMethods[] = {
     {nullptr, nullptr},
 };
 
-}  // namespace
+} // namespace
 
-void addCollationMethods(lua_State* L) {
-    luaL_register(L, nullptr, kMethods);
-}
+void addCollationMethods(lua_State* L) { luaL_register(L, nullptr, kMethods); }
 
-}  // namespace lsqlite3
+} // namespace lsqlite3

@@ -19,7 +19,8 @@ int openDatabase(lua_State* L, const char* filename) {
     // SQLite's own special names, are handed over.
     std::string problem;
     struct stat info;
-    if (filename[0] != '\0' && std::strcmp(filename, ":memory:") != 0 && ::stat(filename, &info) == 0 && !engine::isReadableRegularFile(filename, SIZE_MAX, problem)) {
+    if (filename[0] != '\0' && std::strcmp(filename, ":memory:") != 0 && ::stat(filename, &info) == 0 &&
+        !engine::isReadableRegularFile(filename, SIZE_MAX, problem)) {
         engine::log("lsqlite3: cannot open '%s': %s", filename, problem.c_str());
         lua_pushnil(L);
         lua_pushinteger(L, SQLITE_CANTOPEN);
@@ -123,7 +124,7 @@ int db_close_vm(lua_State* L) {
     DatabaseBox* db = checkDatabase(L, 1);
     bool temporaryOnly = lua_toboolean(L, 2) != 0;
     lua_settop(L, 1);
-    pushStatementTable(L, db);  // 2
+    pushStatementTable(L, db); // 2
     if (!lua_istable(L, 2)) {
         return 0;
     }
@@ -136,7 +137,7 @@ int db_close_vm(lua_State* L) {
             refuseRunning(L, vm, "finalize");
         }
     }
-    lua_newtable(L);  // 3: the statements to finalize, gathered first
+    lua_newtable(L); // 3: the statements to finalize, gathered first
     int count = 0;
     lua_pushnil(L);
     while (lua_next(L, 2)) {
@@ -191,27 +192,18 @@ int db_gc(lua_State* L) {
 }
 
 const luaL_Reg kMethods[] = {
-    {"isopen", db_isopen},
-    {"last_insert_rowid", db_last_insert_rowid},
-    {"changes", db_changes},
-    {"total_changes", db_total_changes},
-    {"errcode", db_errcode},
-    {"error_code", db_errcode},
-    {"errmsg", db_errmsg},
-    {"error_message", db_errmsg},
-    {"interrupt", db_interrupt},
-    {"prepare", db_prepare},
-    {"close", db_close},
-    {"close_vm", db_close_vm},
-    {"__tostring", db_tostring},
-    {"__gc", db_gc},
+    {"isopen", db_isopen},       {"last_insert_rowid", db_last_insert_rowid},
+    {"changes", db_changes},     {"total_changes", db_total_changes},
+    {"errcode", db_errcode},     {"error_code", db_errcode},
+    {"errmsg", db_errmsg},       {"error_message", db_errmsg},
+    {"interrupt", db_interrupt}, {"prepare", db_prepare},
+    {"close", db_close},         {"close_vm", db_close_vm},
+    {"__tostring", db_tostring}, {"__gc", db_gc},
     {nullptr, nullptr},
 };
 
-}  // namespace
+} // namespace
 
-void addDatabaseMethods(lua_State* L) {
-    luaL_register(L, nullptr, kMethods);
-}
+void addDatabaseMethods(lua_State* L) { luaL_register(L, nullptr, kMethods); }
 
-}  // namespace lsqlite3
+} // namespace lsqlite3

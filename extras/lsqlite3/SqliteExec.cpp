@@ -61,8 +61,8 @@ int db_exec(lua_State* L) {
     }
     luaL_checktype(L, kCallbackSlot, LUA_TFUNCTION);
     lua_settop(L, kDataSlot);
-    lua_pushnil(L);   // kNamesSlot, filled on the first row
-    lua_newtable(L);  // kValuesSlot, reused for every row
+    lua_pushnil(L);  // kNamesSlot, filled on the first row
+    lua_newtable(L); // kValuesSlot, reused for every row
     int rc;
     {
         SqliteCall call(L, db);
@@ -78,10 +78,8 @@ const luaL_Reg kMethods[] = {
     {nullptr, nullptr},
 };
 
-}  // namespace
+} // namespace
 
-void addExecMethods(lua_State* L) {
-    luaL_register(L, nullptr, kMethods);
-}
+void addExecMethods(lua_State* L) { luaL_register(L, nullptr, kMethods); }
 
-}  // namespace lsqlite3
+} // namespace lsqlite3

@@ -9,8 +9,8 @@ namespace lsqlite3 {
 // Heap record of one registration; SQLite holds its address as user pointer,
 // so it lives until its database closes.
 struct FunctionRecord {
-    int functionRef;  // scalar function or aggregate step
-    int finalRef;     // aggregate final, LUA_NOREF for a scalar
+    int functionRef; // scalar function or aggregate step
+    int finalRef;    // aggregate final, LUA_NOREF for a scalar
     int dataRef;
     DatabaseBox* db;
     bool aggregate;
@@ -20,7 +20,7 @@ struct FunctionRecord {
 namespace {
 
 struct ContextBox {
-    sqlite3_context* ctx;  // set only while a script function runs
+    sqlite3_context* ctx; // set only while a script function runs
     int aggregateDataRef;
 };
 
@@ -142,8 +142,7 @@ int registerFunction(lua_State* L, bool aggregate) {
     {
         SqliteCall call(L, db);
         rc = sqlite3_create_function(db->handle, name, argumentCount, SQLITE_UTF8, record,
-                                     aggregate ? nullptr : callFunction,
-                                     aggregate ? callFunction : nullptr,
+                                     aggregate ? nullptr : callFunction, aggregate ? callFunction : nullptr,
                                      aggregate ? callFinal : nullptr);
     }
     if (rc != SQLITE_OK) {
@@ -223,21 +222,21 @@ int ctx_aggregate_count(lua_State* L) {
 int ctx_result(lua_State* L) {
     ContextBox* box = checkContext(L);
     switch (lua_type(L, 2)) {
-    case LUA_TNUMBER:
-        sqlite3_result_double(box->ctx, lua_tonumber(L, 2));
-        break;
-    case LUA_TSTRING: {
-        size_t length = 0;
-        const char* text = lua_tolstring(L, 2, &length);
-        sqlite3_result_text64(box->ctx, text, length, SQLITE_TRANSIENT, SQLITE_UTF8);
-        break;
-    }
-    case LUA_TNONE:
-    case LUA_TNIL:
-        sqlite3_result_null(box->ctx);
-        break;
-    default:
-        return luaL_error(L, "invalid result type %s", luaL_typename(L, 2));
+        case LUA_TNUMBER:
+            sqlite3_result_double(box->ctx, lua_tonumber(L, 2));
+            break;
+        case LUA_TSTRING: {
+            size_t length = 0;
+            const char* text = lua_tolstring(L, 2, &length);
+            sqlite3_result_text64(box->ctx, text, length, SQLITE_TRANSIENT, SQLITE_UTF8);
+            break;
+        }
+        case LUA_TNONE:
+        case LUA_TNIL:
+            sqlite3_result_null(box->ctx);
+            break;
+        default:
+            return luaL_error(L, "invalid result type %s", luaL_typename(L, 2));
     }
     return 0;
 }
@@ -316,15 +315,11 @@ const luaL_Reg kContextMethods[] = {
     {nullptr, nullptr},
 };
 
-}  // namespace
+} // namespace
 
-void addFunctionMethods(lua_State* L) {
-    luaL_register(L, nullptr, kDatabaseMethods);
-}
+void addFunctionMethods(lua_State* L) { luaL_register(L, nullptr, kDatabaseMethods); }
 
-void addContextMethods(lua_State* L) {
-    luaL_register(L, nullptr, kContextMethods);
-}
+void addContextMethods(lua_State* L) { luaL_register(L, nullptr, kContextMethods); }
 
 void freeFunctionRecords(lua_State* L, DatabaseBox* db) {
     FunctionRecord* record = db->functions;
@@ -339,4 +334,4 @@ void freeFunctionRecords(lua_State* L, DatabaseBox* db) {
     }
 }
 
-}  // namespace lsqlite3
+} // namespace lsqlite3

@@ -109,26 +109,26 @@ void releaseHook(lua_State* L, DatabaseBox* db, HookSlot slot) {
 void applyHook(DatabaseBox* db, HookSlot slot, bool on, int instructions) {
     void* user = on ? db : nullptr;
     switch (slot) {
-    case kTraceHook:
-        sqlite3_trace(db->handle, on ? traceTrampoline : nullptr, user);
-        break;
-    case kUpdateHook:
-        sqlite3_update_hook(db->handle, on ? updateTrampoline : nullptr, user);
-        break;
-    case kCommitHook:
-        sqlite3_commit_hook(db->handle, on ? commitTrampoline : nullptr, user);
-        break;
-    case kRollbackHook:
-        sqlite3_rollback_hook(db->handle, on ? rollbackTrampoline : nullptr, user);
-        break;
-    case kProgressHook:
-        sqlite3_progress_handler(db->handle, on ? instructions : 0, on ? progressTrampoline : nullptr, user);
-        break;
-    case kBusyHook:
-        sqlite3_busy_handler(db->handle, on ? busyTrampoline : nullptr, user);
-        break;
-    case kHookCount:
-        break;
+        case kTraceHook:
+            sqlite3_trace(db->handle, on ? traceTrampoline : nullptr, user);
+            break;
+        case kUpdateHook:
+            sqlite3_update_hook(db->handle, on ? updateTrampoline : nullptr, user);
+            break;
+        case kCommitHook:
+            sqlite3_commit_hook(db->handle, on ? commitTrampoline : nullptr, user);
+            break;
+        case kRollbackHook:
+            sqlite3_rollback_hook(db->handle, on ? rollbackTrampoline : nullptr, user);
+            break;
+        case kProgressHook:
+            sqlite3_progress_handler(db->handle, on ? instructions : 0, on ? progressTrampoline : nullptr, user);
+            break;
+        case kBusyHook:
+            sqlite3_busy_handler(db->handle, on ? busyTrampoline : nullptr, user);
+            break;
+        case kHookCount:
+            break;
     }
 }
 
@@ -182,11 +182,9 @@ const luaL_Reg kMethods[] = {
     {nullptr, nullptr},
 };
 
-}  // namespace
+} // namespace
 
-void addHookMethods(lua_State* L) {
-    luaL_register(L, nullptr, kMethods);
-}
+void addHookMethods(lua_State* L) { luaL_register(L, nullptr, kMethods); }
 
 void uninstallHooks(lua_State* L, DatabaseBox* db) {
     for (int slot = 0; slot < kHookCount; ++slot) {
@@ -194,4 +192,4 @@ void uninstallHooks(lua_State* L, DatabaseBox* db) {
     }
 }
 
-}  // namespace lsqlite3
+} // namespace lsqlite3

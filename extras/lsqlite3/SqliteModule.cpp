@@ -17,25 +17,15 @@ int module_complete(lua_State* L) {
     return 1;
 }
 
-int module_open(lua_State* L) {
-    return openDatabase(L, luaL_checkstring(L, 1));
-}
+int module_open(lua_State* L) { return openDatabase(L, luaL_checkstring(L, 1)); }
 
-int module_open_memory(lua_State* L) {
-    return openDatabase(L, ":memory:");
-}
+int module_open_memory(lua_State* L) { return openDatabase(L, ":memory:"); }
 
-int module_newindex(lua_State* L) {
-    return luaL_error(L, "attempt to change readonly table");
-}
+int module_newindex(lua_State* L) { return luaL_error(L, "attempt to change readonly table"); }
 
 const luaL_Reg kModuleFunctions[] = {
-    {"version", module_version},
-    {"complete", module_complete},
-    {"open", module_open},
-    {"open_memory", module_open_memory},
-    {"__newindex", module_newindex},
-    {nullptr, nullptr},
+    {"version", module_version},         {"complete", module_complete},   {"open", module_open},
+    {"open_memory", module_open_memory}, {"__newindex", module_newindex}, {nullptr, nullptr},
 };
 
 struct Constant {
@@ -45,23 +35,73 @@ struct Constant {
 
 const Constant kConstants[] = {
     // result codes (there is no name for 23)
-    {"OK", 0}, {"ERROR", 1}, {"INTERNAL", 2}, {"PERM", 3}, {"ABORT", 4}, {"BUSY", 5},
-    {"LOCKED", 6}, {"NOMEM", 7}, {"READONLY", 8}, {"INTERRUPT", 9}, {"IOERR", 10},
-    {"CORRUPT", 11}, {"NOTFOUND", 12}, {"FULL", 13}, {"CANTOPEN", 14}, {"PROTOCOL", 15},
-    {"EMPTY", 16}, {"SCHEMA", 17}, {"TOOBIG", 18}, {"CONSTRAINT", 19}, {"MISMATCH", 20},
-    {"MISUSE", 21}, {"NOLFS", 22}, {"FORMAT", 24}, {"NOTADB", 26}, {"RANGE", 25},
-    {"ROW", 100}, {"DONE", 101},
+    {"OK", 0},
+    {"ERROR", 1},
+    {"INTERNAL", 2},
+    {"PERM", 3},
+    {"ABORT", 4},
+    {"BUSY", 5},
+    {"LOCKED", 6},
+    {"NOMEM", 7},
+    {"READONLY", 8},
+    {"INTERRUPT", 9},
+    {"IOERR", 10},
+    {"CORRUPT", 11},
+    {"NOTFOUND", 12},
+    {"FULL", 13},
+    {"CANTOPEN", 14},
+    {"PROTOCOL", 15},
+    {"EMPTY", 16},
+    {"SCHEMA", 17},
+    {"TOOBIG", 18},
+    {"CONSTRAINT", 19},
+    {"MISMATCH", 20},
+    {"MISUSE", 21},
+    {"NOLFS", 22},
+    {"FORMAT", 24},
+    {"NOTADB", 26},
+    {"RANGE", 25},
+    {"ROW", 100},
+    {"DONE", 101},
     // storage classes
-    {"INTEGER", 1}, {"FLOAT", 2}, {"TEXT", 3}, {"BLOB", 4}, {"NULL", 5},
+    {"INTEGER", 1},
+    {"FLOAT", 2},
+    {"TEXT", 3},
+    {"BLOB", 4},
+    {"NULL", 5},
     // authorizer action codes, as numbers only
-    {"CREATE_INDEX", 1}, {"CREATE_TABLE", 2}, {"CREATE_TEMP_INDEX", 3}, {"CREATE_TEMP_TABLE", 4},
-    {"CREATE_TEMP_TRIGGER", 5}, {"CREATE_TEMP_VIEW", 6}, {"CREATE_TRIGGER", 7}, {"CREATE_VIEW", 8},
-    {"DELETE", 9}, {"DROP_INDEX", 10}, {"DROP_TABLE", 11}, {"DROP_TEMP_INDEX", 12},
-    {"DROP_TEMP_TABLE", 13}, {"DROP_TEMP_TRIGGER", 14}, {"DROP_TEMP_VIEW", 15}, {"DROP_TRIGGER", 16},
-    {"DROP_VIEW", 17}, {"INSERT", 18}, {"PRAGMA", 19}, {"READ", 20}, {"SELECT", 21},
-    {"TRANSACTION", 22}, {"UPDATE", 23}, {"ATTACH", 24}, {"DETACH", 25}, {"ALTER_TABLE", 26},
-    {"REINDEX", 27}, {"ANALYZE", 28}, {"CREATE_VTABLE", 29}, {"DROP_VTABLE", 30},
-    {"FUNCTION", 31}, {"SAVEPOINT", 32},
+    {"CREATE_INDEX", 1},
+    {"CREATE_TABLE", 2},
+    {"CREATE_TEMP_INDEX", 3},
+    {"CREATE_TEMP_TABLE", 4},
+    {"CREATE_TEMP_TRIGGER", 5},
+    {"CREATE_TEMP_VIEW", 6},
+    {"CREATE_TRIGGER", 7},
+    {"CREATE_VIEW", 8},
+    {"DELETE", 9},
+    {"DROP_INDEX", 10},
+    {"DROP_TABLE", 11},
+    {"DROP_TEMP_INDEX", 12},
+    {"DROP_TEMP_TABLE", 13},
+    {"DROP_TEMP_TRIGGER", 14},
+    {"DROP_TEMP_VIEW", 15},
+    {"DROP_TRIGGER", 16},
+    {"DROP_VIEW", 17},
+    {"INSERT", 18},
+    {"PRAGMA", 19},
+    {"READ", 20},
+    {"SELECT", 21},
+    {"TRANSACTION", 22},
+    {"UPDATE", 23},
+    {"ATTACH", 24},
+    {"DETACH", 25},
+    {"ALTER_TABLE", 26},
+    {"REINDEX", 27},
+    {"ANALYZE", 28},
+    {"CREATE_VTABLE", 29},
+    {"DROP_VTABLE", 30},
+    {"FUNCTION", 31},
+    {"SAVEPOINT", 32},
 };
 
 void createMetatable(lua_State* L, const char* name, void (*const* addMethods)(lua_State*)) {
@@ -75,14 +115,14 @@ void createMetatable(lua_State* L, const char* name, void (*const* addMethods)(l
 }
 
 void (*const kDatabaseGroups[])(lua_State*) = {
-    addDatabaseMethods, addExecMethods, addRowMethodsOfDatabase, addFunctionMethods,
-    addCollationMethods, addHookMethods, nullptr,
+    addDatabaseMethods, addExecMethods, addRowMethodsOfDatabase, addFunctionMethods, addCollationMethods,
+    addHookMethods,     nullptr,
 };
 void (*const kStatementGroups[])(lua_State*) = {addStatementMethods, addRowMethodsOfStatement, nullptr};
 void (*const kContextGroups[])(lua_State*) = {addContextMethods, nullptr};
 
-}  // namespace
-}  // namespace lsqlite3
+} // namespace
+} // namespace lsqlite3
 
 int luaopen_lsqlite3(lua_State* L) {
     using namespace lsqlite3;

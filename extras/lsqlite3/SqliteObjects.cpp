@@ -2,8 +2,7 @@
 
 namespace lsqlite3 {
 
-SqliteCall::SqliteCall(lua_State* L, DatabaseBox* db, StatementBox* vm)
-    : db_(db), vm_(vm), previousState_(db->L) {
+SqliteCall::SqliteCall(lua_State* L, DatabaseBox* db, StatementBox* vm) : db_(db), vm_(vm), previousState_(db->L) {
     db_->L = L;
     ++db_->activeCalls;
     if (vm_) {
@@ -182,4 +181,4 @@ int closeDatabase(lua_State* L, DatabaseBox* db) {
     return rc;
 }
 
-}  // namespace lsqlite3
+} // namespace lsqlite3

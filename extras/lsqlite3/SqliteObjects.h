@@ -28,19 +28,19 @@ struct DatabaseBox {
     // callback runs on it. Updated by SqliteCall, so a callback never runs on
     // a coroutine that has finished.
     lua_State* L;
-    sqlite3* handle;            // null once closed
-    FunctionRecord* functions;  // records of create_function / create_aggregate
+    sqlite3* handle;           // null once closed
+    FunctionRecord* functions; // records of create_function / create_aggregate
     HookRefs hooks[kHookCount];
-    int activeCalls;            // SQLite calls in progress that may call scripts
+    int activeCalls; // SQLite calls in progress that may call scripts
 };
 
 struct StatementBox {
     DatabaseBox* db;
-    sqlite3_stmt* handle;  // null once finalized
-    int columnCount;       // sqlite3_data_count after the last step
+    sqlite3_stmt* handle; // null once finalized
+    int columnCount;      // sqlite3_data_count after the last step
     unsigned char hasRow;
-    unsigned char temporary;  // made by rows / nrows / urows of a database
-    int running;           // steps, resets and finalizes in progress
+    unsigned char temporary; // made by rows / nrows / urows of a database
+    int running;             // steps, resets and finalizes in progress
 };
 
 // Marks a SQLite call that may re-enter the scripts: the callbacks run on L,
@@ -112,4 +112,4 @@ int stepWithReprepare(lua_State* L, StatementBox* vm);
 // Module functions that open databases.
 int openDatabase(lua_State* L, const char* filename);
 
-}  // namespace lsqlite3
+} // namespace lsqlite3

@@ -31,7 +31,7 @@ int reprepare(lua_State* L, StatementBox* vm) {
     return SQLITE_OK;
 }
 
-}  // namespace
+} // namespace
 
 // When every attempt meets a schema change, the statement is left freshly
 // prepared and SCHEMA is reported, never a success that ran nothing.
@@ -70,27 +70,27 @@ int iterate(lua_State* L, RowShape shape) {
     if (rc == SQLITE_ROW) {
         int count = vm->columnCount;
         switch (shape) {
-        case RowShape::Array:
-            lua_createtable(L, count, 0);
-            for (int i = 0; i < count; ++i) {
-                pushColumn(L, vm->handle, i);
-                lua_rawseti(L, -2, i + 1);
-            }
-            return 1;
-        case RowShape::Named:
-            lua_createtable(L, 0, count);
-            for (int i = 0; i < count; ++i) {
-                lua_pushstring(L, sqlite3_column_name(vm->handle, i));
-                pushColumn(L, vm->handle, i);
-                lua_rawset(L, -3);
-            }
-            return 1;
-        case RowShape::Unpacked:
-            luaL_checkstack(L, count, "too many columns");
-            for (int i = 0; i < count; ++i) {
-                pushColumn(L, vm->handle, i);
-            }
-            return count;
+            case RowShape::Array:
+                lua_createtable(L, count, 0);
+                for (int i = 0; i < count; ++i) {
+                    pushColumn(L, vm->handle, i);
+                    lua_rawseti(L, -2, i + 1);
+                }
+                return 1;
+            case RowShape::Named:
+                lua_createtable(L, 0, count);
+                for (int i = 0; i < count; ++i) {
+                    lua_pushstring(L, sqlite3_column_name(vm->handle, i));
+                    pushColumn(L, vm->handle, i);
+                    lua_rawset(L, -3);
+                }
+                return 1;
+            case RowShape::Unpacked:
+                luaL_checkstack(L, count, "too many columns");
+                for (int i = 0; i < count; ++i) {
+                    pushColumn(L, vm->handle, i);
+                }
+                return count;
         }
     }
     if (vm->temporary) {
@@ -123,7 +123,7 @@ int databaseRows(lua_State* L, lua_CFunction iterator) {
     DatabaseBox* db = checkDatabase(L, 1);
     const char* sql = luaL_checkstring(L, 2);
     lua_settop(L, 2);
-    StatementBox* vm = newStatement(L, 1, true);  // 3
+    StatementBox* vm = newStatement(L, 1, true); // 3
     rememberStatement(L, db, vm, 2);
     int rc;
     {
@@ -173,14 +173,10 @@ const luaL_Reg kStatementMethods[] = {
     {nullptr, nullptr},
 };
 
-}  // namespace
+} // namespace
 
-void addRowMethodsOfDatabase(lua_State* L) {
-    luaL_register(L, nullptr, kDatabaseMethods);
-}
+void addRowMethodsOfDatabase(lua_State* L) { luaL_register(L, nullptr, kDatabaseMethods); }
 
-void addRowMethodsOfStatement(lua_State* L) {
-    luaL_register(L, nullptr, kStatementMethods);
-}
+void addRowMethodsOfStatement(lua_State* L) { luaL_register(L, nullptr, kStatementMethods); }
 
-}  // namespace lsqlite3
+} // namespace lsqlite3

@@ -31,9 +31,7 @@ void checkParameterIndex(lua_State* L, sqlite3_stmt* handle, lua_Number index) {
 
 // Index argument truncated toward zero; kept as a double so that values far
 // out of range stay out of range instead of wrapping into it.
-lua_Number indexArgument(lua_State* L, int index) {
-    return std::trunc(luaL_checknumber(L, index));
-}
+lua_Number indexArgument(lua_State* L, int index) { return std::trunc(luaL_checknumber(L, index)); }
 
 int vm_isopen(lua_State* L) {
     lua_pushboolean(L, toStatement(L, 1)->handle != nullptr);
@@ -309,10 +307,8 @@ const luaL_Reg kMethods[] = {
     {nullptr, nullptr},
 };
 
-}  // namespace
+} // namespace
 
-void addStatementMethods(lua_State* L) {
-    luaL_register(L, nullptr, kMethods);
-}
+void addStatementMethods(lua_State* L) { luaL_register(L, nullptr, kMethods); }
 
-}  // namespace lsqlite3
+} // namespace lsqlite3

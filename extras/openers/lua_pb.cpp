@@ -156,9 +156,17 @@ char formatAt(lua_State* L, int index) {
 
 std::size_t formatSize(lua_State* L, char format) {
     switch (format) {
-    case 'i': case 'I': case 'f': return 4;
-    case 'q': case 'Q': case 'd': return 8;
-    default: luaL_error(L, "unknown struct format '%c'", format); return 0;
+        case 'i':
+        case 'I':
+        case 'f':
+            return 4;
+        case 'q':
+        case 'Q':
+        case 'd':
+            return 8;
+        default:
+            luaL_error(L, "unknown struct format '%c'", format);
+            return 0;
     }
 }
 
@@ -169,19 +177,30 @@ int struct_pack(lua_State* L) {
     unsigned char bytes[8];
     uint64_t bits = 0;
     switch (format) {
-    case 'i': bits = static_cast<uint32_t>(static_cast<int32_t>(static_cast<int64_t>(number))); break;
-    case 'I': bits = static_cast<uint32_t>(toWireBits(number)); break;
-    case 'q': bits = static_cast<uint64_t>(static_cast<int64_t>(number)); break;
-    case 'Q': bits = toWireBits(number); break;
-    case 'f': {
-        float value = static_cast<float>(number);
-        uint32_t word;
-        std::memcpy(&word, &value, 4);
-        bits = word;
-        break;
-    }
-    case 'd': std::memcpy(&bits, &number, 8); break;
-    default: break;
+        case 'i':
+            bits = static_cast<uint32_t>(static_cast<int32_t>(static_cast<int64_t>(number)));
+            break;
+        case 'I':
+            bits = static_cast<uint32_t>(toWireBits(number));
+            break;
+        case 'q':
+            bits = static_cast<uint64_t>(static_cast<int64_t>(number));
+            break;
+        case 'Q':
+            bits = toWireBits(number);
+            break;
+        case 'f': {
+            float value = static_cast<float>(number);
+            uint32_t word;
+            std::memcpy(&word, &value, 4);
+            bits = word;
+            break;
+        }
+        case 'd':
+            std::memcpy(&bits, &number, 8);
+            break;
+        default:
+            break;
     }
     std::size_t size = formatSize(L, format);
     for (std::size_t i = 0; i < size; ++i)
@@ -204,23 +223,31 @@ int struct_unpack(lua_State* L) {
     for (std::size_t i = 0; i < size; ++i)
         bits |= static_cast<uint64_t>(buffer[pos + i]) << (8 * i);
     switch (format) {
-    case 'i': lua_pushnumber(L, static_cast<int32_t>(static_cast<uint32_t>(bits))); break;
-    case 'I': lua_pushnumber(L, static_cast<uint32_t>(bits)); break;
-    case 'q': lua_pushnumber(L, static_cast<lua_Number>(static_cast<int64_t>(bits))); break;
-    case 'Q': lua_pushnumber(L, static_cast<lua_Number>(bits)); break;
-    case 'f': {
-        auto word = static_cast<uint32_t>(bits);
-        float value;
-        std::memcpy(&value, &word, 4);
-        lua_pushnumber(L, value);
-        break;
-    }
-    default: {
-        double value;
-        std::memcpy(&value, &bits, 8);
-        lua_pushnumber(L, value);
-        break;
-    }
+        case 'i':
+            lua_pushnumber(L, static_cast<int32_t>(static_cast<uint32_t>(bits)));
+            break;
+        case 'I':
+            lua_pushnumber(L, static_cast<uint32_t>(bits));
+            break;
+        case 'q':
+            lua_pushnumber(L, static_cast<lua_Number>(static_cast<int64_t>(bits)));
+            break;
+        case 'Q':
+            lua_pushnumber(L, static_cast<lua_Number>(bits));
+            break;
+        case 'f': {
+            auto word = static_cast<uint32_t>(bits);
+            float value;
+            std::memcpy(&value, &word, 4);
+            lua_pushnumber(L, value);
+            break;
+        }
+        default: {
+            double value;
+            std::memcpy(&value, &bits, 8);
+            lua_pushnumber(L, value);
+            break;
+        }
     }
     return 1;
 }

@@ -25,11 +25,9 @@ void packString(lua_State* L, luaL_Buffer* buffer, char code, int argument, Byte
     }
 }
 
-bool isStringCode(char code) {
-    return code == 'z' || code == 'A' || lengthFieldWidth(code) > 0;
-}
+bool isStringCode(char code) { return code == 'z' || code == 'A' || lengthFieldWidth(code) > 0; }
 
-}  // namespace
+} // namespace
 
 int packValues(lua_State* L) {
     FormatReader format(luaL_checkstring(L, 1));
@@ -61,4 +59,4 @@ int packValues(lua_State* L) {
     return 1;
 }
 
-}  // namespace pack
+} // namespace pack

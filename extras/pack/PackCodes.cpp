@@ -48,7 +48,7 @@ float toSingle(lua_Number value) {
     return static_cast<float>(value);
 }
 
-}  // namespace
+} // namespace
 
 bool FormatReader::next(char* code, size_t* count) {
     if (*next_ == '\0') {
@@ -72,44 +72,56 @@ bool FormatReader::next(char* code, size_t* count) {
 
 bool isOrderCode(char code, ByteOrder* order) {
     switch (code) {
-    case '<':
-    case '=':
-        *order = ByteOrder::Little;
-        return true;
-    case '>':
-        *order = ByteOrder::Big;
-        return true;
-    default:
-        return false;
+        case '<':
+        case '=':
+            *order = ByteOrder::Little;
+            return true;
+        case '>':
+            *order = ByteOrder::Big;
+            return true;
+        default:
+            return false;
     }
 }
 
-bool isIgnoredCode(char code) {
-    return code == ' ' || code == ',';
-}
+bool isIgnoredCode(char code) { return code == ' ' || code == ','; }
 
 int numericWidth(char code) {
     switch (code) {
-    case 'c': case 'b': return 1;
-    case 'h': case 'H': return 2;
-    case 'i': case 'I': case 'l': case 'L': case 'f': return 4;
-    case 'd': case 'n': return 8;
-    default: return 0;
+        case 'c':
+        case 'b':
+            return 1;
+        case 'h':
+        case 'H':
+            return 2;
+        case 'i':
+        case 'I':
+        case 'l':
+        case 'L':
+        case 'f':
+            return 4;
+        case 'd':
+        case 'n':
+            return 8;
+        default:
+            return 0;
     }
 }
 
 int lengthFieldWidth(char code) {
     switch (code) {
-    case 'p': return 1;
-    case 'P': return 2;
-    case 'a': return 4;
-    default: return 0;
+        case 'p':
+            return 1;
+        case 'P':
+            return 2;
+        case 'a':
+            return 4;
+        default:
+            return 0;
     }
 }
 
-uint64_t lengthFieldLimit(int width) {
-    return width >= 8 ? UINT64_MAX : (uint64_t(1) << (8 * width)) - 1;
-}
+uint64_t lengthFieldLimit(int width) { return width >= 8 ? UINT64_MAX : (uint64_t(1) << (8 * width)) - 1; }
 
 void encodeNumber(char code, lua_Number value, ByteOrder order, unsigned char* out) {
     int width = numericWidth(code);
@@ -131,23 +143,31 @@ void encodeNumber(char code, lua_Number value, ByteOrder order, unsigned char* o
 lua_Number decodeNumber(char code, const unsigned char* in, ByteOrder order) {
     uint64_t bits = readLittle(in, numericWidth(code), order);
     switch (code) {
-    case 'c': return static_cast<int8_t>(static_cast<uint8_t>(bits));
-    case 'b': return static_cast<uint8_t>(bits);
-    case 'h': return static_cast<int16_t>(static_cast<uint16_t>(bits));
-    case 'H': return static_cast<uint16_t>(bits);
-    case 'i': case 'l': return static_cast<int32_t>(static_cast<uint32_t>(bits));
-    case 'I': case 'L': return static_cast<uint32_t>(bits);
-    case 'f': {
-        uint32_t image = static_cast<uint32_t>(bits);
-        float single;
-        std::memcpy(&single, &image, sizeof single);
-        return single;
-    }
-    default: {
-        double full;
-        std::memcpy(&full, &bits, sizeof full);
-        return full;
-    }
+        case 'c':
+            return static_cast<int8_t>(static_cast<uint8_t>(bits));
+        case 'b':
+            return static_cast<uint8_t>(bits);
+        case 'h':
+            return static_cast<int16_t>(static_cast<uint16_t>(bits));
+        case 'H':
+            return static_cast<uint16_t>(bits);
+        case 'i':
+        case 'l':
+            return static_cast<int32_t>(static_cast<uint32_t>(bits));
+        case 'I':
+        case 'L':
+            return static_cast<uint32_t>(bits);
+        case 'f': {
+            uint32_t image = static_cast<uint32_t>(bits);
+            float single;
+            std::memcpy(&single, &image, sizeof single);
+            return single;
+        }
+        default: {
+            double full;
+            std::memcpy(&full, &bits, sizeof full);
+            return full;
+        }
     }
 }
 
@@ -155,9 +175,7 @@ void encodeLength(uint64_t length, int width, ByteOrder order, unsigned char* ou
     writeLittle(length, width, order, out);
 }
 
-uint64_t decodeLength(const unsigned char* in, int width, ByteOrder order) {
-    return readLittle(in, width, order);
-}
+uint64_t decodeLength(const unsigned char* in, int width, ByteOrder order) { return readLittle(in, width, order); }
 
 int badCode(lua_State* L, char code) {
     char message[] = "bad code `?'";
@@ -165,4 +183,4 @@ int badCode(lua_State* L, char code) {
     return luaL_argerror(L, 1, message);
 }
 
-}  // namespace pack
+} // namespace pack

@@ -47,4 +47,4 @@ uint64_t decodeLength(const unsigned char* in, int width, ByteOrder order);
 // Raises the argument error on argument 1 naming a code outside the table.
 int badCode(lua_State* L, char code);
 
-}  // namespace pack
+} // namespace pack

@@ -5,7 +5,7 @@
 
 namespace pack {
 
-int packValues(lua_State* L);    // string.pack(format, ...)
-int unpackValues(lua_State* L);  // string.unpack(data, format [, init])
+int packValues(lua_State* L);   // string.pack(format, ...)
+int unpackValues(lua_State* L); // string.unpack(data, format [, init])
 
-}  // namespace pack
+} // namespace pack

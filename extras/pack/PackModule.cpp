@@ -10,7 +10,7 @@ const luaL_Reg kStringFunctions[] = {
     {nullptr, nullptr},
 };
 
-}  // namespace
+} // namespace
 
 int luaopen_pack(lua_State* L) {
     luaL_register(L, "string", kStringFunctions);

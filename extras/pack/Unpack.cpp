@@ -12,15 +12,13 @@ namespace {
 struct Reader {
     const unsigned char* data;
     size_t length;
-    size_t position;  // never past length
+    size_t position; // never past length
 
     size_t remaining() const { return length - position; }
     const char* here() const { return reinterpret_cast<const char*>(data + position); }
 };
 
-void makeRoomForValue(lua_State* L) {
-    luaL_checkstack(L, 1, "too many results to unpack");
-}
+void makeRoomForValue(lua_State* L) { luaL_checkstack(L, 1, "too many results to unpack"); }
 
 // Decodes one repetition of code; false when the data is too short.
 bool unpackOne(lua_State* L, Reader& in, char code, size_t count, ByteOrder order) {
@@ -71,7 +69,7 @@ bool unpackOne(lua_State* L, Reader& in, char code, size_t count, ByteOrder orde
     return false;
 }
 
-}  // namespace
+} // namespace
 
 int unpackValues(lua_State* L) {
     size_t length = 0;
@@ -84,7 +82,7 @@ int unpackValues(lua_State* L) {
         return 1;
     }
     Reader in{reinterpret_cast<const unsigned char*>(data), length, static_cast<size_t>(init - 1)};
-    lua_pushnil(L);  // the position, known at the end
+    lua_pushnil(L); // the position, known at the end
     int positionSlot = lua_gettop(L);
     ByteOrder order = ByteOrder::Little;
     char code;
@@ -108,4 +106,4 @@ int unpackValues(lua_State* L) {
     return results;
 }
 
-}  // namespace pack
+} // namespace pack

@@ -20,9 +20,7 @@ namespace {
 
 const char* const kEventNames[] = {"began", "moved", "ended", "cancelled", "added", "removed"};
 
-const char* eventName(int kind) {
-    return kind >= 0 && kind <= kLuaTouchRemoved ? kEventNames[kind] : "unknown";
-}
+const char* eventName(int kind) { return kind >= 0 && kind <= kLuaTouchRemoved ? kEventNames[kind] : "unknown"; }
 
 const char* phaseName(int phase) {
     if (phase == kLuaTouchPhaseCapturing)
@@ -32,9 +30,7 @@ const char* phaseName(int phase) {
     return "unknown";
 }
 
-engine::Vec2 toGL(const engine::Vec2& viewPoint) {
-    return engine::Director::getInstance()->convertToGL(viewPoint);
-}
+engine::Vec2 toGL(const engine::Vec2& viewPoint) { return engine::Director::getInstance()->convertToGL(viewPoint); }
 
 void addCoordinates(LuaValueDict& dict, engine::Touch* touch) {
     const engine::Vec2 location = toGL(touch->getLocationInView());
@@ -60,9 +56,9 @@ LuaStack* pushTouchDispatcher(engine::Node* node, int phase) {
         return nullptr;
     }
     lua_pushstring(L, "EventDispatcher");
-    lua_rawget(L, -2);                        // metatable, function
+    lua_rawget(L, -2); // metatable, function
     lua_pushstring(L, "tolua_ubox");
-    lua_rawget(L, -3);                        // metatable, function, boxes
+    lua_rawget(L, -3); // metatable, function, boxes
     if (!lua_istable(L, -1)) {
         lua_pop(L, 1);
         lua_getfield(L, LUA_REGISTRYINDEX, "tolua_ubox");
@@ -72,13 +68,13 @@ LuaStack* pushTouchDispatcher(engine::Node* node, int phase) {
         return nullptr;
     }
     lua_pushlightuserdata(L, node);
-    lua_rawget(L, -2);                        // metatable, function, boxes, object
+    lua_rawget(L, -2); // metatable, function, boxes, object
     if (lua_isnil(L, -1)) {
         stack->clean();
         return nullptr;
     }
     lua_pushnumber(L, phase == kLuaTouchPhaseCapturing ? kLuaTouchDispatchCapture : kLuaTouchDispatchTarget);
-    lua_remove(L, -3);                        // metatable, function, object, id
+    lua_remove(L, -3); // metatable, function, object, id
     return stack;
 }
 

@@ -15,9 +15,7 @@
 
 namespace {
 
-engine::Node* checkNode(lua_State* L, const char* label) {
-    return tolua_checkself<engine::Node>(L, "cc.Node", label);
-}
+engine::Node* checkNode(lua_State* L, const char* label) { return tolua_checkself<engine::Node>(L, "cc.Node", label); }
 
 LuaEventNode* existingEventNode(engine::Node* node) {
     LuaNodeManager* manager = LuaNodeManager::getInstanceIfAny();

@@ -6,9 +6,7 @@
 namespace {
 
 // cc.LuaLoadChunksFromZIP(path): the archive's chunks become package.preload loaders.
-int loadChunksFromZIP(lua_State* L) {
-    return LuaEngine::getInstance()->getLuaStack()->luaLoadChunksFromZIP(L);
-}
+int loadChunksFromZIP(lua_State* L) { return LuaEngine::getInstance()->getLuaStack()->luaLoadChunksFromZIP(L); }
 
 } // namespace
 

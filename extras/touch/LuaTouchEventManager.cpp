@@ -204,8 +204,7 @@ void LuaTouchEventManager::walkBeganTouches(const Touches& touches, engine::Even
 }
 
 // True when the node took the touch and swallows it.
-bool LuaTouchEventManager::touchNodeOnBegan(LuaEventNode* eventNode, const Touches& touches,
-                                            engine::Event* event) {
+bool LuaTouchEventManager::touchNodeOnBegan(LuaEventNode* eventNode, const Touches& touches, engine::Event* event) {
     for (LuaEventNode* member = eventNode; member; member = member->getParent()) {
         if (!member->isRunning() || !member->isVisible() || !member->isTouchCaptureEnabled())
             return false;
@@ -240,8 +239,8 @@ bool LuaTouchEventManager::touchNodeOnBegan(LuaEventNode* eventNode, const Touch
 
 // The capture pass from the outermost member down, then the target phase;
 // true when the touch reached the node and the node swallows it.
-bool LuaTouchEventManager::runBeganPhases(LuaTouchTargetNode* target, engine::Touch* followed,
-                                          const Touches& touches, engine::Event* event) {
+bool LuaTouchEventManager::runBeganPhases(LuaTouchTargetNode* target, engine::Touch* followed, const Touches& touches,
+                                          engine::Event* event) {
     LuaEventNode* eventNode = target->getEventNode();
     const bool single = target->getTouchMode() == kLuaTouchModeSingle;
     LuaEventNodeChain chain(eventNode);
@@ -304,8 +303,8 @@ void LuaTouchEventManager::dispatchToTargets(const Touches& touches, engine::Eve
 }
 
 // True when a single-touch target's finger was lifted: it leaves the gesture.
-bool LuaTouchEventManager::dispatchToTarget(LuaTouchTargetNode* target, const Touches& touches,
-                                            engine::Event* event, int kind) {
+bool LuaTouchEventManager::dispatchToTarget(LuaTouchTargetNode* target, const Touches& touches, engine::Event* event,
+                                            int kind) {
     LuaEventNode* eventNode = target->getEventNode();
     const bool single = target->getTouchMode() == kLuaTouchModeSingle;
     engine::Touch* touch = nullptr;
@@ -320,41 +319,79 @@ bool LuaTouchEventManager::dispatchToTarget(LuaTouchTargetNode* target, const To
         LuaEventNode* member = *it;
         if (single) {
             switch (kind) {
-            case kLuaTouchMoved: member->onCaptureTouchMoved(touch, eventNode); break;
-            case kLuaTouchEnded:
-            case kLuaTouchRemoved: member->onCaptureTouchEnded(touch, eventNode); break;
-            case kLuaTouchCancelled: member->onCaptureTouchCancelled(touch, eventNode); break;
-            default: break;
+                case kLuaTouchMoved:
+                    member->onCaptureTouchMoved(touch, eventNode);
+                    break;
+                case kLuaTouchEnded:
+                case kLuaTouchRemoved:
+                    member->onCaptureTouchEnded(touch, eventNode);
+                    break;
+                case kLuaTouchCancelled:
+                    member->onCaptureTouchCancelled(touch, eventNode);
+                    break;
+                default:
+                    break;
             }
         } else {
             switch (kind) {
-            case kLuaTouchMoved: member->onCaptureTouchesMoved(touches, eventNode); break;
-            case kLuaTouchEnded: member->onCaptureTouchesEnded(touches, eventNode); break;
-            case kLuaTouchCancelled: member->onCaptureTouchesCancelled(touches, eventNode); break;
-            case kLuaTouchAdded: member->onCaptureTouchesAdded(touches, eventNode); break;
-            case kLuaTouchRemoved: member->onCaptureTouchesRemoved(touches, eventNode); break;
-            default: break;
+                case kLuaTouchMoved:
+                    member->onCaptureTouchesMoved(touches, eventNode);
+                    break;
+                case kLuaTouchEnded:
+                    member->onCaptureTouchesEnded(touches, eventNode);
+                    break;
+                case kLuaTouchCancelled:
+                    member->onCaptureTouchesCancelled(touches, eventNode);
+                    break;
+                case kLuaTouchAdded:
+                    member->onCaptureTouchesAdded(touches, eventNode);
+                    break;
+                case kLuaTouchRemoved:
+                    member->onCaptureTouchesRemoved(touches, eventNode);
+                    break;
+                default:
+                    break;
             }
         }
     }
 
     if (!single) {
         switch (kind) {
-        case kLuaTouchMoved: eventNode->onTouchesMoved(touches, event); break;
-        case kLuaTouchEnded: eventNode->onTouchesEnded(touches, event); break;
-        case kLuaTouchCancelled: eventNode->onTouchesCancelled(touches, event); break;
-        case kLuaTouchAdded: eventNode->onTouchesAdded(touches, event); break;
-        case kLuaTouchRemoved: eventNode->onTouchesRemoved(touches, event); break;
-        default: break;
+            case kLuaTouchMoved:
+                eventNode->onTouchesMoved(touches, event);
+                break;
+            case kLuaTouchEnded:
+                eventNode->onTouchesEnded(touches, event);
+                break;
+            case kLuaTouchCancelled:
+                eventNode->onTouchesCancelled(touches, event);
+                break;
+            case kLuaTouchAdded:
+                eventNode->onTouchesAdded(touches, event);
+                break;
+            case kLuaTouchRemoved:
+                eventNode->onTouchesRemoved(touches, event);
+                break;
+            default:
+                break;
         }
         return false;
     }
     switch (kind) {
-    case kLuaTouchMoved: eventNode->onTouchMoved(touch, event); return false;
-    case kLuaTouchEnded: eventNode->onTouchEnded(touch, event); return false;
-    case kLuaTouchCancelled: eventNode->onTouchCancelled(touch, event); return false;
-    case kLuaTouchRemoved: eventNode->onTouchEnded(touch, event); return true;
-    default: return false;
+        case kLuaTouchMoved:
+            eventNode->onTouchMoved(touch, event);
+            return false;
+        case kLuaTouchEnded:
+            eventNode->onTouchEnded(touch, event);
+            return false;
+        case kLuaTouchCancelled:
+            eventNode->onTouchCancelled(touch, event);
+            return false;
+        case kLuaTouchRemoved:
+            eventNode->onTouchEnded(touch, event);
+            return true;
+        default:
+            return false;
     }
 }
 

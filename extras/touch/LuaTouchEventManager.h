@@ -73,8 +73,7 @@ private:
                         engine::Event* event);
     void dispatchTouchEvent(const Touches& touches, engine::Event* event, int kind);
     void dispatchToTargets(const Touches& touches, engine::Event* event, int kind);
-    bool dispatchToTarget(LuaTouchTargetNode* target, const Touches& touches, engine::Event* event,
-                          int kind);
+    bool dispatchToTarget(LuaTouchTargetNode* target, const Touches& touches, engine::Event* event, int kind);
     void dropTouchDisabledNodes();
     void clearTargets();
 

@@ -18,10 +18,9 @@ void LuaTouchEventManager::orderTouchableNodes() {
     if (!root)
         return;
     visitForOrder(root, true);
-    std::stable_sort(_touchableNodes.begin(), _touchableNodes.end(),
-                     [this](LuaEventNode* a, LuaEventNode* b) {
-                         return _visitNumbers[a->getLookupNode()] > _visitNumbers[b->getLookupNode()];
-                     });
+    std::stable_sort(_touchableNodes.begin(), _touchableNodes.end(), [this](LuaEventNode* a, LuaEventNode* b) {
+        return _visitNumbers[a->getLookupNode()] > _visitNumbers[b->getLookupNode()];
+    });
 }
 
 void LuaTouchEventManager::visitForOrder(engine::Node* node, bool isRoot) {

@@ -106,8 +106,8 @@ int lua_engine_extension_nanovg_NVGDrawNode_drawArc(lua_State* L) {
     float radius = 0, start = 0, end = 0;
     int direction = 0;
     Color4F color;
-    if (!luaval_to_vec2(L, 2, &centre) || !toFloat(L, 3, &radius) || !toFloat(L, 4, &start) ||
-        !toFloat(L, 5, &end) || !luaval_to_int32(L, 6, &direction) || !luaval_to_color4f(L, 7, &color))
+    if (!luaval_to_vec2(L, 2, &centre) || !toFloat(L, 3, &radius) || !toFloat(L, 4, &start) || !toFloat(L, 5, &end) ||
+        !luaval_to_int32(L, 6, &direction) || !luaval_to_color4f(L, 7, &color))
         return invalidArguments(L, "lua_engine_extension_nanovg_NVGDrawNode_drawArc");
     node->drawArc(centre, radius, start, end, direction, color);
     return 0;
@@ -161,8 +161,8 @@ int lua_engine_extension_nanovg_NVGDrawNode_setLineColor(lua_State* L) {
 }
 
 int lua_engine_extension_nanovg_NVGDrawNode_drawSolidCircle(lua_State* L) {
-    return centreRadiusColour<&NVGDrawNode::drawSolidCircle>(
-        L, "cc.NVGDrawNode:drawSolidCircle", "lua_engine_extension_nanovg_NVGDrawNode_drawSolidCircle");
+    return centreRadiusColour<&NVGDrawNode::drawSolidCircle>(L, "cc.NVGDrawNode:drawSolidCircle",
+                                                             "lua_engine_extension_nanovg_NVGDrawNode_drawSolidCircle");
 }
 
 int lua_engine_extension_nanovg_NVGDrawNode_setLineWidth(lua_State* L) {
@@ -207,8 +207,8 @@ int lua_engine_extension_nanovg_NVGDrawNode_drawCircle(lua_State* L) {
         unsigned int segments = 0;
         bool lineToCentre = false;
         if (luaval_to_vec2(L, 2, &centre) && toFloat(L, 3, &radius) && toFloat(L, 4, &angle) &&
-            luaval_to_uint32(L, 5, &segments) && luaval_to_boolean(L, 6, &lineToCentre) &&
-            toFloat(L, 7, &scaleX) && toFloat(L, 8, &scaleY) && luaval_to_color4f(L, 9, &color)) {
+            luaval_to_uint32(L, 5, &segments) && luaval_to_boolean(L, 6, &lineToCentre) && toFloat(L, 7, &scaleX) &&
+            toFloat(L, 8, &scaleY) && luaval_to_color4f(L, 9, &color)) {
             node->drawCircle(centre, radius, angle, segments, lineToCentre, scaleX, scaleY, color);
             return 0;
         }
@@ -308,8 +308,8 @@ int lua_engine_extension_nanovg_NVGDrawNode_setFill(lua_State* L) {
 int lua_engine_extension_nanovg_NVGDrawNode_create(lua_State* L) {
     const int argc = argCount(L);
     if (argc != 0)
-        return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d\n ", "cc.NVGDrawNode:create",
-                          argc, 0);
+        return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d\n ", "cc.NVGDrawNode:create", argc,
+                          0);
     object_to_luaval<NVGDrawNode>(L, kClass, NVGDrawNode::create());
     return 1;
 }

@@ -37,8 +37,8 @@ struct PointCall {
     bool read(int expectedTop, CountReader reader) {
         const int top = lua_gettop(L);
         if (top != expectedTop) {
-            engine::log("cc.NVGDrawNode:%s: wrong number of arguments: %d, was expecting %d; nothing changed",
-                        function, top - 1, expectedTop - 1);
+            engine::log("cc.NVGDrawNode:%s: wrong number of arguments: %d, was expecting %d; nothing changed", function,
+                        top - 1, expectedTop - 1);
             return false;
         }
         if (lua_isnil(L, 2))

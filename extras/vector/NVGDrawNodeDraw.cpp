@@ -84,7 +84,8 @@ void NVGDrawNode::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
     const float right = left + _imageRect.size.width, top = bottom + _imageRect.size.height;
     const float pageWide = static_cast<float>(_image.page->getPixelsWide());
     const float pageHigh = static_cast<float>(_image.page->getPixelsHigh());
-    const float u0 = static_cast<float>(_image.x) / pageWide, u1 = static_cast<float>(_image.x + _image.width) / pageWide;
+    const float u0 = static_cast<float>(_image.x) / pageWide,
+                u1 = static_cast<float>(_image.x + _image.width) / pageWide;
     const float v0 = static_cast<float>(_image.y) / pageHigh; // the image's first row is its top
     const float v1 = static_cast<float>(_image.y + _image.height) / pageHigh;
     auto corner = [](V3F_C4B_T2F& vertex, float x, float y, float u, float v) {
@@ -152,42 +153,42 @@ bool NVGDrawNode::rasterise(const RasterKey& key) {
         kit.push_back(toKit(p));
     const float radius = std::fabs(_radius);
     switch (_kind) {
-    case POINTS:
-        for (const KitPoint& p : kit)
-            extents.add(p.x, p.y, 1.0f + roundMargin);
-        break;
-    case PATH:
-        if (kit.size() < 2)
+        case POINTS:
+            for (const KitPoint& p : kit)
+                extents.add(p.x, p.y, 1.0f + roundMargin);
+            break;
+        case PATH:
+            if (kit.size() < 2)
+                return false;
+            for (const KitPoint& p : kit)
+                extents.add(p.x, p.y, joinMargin);
+            break;
+        case RECTS:
+            for (const Rect& r : _rects) {
+                const KitPoint o = toKit(r.origin);
+                extents.add(o.x, o.y, cornerMargin);
+                extents.add(o.x + r.size.width, o.y - r.size.height, cornerMargin);
+            }
+            break;
+        case CIRCLES:
+            for (const KitPoint& p : kit)
+                extents.add(p.x, p.y, radius + roundMargin);
+            break;
+        case BEZIER:
+            if (kit.size() != 3 && kit.size() != 4)
+                return false;
+            for (const KitPoint& p : kit) // the curve stays inside its control points
+                extents.add(p.x, p.y, joinMargin);
+            break;
+        case ARC:
+            if (kit.empty())
+                return false;
+            extents.add(kit[0].x, kit[0].y, radius + joinMargin);
+            if (!std::isfinite(_arcStart) || !std::isfinite(_arcEnd))
+                extents.finite = false;
+            break;
+        default:
             return false;
-        for (const KitPoint& p : kit)
-            extents.add(p.x, p.y, joinMargin);
-        break;
-    case RECTS:
-        for (const Rect& r : _rects) {
-            const KitPoint o = toKit(r.origin);
-            extents.add(o.x, o.y, cornerMargin);
-            extents.add(o.x + r.size.width, o.y - r.size.height, cornerMargin);
-        }
-        break;
-    case CIRCLES:
-        for (const KitPoint& p : kit)
-            extents.add(p.x, p.y, radius + roundMargin);
-        break;
-    case BEZIER:
-        if (kit.size() != 3 && kit.size() != 4)
-            return false;
-        for (const KitPoint& p : kit) // the curve stays inside its control points
-            extents.add(p.x, p.y, joinMargin);
-        break;
-    case ARC:
-        if (kit.empty())
-            return false;
-        extents.add(kit[0].x, kit[0].y, radius + joinMargin);
-        if (!std::isfinite(_arcStart) || !std::isfinite(_arcEnd))
-            extents.finite = false;
-        break;
-    default:
-        return false;
     }
     if (!extents.finite) {
         if (!_loggedFailure)
@@ -229,41 +230,41 @@ bool NVGDrawNode::rasterise(const RasterKey& key) {
     }
     canvas.beginPath();
     switch (_kind) {
-    case POINTS:
-        for (const KitPoint& p : kit)
-            canvas.ellipse(p.x, p.y, 1.0f, 1.0f);
-        break;
-    case PATH:
-        canvas.moveTo(kit[0].x, kit[0].y);
-        for (std::size_t i = 1; i < kit.size(); ++i)
-            canvas.lineTo(kit[i].x, kit[i].y);
-        if (_closed)
-            canvas.closePath();
-        break;
-    case RECTS:
-        for (const Rect& r : _rects) {
-            const KitPoint o = toKit(r.origin);
-            canvas.rect(o.x, o.y - r.size.height, r.size.width, r.size.height);
-        }
-        break;
-    case CIRCLES:
-        for (const KitPoint& p : kit)
-            canvas.ellipse(p.x, p.y, _radius, _radius);
-        break;
-    case BEZIER:
-        canvas.moveTo(kit[0].x, kit[0].y);
-        if (kit.size() == 3)
-            canvas.quadTo(kit[1].x, kit[1].y, kit[2].x, kit[2].y);
-        else
-            canvas.bezierTo(kit[1].x, kit[1].y, kit[2].x, kit[2].y, kit[3].x, kit[3].y);
-        break;
-    case ARC:
-        canvas.arc(kit[0].x, kit[0].y, _radius, _arcStart, _arcEnd,
-                   static_cast<int>(_arcDirection) == 2 ? vector::Winding::Clockwise
-                                                        : vector::Winding::CounterClockwise);
-        break;
-    default:
-        break;
+        case POINTS:
+            for (const KitPoint& p : kit)
+                canvas.ellipse(p.x, p.y, 1.0f, 1.0f);
+            break;
+        case PATH:
+            canvas.moveTo(kit[0].x, kit[0].y);
+            for (std::size_t i = 1; i < kit.size(); ++i)
+                canvas.lineTo(kit[i].x, kit[i].y);
+            if (_closed)
+                canvas.closePath();
+            break;
+        case RECTS:
+            for (const Rect& r : _rects) {
+                const KitPoint o = toKit(r.origin);
+                canvas.rect(o.x, o.y - r.size.height, r.size.width, r.size.height);
+            }
+            break;
+        case CIRCLES:
+            for (const KitPoint& p : kit)
+                canvas.ellipse(p.x, p.y, _radius, _radius);
+            break;
+        case BEZIER:
+            canvas.moveTo(kit[0].x, kit[0].y);
+            if (kit.size() == 3)
+                canvas.quadTo(kit[1].x, kit[1].y, kit[2].x, kit[2].y);
+            else
+                canvas.bezierTo(kit[1].x, kit[1].y, kit[2].x, kit[2].y, kit[3].x, kit[3].y);
+            break;
+        case ARC:
+            canvas.arc(kit[0].x, kit[0].y, _radius, _arcStart, _arcEnd,
+                       static_cast<int>(_arcDirection) == 2 ? vector::Winding::Clockwise
+                                                            : vector::Winding::CounterClockwise);
+            break;
+        default:
+            break;
     }
     if (filled) {
         canvas.fillColor(paintOf(_fillColor));
@@ -301,8 +302,8 @@ bool NVGDrawNode::rasterise(const RasterKey& key) {
     }
     if (!RasterAtlas::shared().store(_image, rgba.data(), pixelsWide, pixelsHigh))
         return false;
-    _imageRect = Rect(static_cast<float>(px0 / sx), static_cast<float>(py0 / sy),
-                      static_cast<float>((px1 - px0) / sx), static_cast<float>((py1 - py0) / sy));
+    _imageRect = Rect(static_cast<float>(px0 / sx), static_cast<float>(py0 / sy), static_cast<float>((px1 - px0) / sx),
+                      static_cast<float>((py1 - py0) / sy));
     _loggedFailure = false;
     return true;
 }

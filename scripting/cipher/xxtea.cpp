@@ -86,8 +86,8 @@ void toKeyWords(const unsigned char* key, uint32_t keyLength, uint32_t (&k)[4]) 
 
 } // namespace
 
-unsigned char* xxtea_encrypt(const unsigned char* data, uint32_t length, const unsigned char* key,
-                             uint32_t keyLength, uint32_t* outLength) {
+unsigned char* xxtea_encrypt(const unsigned char* data, uint32_t length, const unsigned char* key, uint32_t keyLength,
+                             uint32_t* outLength) {
     *outLength = 0;
     if (!data || length == 0 || length > 0xFFFFFFFBu - 4)
         return nullptr;
@@ -102,8 +102,8 @@ unsigned char* xxtea_encrypt(const unsigned char* data, uint32_t length, const u
     return out;
 }
 
-unsigned char* xxtea_decrypt(const unsigned char* data, uint32_t length, const unsigned char* key,
-                             uint32_t keyLength, uint32_t* outLength) {
+unsigned char* xxtea_decrypt(const unsigned char* data, uint32_t length, const unsigned char* key, uint32_t keyLength,
+                             uint32_t* outLength) {
     *outLength = 0;
     if (!data || length == 0)
         return nullptr;

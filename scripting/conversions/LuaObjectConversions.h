@@ -174,8 +174,7 @@ bool luavals_variadic_to_ccvector(lua_State* L, int argc, engine::Vector<T>* ret
         if (lua_type(L, slot) != LUA_TUSERDATA)
             continue;
         tolua_Error err;
-        if (!tolua_isusertype(L, slot, "cc.Ref", 0, &err) ||
-            !conversions_detail::boxFitsElementClass<Element>(L, slot))
+        if (!tolua_isusertype(L, slot, "cc.Ref", 0, &err) || !conversions_detail::boxFitsElementClass<Element>(L, slot))
             return false;
         if (T object = static_cast<T>(tolua_tousertype(L, slot, nullptr)))
             ret->pushBack(object);

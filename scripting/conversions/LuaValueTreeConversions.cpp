@@ -57,36 +57,41 @@ bool tableIsList(lua_State* L, int lo) {
 // or for a nested table that cannot be read.
 bool readValue(lua_State* L, int lo, engine::Value* out, TablePath& path) {
     switch (lua_type(L, lo)) {
-    case LUA_TTABLE: {
-        const void* table = lua_topointer(L, lo);
-        if (path.size() >= static_cast<size_t>(kMaxDepth) || std::find(path.begin(), path.end(), table) != path.end() ||
-            !lua_checkstack(L, kSlotsPerLevel))
-            return false;
-        path.push_back(table);
-        bool read;
-        if (tableIsList(L, lo)) {
-            engine::ValueVector list;
-            read = readVector(L, lo, &list, path);
-            if (read)
-                *out = engine::Value(std::move(list));
-        } else {
-            engine::ValueMap map;
-            read = readMap(L, lo, &map, path, stringKey);
-            if (read)
-                *out = engine::Value(std::move(map));
+        case LUA_TTABLE: {
+            const void* table = lua_topointer(L, lo);
+            if (path.size() >= static_cast<size_t>(kMaxDepth) ||
+                std::find(path.begin(), path.end(), table) != path.end() || !lua_checkstack(L, kSlotsPerLevel))
+                return false;
+            path.push_back(table);
+            bool read;
+            if (tableIsList(L, lo)) {
+                engine::ValueVector list;
+                read = readVector(L, lo, &list, path);
+                if (read)
+                    *out = engine::Value(std::move(list));
+            } else {
+                engine::ValueMap map;
+                read = readMap(L, lo, &map, path, stringKey);
+                if (read)
+                    *out = engine::Value(std::move(map));
+            }
+            path.pop_back();
+            return read;
         }
-        path.pop_back();
-        return read;
-    }
-    case LUA_TSTRING: {
-        size_t length = 0;
-        const char* text = lua_tolstring(L, lo, &length);
-        *out = engine::Value(std::string(text, length));
-        return true;
-    }
-    case LUA_TBOOLEAN: *out = engine::Value(lua_toboolean(L, lo) != 0); return true;
-    case LUA_TNUMBER: *out = engine::Value(static_cast<double>(lua_tonumber(L, lo))); return true;
-    default: return false;
+        case LUA_TSTRING: {
+            size_t length = 0;
+            const char* text = lua_tolstring(L, lo, &length);
+            *out = engine::Value(std::string(text, length));
+            return true;
+        }
+        case LUA_TBOOLEAN:
+            *out = engine::Value(lua_toboolean(L, lo) != 0);
+            return true;
+        case LUA_TNUMBER:
+            *out = engine::Value(static_cast<double>(lua_tonumber(L, lo)));
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -132,7 +137,7 @@ void pushVector(lua_State* L, const engine::ValueVector& list) {
     for (const engine::Value& element : list) {
         pushValue(L, element);
         if (lua_isnil(L, -1)) {
-            lua_pop(L, 1);  // no script form: left out without a hole
+            lua_pop(L, 1); // no script form: left out without a hole
             continue;
         }
         lua_rawseti(L, -2, index++);
@@ -167,19 +172,33 @@ void pushValue(lua_State* L, const engine::Value& value) {
         return;
     }
     switch (type) {
-    case Type::INTEGER: lua_pushinteger(L, value.asInt()); break;
-    case Type::FLOAT:
-    case Type::DOUBLE: lua_pushnumber(L, value.asDouble()); break;
-    case Type::BOOLEAN: lua_pushboolean(L, value.asBool()); break;
-    case Type::STRING: {
-        const std::string text = value.asString();
-        lua_pushlstring(L, text.data(), text.size());
-        break;
-    }
-    case Type::VECTOR: pushVector(L, value.asValueVector()); break;
-    case Type::MAP: pushMap(L, value.asValueMap(), pushStringKey); break;
-    case Type::INT_KEY_MAP: pushMap(L, value.asIntKeyMap(), pushIntKeyAsText); break;
-    default: lua_pushnil(L); break;  // none and byte have no script form
+        case Type::INTEGER:
+            lua_pushinteger(L, value.asInt());
+            break;
+        case Type::FLOAT:
+        case Type::DOUBLE:
+            lua_pushnumber(L, value.asDouble());
+            break;
+        case Type::BOOLEAN:
+            lua_pushboolean(L, value.asBool());
+            break;
+        case Type::STRING: {
+            const std::string text = value.asString();
+            lua_pushlstring(L, text.data(), text.size());
+            break;
+        }
+        case Type::VECTOR:
+            pushVector(L, value.asValueVector());
+            break;
+        case Type::MAP:
+            pushMap(L, value.asValueMap(), pushStringKey);
+            break;
+        case Type::INT_KEY_MAP:
+            pushMap(L, value.asIntKeyMap(), pushIntKeyAsText);
+            break;
+        default:
+            lua_pushnil(L);
+            break; // none and byte have no script form
     }
 }
 
@@ -193,7 +212,7 @@ bool luaval_to_ccvalue(lua_State* L, int lo, engine::Value* ret, const char*) {
     TablePath path;
     if (readValue(L, lo, &value, path))
         *ret = std::move(value);
-    return true;  // kinds without a Value leave the output as it was
+    return true; // kinds without a Value leave the output as it was
 }
 
 bool luaval_to_ccvaluemap(lua_State* L, int lo, engine::ValueMap* ret, const char*) {

@@ -42,9 +42,9 @@ const char* labelOf(lua_State* L, const char* scriptClass, const char* functionL
 
 [[noreturn]] void refuse(lua_State* L, const char* scriptClass, const char* functionLabel) {
     const char* label = labelOf(L, scriptClass, functionLabel);
-    luaL_error(L, "invalid 'self' in function '%s': '%s' expected, got '%s'", label, scriptClass,
-               tolua_typename(L, 1));
-    for (;;) {} // luaL_error does not return
+    luaL_error(L, "invalid 'self' in function '%s': '%s' expected, got '%s'", label, scriptClass, tolua_typename(L, 1));
+    for (;;) {
+    } // luaL_error does not return
 }
 
 void* aliveOrRefuse(lua_State* L, const char* scriptClass, const char* functionLabel) {

@@ -67,7 +67,6 @@ tolua_ClassRecord* classRecordOf(lua_State* L, int mt);
 void addToClassRecord(lua_State* L, int mt, const char* name, int baseMt);
 // addToClassRecord with the records at hand: record is mt's (null: none),
 // base the base metatable's (null: none).
-void addToClassRecord(lua_State* L, int mt, tolua_ClassRecord* record, const char* name,
-                      const tolua_ClassRecord* base);
+void addToClassRecord(lua_State* L, int mt, tolua_ClassRecord* record, const char* name, const tolua_ClassRecord* base);
 
 } // namespace tolua_detail

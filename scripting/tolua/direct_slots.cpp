@@ -107,7 +107,8 @@ bool directSlotsAgree(lua_State* L) {
         return false;
     const int count = pushProbeValues(L);
     // Once with nil in slot 1, once with userdata there (the last values).
-    const bool agree = probeAgrees(L, top + 1) && probeAgrees(L, top + count - static_cast<int>(std::size(kProbedSizes)));
+    const bool agree =
+        probeAgrees(L, top + 1) && probeAgrees(L, top + count - static_cast<int>(std::size(kProbedSizes)));
     lua_settop(L, top);
     return agree;
 }

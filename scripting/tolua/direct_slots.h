@@ -25,13 +25,13 @@ namespace tolua_detail {
 extern std::atomic<bool> g_directSlots;
 
 namespace luajit_layout {
-constexpr std::size_t kBase = 0x20;          // TValue* base in lua_State
-constexpr std::size_t kTop = 0x28;           // TValue* top
-constexpr unsigned kTypeShift = 47;          // type tag: value >> 47, sign-extended
+constexpr std::size_t kBase = 0x20;                   // TValue* base in lua_State
+constexpr std::size_t kTop = 0x28;                    // TValue* top
+constexpr unsigned kTypeShift = 47;                   // type tag: value >> 47, sign-extended
 constexpr std::uint32_t kLastNumberTag = 0xfffffff2u; // tags up to this are doubles
 constexpr std::uint32_t kUserdataTag = 0xfffffff3u;
 constexpr std::uint64_t kPointerMask = (std::uint64_t{1} << 47) - 1;
-constexpr std::size_t kUserdataLength = 0x18; // uint32 length in the userdata header
+constexpr std::size_t kUserdataLength = 0x18;  // uint32 length in the userdata header
 constexpr std::size_t kUserdataPayload = 0x30; // header size
 } // namespace luajit_layout
 
@@ -96,9 +96,7 @@ struct Stack {
 [[gnu::always_inline]] inline bool directSlots() { return g_directSlots.load(std::memory_order_relaxed); }
 
 // lua_gettop.
-[[gnu::always_inline]] inline int slotCount(lua_State* L) {
-    return directSlots() ? direct::count(L) : lua_gettop(L);
-}
+[[gnu::always_inline]] inline int slotCount(lua_State* L) { return directSlots() ? direct::count(L) : lua_gettop(L); }
 
 // The payload of the value in slot 1 when it is a full userdata of size
 // bytes; null otherwise.

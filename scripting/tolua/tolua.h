@@ -46,8 +46,8 @@ void tolua_beginclass(lua_State* L, const char* lname, const char* type, const c
 // g_typeCast[lname] name type. A class with variables or constants re-enters
 // itself after it (tolua_beginmodule(L, lname)); one that writes a single map
 // writes it itself.
-void tolua_registerclass(lua_State* L, const char* lname, const char* type, const char* base,
-                         lua_CFunction collector, int members, const luaL_Reg* functions, const char* cppType);
+void tolua_registerclass(lua_State* L, const char* lname, const char* type, const char* base, lua_CFunction collector,
+                         int members, const luaL_Reg* functions, const char* cppType);
 // Members of the table on top (a class metatable or a module table), raw stores.
 void tolua_function_len(lua_State* L, const char* name, std::size_t length, lua_CFunction func);
 // Inline, so that the length of a literal name is counted by the compiler

@@ -21,9 +21,7 @@ int fail(tolua_Error* err, int lo, const char* type) {
 
 } // namespace
 
-int tolua_isnoobj(lua_State* L, int lo, tolua_Error* err) {
-    return isAbsent(L, lo) ? 1 : fail(err, lo, "[no object]");
-}
+int tolua_isnoobj(lua_State* L, int lo, tolua_Error* err) { return isAbsent(L, lo) ? 1 : fail(err, lo, "[no object]"); }
 
 int tolua_isboolean(lua_State* L, int lo, int def, tolua_Error* err) {
     if (def && isAbsent(L, lo))
@@ -58,8 +56,8 @@ int tolua_isusertable(lua_State* L, int lo, const char* type, int def, tolua_Err
     bool match = false;
     if (lua_type(L, -1) == LUA_TSTRING) {
         const char* name = lua_tostring(L, -1);
-        match = std::strcmp(name, type) == 0 ||
-                (std::strncmp(type, "const ", 6) == 0 && std::strcmp(name, type + 6) == 0);
+        match =
+            std::strcmp(name, type) == 0 || (std::strncmp(type, "const ", 6) == 0 && std::strcmp(name, type + 6) == 0);
     }
     lua_pop(L, 1);
     return match ? 1 : fail(err, lo, type);
@@ -80,17 +78,13 @@ int tolua_isvaluenil(lua_State* L, int lo, tolua_Error* err) {
     return 1;
 }
 
-lua_Number tolua_tonumber(lua_State* L, int lo, lua_Number def) {
-    return isAbsent(L, lo) ? def : lua_tonumber(L, lo);
-}
+lua_Number tolua_tonumber(lua_State* L, int lo, lua_Number def) { return isAbsent(L, lo) ? def : lua_tonumber(L, lo); }
 
 const char* tolua_tostring(lua_State* L, int lo, const char* def) {
     return isAbsent(L, lo) ? def : lua_tostring(L, lo);
 }
 
-int tolua_toboolean(lua_State* L, int lo, int def) {
-    return isAbsent(L, lo) ? def : lua_toboolean(L, lo);
-}
+int tolua_toboolean(lua_State* L, int lo, int def) { return isAbsent(L, lo) ? def : lua_toboolean(L, lo); }
 
 void* tolua_tousertype(lua_State* L, int lo, void* def) {
     if (isAbsent(L, lo))

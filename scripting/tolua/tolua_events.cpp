@@ -136,14 +136,14 @@ int arithmetic(lua_State* L, const char* field) {
 int tolua_class_newindex(lua_State* L) {
     lua_settop(L, 3);
     switch (lua_type(L, 1)) {
-    case LUA_TUSERDATA:
-        newindexBox(L);
-        break;
-    case LUA_TTABLE:
-        newindexClassTable(L);
-        break;
-    default:
-        break;
+        case LUA_TUSERDATA:
+            newindexBox(L);
+            break;
+        case LUA_TTABLE:
+            newindexClassTable(L);
+            break;
+        default:
+            break;
     }
     return 0;
 }

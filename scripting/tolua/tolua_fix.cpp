@@ -149,8 +149,8 @@ int toluafix_remove_ccobject_by_refid(lua_State* L, int scriptId) {
     tolua_unroot_value(L, pointer);
 
     if (forgetObject(L, boxes, pointer) < 0)
-        std::printf("[LUA ERROR] remove CCObject with NULL userdata, refid: %d, ptr: %p, type: %s\n", scriptId,
-                    pointer, lua_tostring(L, typeName));
+        std::printf("[LUA ERROR] remove CCObject with NULL userdata, refid: %d, ptr: %p, type: %s\n", scriptId, pointer,
+                    lua_tostring(L, typeName));
     lua_settop(L, top);
     return 0;
 }

@@ -70,7 +70,7 @@ int gcEvent(lua_State* L) {
         return 0;
     void* pointer = boxPointer(L, 1);
     lua_pushlightuserdata(L, pointer);
-    lua_rawget(L, lua_upvalueindex(1));           // 2: metatable it was owned under
+    lua_rawget(L, lua_upvalueindex(1));             // 2: metatable it was owned under
     if (lua_isnil(L, 2) || !lua_getmetatable(L, 1)) // 3: box metatable
         return 0;
     if (!tolua_fast_isa(L, 3, 2, lua_upvalueindex(2)))
@@ -95,9 +95,7 @@ void constTwin(char (&buf)[128], const char* name) {
     std::strncat(buf, name, 120);
 }
 
-int classMetatableSlots(int members) {
-    return members < 0 ? kClassMetatableSlots : kClassMetatableOwnKeys + members;
-}
+int classMetatableSlots(int members) { return members < 0 ? kClassMetatableSlots : kClassMetatableOwnKeys + members; }
 
 void pushClassMetatableParts(lua_State* L, const char* name) {
     const bool constTwin = std::strncmp(name, "const ", 6) == 0;

@@ -129,8 +129,8 @@ const tolua_ClassRecord* declareIfMissing(lua_State* L, const char* name) {
 
 // Pushes the first arguments of declareClass: the table at target that gets
 // the class table, and the names.
-void pushClassNames(lua_State* L, int target, const char* lname, const char* type, const char* ctype,
-                    const char* base, const char* cbase) {
+void pushClassNames(lua_State* L, int target, const char* lname, const char* type, const char* ctype, const char* base,
+                    const char* cbase) {
     lua_pushvalue(L, target);
     lua_pushstring(L, lname);
     lua_pushstring(L, type);
@@ -221,8 +221,8 @@ void tolua_beginclass(lua_State* L, const char* lname, const char* type, const c
     mergeBaseRecords(L, top, base, cbase, true);
 }
 
-void tolua_registerclass(lua_State* L, const char* lname, const char* type, const char* base,
-                         lua_CFunction collector, int members, const luaL_Reg* functions, const char* cppType) {
+void tolua_registerclass(lua_State* L, const char* lname, const char* type, const char* base, lua_CFunction collector,
+                         int members, const luaL_Reg* functions, const char* cppType) {
     tolua_beginclass(L, lname, type, base, collector, members);
     for (const luaL_Reg* entry = functions; entry && entry->name; ++entry)
         tolua_function(L, entry->name, entry->func);

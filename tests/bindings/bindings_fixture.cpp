@@ -16,8 +16,7 @@ namespace {
 class BoxClearingEngine : public engine::ScriptEngineProtocol {
 public:
     explicit BoxClearingEngine(lua_State* L) : _L(L) {}
-    void removeScriptObjectByObject(engine::Ref* object) override
-    {
+    void removeScriptObjectByObject(engine::Ref* object) override {
         if (object->_luaID != 0)
             toluafix_remove_ccobject_by_refid(_L, object->_luaID);
     }
@@ -28,8 +27,7 @@ private:
 
 } // namespace
 
-void BindingsTest::SetUp()
-{
+void BindingsTest::SetUp() {
     L = luaL_newstate();
     luaL_openlibs(L);
     tolua_open(L);
@@ -42,36 +40,24 @@ void BindingsTest::SetUp()
     engine::ScriptEngineManager::getInstance()->setScriptEngine(new BoxClearingEngine(L));
 }
 
-void BindingsTest::TearDown()
-{
+void BindingsTest::TearDown() {
     EXPECT_EQ(lua_gettop(L), 0) << "a test left values on the stack";
     drainPool();
     engine::ScriptEngineManager::getInstance()->removeScriptEngine();
     lua_close(L);
 }
 
-void BindingsTest::drainPool()
-{
-    engine::PoolManager::getInstance()->getCurrentPool()->clear();
-}
+void BindingsTest::drainPool() { engine::PoolManager::getInstance()->getCurrentPool()->clear(); }
 
-std::string BindingsTest::run(const std::string& code)
-{
-    return lua_test_support::runChunk(L, code);
-}
+std::string BindingsTest::run(const std::string& code) { return lua_test_support::runChunk(L, code); }
 
-std::string BindingsTest::eval(const std::string& expression)
-{
-    return lua_test_support::evalToString(L, expression);
-}
+std::string BindingsTest::eval(const std::string& expression) { return lua_test_support::evalToString(L, expression); }
 
-void BindingsTest::push(engine::Ref* object, const char* declared)
-{
+void BindingsTest::push(engine::Ref* object, const char* declared) {
     toluafix_pushusertype_ccobject(L, static_cast<int>(object->_ID), &object->_luaID, object, declared);
 }
 
-void BindingsTest::setGlobal(const char* name, engine::Ref* object, const char* declared)
-{
+void BindingsTest::setGlobal(const char* name, engine::Ref* object, const char* declared) {
     push(object, declared);
     lua_setglobal(L, name);
 }

@@ -14,8 +14,8 @@
 
 namespace {
 
-using ::testing::HasSubstr;
 using manual_test::ManualTest;
+using ::testing::HasSubstr;
 
 int probeTag(lua_State* L) {
     lua_pushinteger(L, checkSelf<engine::Node>(L, 1)->getTag());

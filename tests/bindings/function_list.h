@@ -22,8 +22,7 @@ struct ListedClass {
 
 // A class on two lines, or a function twice on its line, fails the test
 // that reads the list: each name is counted once in the module's totals.
-inline std::map<std::string, ListedClass> readFunctionList(const std::string& path)
-{
+inline std::map<std::string, ListedClass> readFunctionList(const std::string& path) {
     std::ifstream in(path);
     EXPECT_TRUE(in.good()) << path << " cannot be read";
     std::map<std::string, ListedClass> classes;
@@ -49,8 +48,7 @@ inline std::map<std::string, ListedClass> readFunctionList(const std::string& pa
 
 // Names of the C functions stored in a class's registry metatable (its own
 // ones, not inherited; metamethods and runtime entries left out).
-inline std::set<std::string> ownFunctions(lua_State* L, const std::string& scriptClass)
-{
+inline std::set<std::string> ownFunctions(lua_State* L, const std::string& scriptClass) {
     std::set<std::string> names;
     luaL_getmetatable(L, scriptClass.c_str());
     if (lua_istable(L, -1)) {

@@ -34,8 +34,7 @@ struct ListTotals {
 // base and every generated function is listed and registered.
 inline void expectModuleMatchesList(lua_State* L, const std::string& listFile, const ListTotals& expected,
                                     const std::vector<BindingClassEntry>* manifest = nullptr,
-                                    const std::set<std::string>& addedByHand = {})
-{
+                                    const std::set<std::string>& addedByHand = {}) {
     const auto listedClasses = function_list::readFunctionList(listFile);
     ASSERT_FALSE(listedClasses.empty()) << listFile;
     ListTotals found;

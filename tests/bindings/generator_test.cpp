@@ -20,26 +20,21 @@ using ::testing::Not;
 
 class GeneratorTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir = fs::temp_directory_path() / ("generator_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                           "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("generator_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir / "tables");
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    void writeTable(const std::string& name, const std::string& text)
-    {
-        std::ofstream(dir / "tables" / name) << text;
-    }
-    void writeModule(const std::string& order)
-    {
+    void writeTable(const std::string& name, const std::string& text) { std::ofstream(dir / "tables" / name) << text; }
+    void writeModule(const std::string& order) {
         writeTable("module.json", "{\"module\": \"cc\", \"order\": [" + order + "]}");
     }
     // Runs the generator; returns its exit status and keeps what it printed.
-    int generate()
-    {
+    int generate() {
         const std::string command = "python3 " VARNOKT_SOURCE_DIR "/bindings/generator/generate_bindings.py " +
                                     (dir / "tables").string() + " " + (dir / "out").string() + " 2>&1";
         FILE* pipe = popen(command.c_str(), "r");
@@ -49,8 +44,7 @@ protected:
             output += buffer;
         return pipe ? pclose(pipe) : -1;
     }
-    std::string generated(const std::string& file)
-    {
+    std::string generated(const std::string& file) {
         std::ifstream in(dir / "out" / file);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
@@ -59,8 +53,7 @@ protected:
     std::string output;
 };
 
-TEST_F(GeneratorTest, EmitsTheQuirksOfTheScheme)
-{
+TEST_F(GeneratorTest, EmitsTheQuirksOfTheScheme) {
     writeModule("\"Ref\", \"Thing\"");
     writeTable("things.json", R"T({"classes": [
       {"class": "Ref", "base": "", "functions": []},
@@ -106,16 +99,17 @@ TEST_F(GeneratorTest, EmitsTheQuirksOfTheScheme)
     // a row's C++ is one helper call; an object the call needs; a typed empty callable
     EXPECT_THAT(code, HasSubstr("auto&& result = thingVisiting();"));
     EXPECT_THAT(code, HasSubstr("auto&& result = grabThing(L, self, arg0);"));
-    EXPECT_THAT(code, HasSubstr("if (!arg0)\n                return binding_object_needed(L, \"cc.Thing:setChild\", \"cc.Thing\");\n"
-                                "            self->setChild(arg0, arg1);"));
+    EXPECT_THAT(
+        code,
+        HasSubstr("if (!arg0)\n                return binding_object_needed(L, \"cc.Thing:setChild\", \"cc.Thing\");\n"
+                  "            self->setChild(arg0, arg1);"));
     EXPECT_THAT(code, HasSubstr("self->setListener(engine::Thing::Listener())"));
     // the manifest holds each class's base and the names it binds
     EXPECT_THAT(generated("cc_manifest.cpp"), HasSubstr("{\"cc.Ref\", \"\", {}},"));
     EXPECT_THAT(generated("cc_manifest.cpp"), HasSubstr("{\"cc.Thing\", \"cc.Ref\", {\"endToLua\""));
 }
 
-TEST_F(GeneratorTest, AUnitNamesItsFunctionsFilesAndRegistrarsAndUsesBasesOfOtherUnits)
-{
+TEST_F(GeneratorTest, AUnitNamesItsFunctionsFilesAndRegistrarsAndUsesBasesOfOtherUnits) {
     writeTable("module.json", R"({"module": "ccui", "unit": "ui", "namespaces": {"ccui": "engine::ui::"},
                                    "order": ["Widget", "Helper"]})");
     writeTable("widgets.json", R"({"classes": [
@@ -128,20 +122,23 @@ TEST_F(GeneratorTest, AUnitNamesItsFunctionsFilesAndRegistrarsAndUsesBasesOfOthe
     const std::string code = generated("ui_widgets.cpp");
     EXPECT_THAT(code, HasSubstr("int lua_engine_ui_Widget_setEnabled(lua_State* L)"));
     EXPECT_THAT(code, HasSubstr("int lua_engine_ui_Widget_constructor(lua_State* L)"));
-    EXPECT_THAT(code, HasSubstr("tolua_checkself<engine::ui::Widget>(L, lua_engine_ui_classId_Widget, \"ccui.Widget\", \"ccui.Widget:setEnabled\")"));
+    EXPECT_THAT(code, HasSubstr("tolua_checkself<engine::ui::Widget>(L, lua_engine_ui_classId_Widget, \"ccui.Widget\", "
+                                "\"ccui.Widget:setEnabled\")"));
     EXPECT_THAT(code, HasSubstr("int lua_engine_ui_registerClass_Widget(lua_State* L)"));
-    EXPECT_THAT(code, HasSubstr("tolua_registerclass(L, \"Widget\", \"ccui.Widget\", \"cc.ProtectedNode\", nullptr, 3, functions, "
-                                "typeid(engine::ui::Widget).name());"));
+    EXPECT_THAT(
+        code,
+        HasSubstr("tolua_registerclass(L, \"Widget\", \"ccui.Widget\", \"cc.ProtectedNode\", nullptr, 3, functions, "
+                  "typeid(engine::ui::Widget).name());"));
     const std::string all = generated("ui_register_all.cpp");
     EXPECT_THAT(all, HasSubstr("int lua_engine_ui_registerAll(lua_State* L)"));
     EXPECT_THAT(all, HasSubstr("tolua_module(L, \"ccui\", 0);"));
     EXPECT_LT(all.find("lua_engine_ui_registerClass_Widget(L);"), all.find("lua_engine_ui_registerClass_Helper(L);"));
     EXPECT_THAT(generated("ui_manifest.cpp"), HasSubstr("lua_engine_ui_manifest()"));
-    EXPECT_THAT(generated("lua_engine_ui_auto.h"), HasSubstr("const std::vector<BindingClassEntry>& lua_engine_ui_manifest();"));
+    EXPECT_THAT(generated("lua_engine_ui_auto.h"),
+                HasSubstr("const std::vector<BindingClassEntry>& lua_engine_ui_manifest();"));
 }
 
-TEST_F(GeneratorTest, HandWrittenFunctionsAreDeclaredAndRegisteredInTheirPlace)
-{
+TEST_F(GeneratorTest, HandWrittenFunctionsAreDeclaredAndRegisteredInTheirPlace) {
     writeModule("\"Sprite\"");
     writeTable("sprites.json", R"({"classes": [{"class": "Sprite", "base": "", "by_hand": ["getDescendants"],
         "functions": [{"name": "setBlendFunc", "params": ["int"], "by_hand": true}, {"name": "getTag"}]}]})");
@@ -161,15 +158,15 @@ TEST_F(GeneratorTest, HandWrittenFunctionsAreDeclaredAndRegisteredInTheirPlace)
     EXPECT_THAT(header, HasSubstr("int lua_manual_Sprite_setBlendFunc(lua_State* L); // hand-written"));
     EXPECT_THAT(header, HasSubstr("int lua_manual_Sprite_getDescendants(lua_State* L); // hand-written"));
     // the manifest names the replaced rows and the added functions
-    EXPECT_THAT(generated("cc_manifest.cpp"),
-                HasSubstr("{\"cc.Sprite\", \"\", {\"setBlendFunc\", \"getTag\"}, {\"setBlendFunc\"}, {\"getDescendants\"}},"));
+    EXPECT_THAT(
+        generated("cc_manifest.cpp"),
+        HasSubstr("{\"cc.Sprite\", \"\", {\"setBlendFunc\", \"getTag\"}, {\"setBlendFunc\"}, {\"getDescendants\"}},"));
     EXPECT_THAT(generated("lua_engine_cc_classes.h"),
                 HasSubstr("template <> struct BindingScriptClass<engine::Sprite> { static constexpr const char* name = "
                           "\"cc.Sprite\"; };"));
 }
 
-TEST_F(GeneratorTest, ErrorsNameTheFileTheClassAndTheFunction)
-{
+TEST_F(GeneratorTest, ErrorsNameTheFileTheClassAndTheFunction) {
     writeModule("\"Base\"");
     writeTable("ok.json", R"({"classes": []})");
     writeTable("bad.json", R"({"classes": [{"class": "Base", "functions": [{"name": "f", "result": "widget"}]}]})");
@@ -186,8 +183,7 @@ struct BadTable {
 
 class GeneratorRefuses : public GeneratorTest, public ::testing::WithParamInterface<BadTable> {};
 
-TEST_P(GeneratorRefuses, BadTables)
-{
+TEST_P(GeneratorRefuses, BadTables) {
     writeModule(GetParam().order);
     writeTable("bad.json", GetParam().table);
     EXPECT_NE(generate(), 0);
@@ -197,8 +193,7 @@ TEST_P(GeneratorRefuses, BadTables)
 }
 
 const BadTable kBadTables[] = {
-    {"\"Child\", \"Base\"",
-     R"({"classes": [{"class": "Base", "base": ""}, {"class": "Child", "base": "Base"}]})",
+    {"\"Child\", \"Base\"", R"({"classes": [{"class": "Base", "base": ""}, {"class": "Child", "base": "Base"}]})",
      "Child is registered before its base cc.Base"},
     {"\"Base\"", R"({"classes": [{"class": "Base", "base": ""}, {"class": "Other", "base": ""}]})",
      "registration order and class tables differ"},
@@ -214,11 +209,14 @@ const BadTable kBadTables[] = {
      "unknown result type 'widget'"},
     {"\"Base\"", R"({"classes": [{"class": "Base", "invalid_arguments": "ignore", "functions": []}]})",
      "unknown void_result or invalid_arguments"},
-    {"\"Base\"", R"T({"classes": [{"class": "Base", "functions": [{"name": "f", "call": "static_cast<engine::Ref*>({class}::create())"}]}]})T",
+    {"\"Base\"",
+     R"T({"classes": [{"class": "Base", "functions": [{"name": "f", "call": "static_cast<engine::Ref*>({class}::create())"}]}]})T",
      "bad.json: cc.Base.f: call must name one helper function and hand it only L, self or {args}"},
-    {"\"Base\"", R"T({"classes": [{"class": "Base", "functions": [{"name": "f", "forms": [{"params": ["int"], "call": "helper(arg0 + 1)"}]}]}]})T",
+    {"\"Base\"",
+     R"T({"classes": [{"class": "Base", "functions": [{"name": "f", "forms": [{"params": ["int"], "call": "helper(arg0 + 1)"}]}]}]})T",
      "bad.json: cc.Base.f: call must name one helper function"},
-    {"\"Base\"", R"T({"classes": [{"class": "Base", "functions": [{"name": "f", "params": ["string=std::string()"]}]}]})T",
+    {"\"Base\"",
+     R"T({"classes": [{"class": "Base", "functions": [{"name": "f", "params": ["string=std::string()"]}]}]})T",
      "bad.json: cc.Base.f: default must be a constant, not 'std::string()'"},
     {"\"Base\"", R"({"classes": [{"class": "Base", "by_hand": ["f"], "functions": [{"name": "f"}]}]})",
      "script names given twice: f"},

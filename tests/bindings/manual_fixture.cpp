@@ -83,9 +83,7 @@ std::string ManualTest::run(const std::string& code) {
     return error;
 }
 
-std::string ManualTest::eval(const std::string& expression) {
-    return lua_test_support::evalToString(L, expression);
-}
+std::string ManualTest::eval(const std::string& expression) { return lua_test_support::evalToString(L, expression); }
 
 std::string ManualTest::takeCalls() {
     std::string calls = eval("calls");

@@ -14,14 +14,13 @@ namespace {
 
 struct MessageCase {
     const char* name;
-    const char* code;      // run after the common set-up below
-    const char* expected;  // the whole error message
+    const char* code;     // run after the common set-up below
+    const char* expected; // the whole error message
 };
 
-const char* const kSetUp =
-    "n = cc.Node:create()\n"
-    "child = cc.Node:create()\n"
-    "d = cc.EventDispatcher:new()\n";
+const char* const kSetUp = "n = cc.Node:create()\n"
+                           "child = cc.Node:create()\n"
+                           "d = cc.EventDispatcher:new()\n";
 
 const MessageCase kMessageCases[] = {
     // instance methods: blank, then line feed
@@ -85,8 +84,7 @@ const MessageCase kMessageCases[] = {
 
 class SchemeMessages : public BindingsTest, public ::testing::WithParamInterface<MessageCase> {};
 
-TEST_P(SchemeMessages, RaiseTheSchemeMessage)
-{
+TEST_P(SchemeMessages, RaiseTheSchemeMessage) {
     ASSERT_EQ(run(kSetUp), "");
     // The script error carries the caller's position in front, as every luaL_error does.
     EXPECT_THAT(run(GetParam().code), ::testing::EndsWith(GetParam().expected)) << GetParam().code;
@@ -97,8 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Bindings, SchemeMessages, ::testing::ValuesIn(kMessageC
 
 } // namespace
 
-TEST_F(BindingsTest, BadSelfIsAScriptErrorNotACrash)
-{
+TEST_F(BindingsTest, BadSelfIsAScriptErrorNotACrash) {
     ASSERT_EQ(run("n = cc.Node:create(); d = cc.EventDispatcher:new()"), "");
     const char* const calls[] = {
         "cc.Node.getTag(nil)",             // no object
@@ -113,13 +110,12 @@ TEST_F(BindingsTest, BadSelfIsAScriptErrorNotACrash)
     }
 }
 
-TEST_F(BindingsTest, DestroyedSelfIsAScriptError)
-{
+TEST_F(BindingsTest, DestroyedSelfIsAScriptError) {
     auto* node = engine::Node::create();
     node->retain();
     setGlobal("n", node, "cc.Node");
     node->release();
-    drainPool();  // the last reference goes: the box is emptied
+    drainPool(); // the last reference goes: the box is emptied
     const std::string error = run("n:getTag()");
     EXPECT_NE(error.find("invalid 'self'"), std::string::npos) << error;
 }

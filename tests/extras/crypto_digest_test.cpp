@@ -88,8 +88,13 @@ TEST(CryptoDigest, Md5FileDigestsContentAndRefusesWhatCannotBeRead) {
 
 TEST(CryptoBase64, EncodesRfc4648Vectors) {
     const std::pair<std::string, std::string> cases[] = {
-        {"", ""},          {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
     };
     for (const auto& [plain, encoded] : cases) {
         EXPECT_EQ(encodeBase64(plain.data(), plain.size()), encoded);
@@ -103,12 +108,10 @@ TEST(CryptoBase64, DecoderStopsAtFirstForeignCharacter) {
     const struct {
         std::string text, bytes;
     } cases[] = {
-        {"Zm9vYg", "foob"},              // padding optional
-        {"Zm9vYmE", "fooba"},
-        {"Zm9v\nYmFy", "foo"},           // a line break ends the run
-        {"Zm9vY", "foo"},                // a single leftover character yields nothing
-        {"=Zm9v", ""},
-        {"*", ""},
+        {"Zm9vYg", "foob"},                          // padding optional
+        {"Zm9vYmE", "fooba"}, {"Zm9v\nYmFy", "foo"}, // a line break ends the run
+        {"Zm9vY", "foo"},                            // a single leftover character yields nothing
+        {"=Zm9v", ""},        {"*", ""},
         {"Zm9v YmFy", "foo"},
     };
     for (const auto& c : cases)

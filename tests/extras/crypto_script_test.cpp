@@ -21,18 +21,13 @@ TEST_F(CryptoScriptTest, Md5HexRawAndZeroByteCut) {
 
 TEST_F(CryptoScriptTest, Base64EdgeCases) {
     const std::pair<const char*, const char*> cases[] = {
-        {"cc.Crypto:encodeBase64('abc', 3)", "YWJj"},
-        {"cc.Crypto:encodeBase64('a', 1)", "YQ=="},
-        {"cc.Crypto:encodeBase64('ab', 2)", "YWI="},
-        {"cc.Crypto:encodeBase64('ab', 0)", "nil"},
-        {"cc.Crypto:encodeBase64('abcdef', 2)", "YWI="},  // a shorter length is honoured
-        {"cc.Crypto:encodeBase64('ab', 100)", "YWI="},    // a longer one is kept within the string
-        {"cc.Crypto:encodeBase64('a\\0b', 3)", "YQBi"},
-        {"cc.Crypto:decodeBase64('YWI=')", "ab"},
-        {"cc.Crypto:decodeBase64('YWI')", "ab"},
-        {"cc.Crypto:decodeBase64('YWJj\\nZGVm')", "abc"},
-        {"cc.Crypto:decodeBase64('')", "nil"},
-        {"cc.Crypto:decodeBase64('!YWJj')", "nil"},
+        {"cc.Crypto:encodeBase64('abc', 3)", "YWJj"},    {"cc.Crypto:encodeBase64('a', 1)", "YQ=="},
+        {"cc.Crypto:encodeBase64('ab', 2)", "YWI="},     {"cc.Crypto:encodeBase64('ab', 0)", "nil"},
+        {"cc.Crypto:encodeBase64('abcdef', 2)", "YWI="}, // a shorter length is honoured
+        {"cc.Crypto:encodeBase64('ab', 100)", "YWI="},   // a longer one is kept within the string
+        {"cc.Crypto:encodeBase64('a\\0b', 3)", "YQBi"},  {"cc.Crypto:decodeBase64('YWI=')", "ab"},
+        {"cc.Crypto:decodeBase64('YWI')", "ab"},         {"cc.Crypto:decodeBase64('YWJj\\nZGVm')", "abc"},
+        {"cc.Crypto:decodeBase64('')", "nil"},           {"cc.Crypto:decodeBase64('!YWJj')", "nil"},
         {"#cc.Crypto:decodeBase64('YQBi')", "3"},
     };
     for (const auto& [expression, expected] : cases)

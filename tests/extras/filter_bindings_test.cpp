@@ -125,8 +125,7 @@ const FormCase kForms[] = {
      "s = cc.FilteredSpriteWithOne:create(); s:setFilters({cc.HueFilter:create()}); return #s:getFilters()", "0",
      false},
     {"MultiSpriteIgnoresSetFilter",
-     "m = cc.FilteredSpriteWithMulti:create(); m:setFilter(cc.HueFilter:create()); return #m:getFilters()", "0",
-     false},
+     "m = cc.FilteredSpriteWithMulti:create(); m:setFilter(cc.HueFilter:create()); return #m:getFilters()", "0", false},
     {"MultiNewIsEmptyAndHasNoSource",
      "m = cc.FilteredSpriteWithMulti:new(); return m:getTSTexture(), m:getTSFrame(), m:getTSRect().width", "nil,nil,0",
      false},
@@ -203,8 +202,8 @@ INSTANTIATE_TEST_SUITE_P(Refusals, FilterBindingRefusals, ::testing::ValuesIn(kR
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FilterBindings, BadSelvesAndBadCustomTextsAreScriptErrors) {
-    EXPECT_EQ(scriptError(run("cc.Filter.getProgram(nil)")).rfind(
-                  "error: invalid 'self' in function 'cc.Filter:getProgram': 'cc.Filter' expected", 0),
+    EXPECT_EQ(scriptError(run("cc.Filter.getProgram(nil)"))
+                  .rfind("error: invalid 'self' in function 'cc.Filter:getProgram': 'cc.Filter' expected", 0),
               0u);
     EXPECT_EQ(scriptError(run("cc.FilteredSprite.clearFilter(cc.Node:create())"))
                   .rfind("error: invalid 'self' in function 'cc.FilteredSprite:clearFilter'", 0),

@@ -82,8 +82,10 @@ protected:
 
     // A sprite of the given size for the filters that read it.
     FilteredSpriteWithOne* spriteOf(float w, float h) {
-        FilteredSpriteWithOne* sprite = FilteredSpriteWithOne::createWithTexture(
-            texture(static_cast<int>(w), static_cast<int>(h), [](int, int) { return gltest::Rgba{1, 2, 3, 255}; }));
+        FilteredSpriteWithOne* sprite =
+            FilteredSpriteWithOne::createWithTexture(texture(static_cast<int>(w), static_cast<int>(h), [](int, int) {
+                return gltest::Rgba{1, 2, 3, 255};
+            }));
         return sprite;
     }
 };
@@ -183,10 +185,10 @@ protected:
 TEST_F(CustomFilters, FragmentOnlyUsesTheBuiltInVertexSourceAndWritesEachUniformKind) {
     CustomFilter* filter = CustomFilter::create();
     std::string error;
-    ASSERT_TRUE(filter->setParameter(
-        text(R"(, "u_amount": 0.5, "u_pair": [1, 2], "u_three": [1, 2, 3], "u_four": [1, 2, 3, 4],
+    ASSERT_TRUE(
+        filter->setParameter(text(R"(, "u_amount": 0.5, "u_pair": [1, 2], "u_three": [1, 2, 3], "u_four": [1, 2, 3, 4],
                "u_five": [1, 2, 3, 4, 5], "u_flag": true, "u_name": "x")"),
-        &error))
+                             &error))
         << error;
     ASSERT_NE(filter->getProgram(), nullptr);
     filter->setUniforms(nullptr);
@@ -247,7 +249,8 @@ TEST_P(CustomFilterErrors, ChangeNothingAndSayWhy) {
     std::string text = GetParam().text;
     const std::size_t at = text.find("%s");
     if (at != std::string::npos)
-        text.replace(at, 2, path(std::string(GetParam().name) == "ShaderThatDoesNotCompile" ? "broken.fsh" : "tint.fsh"));
+        text.replace(at, 2,
+                     path(std::string(GetParam().name) == "ShaderThatDoesNotCompile" ? "broken.fsh" : "tint.fsh"));
     std::string error;
     EXPECT_FALSE(filter->setParameter(text, &error));
     EXPECT_NE(error.find(GetParam().reason), std::string::npos) << error;

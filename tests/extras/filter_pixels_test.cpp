@@ -111,13 +111,21 @@ Colour sepia(Colour t) {
 
 const ColourCase kColourCases[] = {
     {"Brightness", [] { return BrightnessFilter::create(0.25f); },
-     [](Colour t) { return Colour{t.r + 0.25f, t.g + 0.25f, t.b + 0.25f, t.a}; }},
+     [](Colour t) {
+         return Colour{t.r + 0.25f, t.g + 0.25f, t.b + 0.25f, t.a};
+     }},
     {"Contrast", [] { return ContrastFilter::create(2.0f); },
-     [](Colour t) { return Colour{(t.r - 0.5f) * 2 + 0.5f, (t.g - 0.5f) * 2 + 0.5f, (t.b - 0.5f) * 2 + 0.5f, t.a}; }},
+     [](Colour t) {
+         return Colour{(t.r - 0.5f) * 2 + 0.5f, (t.g - 0.5f) * 2 + 0.5f, (t.b - 0.5f) * 2 + 0.5f, t.a};
+     }},
     {"Exposure", [] { return ExposureFilter::create(-1.0f); },
-     [](Colour t) { return Colour{t.r / 2, t.g / 2, t.b / 2, t.a}; }},
+     [](Colour t) {
+         return Colour{t.r / 2, t.g / 2, t.b / 2, t.a};
+     }},
     {"Gamma", [] { return GammaFilter::create(2.0f); },
-     [](Colour t) { return Colour{t.r * t.r, t.g * t.g, t.b * t.b, t.a}; }},
+     [](Colour t) {
+         return Colour{t.r * t.r, t.g * t.g, t.b * t.b, t.a};
+     }},
     {"SaturationToGrey", [] { return SaturationFilter::create(0.0f); },
      [](Colour t) {
          const float l = 0.2125f * t.r + 0.7154f * t.g + 0.0721f * t.b;
@@ -126,7 +134,9 @@ const ColourCase kColourCases[] = {
     {"HueQuarterTurn", [] { return HueFilter::create(90.0f); },
      [](Colour t) { return hueRotated(t, 3.14159265f / 2); }},
     {"RGBFactorTwoIsNotClamped", [] { return RGBFilter::create(2.0f, 1.0f, 0.5f); },
-     [](Colour t) { return Colour{t.r * 2, t.g, t.b * 0.5f, t.a}; }},
+     [](Colour t) {
+         return Colour{t.r * 2, t.g, t.b * 0.5f, t.a};
+     }},
     {"GrayIgnoresAlphaByDefault", [] { return GrayFilter::create(); },
      [](Colour t) {
          const float grey = 0.299f * t.r + 0.587f * t.g + 0.114f * t.b;
@@ -134,7 +144,9 @@ const ColourCase kColourCases[] = {
      }},
     {"SepiaMakesTransparentTexelsOpaque", [] { return SepiaFilter::create(1.0f); }, sepia},
     {"Haze", [] { return HazeFilter::create(0.2f, 0.0f); },
-     [](Colour t) { return Colour{(t.r - 0.2f) / 0.8f, (t.g - 0.2f) / 0.8f, (t.b - 0.2f) / 0.8f, (t.a - 0.2f) / 0.8f}; }},
+     [](Colour t) {
+         return Colour{(t.r - 0.2f) / 0.8f, (t.g - 0.2f) / 0.8f, (t.b - 0.2f) / 0.8f, (t.a - 0.2f) / 0.8f};
+     }},
     {"HazeZeroLeavesTheTexture", [] { return HazeFilter::create(0.0f, 0.0f); }, [](Colour t) { return t; }},
 };
 
@@ -166,11 +178,13 @@ struct BlurCase {
 
 // Radii chosen so that every tap lands on a texel centre.
 const BlurCase kBlurCases[] = {
-    {"HorizontalSevenTapsEachSide", [] { return HBlurFilter::create(7.0f / kRow); },
+    {"HorizontalSevenTapsEachSide",
+     [] { return HBlurFilter::create(7.0f / kRow); },
      {0.159576912161f, 0.147308056121f, 0.115876621105f, 0.0776744219933f, 0.0443683338718f, 0.0215963866053f,
       0.00895781211794f, 0.0044299121055113265f}},
     {"HorizontalRadiusZeroKeepsTheTexture", [] { return HBlurFilter::create(0.0f); }, {1.0f}},
-    {"GaussianStepsRadiusOver1024AndSumsTo098", [] { return GaussianHBlurFilter::create(1024.0f / kRow); },
+    {"GaussianStepsRadiusOver1024AndSumsTo098",
+     [] { return GaussianHBlurFilter::create(1024.0f / kRow); },
      {0.16f, 0.15f, 0.12f, 0.09f, 0.05f}},
     {"GaussianRadiusZeroDrawsAt098", [] { return GaussianHBlurFilter::create(0.0f); }, {0.98f}},
 };
@@ -178,8 +192,9 @@ const BlurCase kBlurCases[] = {
 class BlurPixels : public FilterPixels, public ::testing::WithParamInterface<BlurCase> {};
 
 TEST_P(BlurPixels, SpreadOneBrightTexelSymmetrically) {
-    engine::Texture2D* source =
-        texture(kRow, 1, [](int x, int) { return x == kMiddle ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 0, 0}; });
+    engine::Texture2D* source = texture(kRow, 1, [](int x, int) {
+        return x == kMiddle ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 0, 0};
+    });
     const std::vector<Rgba> got = through(GetParam().make(), source);
     ASSERT_EQ(got.size(), static_cast<std::size_t>(kRow));
     const std::vector<float>& w = GetParam().weights;
@@ -312,9 +327,8 @@ TEST_F(FilterPixels, ClearFilterRestoresTheSourceOrTheStandardProgram) {
     engine::Texture2D* grey = texture(4, 4, [](int, int) { return Rgba{100, 100, 100, 255}; });
     FilteredSpriteWithOne* one = FilteredSpriteWithOne::createWithTexture(grey);
     one->setFilter(BrightnessFilter::create(0.5f));
-    EXPECT_NE(one->getGLProgram(),
-              engine::GLProgramCache::getInstance()->getGLProgram(
-                  engine::GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP));
+    EXPECT_NE(one->getGLProgram(), engine::GLProgramCache::getInstance()->getGLProgram(
+                                       engine::GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP));
     one->clearFilter();
     EXPECT_EQ(one->getGLProgram(), engine::GLProgramCache::getInstance()->getGLProgram(
                                        engine::GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP));

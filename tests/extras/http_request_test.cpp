@@ -80,7 +80,9 @@ protected:
         return "";
     }
 
-    int progressEvents(HTTPRequest* request) { return static_cast<int>(events_[request].size()) - finalEvents(request); }
+    int progressEvents(HTTPRequest* request) {
+        return static_cast<int>(events_[request].size()) - finalEvents(request);
+    }
 
     static constexpr int kListener = 4242;
     std::map<HTTPRequest*, std::vector<SeenEvent>> events_;
@@ -381,8 +383,8 @@ TEST_F(HttpRequestTest, ObserverHearsTheEndOnly) {
     EXPECT_EQ(ok->getRequestUrl(), server_.url("/missing"));
     ok->start();
     http_test::Socket refusing(false);
-    HTTPRequest* bad = HTTPRequest::createWithUrl(
-        &observer, ("http://127.0.0.1:" + std::to_string(refusing.port()) + "/").c_str(), 0);
+    HTTPRequest* bad =
+        HTTPRequest::createWithUrl(&observer, ("http://127.0.0.1:" + std::to_string(refusing.port()) + "/").c_str(), 0);
     bad->retain();
     bad->start();
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);

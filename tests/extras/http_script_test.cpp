@@ -34,7 +34,9 @@ TEST_F(HttpScriptTest, NetworkRequestSendsProgressThenOneFinalEvent) {
                   " req = cc.Network:createHTTPRequest(function(event)"
                   "   events[#events + 1] = event"
                   "   if event.name ~= 'progress' then done = true end"
-                  " end, '" + url + "')"
+                  " end, '" +
+                  url +
+                  "')"
                   " return tolua.type(req), req:getState(), req:getRequestUrl()"),
               "HTTPRequest,2,");
     runUntilDone();
@@ -47,9 +49,10 @@ TEST_F(HttpScriptTest, NetworkRequestSendsProgressThenOneFinalEvent) {
                   " end"
                   " return progress > 0, table.concat(names, ' ')"),
               "true,completed");
-    EXPECT_EQ(run("return req:getResponseStatusCode(), req:getResponseString(), req:getResponseDataLength(),"
-                  " req:getErrorCode(), req:getErrorMessage() == '', req:getState() == cc.kCCHTTPRequestStateCompleted"),
-              "200,hello world,11,0,true,true");
+    EXPECT_EQ(
+        run("return req:getResponseStatusCode(), req:getResponseString(), req:getResponseDataLength(),"
+            " req:getErrorCode(), req:getErrorMessage() == '', req:getState() == cc.kCCHTTPRequestStateCompleted"),
+        "200,hello world,11,0,true,true");
     // Once the frame's autorelease pool is drained, nothing holds the request:
     // it let go of its own retain after the final event, and its box is empty.
     engine::PoolManager::getInstance()->getCurrentPool()->clear();
@@ -60,7 +63,9 @@ TEST_F(HttpScriptTest, NetworkRequestSendsProgressThenOneFinalEvent) {
 TEST_F(HttpScriptTest, PostBinaryDataAndReadBinaryBody) {
     std::string echo = server_.url("/echo");
     ASSERT_EQ(run("done = false"
-                  " req = cc.HTTPRequest:createWithUrl(function(e) done = e.name ~= 'progress' end, '" + echo + "',"
+                  " req = cc.HTTPRequest:createWithUrl(function(e) done = e.name ~= 'progress' end, '" +
+                  echo +
+                  "',"
                   " cc.kCCHTTPRequestMethodPOST)"
                   " req:setPOSTData('a\\0b') req:addRequestHeader('X-Test: lua')"
                   " return req:start()"),
@@ -78,7 +83,9 @@ TEST_F(HttpScriptTest, PostBinaryDataAndReadBinaryBody) {
                   "     result = {e.request:getResponseData(), e.request:getResponseString(),"
                   "               e.request:getResponseDataLength()}"
                   "   end"
-                  " end, '" + binary + "', 0)"
+                  " end, '" +
+                  binary +
+                  "', 0)"
                   " return tostring(req:start())"),
               "true");
     runUntilDone();

@@ -88,9 +88,7 @@ public:
                 res.set_content("plain text", "text/plain");
             }
         });
-        server_.Get("/redirect", [](const httplib::Request&, httplib::Response& res) {
-            res.set_redirect("/binary");
-        });
+        server_.Get("/redirect", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/binary"); });
         auto echo = [this](const httplib::Request& req, httplib::Response& res) {
             record(req);
             res.set_content("ok", "text/plain");
@@ -258,8 +256,8 @@ public:
                         "-nodes", "-keyout", key, "-out", cert, "-subj", "/CN=127.0.0.1", "-days", "1"}) != 0)
             return;
         port_ = freePort();
-        runCommand({"openssl", "s_server", "-accept", "127.0.0.1:" + std::to_string(port_), "-cert", cert, "-key",
-                    key, "-www", "-quiet"},
+        runCommand({"openssl", "s_server", "-accept", "127.0.0.1:" + std::to_string(port_), "-cert", cert, "-key", key,
+                    "-www", "-quiet"},
                    &pid_);
         for (int i = 0; i < 300 && pid_ > 0 && !canConnect(port_); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -24,9 +24,10 @@ TEST_F(LuaSqliteFunctionTest, ScalarFunctionsSetTheirResultThroughTheContext) {
     EXPECT_EQ(run("db:create_function('plus', 2, function(ctx, a, b) ctx:result(a + b) end)"
                   " return value('select plus(2, 3.5)')"),
               "5.5");
-    EXPECT_EQ(run("db:create_function('ud', -1, function(ctx, ...) ctx:result_text(ctx:user_data() .. select('#', ...)) end,"
-                  " 'data') return value('select ud(1, 2, 3)')"),
-              "data3");
+    EXPECT_EQ(
+        run("db:create_function('ud', -1, function(ctx, ...) ctx:result_text(ctx:user_data() .. select('#', ...)) end,"
+            " 'data') return value('select ud(1, 2, 3)')"),
+        "data3");
     EXPECT_EQ(run("db:create_function('err', 1, function(ctx, s) ctx:result_error(s) end)"
                   " return value(\"select err('custom')\")"),
               "rc 1: custom");

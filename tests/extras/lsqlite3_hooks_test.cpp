@@ -10,14 +10,15 @@ protected:
 };
 
 TEST_F(LuaSqliteHookTest, TraceAndUpdateHooksSeeStatementsAndRows) {
-    EXPECT_EQ(run("seen = {}"
-                  " db:trace(function(data, sql) seen[#seen + 1] = data .. ':' .. sql end, 'T')"
-                  " db:update_hook(function(data, op, dbname, tbl, rowid)"
-                  "   seen[#seen + 1] = table.concat({data, op, dbname, tbl, rowid}, ',') end, 'U')"
-                  " db:exec('insert into t values(1)') db:exec('update t set a = 2') db:exec('delete from t where a = 2')"
-                  " return table.concat(seen, ' | ')"),
-              "T:insert into t values(1) | U,18,main,t,1 | T:update t set a = 2 | U,23,main,t,1"
-              " | T:delete from t where a = 2 | U,9,main,t,1");
+    EXPECT_EQ(
+        run("seen = {}"
+            " db:trace(function(data, sql) seen[#seen + 1] = data .. ':' .. sql end, 'T')"
+            " db:update_hook(function(data, op, dbname, tbl, rowid)"
+            "   seen[#seen + 1] = table.concat({data, op, dbname, tbl, rowid}, ',') end, 'U')"
+            " db:exec('insert into t values(1)') db:exec('update t set a = 2') db:exec('delete from t where a = 2')"
+            " return table.concat(seen, ' | ')"),
+        "T:insert into t values(1) | U,18,main,t,1 | T:update t set a = 2 | U,23,main,t,1"
+        " | T:delete from t where a = 2 | U,9,main,t,1");
     EXPECT_EQ(run("db:trace() db:update_hook(nil) seen = {} db:exec('insert into t values(1)') return #seen"), "0");
 }
 
@@ -41,9 +42,10 @@ TEST_F(LuaSqliteHookTest, ProgressHandlerInterrupts) {
     const char* longQuery =
         " local rc = db:exec('with recursive c(x) as (select 1 union all select x + 1 from c where x < 100000)"
         " select count(*) from c')";
-    EXPECT_EQ(run(std::string("calls = 0 db:progress_handler(10, function(data) calls = calls + 1 return calls > 3 end)") +
-                  longQuery + " return rc, calls"),
-              "9,4");
+    EXPECT_EQ(
+        run(std::string("calls = 0 db:progress_handler(10, function(data) calls = calls + 1 return calls > 3 end)") +
+            longQuery + " return rc, calls"),
+        "9,4");
     EXPECT_EQ(run(std::string("db:progress_handler(10, function() error('stop') end)") + longQuery + " return rc"),
               "9");
     EXPECT_EQ(run(std::string("db:progress_handler()") + longQuery + " return rc"), "0");

@@ -19,9 +19,7 @@ TEST_F(LuaSqliteTest, ModuleTableIsReadOnlyForNewKeys) {
     EXPECT_EQ(run("sqlite3.OK = 5 return sqlite3.OK"), "5");
 }
 
-TEST_F(LuaSqliteTest, VersionIsTheLinkedLibrary) {
-    EXPECT_EQ(run("return sqlite3.version()"), sqlite3_libversion());
-}
+TEST_F(LuaSqliteTest, VersionIsTheLinkedLibrary) { EXPECT_EQ(run("return sqlite3.version()"), sqlite3_libversion()); }
 
 TEST_F(LuaSqliteTest, CompleteTellsWhetherTheTextEndsAStatement) {
     EXPECT_EQ(run("return sqlite3.complete('select 1;'), sqlite3.complete('select 1')"), "true,false");
@@ -52,18 +50,23 @@ TEST_F(LuaSqliteTest, ObjectTexts) {
 TEST_F(LuaSqliteTest, ClosedAndForeignObjectsAreRefused) {
     run("db = sqlite3.open_memory() vm = db:prepare('select 1') db:close()");
     // Calls are not in tail position, so the messages name the method.
-    EXPECT_EQ(run("local r = db:changes() return r"), "error: test:1: calling 'changes' on bad self (attempt to use closed sqlite database)");
-    EXPECT_EQ(run("local r = vm:step() return r"), "error: test:1: calling 'step' on bad self (attempt to use closed sqlite virtual machine)");
-    EXPECT_EQ(run("local r = db.changes({}) return r"), "error: test:1: bad argument #1 to 'changes' (:sqlite3 expected, got table)");
-    EXPECT_EQ(run("local r = vm.step(db) return r"), "error: test:1: bad argument #1 to 'step' (:sqlite3:vm expected, got userdata)");
+    EXPECT_EQ(run("local r = db:changes() return r"),
+              "error: test:1: calling 'changes' on bad self (attempt to use closed sqlite database)");
+    EXPECT_EQ(run("local r = vm:step() return r"),
+              "error: test:1: calling 'step' on bad self (attempt to use closed sqlite virtual machine)");
+    EXPECT_EQ(run("local r = db.changes({}) return r"),
+              "error: test:1: bad argument #1 to 'changes' (:sqlite3 expected, got table)");
+    EXPECT_EQ(run("local r = vm.step(db) return r"),
+              "error: test:1: bad argument #1 to 'step' (:sqlite3:vm expected, got userdata)");
     EXPECT_EQ(run("return db:isopen(), vm:isopen()"), "false,false");
 }
 
 TEST_F(LuaSqliteTest, ConnectionFacts) {
-    EXPECT_EQ(run("local db = sqlite3.open_memory()"
-                  " db:exec('create table t(a); insert into t values(1); insert into t values(2)')"
-                  " local a, b, c = db:last_insert_rowid(), db:changes(), db:total_changes()"
-                  " local bad = db:exec('select * from missing')"
-                  " return a, b, c, bad, db:errcode(), db:error_code(), db:errmsg() == db:error_message(), db:errmsg()"),
-              "2,1,2,1,1,1,true,no such table: missing");
+    EXPECT_EQ(
+        run("local db = sqlite3.open_memory()"
+            " db:exec('create table t(a); insert into t values(1); insert into t values(2)')"
+            " local a, b, c = db:last_insert_rowid(), db:changes(), db:total_changes()"
+            " local bad = db:exec('select * from missing')"
+            " return a, b, c, bad, db:errcode(), db:error_code(), db:errmsg() == db:error_message(), db:errmsg()"),
+        "2,1,2,1,1,1,true,no such table: missing");
 }

@@ -34,21 +34,19 @@ TEST_F(LuaSqliteStatementTest, BindConvertsLuaValues) {
         const char* value;
         const char* expected;
     } cases[] = {
-        {"3", "3,real"},
-        {"2.5", "2.5,real"},
-        {"true", "1,integer"},
-        {"false", "0,integer"},
-        {"nil", "nil,null"},
-        {"'a\\0b'", "a\\0b 3,text"},
+        {"3", "3,real"},        {"2.5", "2.5,real"}, {"true", "1,integer"},
+        {"false", "0,integer"}, {"nil", "nil,null"}, {"'a\\0b'", "a\\0b 3,text"},
     };
     for (const Case& c : cases) {
-        std::string code = std::string("vm:reset() local rc = vm:bind(1, ") + c.value + ") vm:step()"
+        std::string code = std::string("vm:reset() local rc = vm:bind(1, ") + c.value +
+                           ") vm:step()"
                            " local v, t = vm:get_value(0), vm:get_value(1)"
                            " if type(v) == 'string' then v = v:gsub('%z', '\\\\0') .. ' ' .. #v end"
                            " return v, t";
         EXPECT_EQ(run(code), c.expected) << c.value;
     }
-    EXPECT_EQ(run("local r = vm:bind(1, {}) return r"), "error: test:1: index (1) - invalid data type for bind (table)");
+    EXPECT_EQ(run("local r = vm:bind(1, {}) return r"),
+              "error: test:1: index (1) - invalid data type for bind (table)");
     EXPECT_EQ(run("local r = vm:bind(2, 1) return r"), "error: test:1: bind index out of range [1..1]");
     EXPECT_EQ(run("vm:reset() return vm:bind_blob(1, 'x\\0y'), vm:step(), vm:get_value(1), #vm:get_value(0)"),
               "0,100,blob,3");
@@ -61,12 +59,13 @@ TEST_F(LuaSqliteStatementTest, BindValuesAndNames) {
               "0,a,2");
     EXPECT_EQ(run("local vm = db:prepare('select ?, ?') local r = vm:bind_values(1) return r"),
               "error: test:1: incorrect number of parameters to bind (1 given, 2 to bind)");
-    EXPECT_EQ(run("local vm = db:prepare('select :a, $b, @c, ?')"
-                  " local names = {vm:bind_parameter_name(1), vm:bind_parameter_name(2), vm:bind_parameter_name(3),"
-                  "   tostring(vm:bind_parameter_name(4))}"
-                  " local rc = vm:bind_names({a = 'A', b = 'B', c = 'nope', [3] = 'C', [4] = 'D'}) vm:step()"
-                  " return vm:bind_parameter_count(), table.concat(names, ' '), rc, table.concat(vm:get_values(), ' ')"),
-              "4,:a $b @c nil,0,A B C D");
+    EXPECT_EQ(
+        run("local vm = db:prepare('select :a, $b, @c, ?')"
+            " local names = {vm:bind_parameter_name(1), vm:bind_parameter_name(2), vm:bind_parameter_name(3),"
+            "   tostring(vm:bind_parameter_name(4))}"
+            " local rc = vm:bind_names({a = 'A', b = 'B', c = 'nope', [3] = 'C', [4] = 'D'}) vm:step()"
+            " return vm:bind_parameter_count(), table.concat(names, ' '), rc, table.concat(vm:get_values(), ' ')"),
+        "4,:a $b @c nil,0,A B C D");
     EXPECT_EQ(run("local vm = db:prepare('select :a') local r = vm:bind_parameter_name(2) return r"),
               "error: test:1: bind index out of range [1..1]");
     EXPECT_EQ(run("local vm = db:prepare('select :a, :b') vm:bind_names({a = 1}) vm:step()"
@@ -115,7 +114,8 @@ TEST_F(LuaSqliteStatementTest, DatabaseIterators) {
               "0");
     EXPECT_EQ(run("for r in db:rows('select * from missing') do end"), "error: no such table: missing");
     EXPECT_EQ(run("local ok, msg = pcall(function() for r in db:rows('select * from t') do end end)"
-                  " return ok"), "true");
+                  " return ok"),
+              "true");
 }
 
 namespace {
@@ -123,8 +123,9 @@ namespace {
 // The message Python's sqlite3 module gets for the failing statement, on a
 // database made by setup (an independent client of the same SQLite).
 std::string pythonSqliteError(const std::string& setup, const std::string& sql) {
-    std::string command = "python3 -c \"import sqlite3\nc = sqlite3.connect(':memory:')\nc.executescript('" +
-                          setup + "')\ntry:\n  list(c.execute('" + sql + "'))\n  print('no error')\n"
+    std::string command = "python3 -c \"import sqlite3\nc = sqlite3.connect(':memory:')\nc.executescript('" + setup +
+                          "')\ntry:\n  list(c.execute('" + sql +
+                          "'))\n  print('no error')\n"
                           "except sqlite3.Error as e:\n  print(e)\" 2>&1";
     std::string out;
     if (FILE* pipe = popen(command.c_str(), "r")) {
@@ -149,7 +150,8 @@ TEST_F(LuaSqliteStatementTest, DatabaseIteratorsRaiseAFailedStep) {
         std::string expected = pythonSqliteError(setup, sql);
         ASSERT_NE(expected, "no error") << sql;
         for (const char* iterator : {"rows", "nrows", "urows"}) {
-            EXPECT_EQ(run(std::string("local it, vm = db:") + iterator + "('" + sql + "')"
+            EXPECT_EQ(run(std::string("local it, vm = db:") + iterator + "('" + sql +
+                          "')"
                           " local ok, message = pcall(it, vm) return ok, message, vm:isopen()"),
                       "false," + expected + ",false")
                 << iterator << " " << sql;
@@ -187,7 +189,8 @@ TEST_F(LuaSqliteStatementTest, ExecCallbackSeesRowsAndCanAbort) {
                   "   seen[#seen + 1] = data .. n .. values[1] .. tostring(values[2]) .. names[2]"
                   "   assert(names1 == names) return 0 end, 'u')"
                   " return rc, table.concat(seen, ' ')"),
-              "0,u21" "1.5score u22nilscore");
+              "0,u21"
+              "1.5score u22nilscore");
     EXPECT_EQ(run("local calls = 0 local rc = db:exec('select * from t', function() calls = calls + 1 end)"
                   " return rc, calls"),
               "4,1");

@@ -43,9 +43,9 @@ protected:
 };
 
 TEST_F(LuaExtensionsTest, PreloadsEveryModuleAndOpensPb) {
-    for (const char* name : {"socket.core", "mime.core", "ltn12", "mime", "socket.ftp", "socket.headers",
-                             "socket.http", "socket.mbox", "socket.smtp", "socket.tp", "socket.url", "socket", "cjson",
-                             "zlib", "pack", "lfs", "lsqlite3"}) {
+    for (const char* name :
+         {"socket.core", "mime.core", "ltn12", "mime", "socket.ftp", "socket.headers", "socket.http", "socket.mbox",
+          "socket.smtp", "socket.tp", "socket.url", "socket", "cjson", "zlib", "pack", "lfs", "lsqlite3"}) {
         EXPECT_EQ("function", eval(std::string("type(package.preload['") + name + "'])")) << name;
     }
     EXPECT_EQ("table", eval("type(pb)"));
@@ -66,7 +66,8 @@ TEST_F(LuaExtensionsTest, RequireWorksWithEmptyPaths) {
     EXPECT_EQ("aGVsbG8=", eval("(require('mime').b64('hello'))"));
     EXPECT_EQ("function", eval("type(require('ltn12').pump.all)"));
     EXPECT_EQ("example.com", eval("require('socket.url').parse('http://example.com/x').host"));
-    EXPECT_EQ("functionfunction", eval("(function() require 'pack' return type(string.pack) .. type(string.unpack) end)()"));
+    EXPECT_EQ("functionfunction",
+              eval("(function() require 'pack' return type(string.pack) .. type(string.unpack) end)()"));
     EXPECT_EQ("table", eval("type(require('lsqlite3').open_memory)=='function' and 'table'"));
 }
 

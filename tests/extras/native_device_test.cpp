@@ -13,8 +13,8 @@ using namespace engine::extra;
 
 namespace {
 
-NetworkAdapter adapter(const char* name, NetworkAdapterType type, std::vector<unsigned char> address,
-                       bool up = true, bool isVirtual = false) {
+NetworkAdapter adapter(const char* name, NetworkAdapterType type, std::vector<unsigned char> address, bool up = true,
+                       bool isVirtual = false) {
     NetworkAdapter a;
     a.name = name;
     a.type = type;
@@ -41,7 +41,8 @@ TEST(NativeDeviceId, PrefersEthernetThenWirelessThenAnySixByteAddress) {
          std::vector<NetworkAdapter>{adapter("tap0", kAdapterOther, other), adapter("wlan0", kAdapterWireless, wifi)},
          "AA-BB-CC-DD-EE-FF"},
         {"ethernet without a 6-byte address is passed over",
-         std::vector<NetworkAdapter>{adapter("ib0", kAdapterEthernet, longAddress), adapter("tap0", kAdapterOther, other)},
+         std::vector<NetworkAdapter>{adapter("ib0", kAdapterEthernet, longAddress),
+                                     adapter("tap0", kAdapterOther, other)},
          "02-00-00-00-00-01"},
         {"a down virtual ethernet before a wireless that is up",
          std::vector<NetworkAdapter>{adapter("veth0", kAdapterEthernet, other, false, true),

@@ -38,10 +38,10 @@ protected:
 
 struct RoundTrip {
     const char* code;
-    const char* value;       // Lua expression packed
-    const char* little;      // bytes under "<"
-    const char* unpacked;    // value read back
-    const char* readAs;      // unpack code when it differs ("A" counts a length there)
+    const char* value;    // Lua expression packed
+    const char* little;   // bytes under "<"
+    const char* unpacked; // value read back
+    const char* readAs;   // unpack code when it differs ("A" counts a length there)
 };
 
 const RoundTrip kRoundTrips[] = {
@@ -69,16 +69,16 @@ TEST_F(PackTest, EveryCodeRoundTripsInBothByteOrders) {
         std::string readCode = c.readAs ? c.readAs : c.code;
         std::string pack = "string.pack('<" + code + "', " + c.value + ")";
         EXPECT_EQ(run("return bytes(" + pack + ")"), c.little) << code;
-        EXPECT_EQ(run("local s = " + pack + " local pos, v = string.unpack(s, '<" + readCode +
-                      "') return pos == #s + 1, v"),
-                  std::string("true,") + c.unpacked)
+        EXPECT_EQ(
+            run("local s = " + pack + " local pos, v = string.unpack(s, '<" + readCode + "') return pos == #s + 1, v"),
+            std::string("true,") + c.unpacked)
             << code;
 
         // Big-endian: numbers reverse as a whole, length fields too, string bytes never.
         std::string big = "string.pack('>" + code + "', " + c.value + ")";
-        EXPECT_EQ(run("local s = " + big + " local pos, v = string.unpack(s, '>" + readCode +
-                      "') return pos == #s + 1, v"),
-                  std::string("true,") + c.unpacked)
+        EXPECT_EQ(
+            run("local s = " + big + " local pos, v = string.unpack(s, '>" + readCode + "') return pos == #s + 1, v"),
+            std::string("true,") + c.unpacked)
             << code;
     }
     EXPECT_EQ(run("return bytes(string.pack('>H', 258)), bytes(string.pack('<H', 258)), bytes(string.pack('H', 258))"),
@@ -94,8 +94,9 @@ TEST_F(PackTest, CountsRepeatCodes) {
     EXPECT_EQ(run("return string.unpack('abc', 'A0')"), "1,");
     EXPECT_EQ(run("return string.unpack(string.pack('b3 , <h2', 1, 2, 3, -4, 5), 'b3h2')"), "8,1,2,3,-4,5");
     EXPECT_EQ(run("return #string.pack('i0 >5 b', 1)"), "1");
-    EXPECT_EQ(run("return string.pack('i', 2.9) == string.pack('i', 2), string.pack('i', -2.9) == string.pack('i', -2)"),
-              "true,true");
+    EXPECT_EQ(
+        run("return string.pack('i', 2.9) == string.pack('i', 2), string.pack('i', -2.9) == string.pack('i', -2)"),
+        "true,true");
     EXPECT_EQ(run("return type(('x').pack), ('\\7'):unpack('b')"), "function,2,7");
 }
 
@@ -143,4 +144,4 @@ TEST_F(PackTest, OutOfRangeNumbersKeepTheirLowBytes) {
     EXPECT_EQ(run("return string.unpack(string.pack('f', 1e300), 'f')"), "5,inf");
 }
 
-}  // namespace
+} // namespace

@@ -29,8 +29,7 @@ TEST_F(CaptureTest, CaptureRunsFromTheOutermostParentThenTheTargetAndSwallowStop
 
     // Nothing swallows: the parent, drawn first, is reached last.
     ASSERT_EQ(run("T.A:setTouchSwallowEnabled(false)"), "");
-    EXPECT_EQ(began({{0, 40, 40}}),
-              "P:3:began B:3:began B:2:began P:3:began A:3:began A:2:began P:3:began P:2:began");
+    EXPECT_EQ(began({{0, 40, 40}}), "P:3:began B:3:began B:2:began P:3:began A:3:began A:2:began P:3:began P:2:began");
     EXPECT_EQ(targetCount(), 3u);
     EXPECT_EQ(ended({{0, 40, 40}}).substr(0, 11), "P:3:ended B");
 
@@ -76,8 +75,8 @@ TEST_F(CaptureTest, CaptureVetoOfTheParentStopsASingleTouchChildButNotAMultiTouc
     const struct {
         const char* answer;
         bool passes;
-    } cases[] = {{"nil", false}, {"false", false}, {"2", false}, {"0", false},
-                 {"'yes'", false}, {"true", true}, {"1", true}};
+    } cases[] = {{"nil", false},   {"false", false}, {"2", false}, {"0", false},
+                 {"'yes'", false}, {"true", true},   {"1", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
         ASSERT_EQ(run(std::string("T.answers.P = ") + (std::string(c.answer) == "nil" ? "'nil'" : c.answer)), "");

@@ -49,8 +49,8 @@ inline int placeNode(lua_State* L) {
     if (!node)
         return luaL_error(L, "T.place: no node");
     node->setPosition(static_cast<float>(luaL_checknumber(L, 2)), static_cast<float>(luaL_checknumber(L, 3)));
-    node->setContentSize(engine::Size(static_cast<float>(luaL_checknumber(L, 4)),
-                                      static_cast<float>(luaL_checknumber(L, 5))));
+    node->setContentSize(
+        engine::Size(static_cast<float>(luaL_checknumber(L, 4)), static_cast<float>(luaL_checknumber(L, 5))));
     return 0;
 }
 
@@ -183,9 +183,7 @@ protected:
     std::string began(const std::vector<Finger>& f) { return touch(engine::EventTouch::EventCode::BEGAN, f); }
     std::string moved(const std::vector<Finger>& f) { return touch(engine::EventTouch::EventCode::MOVED, f); }
     std::string ended(const std::vector<Finger>& f) { return touch(engine::EventTouch::EventCode::ENDED, f); }
-    std::string cancelled(const std::vector<Finger>& f) {
-        return touch(engine::EventTouch::EventCode::CANCELLED, f);
-    }
+    std::string cancelled(const std::vector<Finger>& f) { return touch(engine::EventTouch::EventCode::CANCELLED, f); }
 
     static std::size_t touchableCount() {
         LuaTouchEventManager* manager = LuaTouchEventManager::getInstanceIfAny();

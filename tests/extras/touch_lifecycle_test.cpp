@@ -19,8 +19,7 @@ constexpr const char* kTwoTargets = R"(
 TEST_F(LifecycleTest, ATargetThatLeftTheSceneIsDroppedSilently) {
     ASSERT_EQ(run(kTwoTargets), "");
     drainPool(); // the tree alone holds the nodes now
-    EXPECT_EQ(began({{0, 10, 10}}),
-              "P:3:began B:3:began B:2:began P:3:began A:3:began A:2:began P:3:began P:2:began");
+    EXPECT_EQ(began({{0, 10, 10}}), "P:3:began B:3:began B:2:began P:3:began A:3:began A:2:began P:3:began P:2:began");
     ASSERT_EQ(run("T.keep = T.A T.A:retain() T.A:removeFromParent()"), "");
     EXPECT_EQ(moved({{0, 11, 10}}), "P:3:moved B:3:moved B:2:moved P:3:moved P:2:moved");
     EXPECT_EQ(targetCount(), 2u);
@@ -34,11 +33,9 @@ TEST_F(LifecycleTest, DisablingTouchInsideAHandlerKeepsTheTargetForTheRestOfTheG
     ASSERT_EQ(run(kTwoTargets), "");
     ASSERT_EQ(run("T.hooks['B:2:moved'] = function(node) node:setTouchEnabled(false) end"), "");
     began({{0, 10, 10}});
-    EXPECT_EQ(moved({{0, 11, 10}}),
-              "P:3:moved B:3:moved B:2:moved P:3:moved A:3:moved A:2:moved P:3:moved P:2:moved");
+    EXPECT_EQ(moved({{0, 11, 10}}), "P:3:moved B:3:moved B:2:moved P:3:moved A:3:moved A:2:moved P:3:moved P:2:moved");
     EXPECT_EQ(touchableCount(), 2u); // B left right after the dispatch
-    EXPECT_EQ(moved({{0, 12, 10}}),
-              "P:3:moved B:3:moved B:2:moved P:3:moved A:3:moved A:2:moved P:3:moved P:2:moved");
+    EXPECT_EQ(moved({{0, 12, 10}}), "P:3:moved B:3:moved B:2:moved P:3:moved A:3:moved A:2:moved P:3:moved P:2:moved");
     ended({{0, 12, 10}});
     EXPECT_EQ(began({{0, 10, 10}}), "P:3:began A:3:began A:2:began P:3:began P:2:began");
     ended({{0, 10, 10}});
@@ -48,8 +45,7 @@ TEST_F(LifecycleTest, RemovingTouchStateInsideAHandlerDropsTheTargetAtTheNextEve
     ASSERT_EQ(run(kTwoTargets), "");
     ASSERT_EQ(run("T.hooks['B:2:moved'] = function(node) node:removeTouchEvent() end"), "");
     began({{0, 10, 10}});
-    EXPECT_EQ(moved({{0, 11, 10}}),
-              "P:3:moved B:3:moved B:2:moved P:3:moved A:3:moved A:2:moved P:3:moved P:2:moved");
+    EXPECT_EQ(moved({{0, 11, 10}}), "P:3:moved B:3:moved B:2:moved P:3:moved A:3:moved A:2:moved P:3:moved P:2:moved");
     EXPECT_EQ(moved({{0, 12, 10}}), "P:3:moved A:3:moved A:2:moved P:3:moved P:2:moved");
     EXPECT_EQ(eval("T.B:getTouchMode()"), "1");
     ended({{0, 12, 10}});
@@ -64,8 +60,7 @@ TEST_F(LifecycleTest, NodesDyingInsideTheirOwnHandlersAreNeverTouchedAgain) {
     )"),
               "");
     began({{0, 10, 10}});
-    EXPECT_EQ(moved({{0, 11, 10}}),
-              "P:3:moved B:3:moved B:2:moved P:3:moved A:3:moved A:2:moved P:3:moved P:2:moved");
+    EXPECT_EQ(moved({{0, 11, 10}}), "P:3:moved B:3:moved B:2:moved P:3:moved A:3:moved A:2:moved P:3:moved P:2:moved");
     EXPECT_EQ(touchableCount(), 2u);
     ASSERT_EQ(run(R"(T.hooks["P:3:moved"] = function(node) node:removeFromParent() T.P = nil T.A = nil end)"), "");
     EXPECT_EQ(moved({{0, 12, 10}}), "P:3:moved");

@@ -128,12 +128,12 @@ inline void registerTouchNodeClasses(lua_State* L) {
                                  {"setVisible", nodeSetVisible},
                                  {"setGlobalZOrder", nodeSetGlobalZOrder}});
     registerClass<engine::Scene>(L, "Scene", "cc.Scene", "cc.Node", {});
-    registerClass<engine::Layer>(L, "Layer", "cc.Layer", "cc.Node", {{"create", layerCreate},
-                                  {"setTouchEnabled", layerSetTouchEnabled},
-                                  {"isTouchEnabled", layerIsTouchEnabled}});
-    registerClass<engine::Director>(L, "Director", "cc.Director", "",
-                                    {{"getInstance", directorGetInstance},
-                                     {"getRunningScene", directorGetRunningScene}});
+    registerClass<engine::Layer>(
+        L, "Layer", "cc.Layer", "cc.Node",
+        {{"create", layerCreate}, {"setTouchEnabled", layerSetTouchEnabled}, {"isTouchEnabled", layerIsTouchEnabled}});
+    registerClass<engine::Director>(
+        L, "Director", "cc.Director", "",
+        {{"getInstance", directorGetInstance}, {"getRunningScene", directorGetRunningScene}});
     tolua_endmodule(L);
     lua_settop(L, top);
 }

@@ -52,8 +52,8 @@ TEST_F(NodeFunctionsTest, TouchModeIsTruncatedTowardZero) {
     const struct {
         const char* argument;
         const char* mode;
-    } cases[] = {{"0.9", "0"}, {"1.5", "1"}, {"-0.5", "0"}, {"'1'", "1"}, {"", "0"},
-                 {"'x'", "0"},  {"1e300", "0"}, {"0/0", "0"}, {"7", "7"}};
+    } cases[] = {{"0.9", "0"}, {"1.5", "1"},   {"-0.5", "0"}, {"'1'", "1"}, {"", "0"},
+                 {"'x'", "0"}, {"1e300", "0"}, {"0/0", "0"},  {"7", "7"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.argument);
         ASSERT_EQ(run(std::string("T.n:setTouchMode(1) T.n:setTouchMode(") + c.argument + ")"), "");
@@ -102,8 +102,8 @@ TEST_F(NodeFunctionsTest, CascadeBoundingBoxCoversVisibleDescendantsInWorldSpace
 TEST_F(NodeFunctionsTest, ABadSelfIsAScriptError) {
     ASSERT_EQ(run("T.n = cc.Node:create() T.scene:addChild(T.n) T.n:setTouchEnabled(true)"), "");
     for (const char* call : {"cc.Node.isTouchEnabled(nil)", "cc.Node.setTouchEnabled({}, true)",
-                             "cc.Node.setTouchMode(cc.Director:getInstance(), 0)",
-                             "cc.Node.getCascadeBoundingBox()", "cc.Node.removeTouchEvent(42)"}) {
+                             "cc.Node.setTouchMode(cc.Director:getInstance(), 0)", "cc.Node.getCascadeBoundingBox()",
+                             "cc.Node.removeTouchEvent(42)"}) {
         SCOPED_TRACE(call);
         EXPECT_NE(run(call).find("invalid 'self'"), std::string::npos);
     }

@@ -188,8 +188,8 @@ TEST_P(CanvasArcTest, QuarterFromZeroToRightAngleTurnsTheGivenWay) {
 
 INSTANTIATE_TEST_SUITE_P(Directions, CanvasArcTest,
                          ::testing::Values(ArcCase{"Clockwise", Winding::Clockwise, true, false, false, false},
-                                           ArcCase{"CounterClockwise", Winding::CounterClockwise, false, true,
-                                                   true, true}),
+                                           ArcCase{"CounterClockwise", Winding::CounterClockwise, false, true, true,
+                                                   true}),
                          [](const ::testing::TestParamInfo<ArcCase>& info) { return info.param.name; });
 
 TEST_F(CanvasTest, ArcIsJoinedByALineToTheCurrentPoint) {

@@ -192,8 +192,9 @@ TEST_F(VectorNodePixels, ScaledNodeMovesPositionsButNotRadiiOrSizes) {
 
 TEST_F(VectorNodePixels, GlobalZOrdersAgainstSprites) {
     node->drawSolidRect(Vec2(10, 10), Vec2(50, 50), kGreenF);
-    engine::Sprite* sprite =
-        engine::Sprite::createWithTexture(texture(8, 8, [](int, int) { return Rgba{255, 0, 0, 255}; }));
+    engine::Sprite* sprite = engine::Sprite::createWithTexture(texture(8, 8, [](int, int) {
+        return Rgba{255, 0, 0, 255};
+    }));
     sprite->setScale(4.0f);
     sprite->setPosition(30, 30);
     scene->addChild(sprite); // drawn after the node at equal Z

@@ -75,9 +75,7 @@ void ConversionsTest::pushExpression(const std::string& expression) {
     }
 }
 
-std::string ConversionsTest::run(const std::string& code) {
-    return lua_test_support::runChunk(L, code);
-}
+std::string ConversionsTest::run(const std::string& code) { return lua_test_support::runChunk(L, code); }
 
 std::string ConversionsTest::inspectTop(const std::string& expression) {
     lua_setglobal(L, "v");

@@ -12,7 +12,7 @@ protected:
     FontDefinition readFont(const char* table) {
         pushExpression(table);
         FontDefinition font;
-        font._shadow._shadowEnabled = true;  // presets must turn these off
+        font._shadow._shadowEnabled = true; // presets must turn these off
         font._stroke._strokeEnabled = true;
         font._stroke._strokeSize = 9;
         font._fontAlpha = 77;
@@ -56,10 +56,10 @@ TEST_F(FontConversions, ShadowAndStrokeRules) {
     EXPECT_EQ(font._shadow._shadowBlur, 1);
     EXPECT_EQ(font._shadow._shadowOpacity, 0.5f);
 
-    font = readFont("{shadowEnabled = 1}");  // not a boolean: stays off
+    font = readFont("{shadowEnabled = 1}"); // not a boolean: stays off
     EXPECT_FALSE(font._shadow._shadowEnabled);
 
-    font = readFont("{strokeSize = 4}");  // no strokeEnabled: untouched
+    font = readFont("{strokeSize = 4}"); // no strokeEnabled: untouched
     EXPECT_FALSE(font._stroke._strokeEnabled);
     EXPECT_EQ(font._stroke._strokeSize, 9);
 
@@ -74,8 +74,9 @@ TEST_F(FontConversions, ShadowAndStrokeRules) {
 }
 
 TEST_F(FontConversions, NamesSizesAndColours) {
-    FontDefinition font = readFont("{fontName = 'Marker Felt', fontSize = 18.9, fontAlignmentH = 2, fontAlignmentV = 1,"
-                                   " fontFillColor = {r = 10, g = 20, b = 30}, fontDimensions = {width = 100, height = 50}}");
+    FontDefinition font =
+        readFont("{fontName = 'Marker Felt', fontSize = 18.9, fontAlignmentH = 2, fontAlignmentV = 1,"
+                 " fontFillColor = {r = 10, g = 20, b = 30}, fontDimensions = {width = 100, height = 50}}");
     EXPECT_EQ(font._fontName, "Marker Felt");
     EXPECT_EQ(font._fontSize, 18);
     EXPECT_EQ(font._alignment, TextHAlignment::RIGHT);
@@ -106,10 +107,11 @@ TEST_F(FontConversions, FontDefinitionPusherWritesEveryKey) {
     font._stroke._strokeEnabled = false;
     font._stroke._strokeColor = Color3B(1, 2, 3);
     fontdefinition_to_luaval(L, font);
-    EXPECT_EQ(inspectTop("table.concat({v.fontName, v.fontSize, v.fontAlignmentH, v.fontAlignmentV,"
-                         " v.fontFillColor.r, v.fontDimensions.width, tostring(v.shadowEnabled), v.shadowOffset.height,"
-                         " v.shadowBlur, v.shadowOpacity, tostring(v.strokeEnabled), v.strokeColor.b, v.strokeSize}, ',')"),
-              "Arial,20,1,0,255,0,true,4,0,0,false,3,0");
+    EXPECT_EQ(
+        inspectTop("table.concat({v.fontName, v.fontSize, v.fontAlignmentH, v.fontAlignmentV,"
+                   " v.fontFillColor.r, v.fontDimensions.width, tostring(v.shadowEnabled), v.shadowOffset.height,"
+                   " v.shadowBlur, v.shadowOpacity, tostring(v.strokeEnabled), v.strokeColor.b, v.strokeSize}, ',')"),
+        "Arial,20,1,0,255,0,true,4,0,0,false,3,0");
 
     // What the pusher writes, the reader takes back.
     fontdefinition_to_luaval(L, font);
@@ -145,7 +147,7 @@ TEST_F(FontConversions, TtfConfig) {
     EXPECT_EQ(config.fontSize, 24);
     EXPECT_EQ(config.glyphs, GlyphCollection::CUSTOM);
     EXPECT_EQ(config.customGlyphs, "abcdef");
-    EXPECT_FALSE(config.distanceFieldEnabled);  // booleans only
+    EXPECT_FALSE(config.distanceFieldEnabled); // booleans only
     EXPECT_EQ(config.outlineSize, 2);
 
     ttfconfig_to_luaval(L, config);

@@ -39,14 +39,14 @@ TEST_F(LuaValuePush, NestedDictionariesArraysAndObjects) {
         event["name"] = LuaValue::stringValue("began");
         event["touches"] = LuaValue::arrayValue(touches);
         event["target"] = LuaValue::ccobjectValue(sprite, "cc.Node");
-        const LuaValue value = LuaValue::dictValue(event);  // a deep copy: one more reference
+        const LuaValue value = LuaValue::dictValue(event); // a deep copy: one more reference
         EXPECT_EQ(sprite->getReferenceCount(), 3u);
 
         stack->pushLuaValue(value);
         EXPECT_EQ(lua_gettop(L), 1);
         lua_setglobal(L, "e");
     }
-    EXPECT_EQ(sprite->getReferenceCount(), 1u);  // the values' references are gone; the box takes none
+    EXPECT_EQ(sprite->getReferenceCount(), 1u); // the values' references are gone; the box takes none
 
     runLua(L, "r = table.concat({e.name, #e.touches, e.touches[1].id, e.touches[1].x,"
               " tostring(e.touches[2][1]), e.touches[2][2], tolua.type(e.target)}, ',')");

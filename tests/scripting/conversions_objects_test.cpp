@@ -25,7 +25,7 @@ TEST_F(ObjectConversions, ObjectsArriveUnderTheirMostDerivedRegisteredClass) {
 
     object_to_luaval<TestNode>(L, "cc.Node", sprite);
     EXPECT_EQ(inspectTop("tolua.type(v)"), "cc.Sprite");
-    EXPECT_EQ(sprite->_luaID, static_cast<int>(sprite->_ID));  // recorded in the reference maps
+    EXPECT_EQ(sprite->_luaID, static_cast<int>(sprite->_ID)); // recorded in the reference maps
 
     object_to_luaval<TestNode>(L, "cc.Node", unregistered);
     EXPECT_EQ(inspectTop("tolua.type(v)"), "cc.Node");
@@ -91,13 +91,13 @@ TEST_F(ObjectConversions, ReadingAnObjectChecksItsClass) {
     }
 
     TestNode* out = untouched;
-    EXPECT_FALSE(luaval_to_object<TestNode>(L, 1, "cc.Node", &out));  // beyond the top
+    EXPECT_FALSE(luaval_to_object<TestNode>(L, 1, "cc.Node", &out)); // beyond the top
     EXPECT_EQ(out, untouched);
 
     pushExpression("sprite");
     EXPECT_TRUE(luaval_is_usertype(L, 1, "cc.Node", 0));
     EXPECT_FALSE(luaval_is_usertype(L, 1, "cc.Action", 0));
-    EXPECT_TRUE(luaval_is_usertype(L, 2, "cc.Action", 1));  // absent, with the default flag
+    EXPECT_TRUE(luaval_is_usertype(L, 2, "cc.Action", 1)); // absent, with the default flag
     EXPECT_FALSE(luaval_is_usertype(L, 2, "cc.Action", 0));
     lua_pop(L, 1);
 
@@ -224,7 +224,7 @@ TEST_F(ObjectConversions, VariadicObjectsAfterTheFirstArgument) {
 TEST_F(ObjectConversions, ADeadObjectsBoxReadsAsNoObject) {
     auto* sprite = new TestSprite();
     setGlobal("sprite", sprite, "cc.Sprite");
-    sprite->release();  // the engine forgets it; the script still holds the box
+    sprite->release(); // the engine forgets it; the script still holds the box
     pushExpression("sprite");
     TestNode* out = reinterpret_cast<TestNode*>(0x1);
     if (luaval_to_object<TestNode>(L, 1, "cc.Node", &out)) {

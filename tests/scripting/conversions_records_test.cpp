@@ -95,7 +95,7 @@ TEST_F(RecordConversions, PushersUseTheDocumentedKeys) {
     mesh_vertex_attrib_to_luaval(L, mesh);
     EXPECT_EQ(inspectTop("v.size..','..v.type..','..v.vertexAttrib..','..v.attribSizeBytes"), "3,5126,1,12");
 
-    vec2_to_luaval(nullptr, Vec2());  // a null state pushes nothing
+    vec2_to_luaval(nullptr, Vec2()); // a null state pushes nothing
     EXPECT_EQ(lua_gettop(L), 0);
 }
 
@@ -104,9 +104,12 @@ TEST_F(RecordConversions, RecordFieldsReadZeroWhenMissingOrNotNumbers) {
         const char* table;
         Vec2 expected;
     };
-    const Case cases[] = {{"{}", Vec2(0, 0)}, {"{x = '3'}", Vec2(3, 0)}, {"{x = 'abc', y = {}}", Vec2(0, 0)},
-                          {"{x = 1, y = 2, z = 9}", Vec2(1, 2)},
-                          {"setmetatable({}, {__index = function(t, k) return k == 'y' and 5 or nil end})", Vec2(0, 5)}};
+    const Case cases[] = {
+        {"{}", Vec2(0, 0)},
+        {"{x = '3'}", Vec2(3, 0)},
+        {"{x = 'abc', y = {}}", Vec2(0, 0)},
+        {"{x = 1, y = 2, z = 9}", Vec2(1, 2)},
+        {"setmetatable({}, {__index = function(t, k) return k == 'y' and 5 or nil end})", Vec2(0, 5)}};
     for (const Case& c : cases) {
         pushExpression(c.table);
         Vec2 out(7, 7);
@@ -183,7 +186,7 @@ TEST_F(RecordConversions, Mat4NeedsExactly16Entries) {
         EXPECT_EQ(luaval_to_mat4(L, 1, &m), c.accepted) << c.table;
         if (c.accepted) {
             EXPECT_EQ(m.m[0], 1);
-            EXPECT_EQ(m.m[4], 0);  // the string that does not convert reads 0
+            EXPECT_EQ(m.m[4], 0); // the string that does not convert reads 0
             EXPECT_EQ(m.m[15], 16);
         } else {
             EXPECT_EQ(m.m[0], 42) << c.table;
@@ -233,8 +236,9 @@ TEST_F(RecordConversions, ContactDataPushesOnlyTheReportedPoints) {
     data.count = 2;
     data.normal = Vec2(0, 1);
     physics_contactdata_to_luaval(L, &data);
-    EXPECT_EQ(inspectTop("#v.points..':'..v.points[2].x..':'..tostring(v.points[3])..':'..v.normal.y..':'..v.POINT_MAX"),
-              "2:3:nil:1:4");
+    EXPECT_EQ(
+        inspectTop("#v.points..':'..v.points[2].x..':'..tostring(v.points[3])..':'..v.normal.y..':'..v.POINT_MAX"),
+        "2:3:nil:1:4");
 
     physics_contactdata_to_luaval(L, nullptr);
     EXPECT_EQ(lua_gettop(L), 1);
@@ -259,12 +263,13 @@ TEST_F(RecordConversions, RayCastResultPushesItsShapeUnderTheMostDerivedClass) {
     info.normal = Vec2(0, -1);
     info.fraction = 0.5f;
     physics_raycastinfo_to_luaval(L, info);
-    EXPECT_EQ(inspectTop("tostring(v.shape)..v.start.x..v.ended.y..v.contact.x..v.normal.y..v.fraction"), "nil123-10.5");
+    EXPECT_EQ(inspectTop("tostring(v.shape)..v.start.x..v.ended.y..v.contact.x..v.normal.y..v.fraction"),
+              "nil123-10.5");
 
     auto* shape = new TestSprite();
     info.shape = shape;
     physics_raycastinfo_to_luaval(L, info);
     EXPECT_EQ(inspectTop("tolua.type(v.shape)"), "cc.Sprite");
-    EXPECT_NE(shape->_luaID, 0);  // recorded in the reference maps
+    EXPECT_NE(shape->_luaID, 0); // recorded in the reference maps
     shape->release();
 }

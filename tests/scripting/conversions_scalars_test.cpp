@@ -13,14 +13,14 @@ template <class T>
 struct ScalarCase {
     const char* expression;
     bool accepted;
-    T expected;  // the output after the call (the sentinel when refused)
+    T expected; // the output after the call (the sentinel when refused)
 };
 
 // Reads each case's value at a positive index, then at -1, and checks the
 // answer, the output and that the stack is as it was.
 template <class T, class Reader>
-void checkCases(ConversionsTest* test, lua_State* L, Reader reader, const std::vector<ScalarCase<T>>& cases,
-                T sentinel, void (ConversionsTest::*push)(const std::string&)) {
+void checkCases(ConversionsTest* test, lua_State* L, Reader reader, const std::vector<ScalarCase<T>>& cases, T sentinel,
+                void (ConversionsTest::*push)(const std::string&)) {
     for (const auto& c : cases) {
         for (bool relative : {false, true}) {
             (test->*push)(c.expression);
@@ -89,35 +89,50 @@ TEST_F(ScalarReaders, Uint32KeepsTheLow32BitsOfThe64BitTruncation) {
 
 TEST_F(ScalarReaders, UshortKeepsTheLow16Bits) {
     check<unsigned short>(luaval_to_ushort,
-                          {{"65537", true, 1}, {"-1", true, 65535}, {"300", true, 300}, {"false", false, 4}},
-                          4);
+                          {{"65537", true, 1}, {"-1", true, 65535}, {"300", true, 300}, {"false", false, 4}}, 4);
 }
 
 TEST_F(ScalarReaders, ByteReaderKeepsTheLow8Bits) {
     check<uint16_t>(luaval_to_uint16,
-                    {{"300", true, 44}, {"256", true, 0}, {"-1", true, 255}, {"255.9", true, 255},
-                     {"3e9", true, 0}, {"'x'", false, 6}},
+                    {{"300", true, 44},
+                     {"256", true, 0},
+                     {"-1", true, 255},
+                     {"255.9", true, 255},
+                     {"3e9", true, 0},
+                     {"'x'", false, 6}},
                     6);
 }
 
 TEST_F(ScalarReaders, NumberAcceptsNumericStringsOnly) {
     check<double>(luaval_to_number,
-                  {{"'12'", true, 12.0}, {"-0.25", true, -0.25}, {"'1e3'", true, 1000.0}, {"'abc'", false, -1.0},
-                   {"nil", false, -1.0}, {"true", false, -1.0}},
+                  {{"'12'", true, 12.0},
+                   {"-0.25", true, -0.25},
+                   {"'1e3'", true, 1000.0},
+                   {"'abc'", false, -1.0},
+                   {"nil", false, -1.0},
+                   {"true", false, -1.0}},
                   -1.0);
 }
 
 TEST_F(ScalarReaders, BooleanAcceptsBooleansAndNil) {
     check<bool>(luaval_to_boolean,
-                {{"true", true, true}, {"false", true, false}, {"nil", true, false}, {"0", false, true},
-                 {"'true'", false, true}, {"{}", false, true}},
+                {{"true", true, true},
+                 {"false", true, false},
+                 {"nil", true, false},
+                 {"0", false, true},
+                 {"'true'", false, true},
+                 {"{}", false, true}},
                 true);
 }
 
 TEST_F(ScalarReaders, StdStringReadsNilAsEmptyAndNumbersAsText) {
     check<std::string>(luaval_to_std_string,
-                       {{"nil", true, ""}, {"12", true, "12"}, {"'a\\0b'", true, std::string("a\0b", 3)},
-                        {"2.5", true, "2.5"}, {"{}", false, "keep"}, {"true", false, "keep"}},
+                       {{"nil", true, ""},
+                        {"12", true, "12"},
+                        {"'a\\0b'", true, std::string("a\0b", 3)},
+                        {"2.5", true, "2.5"},
+                        {"{}", false, "keep"},
+                        {"true", false, "keep"}},
                        "keep");
 
     // A number's stack slot becomes its text.
@@ -158,7 +173,7 @@ TEST_F(ScalarReaders, ListReadersSkipWhatTheyCannotConvert) {
 
     lua_pushnumber(L, 3);
     EXPECT_FALSE(luaval_to_std_vector_string(L, 1, &strings));
-    EXPECT_FALSE(luaval_to_std_vector_int(L, 2, &ints));  // beyond the top
+    EXPECT_FALSE(luaval_to_std_vector_int(L, 2, &ints)); // beyond the top
     lua_pop(L, 1);
     EXPECT_EQ(lua_gettop(L), 0);
 }

@@ -29,7 +29,7 @@ TEST_F(ValueTreeConversions, ScriptValuesBecomeValues) {
         {"{}", Value(ValueMap{})},
         {"{a = 1}", Value(ValueMap{{"a", Value(1.0)}})},
         {"{[2] = 5}", Value(ValueMap{{"2", Value(5.0)}})},
-        {"'12'", Value("12")},  // a numeric string stays a string
+        {"'12'", Value("12")}, // a numeric string stays a string
         {"true", Value(true)},
         {"2.5", Value(2.5)},
         {"print", Value("unchanged")},
@@ -53,8 +53,8 @@ TEST_F(ValueTreeConversions, MapsWalkEveryKeyAndKeepOtherEntries) {
     ValueMapIntKey intMap;
     ASSERT_TRUE(luaval_to_ccvaluemapintkey(L, 1, &intMap));
     lua_pop(L, 1);
-    EXPECT_EQ(intMap, (ValueMapIntKey{{7, Value("a")}, {0, Value("b")}, {12, Value("c")}, {-3, Value("d")},
-                                      {2, Value("e")}}));
+    EXPECT_EQ(intMap,
+              (ValueMapIntKey{{7, Value("a")}, {0, Value("b")}, {12, Value("c")}, {-3, Value("d")}, {2, Value("e")}}));
 
     lua_pushnumber(L, 1);
     EXPECT_FALSE(luaval_to_ccvaluemap(L, 1, &map));

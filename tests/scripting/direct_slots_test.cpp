@@ -59,15 +59,16 @@ TEST_F(ToluaTest, DirectReadsAgreeWithTheApi) {
     lua_pushlightuserdata(L, &somewhere);
     lua_setglobal(L, "light");
 
-    const char* values[] = {"",         "nil",          "false",      "0",        "-0.0",          "1.5",
-                            "2^53 + 1", "-math.huge",   "0/0",        "'7'",      "' 0x10 '",      "'x'",
-                            "{}",       "print",        "n",          "boxSized", "newproxy()",    "light",
-                            "io.stdout", "coroutine.create(print)"};
+    const char* values[] = {"",         "nil",        "false",      "0",         "-0.0",
+                            "1.5",      "2^53 + 1",   "-math.huge", "0/0",       "'7'",
+                            "' 0x10 '", "'x'",        "{}",         "print",     "n",
+                            "boxSized", "newproxy()", "light",      "io.stdout", "coroutine.create(print)"};
     for (const char* value : values) {
         const std::string v = value;
         // The value in slot 1, and behind a number and a string.
         for (const std::string& args : {v, v + (*value ? ", " : "") + "3, '4'", "1, " + (*value ? v : "nil")}) {
-            const std::string call = "(function() local first, differs = compareReads(" + args + ") "
+            const std::string call = "(function() local first, differs = compareReads(" + args +
+                                     ") "
                                      "return differs end)()";
             EXPECT_EQ(eval(call), "") << args;
         }

@@ -42,9 +42,16 @@ protected:
         L = stack->getLuaState();
         // Objects that die during a test report to the script engine.
         engine::ScriptEngineManager::getInstance()->setScriptEngine(engine);
-        ensureClasses(L, {{"cc.Ref", ""}, {"cc.Node", "cc.Ref"}, {"cc.MenuItem", "cc.Node"}, {"cc.Touch", "cc.Ref"},
-                          {"cc.Event", "cc.Ref"}, {"cc.EventCustom", "cc.Event"}, {"cc.TableView", "cc.Node"},
-                          {"cc.TableViewCell", "cc.Node"}, {"ccs.Armature", "cc.Node"}, {"ccs.Bone", "cc.Node"}});
+        ensureClasses(L, {{"cc.Ref", ""},
+                          {"cc.Node", "cc.Ref"},
+                          {"cc.MenuItem", "cc.Node"},
+                          {"cc.Touch", "cc.Ref"},
+                          {"cc.Event", "cc.Ref"},
+                          {"cc.EventCustom", "cc.Event"},
+                          {"cc.TableView", "cc.Node"},
+                          {"cc.TableViewCell", "cc.Node"},
+                          {"ccs.Armature", "cc.Node"},
+                          {"ccs.Bone", "cc.Node"}});
         // The recorder describes its arguments: objects by the names given to
         // them with name(), tables by their elements, the rest by tostring.
         runLua(L, R"(
@@ -345,20 +352,17 @@ TEST_F(LuaEngineEventsTest, TableViewDataSourceAsksForItsOwnResultCount) {
             results.push_back(lua_tonumber(S, -i));
         lua_pop(S, count);
     };
-    EXPECT_EQ(1, engine->handleEventWithResults(HandlerType::TABLECELL_SIZE_FOR_INDEX, &sizeQuery,
-                                                1, reader));
+    EXPECT_EQ(1, engine->handleEventWithResults(HandlerType::TABLECELL_SIZE_FOR_INDEX, &sizeQuery, 1, reader));
     EXPECT_EQ((std::vector<double>{120, 40}), results);
 
     results.clear();
     int zero = 0;
     HandlerEventData countQuery(view, &zero);
-    EXPECT_EQ(1, engine->handleEventWithResults(HandlerType::TABLEVIEW_CELL_COUNT, &countQuery,
-                                                1, reader));
+    EXPECT_EQ(1, engine->handleEventWithResults(HandlerType::TABLEVIEW_CELL_COUNT, &countQuery, 1, reader));
     EXPECT_EQ((std::vector<double>{120}), results);
     EXPECT_EQ("[view|3][view|nil]", takeCalls());
 
-    EXPECT_EQ(0, engine->handleEventWithResults(HandlerType::TABLECELL_SIZE_FOR_INDEX, &sizeQuery,
-                                                0, reader));
+    EXPECT_EQ(0, engine->handleEventWithResults(HandlerType::TABLECELL_SIZE_FOR_INDEX, &sizeQuery, 0, reader));
     EXPECT_EQ(0, engine->handleEventWithResults(HandlerType::EVENT_CUSTOM, &sizeQuery, 1, reader));
     EXPECT_EQ("", takeCalls());
 }
@@ -457,9 +461,11 @@ TEST_F(LuaEngineEventsTest, AHandlerMaySendAnotherNodeEventAndKeepItsOwnStack) {
         end
         innerHandler = function(action) calls = calls .. 'inner(' .. action .. ')' return 4 end
     )");
-    for (const auto& [object, name] : {std::pair<Thing*, const char*>{outer, "outerHandler"}, {inner, "innerHandler"}}) {
+    for (const auto& [object, name] :
+         {std::pair<Thing*, const char*>{outer, "outerHandler"}, {inner, "innerHandler"}}) {
         lua_getglobal(L, name);
-        ScriptHandlerMgr::getInstance()->addObjectHandler(object, toluafix_ref_function(L, 1, 0), HandlerType::NODE_EVENT);
+        ScriptHandlerMgr::getInstance()->addObjectHandler(object, toluafix_ref_function(L, 1, 0),
+                                                          HandlerType::NODE_EVENT);
         lua_settop(L, 0);
     }
     for (int round = 0; round < 2; ++round) {

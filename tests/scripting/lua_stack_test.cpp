@@ -46,9 +46,18 @@ TEST_F(LuaStackTest, ExecuteFunctionTurnsResultsIntoIntegers) {
         const char* body;
         int expected;
     } cases[] = {
-        {"return 42", 42},         {"return 7.9", 7},      {"return -3.5", -3}, {"return '42'", 42},
-        {"return ' 0x10 '", 16},   {"return true", 1},     {"return false", 0}, {"return {}", 0},
-        {"return 'forty'", 0},     {"return nil", 0},      {"", 0},             {"error('boom')", 0},
+        {"return 42", 42},
+        {"return 7.9", 7},
+        {"return -3.5", -3},
+        {"return '42'", 42},
+        {"return ' 0x10 '", 16},
+        {"return true", 1},
+        {"return false", 0},
+        {"return {}", 0},
+        {"return 'forty'", 0},
+        {"return nil", 0},
+        {"", 0},
+        {"error('boom')", 0},
     };
     for (const Case& c : cases) {
         lua_pushinteger(L, 99); // a value below the call must survive it
@@ -104,14 +113,16 @@ TEST_F(LuaStackTest, FailedCallsWithoutAGameHandlerAreWrittenOnceWithATraceback)
         const char* name;
         std::function<void()> call;
     } cases[] = {
-        {"executeFunction", [&] {
+        {"executeFunction",
+         [&] {
              stack->pushFunctionByHandler(failing);
              EXPECT_EQ(0, stack->executeFunction(0));
          }},
         {"executeFunctionByHandler", [&] { EXPECT_EQ(0, stack->executeFunctionByHandler(failing, 0)); }},
         {"executeFunctionWithResults",
          [&] { EXPECT_EQ(0, stack->executeFunctionWithResults(failing, 0, 1, [](lua_State*, int) {})); }},
-        {"executeFunctionReturnArray", [&] {
+        {"executeFunctionReturnArray",
+         [&] {
              engine::__Array* results = engine::__Array::create();
              EXPECT_FALSE(stack->executeFunctionReturnArray(failing, 0, 1, *results));
          }},
@@ -124,7 +135,8 @@ TEST_F(LuaStackTest, FailedCallsWithoutAGameHandlerAreWrittenOnceWithATraceback)
         const std::string& line = log.lines()[0];
         EXPECT_EQ(0u, line.find("[LUA ERROR] [string \"return function() local t; return t.f end\"]:1: "
                                 "attempt to index local 't' (a nil value)\nstack traceback:\n"))
-            << c.name << "\n" << line;
+            << c.name << "\n"
+            << line;
         if (std::string(c.name) != "executeFunctionByHandler") {
             EXPECT_EQ(1, lua_gettop(L)) << c.name;
             EXPECT_STREQ("below", lua_tostring(L, 1)) << c.name;
@@ -182,9 +194,10 @@ TEST_F(LuaStackTest, PreparedHandlerCallsAnswerAsExecuteFunctionByHandler) {
         const char* body;
         int expected;
     } cases[] = {
-        {"return a * b", 42},      {"return 7.9", 7},      {"return '42'", 42}, {"return ' 0x10 '", 16},
-        {"return true", 1},        {"return false", 0},    {"return {}", 0},    {"return 'forty'", 0},
-        {"", 0},                   {"error('boom')", 0},   {"return nil, 5", 0},
+        {"return a * b", 42},    {"return 7.9", 7},     {"return '42'", 42},
+        {"return ' 0x10 '", 16}, {"return true", 1},    {"return false", 0},
+        {"return {}", 0},        {"return 'forty'", 0}, {"", 0},
+        {"error('boom')", 0},    {"return nil, 5", 0},
     };
     for (const Case& c : cases) {
         const int handler = refFunction(std::string("function(a, b) ") + c.body + " end");
@@ -195,8 +208,7 @@ TEST_F(LuaStackTest, PreparedHandlerCallsAnswerAsExecuteFunctionByHandler) {
             }
             lua_pushinteger(L, 6);
             lua_pushinteger(L, 7);
-            const int result =
-                prepared ? stack->callPreparedHandler(2) : stack->executeFunctionByHandler(handler, 2);
+            const int result = prepared ? stack->callPreparedHandler(2) : stack->executeFunctionByHandler(handler, 2);
             EXPECT_EQ(c.expected, result) << c.body << (prepared ? " (prepared)" : "");
             EXPECT_EQ(0, lua_gettop(L)) << c.body;
             lua_settop(L, 0);
@@ -217,7 +229,9 @@ TEST_F(LuaStackTest, PreparedCallsTakeTheErrorHandlerOfTheMoment) {
         EXPECT_EQ(0, stack->callPreparedHandler(0));
         EXPECT_EQ(0, lua_gettop(L));
     };
-    runLua(L, "function __G__ERROR_TRACKBACK__(msg) trace = debug.traceback(msg, 1) .. '|' .. debug.traceback(msg, 2) end");
+    runLua(
+        L,
+        "function __G__ERROR_TRACKBACK__(msg) trace = debug.traceback(msg, 1) .. '|' .. debug.traceback(msg, 2) end");
     lua_getglobal(L, "__G__ERROR_TRACKBACK__");
     stack->pushFunctionByHandler(failing);
     ASSERT_EQ(LUA_ERRRUN, lua_pcall(L, 0, 0, 1));

@@ -24,10 +24,9 @@ const std::string kSign = "qqxxujf";
 
 std::string encrypt(const std::string& plain, const std::string& key) {
     uint32_t length = 0;
-    unsigned char* out = xxtea_encrypt(reinterpret_cast<const unsigned char*>(plain.data()),
-                                       static_cast<uint32_t>(plain.size()),
-                                       reinterpret_cast<const unsigned char*>(key.data()),
-                                       static_cast<uint32_t>(key.size()), &length);
+    unsigned char* out =
+        xxtea_encrypt(reinterpret_cast<const unsigned char*>(plain.data()), static_cast<uint32_t>(plain.size()),
+                      reinterpret_cast<const unsigned char*>(key.data()), static_cast<uint32_t>(key.size()), &length);
     std::string cipher(reinterpret_cast<char*>(out), length);
     std::free(out);
     return cipher;
@@ -36,10 +35,9 @@ std::string encrypt(const std::string& plain, const std::string& key) {
 // Deciphered text, or "<none>" when there is no result.
 std::string decrypt(const std::string& cipher, const std::string& key) {
     uint32_t length = 12345;
-    unsigned char* out = xxtea_decrypt(reinterpret_cast<const unsigned char*>(cipher.data()),
-                                       static_cast<uint32_t>(cipher.size()),
-                                       reinterpret_cast<const unsigned char*>(key.data()),
-                                       static_cast<uint32_t>(key.size()), &length);
+    unsigned char* out =
+        xxtea_decrypt(reinterpret_cast<const unsigned char*>(cipher.data()), static_cast<uint32_t>(cipher.size()),
+                      reinterpret_cast<const unsigned char*>(key.data()), static_cast<uint32_t>(key.size()), &length);
     if (!out) {
         EXPECT_EQ(0u, length);
         return "<none>";
@@ -197,8 +195,8 @@ TEST_F(ScriptChunkTest, ScriptFilesPreferPlainTextAndStripExtensions) {
         int result;
         const char* ran;
     } cases[] = {
-        {"a.luac", 1, "a.lua"}, {"a", 1, "a.lua"},         {"b.lua", 3, "b.luac"},
-        {"b", 3, "b.luac"},     {"x.luac.bak", 4, "x.lua"}, {dir.path().c_str(), 0, "none"},
+        {"a.luac", 1, "a.lua"},     {"a", 1, "a.lua"},          {"b.lua", 3, "b.luac"},
+        {"b", 3, "b.luac"},         {"x.luac.bak", 4, "x.lua"}, {dir.path().c_str(), 0, "none"},
         {"missing.lua", 0, "none"},
     };
     for (const Case& c : cases) {

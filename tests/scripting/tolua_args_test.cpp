@@ -24,7 +24,11 @@ TEST_F(ToluaArgsTest, ArgumentTestsTable) {
     // slots: 1 nil, 2 boolean, 3 number, 4 numeric string, 5 string, 6 table,
     //        7 t.Node object, 8 class table, 9 function, 10 absent
     tolua_Error err{};
-    struct Row { const char* test; int (*check)(lua_State*, int, int, tolua_Error*); const char* passing; };
+    struct Row {
+        const char* test;
+        int (*check)(lua_State*, int, int, tolua_Error*);
+        const char* passing;
+    };
     const Row rows[] = {
         {"boolean", tolua_isboolean, "1,2"},
         {"number", tolua_isnumber, "3,4"},
@@ -143,8 +147,8 @@ TEST_F(ToluaArgsTest, TypeNames) {
     Sprite* sprite = new Sprite();
     setGlobal("s", sprite);
     pushValues("s, 'str', 1, true, nil, {}, t.Node, debug.getregistry()['t.Node'], print, io.stdout");
-    const char* expected[] = {"t.Sprite", "string", "number", "boolean", "nil", "table", "table", "class t.Node",
-                              "function", "[undefined]"};
+    const char* expected[] = {"t.Sprite", "string", "number",       "boolean",  "nil",
+                              "table",    "table",  "class t.Node", "function", "[undefined]"};
     for (int slot = 1; slot <= 10; ++slot) {
         EXPECT_STREQ(tolua_typename(L, slot), expected[slot - 1]) << slot;
         lua_pop(L, 1);
@@ -181,10 +185,13 @@ TEST_F(ToluaArgsTest, ErrorReporterFormats) {
     lua_register(L, "raisePlain", raisePlain);
     lua_register(L, "raiseNothing", raiseNothing);
     EXPECT_EQ(run("raiseFormatted(1, {})"),
-              "[string \"raiseFormatted(1, {})\"]:1: error in function 'registerScriptHandler'.\n     argument #2 is 'table'; 'number' expected.\n");
+              "[string \"raiseFormatted(1, {})\"]:1: error in function 'registerScriptHandler'.\n     argument #2 is "
+              "'table'; 'number' expected.\n");
     EXPECT_EQ(run("raiseFormatted(1)"),
-              "[string \"raiseFormatted(1)\"]:1: error in function 'registerScriptHandler'.\n     argument #2 is '[no object]'; 'number' expected.\n");
-    EXPECT_EQ(run("raisePlain()"), "[string \"raisePlain()\"]:1: invalid arguments in function 'lua_engine_Node_stopAllActionsByTag'");
+              "[string \"raiseFormatted(1)\"]:1: error in function 'registerScriptHandler'.\n     argument #2 is '[no "
+              "object]'; 'number' expected.\n");
+    EXPECT_EQ(run("raisePlain()"),
+              "[string \"raisePlain()\"]:1: invalid arguments in function 'lua_engine_Node_stopAllActionsByTag'");
     EXPECT_EQ(eval("raiseNothing()"), "returned");
 }
 

@@ -113,8 +113,7 @@ TEST_F(ToluaTest, PeerGivenAsEnvironmentIsThePeer) {
     // Other values keep the library's own behaviour and messages.
     EXPECT_EQ(eval("select(2, pcall(debug.setfenv, n, 1))"),
               "bad argument #2 to '?' (table expected, got number)"); // as the library's own says it
-    EXPECT_EQ(eval("(function() local f = function() return x end debug.setfenv(f, {x = 3}) return f() end)()"),
-              "3");
+    EXPECT_EQ(eval("(function() local f = function() return x end debug.setfenv(f, {x = 3}) return f() end)()"), "3");
     node->release();
 }
 

@@ -31,7 +31,8 @@ TEST_F(ToluaTest, CheckedSelfRefusesBadSelf) {
         EXPECT_THAT(run(c.call), EndsWith(c.message)) << c.call;
 
     node->release();
-    EXPECT_THAT(run("n:getTag()"), EndsWith("invalid 'self' in function 't.Base:getTag': the object has been destroyed"));
+    EXPECT_THAT(run("n:getTag()"),
+                EndsWith("invalid 'self' in function 't.Base:getTag': the object has been destroyed"));
     EXPECT_THAT(run("local x = n.tag"), EndsWith("the object has been destroyed"));
     other->release();
 }

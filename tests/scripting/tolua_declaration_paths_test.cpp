@@ -131,8 +131,8 @@ TEST(ToluaDeclarationPaths, BeginClassLeavesWhatTheThreeCallsLeave) {
     const std::string beginClass = declaredStructure(true);
     // The dump must see what it compares.
     for (const char* expected : {"t.D parent mt t.C", "const t.D parent mt t.D", ".collector = function",
-                                 "tolua_ubox = table", "super ,const t.A,const t.B,const t.C,const t.D,t.A,t.B,t.C", "t.Other isclass true of mt t.Other",
-                                 "member39 = function", "__index = function"})
+                                 "tolua_ubox = table", "super ,const t.A,const t.B,const t.C,const t.D,t.A,t.B,t.C",
+                                 "t.Other isclass true of mt t.Other", "member39 = function", "__index = function"})
         EXPECT_NE(threeCalls.find(expected), std::string::npos) << expected << "\n" << threeCalls;
     EXPECT_EQ(beginClass, threeCalls);
 }

@@ -12,7 +12,7 @@ TEST_F(ToluaTest, MembersFoundAlongTheChainOnObjectsAndClassTables) {
     EXPECT_EQ(eval("tolua.type(s)"), "t.Sprite");
     EXPECT_EQ(run("s:setTag(5)"), "");
     EXPECT_EQ(eval("s:getTag()"), "5");
-    EXPECT_EQ(eval("s:what()"), "sprite");          // derived member shadows the base's
+    EXPECT_EQ(eval("s:what()"), "sprite");                       // derived member shadows the base's
     EXPECT_EQ(eval("t.Sprite.getTag == t.Base.getTag"), "true"); // through classes without variables
     EXPECT_EQ(eval("t.Sprite.LIMIT"), "42");
     EXPECT_EQ(eval("t.Sprite.kind"), "node-kind"); // class-table getter, called without arguments
@@ -62,7 +62,13 @@ TEST_F(ToluaTest, LookupReachesTheRootOfADeepChain) {
     }
     tolua_beginmodule(L, "C0");
     tolua_constant(L, "ROOT", 1);
-    tolua_variable(L, "rootVar", [](lua_State* L) { lua_pushliteral(L, "root getter"); return 1; }, nullptr);
+    tolua_variable(
+        L, "rootVar",
+        [](lua_State* L) {
+            lua_pushliteral(L, "root getter");
+            return 1;
+        },
+        nullptr);
     tolua_endmodule(L);
     tolua_endmodule(L);
     lua_pop(L, 1);
@@ -136,7 +142,8 @@ TEST_F(ToluaTest, ClassCallAndOperators) {
     EXPECT_THAT(run("t.Node()"), ::testing::EndsWith("Attempt to call a non-callable object."));
     EXPECT_EQ(run("rawset(debug.getregistry()['t.Node'], '.call', function(mt, a) return a * 2 end)"), "");
     EXPECT_EQ(eval("t.Node(21)"), "42");
-    EXPECT_THAT(run("t.Sprite()"), ::testing::EndsWith("Attempt to call a non-callable object.")); // .call is not inherited
+    EXPECT_THAT(run("t.Sprite()"),
+                ::testing::EndsWith("Attempt to call a non-callable object.")); // .call is not inherited
 
     Node* one = new Node();
     Node* two = new Node();
@@ -229,8 +236,7 @@ TEST_F(ToluaTest, RegistrationIsIdempotent) {
 TEST_F(ToluaTest, SupersComputedAtRegistration) {
     EXPECT_EQ(eval("debug.getregistry().tolua_super[debug.getregistry()['t.Sprite']]['t.Base']"), "true");
     EXPECT_EQ(eval("debug.getregistry().tolua_super[debug.getregistry()['t.Sprite']]['const t.Sprite']"), "true");
-    EXPECT_EQ(eval("debug.getregistry().tolua_super[debug.getregistry()['const t.Sprite']]['const t.Base']"),
-              "true");
+    EXPECT_EQ(eval("debug.getregistry().tolua_super[debug.getregistry()['const t.Sprite']]['const t.Base']"), "true");
     luaL_getmetatable(L, "t.Sprite");
     luaL_getmetatable(L, "t.Base");
     luaL_getmetatable(L, "t.Other");

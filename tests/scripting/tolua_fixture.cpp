@@ -157,12 +157,8 @@ void ToluaTest::TearDown() {
         g_luaType.erase(type->name());
 }
 
-std::string ToluaTest::run(const std::string& code) {
-    return lua_test_support::runChunk(L, code);
-}
+std::string ToluaTest::run(const std::string& code) { return lua_test_support::runChunk(L, code); }
 
-std::string ToluaTest::eval(const std::string& expression) {
-    return lua_test_support::evalToString(L, expression);
-}
+std::string ToluaTest::eval(const std::string& expression) { return lua_test_support::evalToString(L, expression); }
 
 } // namespace tolua_test

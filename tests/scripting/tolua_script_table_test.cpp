@@ -80,7 +80,7 @@ TEST_F(ToluaTest, InheritMakesATableStandForTheObject) {
     EXPECT_EQ(eval("rawequal(rawget(lua_obj, '.c_instance'), n)"), "true");
     EXPECT_EQ(eval("tolua.iskindof(lua_obj, 't.Base')"), "true");
     EXPECT_EQ(eval("lua_obj:setTag(4) ~= nil and n:getTag()"), "4"); // a method gets the table as self
-    EXPECT_NE(run("tolua.inherit(5, n)"), "");                        // no crash on a non-table
+    EXPECT_NE(run("tolua.inherit(5, n)"), "");                       // no crash on a non-table
     node->release();
 }
 

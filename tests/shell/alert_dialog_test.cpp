@@ -80,15 +80,14 @@ x.XCloseDisplay(display)
     const std::string log = root + "/game.log";
     const std::string command = "LSAN_OPTIONS=exitcode=0 VARNOKT_CLIENT_BLOCK=" + block +
                                 " timeout 40 xvfb-run -a -s '-screen 0 640x480x24' sh " + root + "/run.sh " +
-                                VARNOKT_BINARY_DIR + "/varnokt " + game + " " + log + " > " + root +
-                                "/xvfb.log 2>&1";
+                                VARNOKT_BINARY_DIR + "/varnokt " + game + " " + log + " > " + root + "/xvfb.log 2>&1";
     const int status = std::system(command.c_str());
     const std::string output = readFile(log);
     EXPECT_EQ(status, 0) << readFile(root + "/xvfb.log") << output;
     std::size_t at = 0;
-    for (const char* line : {"[LUA-print] AlertOne clicked 1", "[LUA-print] AlertTwo clicked 2",
-                             "[LUA-print] typed [dfltAnn]", "[LUA-print] kept [dflt]",
-                             "[LUA-print] AlertThree clicked 2"}) {
+    for (const char* line :
+         {"[LUA-print] AlertOne clicked 1", "[LUA-print] AlertTwo clicked 2", "[LUA-print] typed [dfltAnn]",
+          "[LUA-print] kept [dflt]", "[LUA-print] AlertThree clicked 2"}) {
         const std::size_t found = output.find(line, at);
         EXPECT_NE(found, std::string::npos) << line << "\n" << output;
         if (found != std::string::npos)

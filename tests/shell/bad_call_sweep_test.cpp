@@ -178,10 +178,18 @@ TEST_F(BadCallSweep, EveryClassFunctionRefusesBadSelvesAndJunkArguments) {
                     const int top = lua_gettop(L);
                     lua_getfield(L, mt, function.c_str());
                     switch (kind) {
-                    case kNil: lua_pushnil(L); break;
-                    case kClassTable: lua_rawgeti(L, LUA_REGISTRYINDEX, entry.classTable); break;
-                    case kForeign: lua_pushvalue(L, foreign); break;
-                    default: lua_pushvalue(L, dead); break;
+                        case kNil:
+                            lua_pushnil(L);
+                            break;
+                        case kClassTable:
+                            lua_rawgeti(L, LUA_REGISTRYINDEX, entry.classTable);
+                            break;
+                        case kForeign:
+                            lua_pushvalue(L, foreign);
+                            break;
+                        default:
+                            lua_pushvalue(L, dead);
+                            break;
                     }
                     lua_rawgeti(L, junk, list);
                     const int args = lua_gettop(L);

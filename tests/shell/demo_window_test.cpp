@@ -67,18 +67,17 @@ TEST(DemoWindow, ScreenshotShowsTheTableAndAClickOnTheButtonIsHeard) {
     // are shown), however slow the machine, and gives up only when the host
     // has died; the outer timeout, under ctest's own, bounds a hang.
     const std::string script =
-        "cd '" + out + "'; VARNOKT_DEMO_SECONDS=0 VARNOKT_CLIENT_BLOCK=VarnoktDemoWindow" +
-        std::to_string(getpid()) + " '" VARNOKT_BINARY_DIR "/varnokt' -workdir '" VARNOKT_SOURCE_DIR
-        "/examples/demo' > host.log 2>&1 & HOST=$!; "
+        "cd '" + out + "'; VARNOKT_DEMO_SECONDS=0 VARNOKT_CLIENT_BLOCK=VarnoktDemoWindow" + std::to_string(getpid()) +
+        " '" VARNOKT_BINARY_DIR "/varnokt' -workdir '" VARNOKT_SOURCE_DIR "/examples/demo' > host.log 2>&1 & HOST=$!; "
         "alive() { kill -0 $HOST 2>/dev/null || { echo 'the host ended early' >> host.log; exit 3; }; }; "
-        "until WID=$(xdotool search --name Varnokt 2>/dev/null | head -1) && [ -n \"$WID\" ]; do alive; sleep 0.1; done; "
+        "until WID=$(xdotool search --name Varnokt 2>/dev/null | head -1) && [ -n \"$WID\" ]; do alive; sleep 0.1; "
+        "done; "
         "until grep -q 'demo: cards shown face up' host.log; do alive; sleep 0.1; done; "
         "xwd -id $WID -silent | convert xwd:- dealt.png; "
         "xdotool mousemove --window $WID 480 490 click 1; "
         "until grep -q 'demo: cards shown face down' host.log; do alive; sleep 0.1; done; "
         "xwd -id $WID -silent | convert xwd:- clicked.png; kill $HOST; wait";
-    const std::string command = "timeout 270 xvfb-run -a -s '-screen 0 1280x720x24' sh -c \"" +
-                                std::string([&] {
+    const std::string command = "timeout 270 xvfb-run -a -s '-screen 0 1280x720x24' sh -c \"" + std::string([&] {
                                     std::string escaped;
                                     for (char c : script) {
                                         if (c == '"' || c == '$' || c == '\\')
@@ -111,9 +110,7 @@ TEST(DemoWindow, ScreenshotShowsTheTableAndAClickOnTheButtonIsHeard) {
     EXPECT_GT(dealt.count(200, 250, 214, 350, isOutline), 300);
     EXPECT_EQ(dealt.count(320, 250, 334, 350, isOutline), 0);
     // The unplayable card at (850, 140) from the bottom: its blue back drawn grey.
-    auto isGrey = [](int r, int g, int b) {
-        return r > 30 && r < 200 && std::abs(r - g) < 10 && std::abs(g - b) < 10;
-    };
+    auto isGrey = [](int r, int g, int b) { return r > 30 && r < 200 && std::abs(r - g) < 10 && std::abs(g - b) < 10; };
     EXPECT_GT(dealt.count(830, 480, 870, 520, isGrey), 800);
     EXPECT_EQ(dealt.count(830, 480, 870, 520, isCardBack), 0);
     // The title: light text over the felt around (480, 60) from the top.

@@ -21,8 +21,8 @@ TEST(ExtrasClassAdditions, TheTouchExtraAloneAddsToAGeneratedClass) {
     for (LuaModuleFunction open : programScriptModules().openers)
         open(L);
     const std::set<std::string> expected = {
-        "cc.Node.getCascadeBoundingBox", "cc.Node.getTouchMode",           "cc.Node.isTouchCaptureEnabled",
-        "cc.Node.isTouchEnabled",        "cc.Node.isTouchSwallowEnabled",  "cc.Node.removeTouchEvent",
+        "cc.Node.getCascadeBoundingBox",  "cc.Node.getTouchMode",          "cc.Node.isTouchCaptureEnabled",
+        "cc.Node.isTouchEnabled",         "cc.Node.isTouchSwallowEnabled", "cc.Node.removeTouchEvent",
         "cc.Node.setTouchCaptureEnabled", "cc.Node.setTouchEnabled",       "cc.Node.setTouchMode",
         "cc.Node.setTouchSwallowEnabled",
     };

@@ -11,7 +11,6 @@ using hosttest::HostProcessTest;
 using hosttest::position;
 using hosttest::writeFile;
 
-
 std::size_t occurrences(const std::string& text, const std::string& part) {
     std::size_t count = 0;
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
@@ -25,10 +24,12 @@ TEST_F(HostProcessTest, ScriptErrorsWithoutAHandlerAreWrittenOnceWithFileAndLine
         const char* main;
         std::vector<const char*> expected;
     } cases[] = {
-        {"runtime error", "release_print('before')\nlocal x = nil; x.f = 1\n",
+        {"runtime error",
+         "release_print('before')\nlocal x = nil; x.f = 1\n",
          {"main.lua:2: attempt to index local 'x' (a nil value)", "stack traceback:"}},
         {"syntax error", "local = 1\n", {"main.lua:1:"}},
-        {"module with a syntax error", "require 'game.syntax'\n",
+        {"module with a syntax error",
+         "require 'game.syntax'\n",
          {"error loading module 'game.syntax' from file", "syntax.lua:1:"}},
     };
     for (const Case& c : cases) {
@@ -107,12 +108,13 @@ TEST_F(HostProcessTest, StartsThatCannotGoOnEndWithStatusTwo) {
 
 TEST_F(HostProcessTest, HelpListsTheOptionsOnePerLineAndExits) {
     for (const char* flag : {"--help", "-h"}) {
-        HostProcess host({flag, "-workdir", root + "/no/such/folder"}, root + "/host.log", block, hosttest::kNoFrameLimit);
+        HostProcess host({flag, "-workdir", root + "/no/such/folder"}, root + "/host.log", block,
+                         hosttest::kNoFrameLimit);
         EXPECT_EQ(host.wait(10), 0) << flag;
         std::string log = host.log();
-        for (const char* option : {"\n  -workdir DIR ", "\n  -writable-path DIR ", "\n  -resolution WxH ",
-                                   "\n  -landscape ", "\n  -portrait ", "\n  -console enable ",
-                                   "\n  -write-debug-log FILE ", "\n  -h, --help "})
+        for (const char* option :
+             {"\n  -workdir DIR ", "\n  -writable-path DIR ", "\n  -resolution WxH ", "\n  -landscape ",
+              "\n  -portrait ", "\n  -console enable ", "\n  -write-debug-log FILE ", "\n  -h, --help "})
             EXPECT_EQ(occurrences(log, option), 1u) << flag << ": " << option << "\n" << log;
         EXPECT_EQ(log.find("Project Config:"), std::string::npos) << log;
     }

@@ -69,8 +69,7 @@ TEST_P(GuideSnippetTest, RunsAndPrintsWhatTheGuideSays) {
     const GuideSnippet& snippet = GetParam();
     const std::string game = project("game");
     const std::string marker = "guide snippet ran to its end";
-    hosttest::writeFile(game + "/src/ignore_update/main.lua",
-                        snippet.code + "\nrelease_print('" + marker + "')\n");
+    hosttest::writeFile(game + "/src/ignore_update/main.lua", snippet.code + "\nrelease_print('" + marker + "')\n");
     const bool endsItself = snippet.code.find("endToLua()") != std::string::npos;
     // Under the address sanitizer Mesa keeps a few blocks past exit; the leak
     // report still goes to the log, the status stays the program's own.

@@ -34,7 +34,7 @@ inline std::string readFile(const std::string& path) {
 
 inline void writeFile(const std::string& path, const std::string& text) {
     std::string folder = path.substr(0, path.rfind('/'));
-    for (std::size_t slash = folder.find('/', 1); ; slash = folder.find('/', slash + 1)) {
+    for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
         mkdir(folder.substr(0, slash).c_str(), 0755);
         if (slash == std::string::npos)
             break;

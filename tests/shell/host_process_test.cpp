@@ -17,8 +17,8 @@ TEST_F(HostProcessTest, StartupOrderAndSearchPathsSeenFromScripts) {
     writeFile(save + "/src/client.lua", "release_print('client.lua of the writable path')\nclient_num = 3\n");
     writeFile(save + "/src/ignore_update/main.lua", "release_print('main.lua of the writable path')\n");
 
-    HostProcess host({"-workdir", game, "-writable-path", save, "-write-debug-log", "run.log"},
-                     root + "/host.log", block, 3);
+    HostProcess host({"-workdir", game, "-writable-path", save, "-write-debug-log", "run.log"}, root + "/host.log",
+                     block, 3);
     EXPECT_EQ(host.wait(), 0);
     std::string log = host.log();
     std::size_t dump = position(log, "Project Config:");

@@ -58,10 +58,8 @@ TEST(ProjectLaunchConfig, PathsAreStoredInProjectForm) {
         const char* stored;
         const char* real;
     } cases[] = {
-        {"/game/save", "$(PROJDIR)/save/", "/game/save/"},
-        {"/data", "/data/", "/data/"},
-        {"save", "$(PROJDIR)/save/", "/game/save/"},
-        {"\\game\\win", "$(PROJDIR)/win/", "/game/win/"},
+        {"/game/save", "$(PROJDIR)/save/", "/game/save/"}, {"/data", "/data/", "/data/"},
+        {"save", "$(PROJDIR)/save/", "/game/save/"},       {"\\game\\win", "$(PROJDIR)/win/", "/game/win/"},
         {"/gameplay", "/gameplay/", "/gameplay/"}, // the project folder's own "/" keeps it apart
     };
     for (const Case& c : cases) {

@@ -60,11 +60,15 @@ TEST_F(HostProcessTest, ScriptCallsRefuseDevicesFifosFoldersAndOverCapFilesWithO
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(engine::kWholeFileMaxBytes + 1)), 0);
     ::close(fd);
-    writeFile(game + "/src/ignore_update/main.lua",
-              "EFFECT = '" + game + "/effect.json'\nTARGETS = {\n"
-              "  {path = '/dev/zero'}, {path = '/dev/urandom'},\n"
-              "  {path = '" + game + "/pipe'}, {path = '" + game + "/folder'},\n"
-              "  {path = '" + game + "/huge.ttf', overCap = true},\n}\n" + kNonRegularFileCalls);
+    writeFile(game + "/src/ignore_update/main.lua", "EFFECT = '" + game +
+                                                        "/effect.json'\nTARGETS = {\n"
+                                                        "  {path = '/dev/zero'}, {path = '/dev/urandom'},\n"
+                                                        "  {path = '" +
+                                                        game + "/pipe'}, {path = '" + game +
+                                                        "/folder'},\n"
+                                                        "  {path = '" +
+                                                        game + "/huge.ttf', overCap = true},\n}\n" +
+                                                        kNonRegularFileCalls);
 
     HostProcess host({"-workdir", game}, root + "/host.log", block, 3, {{"ALSOFT_DRIVERS", "null"}});
     // Generous: the refusals take milliseconds; only a read that never ends

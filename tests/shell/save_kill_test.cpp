@@ -51,11 +51,14 @@ long savedNumber(const std::string& text) {
 }
 
 std::string runsForever(const std::string& saveOnce) {
-    return "local payload = string.rep('x', " + std::to_string(kPayload) + ")\n"
+    return "local payload = string.rep('x', " + std::to_string(kPayload) +
+           ")\n"
            "local n = 0\n"
            "cc.Director:getInstance():getScheduler():scheduleScriptFunc(function()\n"
            "  for _ = 1, 3 do\n"
-           "    n = n + 1\n" + saveOnce + "  end\n"
+           "    n = n + 1\n" +
+           saveOnce +
+           "  end\n"
            "end, 0, false)\n";
 }
 
@@ -77,7 +80,8 @@ struct SaveKillTest : HostProcessTest {
     // Starts the game, waits until it reports `saves` saves, kills it.
     // Each run logs to a file of its own: a log left by the run before must not be read as this one's.
     Progress killAfter(const std::string& game, int saves) {
-        HostProcess host({"-workdir", game}, root + "/host-" + std::to_string(++_runs) + ".log", block, hosttest::kNoFrameLimit);
+        HostProcess host({"-workdir", game}, root + "/host-" + std::to_string(++_runs) + ".log", block,
+                         hosttest::kNoFrameLimit);
         EXPECT_TRUE(host.waitForLog("saved " + std::to_string(saves) + " ")) << host.log();
         host.killHard();
         return lastReported(host.log());
@@ -86,12 +90,13 @@ struct SaveKillTest : HostProcessTest {
 
 TEST_F(SaveKillTest, UserDefaultHoldsTheLastWrittenStateAfterEveryKill) {
     const std::string game = project("game");
-    writeFile(game + "/src/ignore_update/main.lua",
-              runsForever("    local ud = cc.UserDefault:getInstance()\n"
-                          "    ud:setStringForKey('save', n .. ':' .. payload)\n"
-                          "    ud:flush()\n"
-                          "    local disk = cc.FileUtils:getInstance():getStringFromFile(cc.UserDefault:getXMLFilePath())\n"
-                          "    release_print('saved ' .. n .. ' disk ' .. (disk:match('<save>(%d+):') or -1))\n"));
+    writeFile(
+        game + "/src/ignore_update/main.lua",
+        runsForever("    local ud = cc.UserDefault:getInstance()\n"
+                    "    ud:setStringForKey('save', n .. ':' .. payload)\n"
+                    "    ud:flush()\n"
+                    "    local disk = cc.FileUtils:getInstance():getStringFromFile(cc.UserDefault:getXMLFilePath())\n"
+                    "    release_print('saved ' .. n .. ' disk ' .. (disk:match('<save>(%d+):') or -1))\n"));
     auto* files = engine::FileUtils::getInstance();
     const std::string savedWritable = files->getWritablePath();
     files->setWritablePath(game + "/");

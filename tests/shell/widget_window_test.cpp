@@ -130,9 +130,9 @@ TEST_F(HostProcessTest, WidgetsInTheWindowShowTextTintsAndClipsWhereTheyBelong) 
     const std::string shotPath = root + "/shot.png";
     const std::string log = root + "/game.log";
     const std::string command = "LSAN_OPTIONS=exitcode=0 VARNOKT_CLIENT_BLOCK=" + block +
-                                " VARNOKT_MAX_FRAMES=3000 timeout 60 xvfb-run -a -s '-screen 0 640x480x24' sh " +
-                                root + "/run.sh " + VARNOKT_BINARY_DIR + "/varnokt " + game + " " + log + " " +
-                                shotPath + " > " + root + "/xvfb.log 2>&1";
+                                " VARNOKT_MAX_FRAMES=3000 timeout 60 xvfb-run -a -s '-screen 0 640x480x24' sh " + root +
+                                "/run.sh " + VARNOKT_BINARY_DIR + "/varnokt " + game + " " + log + " " + shotPath +
+                                " > " + root + "/xvfb.log 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << readFile(root + "/xvfb.log") << readFile(log);
     WindowShot shot;
     ASSERT_TRUE(shot.load(shotPath)) << readFile(root + "/xvfb.log") << readFile(log);

@@ -50,8 +50,8 @@ TEST_F(HostProcessTest, XdotoolClickPressesAWidgetInTheWindow) {
     // Under the address sanitizer Mesa keeps a few blocks past exit: the leak
     // report stays in the log, the status stays the program's own.
     const std::string command = "LSAN_OPTIONS=exitcode=0 VARNOKT_CLIENT_BLOCK=" + block +
-                                " VARNOKT_MAX_FRAMES=3000 timeout 60 xvfb-run -a -s '-screen 0 640x480x24' sh " +
-                                root + "/run.sh " + VARNOKT_BINARY_DIR + "/varnokt " + game + " " + log + " > " + root +
+                                " VARNOKT_MAX_FRAMES=3000 timeout 60 xvfb-run -a -s '-screen 0 640x480x24' sh " + root +
+                                "/run.sh " + VARNOKT_BINARY_DIR + "/varnokt " + game + " " + log + " > " + root +
                                 "/xvfb.log 2>&1";
     const int status = std::system(command.c_str());
     const std::string output = readFile(log);
@@ -59,7 +59,8 @@ TEST_F(HostProcessTest, XdotoolClickPressesAWidgetInTheWindow) {
     EXPECT_NE(output.find("[LUA-print] ui ready"), std::string::npos) << output;
     const std::size_t began = output.find("[LUA-print] touch 0");
     EXPECT_NE(began, std::string::npos) << output;
-    EXPECT_EQ(output.find("[LUA-print] touch 0", began + 1), std::string::npos) << "the right half was pressed\n" << output;
+    EXPECT_EQ(output.find("[LUA-print] touch 0", began + 1), std::string::npos) << "the right half was pressed\n"
+                                                                                << output;
     EXPECT_NE(output.find("[LUA-print] touch 2"), std::string::npos) << output;
     EXPECT_NE(output.find("[LUA-print] pressed 100 200"), std::string::npos) << output;
 }

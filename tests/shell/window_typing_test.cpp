@@ -66,19 +66,16 @@ TEST_F(HostProcessTest, XdotoolTypesIntoAnEditBoxInTheWindow) {
     // Under the address sanitizer Mesa keeps a few blocks past exit: the leak
     // report stays in the log, the status stays the program's own.
     const std::string command = "LSAN_OPTIONS=exitcode=0 VARNOKT_CLIENT_BLOCK=" + block +
-                                " VARNOKT_MAX_FRAMES=3000 timeout 60 xvfb-run -a -s '-screen 0 640x480x24' sh " +
-                                root + "/run.sh " + VARNOKT_BINARY_DIR + "/varnokt " + game + " " + log + " > " + root +
+                                " VARNOKT_MAX_FRAMES=3000 timeout 60 xvfb-run -a -s '-screen 0 640x480x24' sh " + root +
+                                "/run.sh " + VARNOKT_BINARY_DIR + "/varnokt " + game + " " + log + " > " + root +
                                 "/xvfb.log 2>&1";
     const int status = std::system(command.c_str());
     const std::string output = readFile(log);
     EXPECT_EQ(status, 0) << readFile(root + "/xvfb.log") << output;
     const char* expected[] = {
-        "[LUA-print] edit began [] ccui.EditBox",
-        "[LUA-print] edit changed [a] ccui.EditBox",
-        "[LUA-print] edit changed [aB] ccui.EditBox",
-        "[LUA-print] edit changed [a] ccui.EditBox",
-        "[LUA-print] edit changed [a7] ccui.EditBox",
-        "[LUA-print] edit ended [a7] ccui.EditBox",
+        "[LUA-print] edit began [] ccui.EditBox",     "[LUA-print] edit changed [a] ccui.EditBox",
+        "[LUA-print] edit changed [aB] ccui.EditBox", "[LUA-print] edit changed [a] ccui.EditBox",
+        "[LUA-print] edit changed [a7] ccui.EditBox", "[LUA-print] edit ended [a7] ccui.EditBox",
         "[LUA-print] edit return [a7] ccui.EditBox",
     };
     std::size_t from = 0;

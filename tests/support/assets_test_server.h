@@ -120,8 +120,8 @@ inline std::string makeZip(const std::vector<std::pair<std::string, std::string>
         return std::string();
     for (const auto& entry : entries) {
         zip_fileinfo info{};
-        zipOpenNewFileInZip64(zip, entry.first.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-                              stored ? 0 : Z_DEFLATED, stored ? 0 : Z_DEFAULT_COMPRESSION, 0);
+        zipOpenNewFileInZip64(zip, entry.first.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, stored ? 0 : Z_DEFLATED,
+                              stored ? 0 : Z_DEFAULT_COMPRESSION, 0);
         zipWriteInFileInZip(zip, entry.second.data(), static_cast<unsigned>(entry.second.size()));
         zipCloseFileInZip(zip);
     }

@@ -157,14 +157,13 @@ public:
     }
 
     static bool near(const Rgba& a, const Rgba& b, int tolerance = 3) {
-        return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-               std::abs(a.b - b.b) <= tolerance;
+        return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
     }
 
     void expectPixel(int x, int y, Rgba expected, int tolerance = 3) const {
         Rgba got = at(x, y);
-        EXPECT_TRUE(near(got, expected, tolerance)) << "pixel " << x << "," << y << " is " << got << ", expected "
-                                                    << expected;
+        EXPECT_TRUE(near(got, expected, tolerance))
+            << "pixel " << x << "," << y << " is " << got << ", expected " << expected;
     }
 
     // A texture of w x h pixels filled by the function (x, y from the top left).
@@ -189,7 +188,6 @@ public:
         tex->autorelease();
         return tex;
     }
-
 
     const std::vector<unsigned char>& pixels() const { return _pixels; }
     engine::GLViewImpl* view() const { return _view; }

@@ -6,11 +6,9 @@ using engine::AABB;
 using engine::Mat4;
 using engine::Vec3;
 
-namespace
-{
+namespace {
 
-int aabbNew(lua_State* L)
-{
+int aabbNew(lua_State* L) {
     const int argc = manual_argc(L);
     if (argc == 0)
         return lua_engine_3d_pushOwnedValue(L, new AABB());
@@ -20,8 +18,7 @@ int aabbNew(lua_State* L)
     return lua_engine_3d_valueWrongCount(L, "cc.AABB:AABB", 0);
 }
 
-int aabbReset(lua_State* L)
-{
+int aabbReset(lua_State* L) {
     auto* box = checkSelf<AABB>(L, 1, "cc.AABB:reset");
     if (manual_argc(L) != 0)
         return lua_engine_3d_valueWrongCount(L, "cc.AABB:reset", 0);
@@ -30,8 +27,7 @@ int aabbReset(lua_State* L)
     return 1;
 }
 
-int aabbSet(lua_State* L)
-{
+int aabbSet(lua_State* L) {
     auto* box = checkSelf<AABB>(L, 1, "cc.AABB:set");
     if (manual_argc(L) != 2)
         return lua_engine_3d_valueWrongCount(L, "cc.AABB:set", 2);
@@ -41,8 +37,7 @@ int aabbSet(lua_State* L)
     return 0;
 }
 
-int aabbTransform(lua_State* L)
-{
+int aabbTransform(lua_State* L) {
     auto* box = checkSelf<AABB>(L, 1, "cc.AABB:transform");
     if (manual_argc(L) != 1)
         return lua_engine_3d_valueWrongCount(L, "cc.AABB:transform", 1);
@@ -52,8 +47,7 @@ int aabbTransform(lua_State* L)
     return 0;
 }
 
-int aabbGetCenter(lua_State* L)
-{
+int aabbGetCenter(lua_State* L) {
     auto* box = checkSelf<AABB>(L, 1, "cc.AABB:getCenter");
     if (manual_argc(L) != 0)
         return lua_engine_3d_valueWrongCount(L, "cc.AABB:getCenter", 0);
@@ -61,8 +55,7 @@ int aabbGetCenter(lua_State* L)
     return 1;
 }
 
-int aabbIsEmpty(lua_State* L)
-{
+int aabbIsEmpty(lua_State* L) {
     auto* box = checkSelf<AABB>(L, 1, "cc.AABB:isEmpty");
     if (manual_argc(L) != 0)
         return lua_engine_3d_valueWrongCount(L, "cc.AABB:isEmpty", 0);
@@ -70,8 +63,7 @@ int aabbIsEmpty(lua_State* L)
     return 1;
 }
 
-int aabbGetCorners(lua_State* L)
-{
+int aabbGetCorners(lua_State* L) {
     auto* box = checkSelf<AABB>(L, 1, "cc.AABB:getCorners");
     if (manual_argc(L) != 1)
         return lua_engine_3d_valueWrongCount(L, "cc.AABB:getCorners", 1);
@@ -81,8 +73,7 @@ int aabbGetCorners(lua_State* L)
     return 0;
 }
 
-int aabbUpdateMinMax(lua_State* L)
-{
+int aabbUpdateMinMax(lua_State* L) {
     auto* box = checkSelf<AABB>(L, 1, "cc.AABB:updateMinMax");
     if (manual_argc(L) != 2)
         return lua_engine_3d_valueWrongCount(L, "cc.AABB:updateMinMax", 2);
@@ -93,8 +84,7 @@ int aabbUpdateMinMax(lua_State* L)
     return 0;
 }
 
-int aabbContainPoint(lua_State* L)
-{
+int aabbContainPoint(lua_State* L) {
     auto* box = checkSelf<AABB>(L, 1, "cc.AABB:containPoint");
     if (manual_argc(L) != 1)
         return lua_engine_3d_valueWrongCount(L, "cc.AABB:containPoint", 1);
@@ -107,8 +97,7 @@ int aabbContainPoint(lua_State* L)
 
 } // namespace
 
-int lua_engine_3d_registerAABB(lua_State* L)
-{
+int lua_engine_3d_registerAABB(lua_State* L) {
     lua_engine_3d_registerValueClass(
         L, "AABB", BindingScriptClass<AABB>::name, typeid(AABB).name(), lua_engine_3d_collectValue<AABB>,
         {{"_min", lua_engine_3d_getValueField<AABB, &AABB::_min>, lua_engine_3d_setValueField<AABB, &AABB::_min>},

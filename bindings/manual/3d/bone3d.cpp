@@ -7,8 +7,7 @@
 #include "engine/3d/Sprite3D.h"
 #include "scripting/tolua/tolua.h"
 
-int lua_engine_3d_registerBone3D(lua_State* L)
-{
+int lua_engine_3d_registerBone3D(lua_State* L) {
     tolua_registerclass(L, "Bone3D", "cc.Bone3D", "cc.Ref", nullptr, -1, nullptr, typeid(engine::Bone3D).name());
     return 1;
 }

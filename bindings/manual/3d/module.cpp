@@ -7,8 +7,7 @@
 #include "lua_engine_3d_auto.h"
 #include "scripting/tolua/tolua.h"
 
-int lua_engine_3d_openModule(lua_State* L)
-{
+int lua_engine_3d_openModule(lua_State* L) {
     lua_getglobal(L, "_G");
     if (lua_istable(L, -1)) {
         lua_engine_3d_registerAll(L);
@@ -18,8 +17,7 @@ int lua_engine_3d_openModule(lua_State* L)
     return 1;
 }
 
-int lua_engine_3d_registerManual(lua_State* L)
-{
+int lua_engine_3d_registerManual(lua_State* L) {
     tolua_module(L, "cc", 0);
     tolua_beginmodule(L, "cc");
     lua_engine_3d_registerAABB(L);

@@ -10,11 +10,9 @@ using engine::Mat4;
 using engine::OBB;
 using engine::Vec3;
 
-namespace
-{
+namespace {
 
-int obbNew(lua_State* L)
-{
+int obbNew(lua_State* L) {
     const int argc = manual_argc(L);
     if (argc == 0)
         return lua_engine_3d_pushOwnedValue(L, new OBB());
@@ -32,8 +30,7 @@ int obbNew(lua_State* L)
     return lua_engine_3d_valueWrongCount(L, "cc.OBB:OBB", 2);
 }
 
-int obbReset(lua_State* L)
-{
+int obbReset(lua_State* L) {
     auto* box = checkSelf<OBB>(L, 1, "cc.OBB:reset");
     if (manual_argc(L) != 0)
         return lua_engine_3d_valueWrongCount(L, "cc.OBB:reset", 0);
@@ -42,8 +39,7 @@ int obbReset(lua_State* L)
     return 1;
 }
 
-int obbSet(lua_State* L)
-{
+int obbSet(lua_State* L) {
     auto* box = checkSelf<OBB>(L, 1, "cc.OBB:set");
     if (manual_argc(L) != 5)
         return lua_engine_3d_valueWrongCount(L, "cc.OBB:set", 5);
@@ -55,8 +51,7 @@ int obbSet(lua_State* L)
     return 0;
 }
 
-int obbTransform(lua_State* L)
-{
+int obbTransform(lua_State* L) {
     auto* box = checkSelf<OBB>(L, 1, "cc.OBB:transform");
     if (manual_argc(L) != 1)
         return lua_engine_3d_valueWrongCount(L, "cc.OBB:transform", 1);
@@ -66,8 +61,7 @@ int obbTransform(lua_State* L)
     return 0;
 }
 
-int obbContainPoint(lua_State* L)
-{
+int obbContainPoint(lua_State* L) {
     auto* box = checkSelf<OBB>(L, 1, "cc.OBB:containPoint");
     if (manual_argc(L) != 1)
         return lua_engine_3d_valueWrongCount(L, "cc.OBB:containPoint", 1);
@@ -78,8 +72,7 @@ int obbContainPoint(lua_State* L)
     return 1;
 }
 
-int obbIntersects(lua_State* L)
-{
+int obbIntersects(lua_State* L) {
     auto* box = checkSelf<OBB>(L, 1, "cc.OBB:intersects");
     if (manual_argc(L) != 1)
         return lua_engine_3d_valueWrongCount(L, "cc.OBB:intersects", 1);
@@ -90,8 +83,7 @@ int obbIntersects(lua_State* L)
     return 1;
 }
 
-int obbGetCorners(lua_State* L)
-{
+int obbGetCorners(lua_State* L) {
     auto* box = checkSelf<OBB>(L, 1, "cc.OBB:getCorners");
     if (manual_argc(L) != 1)
         return lua_engine_3d_valueWrongCount(L, "cc.OBB:getCorners", 1);
@@ -119,8 +111,7 @@ int obbGetCorners(lua_State* L)
 
 } // namespace
 
-int lua_engine_3d_registerOBB(lua_State* L)
-{
+int lua_engine_3d_registerOBB(lua_State* L) {
     lua_engine_3d_registerValueClass(
         L, "OBB", BindingScriptClass<OBB>::name, typeid(OBB).name(), lua_engine_3d_collectValue<OBB>,
         {{"_center", lua_engine_3d_getValueField<OBB, &OBB::_center>, lua_engine_3d_setValueField<OBB, &OBB::_center>},

@@ -7,11 +7,9 @@ using engine::OBB;
 using engine::Ray;
 using engine::Vec3;
 
-namespace
-{
+namespace {
 
-int rayNew(lua_State* L)
-{
+int rayNew(lua_State* L) {
     const int argc = manual_argc(L);
     if (argc == 0)
         return lua_engine_3d_pushOwnedValue(L, new Ray());
@@ -21,8 +19,7 @@ int rayNew(lua_State* L)
     return lua_engine_3d_valueWrongCount(L, "cc.Ray:Ray", 0);
 }
 
-int raySet(lua_State* L)
-{
+int raySet(lua_State* L) {
     auto* ray = checkSelf<Ray>(L, 1, "cc.Ray:set");
     if (manual_argc(L) != 2)
         return lua_engine_3d_valueWrongCount(L, "cc.Ray:set", 2);
@@ -32,8 +29,7 @@ int raySet(lua_State* L)
     return 0;
 }
 
-int rayTransform(lua_State* L)
-{
+int rayTransform(lua_State* L) {
     auto* ray = checkSelf<Ray>(L, 1, "cc.Ray:transform");
     if (manual_argc(L) != 1)
         return lua_engine_3d_valueWrongCount(L, "cc.Ray:transform", 1);
@@ -43,8 +39,7 @@ int rayTransform(lua_State* L)
     return 0;
 }
 
-int rayIntersects(lua_State* L)
-{
+int rayIntersects(lua_State* L) {
     auto* ray = checkSelf<Ray>(L, 1, "cc.Ray:intersects");
     if (manual_argc(L) != 1)
         return lua_engine_3d_valueWrongCount(L, "cc.Ray:intersects", 1);
@@ -57,8 +52,7 @@ int rayIntersects(lua_State* L)
 
 } // namespace
 
-int lua_engine_3d_registerRay(lua_State* L)
-{
+int lua_engine_3d_registerRay(lua_State* L) {
     lua_engine_3d_registerValueClass(
         L, "Ray", BindingScriptClass<Ray>::name, typeid(Ray).name(), lua_engine_3d_collectValue<Ray>,
         {{"_origin", lua_engine_3d_getValueField<Ray, &Ray::_origin>, lua_engine_3d_setValueField<Ray, &Ray::_origin>},

@@ -11,8 +11,7 @@
 #include "scripting/LuaEngine.h"
 #include "scripting/LuaStack.h"
 
-int lua_manual_3d_Sprite3D_setBlendFunc(lua_State* L)
-{
+int lua_manual_3d_Sprite3D_setBlendFunc(lua_State* L) {
     tolua_Error err;
     if (manual_argc(L) == 2 && tolua_isusertype(L, 1, "cc.Sprite3D", 0, &err)) {
         auto* sprite = checkSelf<engine::Sprite3D>(L, 1, "cc.Sprite3D:setBlendFunc");
@@ -33,15 +32,13 @@ namespace {
 // can be emptied when the sprite dies.
 std::unordered_map<const void*, engine::AABB*> g_boxesGiven;
 
-lua_State* scriptState()
-{
+lua_State* scriptState() {
     LuaEngine* engine = LuaEngine::peekInstance();
     LuaStack* stack = engine ? engine->getLuaStack() : nullptr;
     return stack ? stack->getLuaState() : nullptr;
 }
 
-void emptyBoxOfDeadSprite(engine::Node* node)
-{
+void emptyBoxOfDeadSprite(engine::Node* node) {
     auto it = g_boxesGiven.find(node);
     if (it == g_boxesGiven.end())
         return;
@@ -51,8 +48,7 @@ void emptyBoxOfDeadSprite(engine::Node* node)
 
 } // namespace
 
-int lua_manual_3d_Sprite3D_getAABB(lua_State* L)
-{
+int lua_manual_3d_Sprite3D_getAABB(lua_State* L) {
     auto* sprite = checkSelf<engine::Sprite3D>(L, 1, "cc.Sprite3D:getAABB");
     if (manual_argc(L) != 0)
         return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d \n", "cc.Sprite3D:getAABB",
@@ -65,8 +61,7 @@ int lua_manual_3d_Sprite3D_getAABB(lua_State* L)
     return 1;
 }
 
-int lua_manual_3d_Sprite3D_createAsync(lua_State* L)
-{
+int lua_manual_3d_Sprite3D_createAsync(lua_State* L) {
     const int argc = manual_argc(L);
     std::string model, texture;
     int functionSlot = 0;

@@ -40,16 +40,14 @@ bool lua_engine_3d_readVec3Array(lua_State* L, int lo, engine::Vec3** out);
 
 // A new value owned by the script: its collector deletes it.
 template <class T>
-int lua_engine_3d_pushOwnedValue(lua_State* L, T* value)
-{
+int lua_engine_3d_pushOwnedValue(lua_State* L, T* value) {
     tolua_pushusertype(L, value, BindingScriptClass<T>::name);
     tolua_register_gc(L, lua_gettop(L));
     return 1;
 }
 
 template <class T>
-int lua_engine_3d_collectValue(lua_State* L)
-{
+int lua_engine_3d_collectValue(lua_State* L) {
     delete static_cast<T*>(tolua_tousertype(L, 1, nullptr));
     return 0;
 }
@@ -57,8 +55,7 @@ int lua_engine_3d_collectValue(lua_State* L)
 // Field accessors: a read pushes a new {x, y, z}; a write takes a table
 // (missing keys read 0) and leaves the field as it was for anything else.
 template <class T, engine::Vec3 T::*Field>
-int lua_engine_3d_getValueField(lua_State* L)
-{
+int lua_engine_3d_getValueField(lua_State* L) {
     auto* value = static_cast<T*>(tolua_tousertype(L, 1, nullptr));
     if (!value)
         return luaL_error(L, "invalid 'self' in field access: the object has been destroyed");
@@ -67,8 +64,7 @@ int lua_engine_3d_getValueField(lua_State* L)
 }
 
 template <class T, engine::Vec3 T::*Field>
-int lua_engine_3d_setValueField(lua_State* L)
-{
+int lua_engine_3d_setValueField(lua_State* L) {
     auto* value = static_cast<T*>(tolua_tousertype(L, 1, nullptr));
     if (!value)
         return luaL_error(L, "invalid 'self' in field access: the object has been destroyed");

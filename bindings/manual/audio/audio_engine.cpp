@@ -130,8 +130,8 @@ int lua_engine_audioengine_AudioEngine_isLoop(lua_State* L) {
 }
 
 int lua_engine_audioengine_AudioEngine_setVolume(lua_State* L) {
-    const IdAndNumber arguments = idAndNumberArguments(L, "ccexp.AudioEngine:setVolume",
-                                                       "lua_engine_audioengine_AudioEngine_setVolume");
+    const IdAndNumber arguments =
+        idAndNumberArguments(L, "ccexp.AudioEngine:setVolume", "lua_engine_audioengine_AudioEngine_setVolume");
     AudioEngine::setVolume(arguments.id, arguments.number);
     return returnClass(L);
 }

@@ -39,7 +39,7 @@ int lua_engine_audioengine_registerClass_AudioProfile(lua_State* L) {
         {"new", lua_engine_audioengine_AudioProfile_constructor},
         {nullptr, nullptr},
     };
-    tolua_registerclass(L, "AudioProfile", kAudioProfileClass, "", lua_engine_audioengine_AudioProfile_collect,
-                        -1, functions, typeid(AudioProfile).name());
+    tolua_registerclass(L, "AudioProfile", kAudioProfileClass, "", lua_engine_audioengine_AudioProfile_collect, -1,
+                        functions, typeid(AudioProfile).name());
     return 1;
 }

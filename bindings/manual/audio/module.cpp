@@ -26,7 +26,8 @@ AudioProfile* profileSelf(lua_State* L, const char* label) {
 
 [[noreturn]] void refuseValue(lua_State* L, const char* property, const char* wanted) {
     luaL_error(L, "'ccexp.AudioProfile.%s' takes %s, got %s", property, wanted, luaL_typename(L, 2));
-    for (;;) {} // luaL_error does not return
+    for (;;) {
+    } // luaL_error does not return
 }
 
 int getName(lua_State* L) {

@@ -168,8 +168,7 @@ int lua_engine_simpleaudio_SimpleAudioEngine_isBackgroundMusicPlaying(lua_State*
 }
 
 int lua_engine_simpleaudio_SimpleAudioEngine_getBackgroundMusicVolume(lua_State* L) {
-    return pushVolume(L, "cc.SimpleAudioEngine:getBackgroundMusicVolume",
-                      &SimpleAudioEngine::getBackgroundMusicVolume);
+    return pushVolume(L, "cc.SimpleAudioEngine:getBackgroundMusicVolume", &SimpleAudioEngine::getBackgroundMusicVolume);
 }
 
 int lua_engine_simpleaudio_SimpleAudioEngine_setBackgroundMusicVolume(lua_State* L) {
@@ -215,8 +214,8 @@ int lua_engine_simpleaudio_SimpleAudioEngine_playEffect(lua_State* L) {
 }
 
 int lua_engine_simpleaudio_SimpleAudioEngine_pauseEffect(lua_State* L) {
-    return callWithEffectId(L, "cc.SimpleAudioEngine:pauseEffect", "lua_engine_simpleaudio_SimpleAudioEngine_pauseEffect",
-                            &SimpleAudioEngine::pauseEffect);
+    return callWithEffectId(L, "cc.SimpleAudioEngine:pauseEffect",
+                            "lua_engine_simpleaudio_SimpleAudioEngine_pauseEffect", &SimpleAudioEngine::pauseEffect);
 }
 
 int lua_engine_simpleaudio_SimpleAudioEngine_resumeEffect(lua_State* L) {
@@ -242,8 +241,8 @@ int lua_engine_simpleaudio_SimpleAudioEngine_stopAllEffects(lua_State* L) {
 }
 
 int lua_engine_simpleaudio_SimpleAudioEngine_preloadEffect(lua_State* L) {
-    return callWithPath(L, "cc.SimpleAudioEngine:preloadEffect", "lua_engine_simpleaudio_SimpleAudioEngine_preloadEffect",
-                        &SimpleAudioEngine::preloadEffect);
+    return callWithPath(L, "cc.SimpleAudioEngine:preloadEffect",
+                        "lua_engine_simpleaudio_SimpleAudioEngine_preloadEffect", &SimpleAudioEngine::preloadEffect);
 }
 
 int lua_engine_simpleaudio_SimpleAudioEngine_unloadEffect(lua_State* L) {

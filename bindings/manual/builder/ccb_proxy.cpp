@@ -15,7 +15,8 @@ namespace {
 
 using engine::builder::CCBReader;
 
-constexpr const char* kProxyTwoBlankFormat = "%s function of CCBProxy  has wrong number of arguments: %d, was expecting %d\n";
+constexpr const char* kProxyTwoBlankFormat =
+    "%s function of CCBProxy  has wrong number of arguments: %d, was expecting %d\n";
 constexpr const char* kProxyLeadingBlankFormat = " %s has wrong number of arguments: %d, was expecting %d\n";
 
 int CCBProxy_create(lua_State* L) {

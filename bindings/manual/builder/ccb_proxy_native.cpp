@@ -90,8 +90,8 @@ bool CCBProxy::setCallback(engine::Node* node, int handler, int controlEvents) {
     bool filed = false;
     for (int bit = 0; bit < engine::extension::Control::kEventBits; ++bit) {
         if (controlEvents & (1 << bit)) {
-            handlers->addObjectHandler(
-                node, handler, static_cast<HandlerType>(static_cast<int>(HandlerType::CONTROL_EVENT_0) + bit));
+            handlers->addObjectHandler(node, handler,
+                                       static_cast<HandlerType>(static_cast<int>(HandlerType::CONTROL_EVENT_0) + bit));
             filed = true;
         }
     }

@@ -12,7 +12,7 @@ namespace engine {
 namespace builder {
 class CCBReader;
 }
-}
+} // namespace engine
 
 class CCBProxy : public engine::Layer {
 public:

@@ -93,26 +93,28 @@ int drawCounted(lua_State* L, const char* label,
 } // namespace
 
 int lua_manual_DrawNode_drawSolidPoly(lua_State* L) {
-    return drawCounted<3>(L, "cc.DrawNode:drawSolidPoly", [](engine::DrawNode* node, const std::vector<engine::Vec2>& p,
-                                                             bool, const engine::Color4F& c) {
-        node->drawSolidPoly(p.data(), static_cast<unsigned int>(p.size()), c);
-    });
+    return drawCounted<3>(
+        L, "cc.DrawNode:drawSolidPoly",
+        [](engine::DrawNode* node, const std::vector<engine::Vec2>& p, bool, const engine::Color4F& c) {
+            node->drawSolidPoly(p.data(), static_cast<unsigned int>(p.size()), c);
+        });
 }
 
 int lua_manual_DrawNode_drawPoly(lua_State* L) {
-    return drawCounted<4>(L, "cc.DrawNode:drawPoly", [](engine::DrawNode* node, const std::vector<engine::Vec2>& p,
-                                                        bool closed, const engine::Color4F& c) {
-        node->drawPoly(p.data(), static_cast<unsigned int>(p.size()), closed, c);
-    });
+    return drawCounted<4>(
+        L, "cc.DrawNode:drawPoly",
+        [](engine::DrawNode* node, const std::vector<engine::Vec2>& p, bool closed, const engine::Color4F& c) {
+            node->drawPoly(p.data(), static_cast<unsigned int>(p.size()), closed, c);
+        });
 }
 
 int lua_manual_DrawNode_drawPoints(lua_State* L) {
     // Same count as drawSolidPoly; the template's Expected picks the layout.
     constexpr const char* label = "cc.DrawNode:drawPoints";
-    return drawCounted<3>(L, label, [](engine::DrawNode* node, const std::vector<engine::Vec2>& p, bool,
-                                       const engine::Color4F& c) {
-        node->drawPoints(p.data(), static_cast<unsigned int>(p.size()), c);
-    });
+    return drawCounted<3>(
+        L, label, [](engine::DrawNode* node, const std::vector<engine::Vec2>& p, bool, const engine::Color4F& c) {
+            node->drawPoints(p.data(), static_cast<unsigned int>(p.size()), c);
+        });
 }
 
 namespace {

@@ -16,9 +16,14 @@ bool installKeyboardCallable(EventListenerKeyboard* listener, HandlerType kind) 
         listener_script::deliver(listener, kind, &data);
     };
     switch (kind) {
-    case HandlerType::EVENT_KEYBOARD_PRESSED: listener->onKeyPressed = callable; return true;
-    case HandlerType::EVENT_KEYBOARD_RELEASED: listener->onKeyReleased = callable; return true;
-    default: return false;
+        case HandlerType::EVENT_KEYBOARD_PRESSED:
+            listener->onKeyPressed = callable;
+            return true;
+        case HandlerType::EVENT_KEYBOARD_RELEASED:
+            listener->onKeyReleased = callable;
+            return true;
+        default:
+            return false;
     }
 }
 

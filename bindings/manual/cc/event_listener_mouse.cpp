@@ -16,11 +16,20 @@ bool installMouseCallable(EventListenerMouse* listener, HandlerType kind) {
         listener_script::deliver(listener, kind, &data);
     };
     switch (kind) {
-    case HandlerType::EVENT_MOUSE_DOWN: listener->onMouseDown = callable; return true;
-    case HandlerType::EVENT_MOUSE_UP: listener->onMouseUp = callable; return true;
-    case HandlerType::EVENT_MOUSE_MOVE: listener->onMouseMove = callable; return true;
-    case HandlerType::EVENT_MOUSE_SCROLL: listener->onMouseScroll = callable; return true;
-    default: return false;
+        case HandlerType::EVENT_MOUSE_DOWN:
+            listener->onMouseDown = callable;
+            return true;
+        case HandlerType::EVENT_MOUSE_UP:
+            listener->onMouseUp = callable;
+            return true;
+        case HandlerType::EVENT_MOUSE_MOVE:
+            listener->onMouseMove = callable;
+            return true;
+        case HandlerType::EVENT_MOUSE_SCROLL:
+            listener->onMouseScroll = callable;
+            return true;
+        default:
+            return false;
     }
 }
 

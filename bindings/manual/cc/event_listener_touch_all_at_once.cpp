@@ -18,17 +18,25 @@ bool installTouchAllAtOnceCallable(EventListenerTouchAllAtOnce* listener, Handle
         listener_script::deliver(listener, kind, &data);
     };
     switch (kind) {
-    case HandlerType::EVENT_TOUCHES_BEGAN: listener->onTouchesBegan = callable; return true;
-    case HandlerType::EVENT_TOUCHES_MOVED: listener->onTouchesMoved = callable; return true;
-    case HandlerType::EVENT_TOUCHES_ENDED: listener->onTouchesEnded = callable; return true;
-    case HandlerType::EVENT_TOUCHES_CANCELLED: listener->onTouchesCancelled = callable; return true;
-    default: return false;
+        case HandlerType::EVENT_TOUCHES_BEGAN:
+            listener->onTouchesBegan = callable;
+            return true;
+        case HandlerType::EVENT_TOUCHES_MOVED:
+            listener->onTouchesMoved = callable;
+            return true;
+        case HandlerType::EVENT_TOUCHES_ENDED:
+            listener->onTouchesEnded = callable;
+            return true;
+        case HandlerType::EVENT_TOUCHES_CANCELLED:
+            listener->onTouchesCancelled = callable;
+            return true;
+        default:
+            return false;
     }
 }
 
 constexpr HandlerType kTouchAllAtOnceKinds[] = {HandlerType::EVENT_TOUCHES_BEGAN, HandlerType::EVENT_TOUCHES_MOVED,
-                                                HandlerType::EVENT_TOUCHES_ENDED,
-                                                HandlerType::EVENT_TOUCHES_CANCELLED};
+                                                HandlerType::EVENT_TOUCHES_ENDED, HandlerType::EVENT_TOUCHES_CANCELLED};
 
 const listener_script::ListenerScript<EventListenerTouchAllAtOnce> kTouchAllAtOnceScript{
     "cc.EventListenerTouchAllAtOnce:create",

@@ -18,11 +18,20 @@ bool installTouchOneByOneCallable(EventListenerTouchOneByOne* listener, HandlerT
     };
     auto voidCallable = [callable](engine::Touch* touch, engine::Event* event) { callable(touch, event); };
     switch (kind) {
-    case HandlerType::EVENT_TOUCH_BEGAN: listener->onTouchBegan = callable; return true;
-    case HandlerType::EVENT_TOUCH_MOVED: listener->onTouchMoved = voidCallable; return true;
-    case HandlerType::EVENT_TOUCH_ENDED: listener->onTouchEnded = voidCallable; return true;
-    case HandlerType::EVENT_TOUCH_CANCELLED: listener->onTouchCancelled = voidCallable; return true;
-    default: return false;
+        case HandlerType::EVENT_TOUCH_BEGAN:
+            listener->onTouchBegan = callable;
+            return true;
+        case HandlerType::EVENT_TOUCH_MOVED:
+            listener->onTouchMoved = voidCallable;
+            return true;
+        case HandlerType::EVENT_TOUCH_ENDED:
+            listener->onTouchEnded = voidCallable;
+            return true;
+        case HandlerType::EVENT_TOUCH_CANCELLED:
+            listener->onTouchCancelled = voidCallable;
+            return true;
+        default:
+            return false;
     }
 }
 

@@ -47,31 +47,41 @@ int setUniformArray(lua_State* L, const char* name) {
     unsigned int count = 0;
     if (!luaval_to_int32(L, 2, &location, label) || !luaval_to_uint32(L, 4, &count, label))
         return luaL_error(L, "Parse params error in the lua_engine_GLProgram_%s", name);
-    constexpr int perElement = Kind == UniformArrayKind::Int2 ? 2 : Kind == UniformArrayKind::Int3 ? 3
-                             : Kind == UniformArrayKind::Int4 || Kind == UniformArrayKind::Mat2 ? 4
-                             : Kind == UniformArrayKind::Mat3 ? 9 : 16;
-    constexpr bool ints = Kind == UniformArrayKind::Int2 || Kind == UniformArrayKind::Int3 || Kind == UniformArrayKind::Int4;
+    constexpr int perElement = Kind == UniformArrayKind::Int2                                     ? 2
+                               : Kind == UniformArrayKind::Int3                                   ? 3
+                               : Kind == UniformArrayKind::Int4 || Kind == UniformArrayKind::Mat2 ? 4
+                               : Kind == UniformArrayKind::Mat3                                   ? 9
+                                                                                                  : 16;
+    constexpr bool ints =
+        Kind == UniformArrayKind::Int2 || Kind == UniformArrayKind::Int3 || Kind == UniformArrayKind::Int4;
     // A count no table could fill is an allocation that would fail.
     const unsigned long long total = static_cast<unsigned long long>(count) * perElement;
     if (total > (1ULL << 26))
-        return luaL_error(L, ints ? "Allocate intArray in the lua_engine_GLProgram_%s failed!"
-                                  : "Allocate matrixArry in the lua_engine_GLProgram_%s failed!",
+        return luaL_error(L,
+                          ints ? "Allocate intArray in the lua_engine_GLProgram_%s failed!"
+                               : "Allocate matrixArry in the lua_engine_GLProgram_%s failed!",
                           name);
     if (ints) {
         std::vector<int> values(static_cast<std::size_t>(total));
         for (std::size_t i = 0; i < values.size(); ++i)
             values[i] = static_cast<int>(
                 static_cast<uint32_t>(glwrap::truncated(tolua_tofieldnumber(L, 3, static_cast<int>(i + 1), 0))));
-        if (Kind == UniformArrayKind::Int2) program->setUniformLocationWith2iv(location, values.data(), count);
-        if (Kind == UniformArrayKind::Int3) program->setUniformLocationWith3iv(location, values.data(), count);
-        if (Kind == UniformArrayKind::Int4) program->setUniformLocationWith4iv(location, values.data(), count);
+        if (Kind == UniformArrayKind::Int2)
+            program->setUniformLocationWith2iv(location, values.data(), count);
+        if (Kind == UniformArrayKind::Int3)
+            program->setUniformLocationWith3iv(location, values.data(), count);
+        if (Kind == UniformArrayKind::Int4)
+            program->setUniformLocationWith4iv(location, values.data(), count);
     } else {
         std::vector<float> values(static_cast<std::size_t>(total));
         for (std::size_t i = 0; i < values.size(); ++i)
             values[i] = static_cast<float>(tolua_tofieldnumber(L, 3, static_cast<int>(i + 1), 0));
-        if (Kind == UniformArrayKind::Mat2) program->setUniformLocationWithMatrix2fv(location, values.data(), count);
-        if (Kind == UniformArrayKind::Mat3) program->setUniformLocationWithMatrix3fv(location, values.data(), count);
-        if (Kind == UniformArrayKind::Mat4) program->setUniformLocationWithMatrix4fv(location, values.data(), count);
+        if (Kind == UniformArrayKind::Mat2)
+            program->setUniformLocationWithMatrix2fv(location, values.data(), count);
+        if (Kind == UniformArrayKind::Mat3)
+            program->setUniformLocationWithMatrix3fv(location, values.data(), count);
+        if (Kind == UniformArrayKind::Mat4)
+            program->setUniformLocationWithMatrix4fv(location, values.data(), count);
     }
     lua_settop(L, 1);
     return 1;
@@ -121,10 +131,18 @@ int lua_manual_GLProgram_setUniformLocationF32(lua_State* L) {
     for (int i = 0; i < argc - 1; ++i)
         f[i] = static_cast<float>(tolua_tonumber(L, 3 + i, 0));
     switch (argc - 1) {
-    case 1: program->setUniformLocationWith1f(location, f[0]); break;
-    case 2: program->setUniformLocationWith2f(location, f[0], f[1]); break;
-    case 3: program->setUniformLocationWith3f(location, f[0], f[1], f[2]); break;
-    default: program->setUniformLocationWith4f(location, f[0], f[1], f[2], f[3]); break;
+        case 1:
+            program->setUniformLocationWith1f(location, f[0]);
+            break;
+        case 2:
+            program->setUniformLocationWith2f(location, f[0], f[1]);
+            break;
+        case 3:
+            program->setUniformLocationWith3f(location, f[0], f[1], f[2]);
+            break;
+        default:
+            program->setUniformLocationWith4f(location, f[0], f[1], f[2], f[3]);
+            break;
     }
     return 0;
 }

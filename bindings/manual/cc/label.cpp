@@ -60,8 +60,7 @@ bool isTextForm(lua_State* L) {
         return false;
     // Absent optional arguments may also be given as nil.
     return lua_type(L, 2) == LUA_TSTRING && lua_type(L, 3) == LUA_TSTRING && lua_type(L, 4) == LUA_TNUMBER &&
-           (lua_istable(L, 5) || lua_isnoneornil(L, 5)) &&
-           (lua_type(L, 6) == LUA_TNUMBER || lua_isnoneornil(L, 6)) &&
+           (lua_istable(L, 5) || lua_isnoneornil(L, 5)) && (lua_type(L, 6) == LUA_TNUMBER || lua_isnoneornil(L, 6)) &&
            (lua_type(L, 7) == LUA_TNUMBER || lua_isnoneornil(L, 7));
 }
 

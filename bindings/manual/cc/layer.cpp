@@ -281,8 +281,7 @@ InputSwitch switchLayerInput(lua_State* L, const char* label, bool LayerInputSta
 } // namespace
 
 int lua_manual_Layer_setKeyboardEnabled(lua_State* L) {
-    auto [layer, state, enabled] = switchLayerInput(L, "cc.Layer:setKeyboardEnabled",
-                                                    &LayerInputState::keyboardEnabled,
+    auto [layer, state, enabled] = switchLayerInput(L, "cc.Layer:setKeyboardEnabled", &LayerInputState::keyboardEnabled,
                                                     &LayerInputState::keyboardListener);
     if (!enabled)
         return 0;
@@ -301,15 +300,14 @@ int lua_manual_Layer_setKeyboardEnabled(lua_State* L) {
 }
 
 int lua_manual_Layer_setAccelerometerEnabled(lua_State* L) {
-    auto [layer, state, enabled] = switchLayerInput(L, "cc.Layer:setAccelerometerEnabled",
-                                                    &LayerInputState::accelerometerEnabled,
-                                                    &LayerInputState::accListener);
+    auto [layer, state, enabled] = switchLayerInput(
+        L, "cc.Layer:setAccelerometerEnabled", &LayerInputState::accelerometerEnabled, &LayerInputState::accListener);
     engine::Device::setAccelerometerEnabled(enabled);
     if (!enabled)
         return 0;
     const unsigned int layerId = layer->_ID;
-    auto* listener = engine::EventListenerAcceleration::create(
-        [layer, layerId](engine::Acceleration* sample, engine::Event*) {
+    auto* listener =
+        engine::EventListenerAcceleration::create([layer, layerId](engine::Acceleration* sample, engine::Event*) {
             if (isCurrentLayer(layer, layerId))
                 sendLayerAccelerometerEvent(layer, sample);
         });

@@ -18,8 +18,8 @@ struct Entry {
 void removeListeners(engine::EventDispatcher* dispatcher, LayerInputState& state) {
     if (!dispatcher)
         return;
-    for (HeldListener* held : {&state.touchListenerAllAtOnce, &state.touchListenerOneByOne,
-                               &state.keyboardListener, &state.accListener})
+    for (HeldListener* held :
+         {&state.touchListenerAllAtOnce, &state.touchListenerOneByOne, &state.keyboardListener, &state.accListener})
         dispatcher->removeEventListener(held->get());
 }
 
@@ -57,9 +57,7 @@ void dropStaleEntry(engine::Layer* layer) {
 
 } // namespace
 
-void HeldListener::reset(engine::EventListener* listener) {
-    engine::assignRetained(_listener, listener);
-}
+void HeldListener::reset(engine::EventListener* listener) { engine::assignRetained(_listener, listener); }
 
 LayerInputState* findLayerInputState(engine::Layer* layer) {
     if (!layer)

@@ -7,7 +7,6 @@
 
 #include "scripting/ScriptHandlerMgr.h"
 
-int lua_engine_registerObjectHandler(lua_State* L, void* object, ScriptHandlerMgr::HandlerType kind,
-                                     const char* label);
+int lua_engine_registerObjectHandler(lua_State* L, void* object, ScriptHandlerMgr::HandlerType kind, const char* label);
 int lua_engine_unregisterObjectHandler(lua_State* L, void* object, ScriptHandlerMgr::HandlerType kind,
                                        const char* label);

@@ -10,9 +10,11 @@ int lua_manual_Texture2D_setTexParameters(lua_State* L) {
     auto* texture = checkSelf<engine::Texture2D>(L, 1, "cc.Texture2D:setTexParameters");
     const int argc = manual_argc(L);
     if (argc != 4)
-        return luaL_error(L, "'setTexParameters' function of Texture2D wrong number of arguments: %d, was expecting %d\n",
-                          argc, 4);
-    auto readUnsigned = [L](int slot) { return static_cast<unsigned int>(static_cast<long long>(tolua_tonumber(L, slot, 0))); };
+        return luaL_error(
+            L, "'setTexParameters' function of Texture2D wrong number of arguments: %d, was expecting %d\n", argc, 4);
+    auto readUnsigned = [L](int slot) {
+        return static_cast<unsigned int>(static_cast<long long>(tolua_tonumber(L, slot, 0)));
+    };
     engine::Texture2D::TexParams params{readUnsigned(2), readUnsigned(3), readUnsigned(4), readUnsigned(5)};
     texture->setTexParameters(params);
     return 0;

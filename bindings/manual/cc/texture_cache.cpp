@@ -18,8 +18,8 @@ int lua_manual_TextureCache_addImageAsync(lua_State* L) {
     auto* cache = checkSelf<engine::TextureCache>(L, 1, label);
     const int argc = manual_argc(L);
     if (argc != 2)
-        return luaL_error(L, "%s function of TextureCache has wrong number of arguments: %d, was expecting %d\n",
-                          label, argc, 2);
+        return luaL_error(L, "%s function of TextureCache has wrong number of arguments: %d, was expecting %d\n", label,
+                          argc, 2);
     const std::string name = lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : "";
     // Freed exactly once: after the call, or when the load is dropped uncalled.
     auto handler = std::make_shared<ScriptHandlerOnce>(toluafix_ref_function(L, 3, 0));

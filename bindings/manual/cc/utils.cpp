@@ -15,9 +15,7 @@
 
 namespace {
 
-std::string stringAt(lua_State* L, int slot) {
-    return lua_type(L, slot) == LUA_TSTRING ? lua_tostring(L, slot) : "";
-}
+std::string stringAt(lua_State* L, int slot) { return lua_type(L, slot) == LUA_TSTRING ? lua_tostring(L, slot) : ""; }
 
 int utils_captureScreen(lua_State* L) {
     // Freed exactly once: after the call, or when the capture is dropped uncalled.

@@ -157,8 +157,8 @@ int indexOfObject(lua_State* L) {
     if (!isSelf(L, &err) || !isObject(L, 2, &err) || !tolua_isnoobj(L, 3, &err))
         return deprecated_argument_error(L, "indexOfObject", &err);
     __Array* array = self(L, "indexOfObject");
-    tolua_pushnumber(L, static_cast<lua_Number>(static_cast<std::uint32_t>(
-                            array->getIndexOfObject(needed<Ref>(L, 2, "indexOfObject")))));
+    tolua_pushnumber(L, static_cast<lua_Number>(
+                            static_cast<std::uint32_t>(array->getIndexOfObject(needed<Ref>(L, 2, "indexOfObject")))));
     return 1;
 }
 

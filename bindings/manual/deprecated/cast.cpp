@@ -69,7 +69,8 @@ bool mayBeSeenAs(lua_State* L, void* pointer, const char* target) {
     const std::string current = boxClass(L);
     if (current.empty())
         return false;
-    const bool engineObject = classCountsAs(L, current.c_str(), "cc.Ref") || classCountsAs(L, current.c_str(), "CCArray");
+    const bool engineObject =
+        classCountsAs(L, current.c_str(), "cc.Ref") || classCountsAs(L, current.c_str(), "CCArray");
     if (!engineObject)
         return classCountsAs(L, current.c_str(), target);
     if (classCountsAs(L, "cc.Ref", target))

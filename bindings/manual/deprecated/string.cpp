@@ -104,8 +104,8 @@ int createWithData(lua_State* L) {
     if (!(wanted >= 0 && wanted <= static_cast<lua_Number>(size)))
         return luaL_error(L, "byte count larger than the string (%d bytes) in function 'createWithData'",
                           static_cast<int>(size));
-    pushString(L, __String::createWithData(reinterpret_cast<const unsigned char*>(bytes),
-                                            static_cast<std::size_t>(wanted)));
+    pushString(
+        L, __String::createWithData(reinterpret_cast<const unsigned char*>(bytes), static_cast<std::size_t>(wanted)));
     return 1;
 }
 

@@ -18,16 +18,14 @@ constexpr int kAssetsScriptTypeOffset = static_cast<int>(HandlerType::ASSETSMANA
 
 // Implements the manager's delegate by calling the handlers registered
 // under this object; it is the manager's user object, which owns it.
-class LuaAssetsManagerDelegateProtocol : public engine::Ref,
-                                         public engine::extension::AssetsManagerDelegateProtocol {
+class LuaAssetsManagerDelegateProtocol : public engine::Ref, public engine::extension::AssetsManagerDelegateProtocol {
 public:
     void onError(int errorCode) override { notice(HandlerType::ASSETSMANAGER_ERROR, errorCode); }
     void onProgress(int percent) override { notice(HandlerType::ASSETSMANAGER_PROGRESS, percent); }
     void onSuccess() override { notice(HandlerType::ASSETSMANAGER_SUCCESS, 0); }
 
 private:
-    void notice(HandlerType kind, int value)
-    {
+    void notice(HandlerType kind, int value) {
         auto* self = static_cast<engine::Ref*>(this);
         if (!ScriptHandlerMgr::getInstance()->getObjectHandler(self, kind))
             return;
@@ -41,8 +39,7 @@ private:
 
 } // namespace
 
-int lua_manual_extension_AssetsManager_setDelegate(lua_State* L)
-{
+int lua_manual_extension_AssetsManager_setDelegate(lua_State* L) {
     auto* manager = tolua_checkself<AssetsManager>(L, "cc.AssetsManager", "cc.AssetsManager:setDelegate");
     const int argc = manual_argc(L);
     if (argc != 2)

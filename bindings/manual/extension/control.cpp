@@ -15,21 +15,18 @@ using engine::extension::Control;
 using HandlerType = ScriptHandlerMgr::HandlerType;
 
 // The mask argument truncated toward zero; anything out of range reads as no bits.
-int maskAt(lua_State* L, int index)
-{
+int maskAt(lua_State* L, int index) {
     const double mask = tolua_tonumber(L, index, 0);
     return std::isfinite(mask) && std::fabs(mask) < 2147483647.0 ? static_cast<int>(mask) : 0;
 }
 
-HandlerType kindOfBit(int bit)
-{
+HandlerType kindOfBit(int bit) {
     return static_cast<HandlerType>(static_cast<int>(HandlerType::CONTROL_EVENT_0) + bit);
 }
 
 } // namespace
 
-int lua_manual_extension_Control_registerControlEventHandler(lua_State* L)
-{
+int lua_manual_extension_Control_registerControlEventHandler(lua_State* L) {
     auto* control = checkSelf<Control>(L, 1, "cc.Control:registerControlEventHandler");
     const int argc = manual_argc(L);
     if (argc != 2)
@@ -44,8 +41,7 @@ int lua_manual_extension_Control_registerControlEventHandler(lua_State* L)
     return 0;
 }
 
-int lua_manual_extension_Control_unregisterControlEventHandler(lua_State* L)
-{
+int lua_manual_extension_Control_unregisterControlEventHandler(lua_State* L) {
     auto* control = checkSelf<Control>(L, 1, "cc.Control:unregisterControlEventHandler");
     const int argc = manual_argc(L);
     if (argc != 1)

@@ -18,8 +18,7 @@ using engine::extension::EventListenerAssetsManagerEx;
 class AssetsListenerHandler {
 public:
     AssetsListenerHandler(lua_State* state, int handler) : _state(state), _handler(handler) {}
-    ~AssetsListenerHandler()
-    {
+    ~AssetsListenerHandler() {
         LuaEngine* engine = LuaEngine::peekInstance();
         if (_handler && engine && engine->getLuaStack() && engine->getLuaStack()->getLuaState() == _state)
             engine->removeScriptHandler(_handler);
@@ -33,8 +32,7 @@ private:
 
 } // namespace
 
-int lua_manual_extension_EventListenerAssetsManagerEx_create(lua_State* L)
-{
+int lua_manual_extension_EventListenerAssetsManagerEx_create(lua_State* L) {
     const int argc = manual_argc(L);
     if (argc != 2)
         return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d \n", "create", argc, 2);

@@ -5,8 +5,7 @@
 
 #include "lua_engine_extension_auto.h"
 
-int lua_engine_extension_openModule(lua_State* L)
-{
+int lua_engine_extension_openModule(lua_State* L) {
     lua_getglobal(L, "_G");
     if (lua_istable(L, -1))
         lua_engine_extension_registerAll(L);

@@ -18,8 +18,7 @@ public:
 
 private:
     // A plain scroll view's handler gets one empty string, not the view.
-    static void notice(ScrollView* view, HandlerType kind)
-    {
+    static void notice(ScrollView* view, HandlerType kind) {
         const int handler = view ? lua_engine_extension_viewHandler(view, kind) : 0;
         if (!handler)
             return;
@@ -31,8 +30,7 @@ private:
 
 } // namespace
 
-int lua_manual_extension_ScrollView_setDelegate(lua_State* L)
-{
+int lua_manual_extension_ScrollView_setDelegate(lua_State* L) {
     auto* view = checkSelf<ScrollView>(L, 1, "cc.ScrollView:setDelegate");
     const int argc = manual_argc(L);
     if (argc != 0)
@@ -45,15 +43,13 @@ int lua_manual_extension_ScrollView_setDelegate(lua_State* L)
     return 0;
 }
 
-int lua_manual_extension_ScrollView_registerScriptHandler(lua_State* L)
-{
+int lua_manual_extension_ScrollView_registerScriptHandler(lua_State* L) {
     return lua_engine_extension_registerViewHandler<ScrollView>(
         L, "cc.ScrollView:registerScriptHandler",
         "%s function of ScrollView has wrong number of arguments: %d, was expecting %d\n");
 }
 
-int lua_manual_extension_ScrollView_unregisterScriptHandler(lua_State* L)
-{
+int lua_manual_extension_ScrollView_unregisterScriptHandler(lua_State* L) {
     return lua_engine_extension_unregisterViewHandler<ScrollView>(
         L, "cc.ScrollView:unregisterScriptHandler",
         "%s function of ScrollView  has wrong number of arguments: %d, was expecting %d\n");

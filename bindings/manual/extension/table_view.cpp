@@ -24,27 +24,25 @@ public:
     void scrollViewDidScroll(ScrollView* view) override { viewNotice(view, HandlerType::SCROLLVIEW_SCROLL); }
     void scrollViewDidZoom(ScrollView* view) override { viewNotice(view, HandlerType::SCROLLVIEW_ZOOM); }
     void tableCellTouched(TableView* t, TableViewCell* c) override { cellNotice(t, c, HandlerType::TABLECELL_TOUCHED); }
-    void tableCellHighlight(TableView* t, TableViewCell* c) override { cellNotice(t, c, HandlerType::TABLECELL_HIGHLIGHT); }
-    void tableCellUnhighlight(TableView* t, TableViewCell* c) override
-    {
+    void tableCellHighlight(TableView* t, TableViewCell* c) override {
+        cellNotice(t, c, HandlerType::TABLECELL_HIGHLIGHT);
+    }
+    void tableCellUnhighlight(TableView* t, TableViewCell* c) override {
         cellNotice(t, c, HandlerType::TABLECELL_UNHIGHLIGHT);
     }
-    void tableCellWillRecycle(TableView* t, TableViewCell* c) override
-    {
+    void tableCellWillRecycle(TableView* t, TableViewCell* c) override {
         cellNotice(t, c, HandlerType::TABLECELL_WILL_RECYCLE);
     }
 
 private:
-    static void viewNotice(ScrollView* view, HandlerType kind)
-    {
+    static void viewNotice(ScrollView* view, HandlerType kind) {
         if (!view || !lua_engine_extension_viewHandler(view, kind))
             return;
         int zero = 0;
         HandlerEventData data(static_cast<engine::Ref*>(view), &zero);
         LuaEngine::getInstance()->handleEvent(kind, &data);
     }
-    static void cellNotice(TableView* table, TableViewCell* cell, HandlerType kind)
-    {
+    static void cellNotice(TableView* table, TableViewCell* cell, HandlerType kind) {
         if (!table || !cell || !lua_engine_extension_viewHandler(static_cast<engine::Ref*>(table), kind))
             return;
         TableCellEventData cellData{cell};
@@ -55,8 +53,7 @@ private:
 
 class LUA_TableViewDataSource : public engine::Ref, public engine::extension::TableViewDataSource {
 public:
-    engine::Size tableCellSizeForIndex(TableView* table, ssize_t idx) override
-    {
+    engine::Size tableCellSizeForIndex(TableView* table, ssize_t idx) override {
         double width = 0, height = 0;
         ask(table, HandlerType::TABLECELL_SIZE_FOR_INDEX, idx, 2, [&](lua_State* L, int) {
             width = tolua_tonumber(L, -1, 0); // the second result is the width
@@ -66,8 +63,7 @@ public:
         });
         return engine::Size(static_cast<float>(width), static_cast<float>(height));
     }
-    TableViewCell* tableCellAtIndex(TableView* table, ssize_t idx) override
-    {
+    TableViewCell* tableCellAtIndex(TableView* table, ssize_t idx) override {
         TableViewCell* cell = nullptr;
         ask(table, HandlerType::TABLECELL_AT_INDEX, idx, 1, [&](lua_State* L, int) {
             // Only a cell's box counts as a cell; anything else leaves the slot empty.
@@ -80,8 +76,7 @@ public:
         });
         return cell;
     }
-    ssize_t numberOfCellsInTableView(TableView* table) override
-    {
+    ssize_t numberOfCellsInTableView(TableView* table) override {
         ssize_t count = 0;
         ask(table, HandlerType::TABLEVIEW_CELL_COUNT, 0, 1, [&](lua_State* L, int) {
             const double n = tolua_tonumber(L, -1, 0);
@@ -94,8 +89,7 @@ public:
 
 private:
     template <class Reader>
-    static void ask(TableView* table, HandlerType kind, ssize_t idx, int results, Reader reader)
-    {
+    static void ask(TableView* table, HandlerType kind, ssize_t idx, int results, Reader reader) {
         if (!table || !lua_engine_extension_viewHandler(static_cast<engine::Ref*>(table), kind))
             return;
         TableViewIndex index = static_cast<TableViewIndex>(idx);
@@ -110,8 +104,7 @@ private:
 
 // The view's user object as the dictionary of its script delegates; a
 // table view without one gets a new one.
-engine::__Dictionary* delegateDictionary(TableView* view)
-{
+engine::__Dictionary* delegateDictionary(TableView* view) {
     auto* dictionary = dynamic_cast<engine::__Dictionary*>(view->getUserObject());
     if (!dictionary) {
         dictionary = engine::__Dictionary::create();
@@ -122,8 +115,7 @@ engine::__Dictionary* delegateDictionary(TableView* view)
 
 } // namespace
 
-int lua_manual_extension_TableView_create(lua_State* L)
-{
+int lua_manual_extension_TableView_create(lua_State* L) {
     const int argc = manual_argc(L);
     if (argc != 1 && argc != 2)
         return luaL_error(L, "'create' function of TableView wrong number of arguments: %d, was expecting %d\n", argc,
@@ -147,8 +139,7 @@ int lua_manual_extension_TableView_create(lua_State* L)
     return 1;
 }
 
-int lua_manual_extension_TableView_setDataSource(lua_State* L)
-{
+int lua_manual_extension_TableView_setDataSource(lua_State* L) {
     auto* view = checkSelf<TableView>(L, 1, "cc.TableView:setDataSource");
     const int argc = manual_argc(L);
     if (argc != 0)
@@ -161,8 +152,7 @@ int lua_manual_extension_TableView_setDataSource(lua_State* L)
     return 0;
 }
 
-int lua_manual_extension_TableView_setDelegate(lua_State* L)
-{
+int lua_manual_extension_TableView_setDelegate(lua_State* L) {
     auto* view = checkSelf<TableView>(L, 1, "cc.TableView:setDelegate");
     const int argc = manual_argc(L);
     if (argc != 0)
@@ -175,16 +165,12 @@ int lua_manual_extension_TableView_setDelegate(lua_State* L)
     return 0;
 }
 
-int lua_manual_extension_TableView_registerScriptHandler(lua_State* L)
-{
+int lua_manual_extension_TableView_registerScriptHandler(lua_State* L) {
     return lua_engine_extension_registerViewHandler<TableView>(
-        L, "cc.TableView:registerScriptHandler",
-        "%s has wrong number of arguments: %d, was expecting %d\n");
+        L, "cc.TableView:registerScriptHandler", "%s has wrong number of arguments: %d, was expecting %d\n");
 }
 
-int lua_manual_extension_TableView_unregisterScriptHandler(lua_State* L)
-{
+int lua_manual_extension_TableView_unregisterScriptHandler(lua_State* L) {
     return lua_engine_extension_unregisterViewHandler<TableView>(
-        L, "cc.TableView:unregisterScriptHandler",
-        "%s has wrong number of arguments: %d, was expecting %d\n");
+        L, "cc.TableView:unregisterScriptHandler", "%s has wrong number of arguments: %d, was expecting %d\n");
 }

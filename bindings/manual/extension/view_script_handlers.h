@@ -9,14 +9,12 @@
 #include "scripting/ScriptHandlerMgr.h"
 
 // The handler filed under the view for kind; 0 when there is none.
-inline int lua_engine_extension_viewHandler(void* view, ScriptHandlerMgr::HandlerType kind)
-{
+inline int lua_engine_extension_viewHandler(void* view, ScriptHandlerMgr::HandlerType kind) {
     return ScriptHandlerMgr::getInstance()->getObjectHandler(view, kind);
 }
 
 // Script type + 21, truncated toward zero, without a range check.
-inline ScriptHandlerMgr::HandlerType lua_engine_extension_viewHandlerKind(lua_State* L, int index)
-{
+inline ScriptHandlerMgr::HandlerType lua_engine_extension_viewHandlerKind(lua_State* L, int index) {
     constexpr int offset = static_cast<int>(ScriptHandlerMgr::HandlerType::SCROLLVIEW_SCROLL);
     const double type = tolua_tonumber(L, index, 0);
     const double clamped = std::isfinite(type) ? std::fmax(-1e9, std::fmin(1e9, type)) : 0;
@@ -24,8 +22,7 @@ inline ScriptHandlerMgr::HandlerType lua_engine_extension_viewHandlerKind(lua_St
 }
 
 template <class View>
-int lua_engine_extension_registerViewHandler(lua_State* L, const char* label, const char* format)
-{
+int lua_engine_extension_registerViewHandler(lua_State* L, const char* label, const char* format) {
     auto* view = checkSelf<View>(L, 1, label);
     const int argc = manual_argc(L);
     if (argc != 2)
@@ -36,8 +33,7 @@ int lua_engine_extension_registerViewHandler(lua_State* L, const char* label, co
 }
 
 template <class View>
-int lua_engine_extension_unregisterViewHandler(lua_State* L, const char* label, const char* format)
-{
+int lua_engine_extension_unregisterViewHandler(lua_State* L, const char* label, const char* format) {
     auto* view = checkSelf<View>(L, 1, label);
     const int argc = manual_argc(L);
     if (argc != 1)

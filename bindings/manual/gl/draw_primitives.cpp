@@ -20,11 +20,21 @@ void checkPrimitiveArguments(lua_State* L, const char* kinds, const char* functi
     bool ok = true;
     for (const char* kind = kinds; *kind && ok; ++kind, ++lo) {
         switch (*kind) {
-        case 'p': case 'c': ok = tolua_istable(L, lo, 0, &err); break;
-        case 'n': ok = tolua_isnumber(L, lo, 0, &err); break;
-        case '?': ok = tolua_isnumber(L, lo, 1, &err); break;
-        case 'b': ok = tolua_isboolean(L, lo, 0, &err); break;
-        default: break;
+            case 'p':
+            case 'c':
+                ok = tolua_istable(L, lo, 0, &err);
+                break;
+            case 'n':
+                ok = tolua_isnumber(L, lo, 0, &err);
+                break;
+            case '?':
+                ok = tolua_isnumber(L, lo, 1, &err);
+                break;
+            case 'b':
+                ok = tolua_isboolean(L, lo, 0, &err);
+                break;
+            default:
+                break;
         }
     }
     if (ok)
@@ -136,10 +146,9 @@ int DrawPrimitives_drawCircle(lua_State* L) {
 
 int DrawPrimitives_drawSolidCircle(lua_State* L) {
     checkPrimitiveArguments(L, "pnnn??", "drawSolidCircle");
-    engine::DrawPrimitives::drawSolidCircle(primitivePoint(L, 1), primitiveFloat(L, 2), primitiveFloat(L, 3),
-                                            primitiveSegments(L, 4),
-                                            lua_isnoneornil(L, 5) ? 1.0f : primitiveFloat(L, 5),
-                                            lua_isnoneornil(L, 6) ? 1.0f : primitiveFloat(L, 6));
+    engine::DrawPrimitives::drawSolidCircle(
+        primitivePoint(L, 1), primitiveFloat(L, 2), primitiveFloat(L, 3), primitiveSegments(L, 4),
+        lua_isnoneornil(L, 5) ? 1.0f : primitiveFloat(L, 5), lua_isnoneornil(L, 6) ? 1.0f : primitiveFloat(L, 6));
     return 0;
 }
 

@@ -13,27 +13,27 @@ using namespace glwrap;
 namespace {
 
 // The wrapper of a GL call without results: check, convert, call.
-#define GL_VOID(scriptName, kinds, glName, call)      \
-    int gl_##scriptName(lua_State* L) {               \
-        checkArguments(L, kinds, glName);             \
-        call;                                         \
-        return 0;                                     \
+#define GL_VOID(scriptName, kinds, glName, call)                                                                       \
+    int gl_##scriptName(lua_State* L) {                                                                                \
+        checkArguments(L, kinds, glName);                                                                              \
+        call;                                                                                                          \
+        return 0;                                                                                                      \
     }
 
 // A GL call whose answer is one number.
-#define GL_NUMBER(scriptName, kinds, glName, call)    \
-    int gl_##scriptName(lua_State* L) {               \
-        checkArguments(L, kinds, glName);             \
-        tolua_pushnumber(L, static_cast<lua_Number>(call)); \
-        return 1;                                     \
+#define GL_NUMBER(scriptName, kinds, glName, call)                                                                     \
+    int gl_##scriptName(lua_State* L) {                                                                                \
+        checkArguments(L, kinds, glName);                                                                              \
+        tolua_pushnumber(L, static_cast<lua_Number>(call));                                                            \
+        return 1;                                                                                                      \
     }
 
 // A GL query of the is kind: a boolean.
-#define GL_IS(scriptName, glFunction)                               \
-    int gl_##scriptName(lua_State* L) {                             \
-        checkArguments(L, "n", #glFunction);                        \
-        tolua_pushboolean(L, glFunction(toUint(L, 1)) == GL_TRUE);  \
-        return 1;                                                   \
+#define GL_IS(scriptName, glFunction)                                                                                  \
+    int gl_##scriptName(lua_State* L) {                                                                                \
+        checkArguments(L, "n", #glFunction);                                                                           \
+        tolua_pushboolean(L, glFunction(toUint(L, 1)) == GL_TRUE);                                                     \
+        return 1;                                                                                                      \
     }
 
 #define U(i) toUint(L, i)
@@ -75,10 +75,8 @@ GL_VOID(enable, "n", "glEnable", glEnable(U(1)))
 GL_VOID(enableVertexAttribArray, "n", "glEnableVertexAttribArray", glEnableVertexAttribArray(U(1)))
 GL_VOID(finish, "", "glFinish", glFinish())
 GL_VOID(flush, "", "glFlush", glFlush())
-GL_VOID(framebufferRenderbuffer, "nnnn", "glFramebufferRenderbuffer",
-        glFramebufferRenderbuffer(U(1), U(2), U(3), U(4)))
-GL_VOID(framebufferTexture2D, "nnnnn", "glFramebufferTexture2D",
-        glFramebufferTexture2D(U(1), U(2), U(3), U(4), I(5)))
+GL_VOID(framebufferRenderbuffer, "nnnn", "glFramebufferRenderbuffer", glFramebufferRenderbuffer(U(1), U(2), U(3), U(4)))
+GL_VOID(framebufferTexture2D, "nnnnn", "glFramebufferTexture2D", glFramebufferTexture2D(U(1), U(2), U(3), U(4), I(5)))
 GL_VOID(frontFace, "n", "glFrontFace", glFrontFace(U(1)))
 GL_VOID(generateMipmap, "n", "glGenerateMipmap", glGenerateMipmap(U(1)))
 GL_NUMBER(_getAttribLocation, "ns", "glGetAttribLocation", glGetAttribLocation(U(1), toText(L, 2)))
@@ -186,20 +184,20 @@ int gl__shaderSource(lua_State* L) {
 }
 
 // One name made or deleted at a time.
-#define GL_CREATE(scriptName, kinds, glName, glFunction) \
-    int gl_##scriptName(lua_State* L) {                   \
-        checkArguments(L, kinds, glName);                 \
-        GLuint name = 0;                                  \
-        glFunction(1, &name);                             \
-        tolua_pushnumber(L, name);                        \
-        return 1;                                         \
+#define GL_CREATE(scriptName, kinds, glName, glFunction)                                                               \
+    int gl_##scriptName(lua_State* L) {                                                                                \
+        checkArguments(L, kinds, glName);                                                                              \
+        GLuint name = 0;                                                                                               \
+        glFunction(1, &name);                                                                                          \
+        tolua_pushnumber(L, name);                                                                                     \
+        return 1;                                                                                                      \
     }
-#define GL_DELETE(scriptName, glName, glFunction) \
-    int gl_##scriptName(lua_State* L) {            \
-        checkArguments(L, "n", glName);            \
-        const GLuint name = U(1);                  \
-        glFunction(1, &name);                      \
-        return 0;                                  \
+#define GL_DELETE(scriptName, glName, glFunction)                                                                      \
+    int gl_##scriptName(lua_State* L) {                                                                                \
+        checkArguments(L, "n", glName);                                                                                \
+        const GLuint name = U(1);                                                                                      \
+        glFunction(1, &name);                                                                                          \
+        return 0;                                                                                                      \
     }
 
 GL_CREATE(_createBuffer, "", "glGenBuffers", glGenBuffers)
@@ -273,25 +271,105 @@ struct Entry {
     lua_CFunction function;
 };
 
-#define E(name) {#name, gl_##name}
+#define E(name)                                                                                                        \
+    { #name, gl_##name }
 const Entry kScalarFunctions[] = {
-    E(activeTexture), E(_attachShader), E(_bindAttribLocation), E(_bindBuffer), E(_bindFramebuffer),
-    E(_bindRenderbuffer), E(_bindTexture), E(blendColor), E(blendEquation), E(blendEquationSeparate), E(blendFunc),
-    E(blendFuncSeparate), E(checkFramebufferStatus), E(clear), E(clearColor), E(clearDepthf), E(clearStencil),
-    E(colorMask), E(_compileShader), E(copyTexImage2D), E(copyTexSubImage2D), E(_createProgram), E(_createShader),
-    E(cullFace), E(_deleteBuffer), E(_deleteFramebuffer), E(_deleteProgram), E(_deleteRenderbuffer),
-    E(_deleteShader), E(_deleteTexture), E(depthFunc), E(depthMask), E(depthRangef), E(detachShader), E(disable),
-    E(disableVertexAttribArray), E(drawArrays), E(enable), E(enableVertexAttribArray), E(finish), E(flush),
-    E(framebufferRenderbuffer), E(framebufferTexture2D), E(frontFace), E(_createBuffer), E(_createFramebuffer),
-    E(_createRenderbuffer), E(_createTexture), E(generateMipmap), E(_getAttribLocation), E(getError),
-    E(_getProgramParameter), E(_getShaderParameter), E(getTexParameter), E(_getUniformLocation), E(hint),
-    E(isBuffer), E(isEnabled), E(isFramebuffer), E(isProgram), E(isRenderbuffer), E(isShader), E(isTexture),
-    E(lineWidth), E(_linkProgram), E(pixelStorei), E(polygonOffset), E(releaseShaderCompiler),
-    E(renderbufferStorage), E(sampleCoverage), E(scissor), E(_shaderSource), E(stencilFunc),
-    E(stencilFuncSeparate), E(stencilMask), E(stencilMaskSeparate), E(stencilOp), E(stencilOpSeparate),
-    E(texParameterf), E(texParameteri), E(uniform1f), E(uniform1i), E(uniform2f), E(uniform2i), E(uniform3f),
-    E(uniform3i), E(uniform4f), E(uniform4i), E(_useProgram), E(_validateProgram), E(vertexAttrib1f),
-    E(vertexAttrib2f), E(vertexAttrib3f), E(vertexAttrib4f), E(vertexAttribPointer), E(viewport),
+    E(activeTexture),
+    E(_attachShader),
+    E(_bindAttribLocation),
+    E(_bindBuffer),
+    E(_bindFramebuffer),
+    E(_bindRenderbuffer),
+    E(_bindTexture),
+    E(blendColor),
+    E(blendEquation),
+    E(blendEquationSeparate),
+    E(blendFunc),
+    E(blendFuncSeparate),
+    E(checkFramebufferStatus),
+    E(clear),
+    E(clearColor),
+    E(clearDepthf),
+    E(clearStencil),
+    E(colorMask),
+    E(_compileShader),
+    E(copyTexImage2D),
+    E(copyTexSubImage2D),
+    E(_createProgram),
+    E(_createShader),
+    E(cullFace),
+    E(_deleteBuffer),
+    E(_deleteFramebuffer),
+    E(_deleteProgram),
+    E(_deleteRenderbuffer),
+    E(_deleteShader),
+    E(_deleteTexture),
+    E(depthFunc),
+    E(depthMask),
+    E(depthRangef),
+    E(detachShader),
+    E(disable),
+    E(disableVertexAttribArray),
+    E(drawArrays),
+    E(enable),
+    E(enableVertexAttribArray),
+    E(finish),
+    E(flush),
+    E(framebufferRenderbuffer),
+    E(framebufferTexture2D),
+    E(frontFace),
+    E(_createBuffer),
+    E(_createFramebuffer),
+    E(_createRenderbuffer),
+    E(_createTexture),
+    E(generateMipmap),
+    E(_getAttribLocation),
+    E(getError),
+    E(_getProgramParameter),
+    E(_getShaderParameter),
+    E(getTexParameter),
+    E(_getUniformLocation),
+    E(hint),
+    E(isBuffer),
+    E(isEnabled),
+    E(isFramebuffer),
+    E(isProgram),
+    E(isRenderbuffer),
+    E(isShader),
+    E(isTexture),
+    E(lineWidth),
+    E(_linkProgram),
+    E(pixelStorei),
+    E(polygonOffset),
+    E(releaseShaderCompiler),
+    E(renderbufferStorage),
+    E(sampleCoverage),
+    E(scissor),
+    E(_shaderSource),
+    E(stencilFunc),
+    E(stencilFuncSeparate),
+    E(stencilMask),
+    E(stencilMaskSeparate),
+    E(stencilOp),
+    E(stencilOpSeparate),
+    E(texParameterf),
+    E(texParameteri),
+    E(uniform1f),
+    E(uniform1i),
+    E(uniform2f),
+    E(uniform2i),
+    E(uniform3f),
+    E(uniform3i),
+    E(uniform4f),
+    E(uniform4i),
+    E(_useProgram),
+    E(_validateProgram),
+    E(vertexAttrib1f),
+    E(vertexAttrib2f),
+    E(vertexAttrib3f),
+    E(vertexAttrib4f),
+    E(vertexAttribPointer),
+    E(viewport),
     E(glEnableVertexAttribs),
 };
 #undef E

@@ -102,8 +102,7 @@ int gl_compressedTexSubImage2D(lua_State* L) {
     checkArguments(L, "nnnnnnnnnt", "glCompressedTexSubImage2D");
     long long imageSize = 0;
     const std::vector<GLubyte> data = compressedBytes(L, "glCompressedTexSubImage2D", 8, &imageSize);
-    glCompressedTexSubImage2D(U(1), I(2), I(3), I(4), I(5), I(6), U(7), static_cast<GLsizei>(imageSize),
-                              data.data());
+    glCompressedTexSubImage2D(U(1), I(2), I(3), I(4), I(5), I(6), U(7), static_cast<GLsizei>(imageSize), data.data());
     return 0;
 }
 
@@ -219,16 +218,24 @@ int uniformVector(lua_State* L, const char* glName) {
     const GLsizei c = static_cast<GLsizei>(count);
     if (Floats) {
         const std::vector<GLfloat> v = floatsFrom(L, 4, n);
-        if (Size == 1) glUniform1fv(location, c, v.data());
-        if (Size == 2) glUniform2fv(location, c, v.data());
-        if (Size == 3) glUniform3fv(location, c, v.data());
-        if (Size == 4) glUniform4fv(location, c, v.data());
+        if (Size == 1)
+            glUniform1fv(location, c, v.data());
+        if (Size == 2)
+            glUniform2fv(location, c, v.data());
+        if (Size == 3)
+            glUniform3fv(location, c, v.data());
+        if (Size == 4)
+            glUniform4fv(location, c, v.data());
     } else {
         const std::vector<GLint> v = intsFrom(L, 4, n);
-        if (Size == 1) glUniform1iv(location, c, v.data());
-        if (Size == 2) glUniform2iv(location, c, v.data());
-        if (Size == 3) glUniform3iv(location, c, v.data());
-        if (Size == 4) glUniform4iv(location, c, v.data());
+        if (Size == 1)
+            glUniform1iv(location, c, v.data());
+        if (Size == 2)
+            glUniform2iv(location, c, v.data());
+        if (Size == 3)
+            glUniform3iv(location, c, v.data());
+        if (Size == 4)
+            glUniform4iv(location, c, v.data());
     }
     return 0;
 }
@@ -251,9 +258,12 @@ int uniformMatrix(lua_State* L, const char* glName) {
     requireEntries(L, glName, n, Side * Side);
     const GLboolean transpose = Side == 4 ? toFlag(L, 2) : toGLboolean(L, 2);
     const std::vector<GLfloat> v = floatsFrom(L, 4, n);
-    if (Side == 2) glUniformMatrix2fv(I(1), 1, transpose, v.data());
-    if (Side == 3) glUniformMatrix3fv(I(1), 1, transpose, v.data());
-    if (Side == 4) glUniformMatrix4fv(I(1), 1, transpose, v.data());
+    if (Side == 2)
+        glUniformMatrix2fv(I(1), 1, transpose, v.data());
+    if (Side == 3)
+        glUniformMatrix3fv(I(1), 1, transpose, v.data());
+    if (Side == 4)
+        glUniformMatrix4fv(I(1), 1, transpose, v.data());
     return 0;
 }
 
@@ -267,10 +277,14 @@ int vertexAttribVector(lua_State* L, const char* glName) {
     const long long n = countAt(L, 2);
     requireEntries(L, glName, n, Size);
     const std::vector<GLfloat> v = floatsFrom(L, 3, n);
-    if (Size == 1) glVertexAttrib1fv(U(1), v.data());
-    if (Size == 2) glVertexAttrib2fv(U(1), v.data());
-    if (Size == 3) glVertexAttrib3fv(U(1), v.data());
-    if (Size == 4) glVertexAttrib4fv(U(1), v.data());
+    if (Size == 1)
+        glVertexAttrib1fv(U(1), v.data());
+    if (Size == 2)
+        glVertexAttrib2fv(U(1), v.data());
+    if (Size == 3)
+        glVertexAttrib3fv(U(1), v.data());
+    if (Size == 4)
+        glVertexAttrib4fv(U(1), v.data());
     return 0;
 }
 
@@ -407,19 +421,44 @@ int gl__getUniform(lua_State* L) {
     int count = 0;
     bool floats = true;
     switch (type) {
-    case GL_FLOAT: count = 1; break;
-    case GL_FLOAT_VEC2: count = 2; break;
-    case GL_FLOAT_VEC3: count = 3; break;
-    case GL_FLOAT_VEC4: case GL_FLOAT_MAT2: count = 4; break;
-    case GL_FLOAT_MAT3: count = 9; break;
-    case GL_FLOAT_MAT4: count = 16; break;
-    case GL_INT: count = 1; floats = false; break;
-    case GL_INT_VEC2: count = 2; floats = false; break;
-    case GL_INT_VEC3: count = 3; floats = false; break;
-    case GL_INT_VEC4: count = 4; floats = false; break;
-    default:
-        tolua_error(L, "#ferror in function 'glGetUniformfv'.", nullptr);
-        return 0;
+        case GL_FLOAT:
+            count = 1;
+            break;
+        case GL_FLOAT_VEC2:
+            count = 2;
+            break;
+        case GL_FLOAT_VEC3:
+            count = 3;
+            break;
+        case GL_FLOAT_VEC4:
+        case GL_FLOAT_MAT2:
+            count = 4;
+            break;
+        case GL_FLOAT_MAT3:
+            count = 9;
+            break;
+        case GL_FLOAT_MAT4:
+            count = 16;
+            break;
+        case GL_INT:
+            count = 1;
+            floats = false;
+            break;
+        case GL_INT_VEC2:
+            count = 2;
+            floats = false;
+            break;
+        case GL_INT_VEC3:
+            count = 3;
+            floats = false;
+            break;
+        case GL_INT_VEC4:
+            count = 4;
+            floats = false;
+            break;
+        default:
+            tolua_error(L, "#ferror in function 'glGetUniformfv'.", nullptr);
+            return 0;
     }
     GLfloat fvalues[16] = {};
     GLint ivalues[16] = {};

@@ -13,12 +13,23 @@ void checkArguments(lua_State* L, const char* kinds, const char* glName) {
     bool ok = true;
     for (const char* kind = kinds; *kind && ok; ++kind, ++lo) {
         switch (*kind) {
-        case 'n': ok = tolua_isnumber(L, lo, 0, &err); break;
-        case 's': ok = tolua_isstring(L, lo, 0, &err); break;
-        case 'b': ok = tolua_isboolean(L, lo, 0, &err); break;
-        case 't': ok = tolua_istable(L, lo, 0, &err); break;
-        case 'o': ok = tolua_istable(L, lo, 1, &err); break;
-        default: break;
+            case 'n':
+                ok = tolua_isnumber(L, lo, 0, &err);
+                break;
+            case 's':
+                ok = tolua_isstring(L, lo, 0, &err);
+                break;
+            case 'b':
+                ok = tolua_isboolean(L, lo, 0, &err);
+                break;
+            case 't':
+                ok = tolua_istable(L, lo, 0, &err);
+                break;
+            case 'o':
+                ok = tolua_istable(L, lo, 1, &err);
+                break;
+            default:
+                break;
         }
     }
     if (ok)
@@ -60,24 +71,51 @@ long long imageBytes(GLsizei width, GLsizei height, GLenum format, GLenum type, 
         return -1;
     int components = 0;
     switch (format) {
-    case GL_ALPHA: case GL_LUMINANCE: case GL_RED: case GL_DEPTH_COMPONENT: case GL_STENCIL_INDEX:
-        components = 1; break;
-    case GL_LUMINANCE_ALPHA: case GL_RG:
-        components = 2; break;
-    case GL_RGB: case GL_BGR:
-        components = 3; break;
-    case GL_RGBA: case GL_BGRA:
-        components = 4; break;
-    default:
-        return -1;
+        case GL_ALPHA:
+        case GL_LUMINANCE:
+        case GL_RED:
+        case GL_DEPTH_COMPONENT:
+        case GL_STENCIL_INDEX:
+            components = 1;
+            break;
+        case GL_LUMINANCE_ALPHA:
+        case GL_RG:
+            components = 2;
+            break;
+        case GL_RGB:
+        case GL_BGR:
+            components = 3;
+            break;
+        case GL_RGBA:
+        case GL_BGRA:
+            components = 4;
+            break;
+        default:
+            return -1;
     }
     long long pixelBytes = 0;
     switch (type) {
-    case GL_UNSIGNED_BYTE: case GL_BYTE: pixelBytes = components; break;
-    case GL_UNSIGNED_SHORT: case GL_SHORT: case GL_HALF_FLOAT: pixelBytes = 2LL * components; break;
-    case GL_UNSIGNED_INT: case GL_INT: case GL_FLOAT: pixelBytes = 4LL * components; break;
-    case GL_UNSIGNED_SHORT_5_6_5: case GL_UNSIGNED_SHORT_4_4_4_4: case GL_UNSIGNED_SHORT_5_5_5_1: pixelBytes = 2; break;
-    default: return -1;
+        case GL_UNSIGNED_BYTE:
+        case GL_BYTE:
+            pixelBytes = components;
+            break;
+        case GL_UNSIGNED_SHORT:
+        case GL_SHORT:
+        case GL_HALF_FLOAT:
+            pixelBytes = 2LL * components;
+            break;
+        case GL_UNSIGNED_INT:
+        case GL_INT:
+        case GL_FLOAT:
+            pixelBytes = 4LL * components;
+            break;
+        case GL_UNSIGNED_SHORT_5_6_5:
+        case GL_UNSIGNED_SHORT_4_4_4_4:
+        case GL_UNSIGNED_SHORT_5_5_5_1:
+            pixelBytes = 2;
+            break;
+        default:
+            return -1;
     }
     if (width == 0 || height == 0)
         return 0;

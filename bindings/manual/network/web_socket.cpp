@@ -55,8 +55,8 @@ int lua_engine_WebSocket_create(lua_State* L) {
 
 int lua_engine_WebSocket_createByAProtocol(lua_State* L) {
     tolua_Error err{};
-    if (!tolua_isusertable(L, 1, kClass, 0, &err) || !tolua_isstring(L, 2, 0, &err) ||
-        !tolua_isstring(L, 3, 0, &err) || !tolua_isnoobj(L, 4, &err) || isNilAt(L, 2, &err) || isNilAt(L, 3, &err))
+    if (!tolua_isusertable(L, 1, kClass, 0, &err) || !tolua_isstring(L, 2, 0, &err) || !tolua_isstring(L, 3, 0, &err) ||
+        !tolua_isnoobj(L, 4, &err) || isNilAt(L, 2, &err) || isNilAt(L, 3, &err))
         return fail(L, "#ferror in function 'createByAProtocol'.", &err);
     const std::vector<std::string> protocols = {stringAt(L, 3)};
     return pushNewSocket(L, stringAt(L, 2), &protocols);
@@ -65,8 +65,8 @@ int lua_engine_WebSocket_createByAProtocol(lua_State* L) {
 // The protocols come as a table of strings, read from index 1 up to the first nil.
 int lua_engine_WebSocket_createByProtocolArray(lua_State* L) {
     tolua_Error err{};
-    if (!tolua_isusertable(L, 1, kClass, 0, &err) || !tolua_isstring(L, 2, 0, &err) ||
-        !tolua_istable(L, 3, 0, &err) || !tolua_isnoobj(L, 4, &err) || isNilAt(L, 2, &err))
+    if (!tolua_isusertable(L, 1, kClass, 0, &err) || !tolua_isstring(L, 2, 0, &err) || !tolua_istable(L, 3, 0, &err) ||
+        !tolua_isnoobj(L, 4, &err) || isNilAt(L, 2, &err))
         return fail(L, "#ferror in function 'createByProtocolArray'.", &err);
     // Checked before anything is built: the error leaves this function at once.
     int count = 0;

@@ -73,8 +73,8 @@ bool callContactHandler(int handler, engine::PhysicsContact& contact, RecordBox*
 } // namespace
 
 int lua_manual_physics_EventListenerPhysicsContact_registerScriptHandler(lua_State* L) {
-    auto* listener = checkSelf<engine::EventListenerPhysicsContact>(
-        L, 1, "cc.EventListenerPhysicsContact:registerScriptHandler");
+    auto* listener =
+        checkSelf<engine::EventListenerPhysicsContact>(L, 1, "cc.EventListenerPhysicsContact:registerScriptHandler");
     const int argc = manual_argc(L);
     if (argc != 2)
         return luaL_error(L, "'registerScriptHandler' has wrong number of arguments: %d, was expecting %d\n", argc, 2);
@@ -85,27 +85,28 @@ int lua_manual_physics_EventListenerPhysicsContact_registerScriptHandler(lua_Sta
     const int handler = toluafix_ref_function(L, 2, 0);
     ScriptHandlerMgr::getInstance()->addObjectHandler(listener, handler, static_cast<HandlerType>(kind));
     switch (static_cast<HandlerType>(kind)) {
-    case HandlerType::EVENT_PHYSICS_CONTACT_BEGIN:
-        listener->onContactBegin = [handler](engine::PhysicsContact& contact) {
-            return callContactHandler(handler, contact);
-        };
-        break;
-    case HandlerType::EVENT_PHYSICS_CONTACT_PRESOLVE:
-        listener->onContactPreSolve = [handler](engine::PhysicsContact& contact, engine::PhysicsContactPreSolve& solve) {
-            return callContactHandler(handler, contact, &g_preSolveBox, &solve, "cc.PhysicsContactPreSolve");
-        };
-        break;
-    case HandlerType::EVENT_PHYSICS_CONTACT_POSTSOLVE:
-        listener->onContactPostSolve = [handler](engine::PhysicsContact& contact,
-                                                 const engine::PhysicsContactPostSolve& solve) {
-            callContactHandler(handler, contact, &g_postSolveBox, &solve, "cc.PhysicsContactPostSolve");
-        };
-        break;
-    default:
-        listener->onContactSeparate = [handler](engine::PhysicsContact& contact) {
-            callContactHandler(handler, contact);
-        };
-        break;
+        case HandlerType::EVENT_PHYSICS_CONTACT_BEGIN:
+            listener->onContactBegin = [handler](engine::PhysicsContact& contact) {
+                return callContactHandler(handler, contact);
+            };
+            break;
+        case HandlerType::EVENT_PHYSICS_CONTACT_PRESOLVE:
+            listener->onContactPreSolve = [handler](engine::PhysicsContact& contact,
+                                                    engine::PhysicsContactPreSolve& solve) {
+                return callContactHandler(handler, contact, &g_preSolveBox, &solve, "cc.PhysicsContactPreSolve");
+            };
+            break;
+        case HandlerType::EVENT_PHYSICS_CONTACT_POSTSOLVE:
+            listener->onContactPostSolve = [handler](engine::PhysicsContact& contact,
+                                                     const engine::PhysicsContactPostSolve& solve) {
+                callContactHandler(handler, contact, &g_postSolveBox, &solve, "cc.PhysicsContactPostSolve");
+            };
+            break;
+        default:
+            listener->onContactSeparate = [handler](engine::PhysicsContact& contact) {
+                callContactHandler(handler, contact);
+            };
+            break;
     }
     return 0;
 }

@@ -23,8 +23,8 @@ int lua_engine_physics_registerManual(lua_State* L) {
             const char* name;
             int value;
         } constants[] = {
-            {"DEBUGDRAW_NONE", PhysicsWorld::DEBUGDRAW_NONE},       {"DEBUGDRAW_SHAPE", PhysicsWorld::DEBUGDRAW_SHAPE},
-            {"DEBUGDRAW_JOINT", PhysicsWorld::DEBUGDRAW_JOINT},     {"DEBUGDRAW_CONTACT", PhysicsWorld::DEBUGDRAW_CONTACT},
+            {"DEBUGDRAW_NONE", PhysicsWorld::DEBUGDRAW_NONE},   {"DEBUGDRAW_SHAPE", PhysicsWorld::DEBUGDRAW_SHAPE},
+            {"DEBUGDRAW_JOINT", PhysicsWorld::DEBUGDRAW_JOINT}, {"DEBUGDRAW_CONTACT", PhysicsWorld::DEBUGDRAW_CONTACT},
             {"DEBUGDRAW_ALL", PhysicsWorld::DEBUGDRAW_ALL},
         };
         for (const auto& constant : constants) {

@@ -36,7 +36,8 @@ int lua_manual_physics_PhysicsShapePolygon_calculateMoment(lua_State* L) {
     bool ok = luaval_to_number(L, 2, &mass);
     PhysicsPointList list;
     ok = lua_engine_physics_readPoints(L, 3, &list, "lua_engine_physics_PhysicsShapePolygon_calculateMoment",
-                                       __LINE__) && ok;
+                                       __LINE__) &&
+         ok;
     if (!ok)
         return 0;
     tolua_pushnumber(L, engine::PhysicsShapePolygon::calculateMoment(static_cast<float>(mass), list.points.get(),

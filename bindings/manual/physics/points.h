@@ -26,7 +26,8 @@ int lua_engine_physics_staticWrongCount(lua_State* L, const char* name, int argc
 // material, then an optional number (border) or point (offset).
 template <class Create>
 int lua_engine_physics_createFromPoints(lua_State* L, const char* name, const char* binding,
-                                        const engine::PhysicsMaterial& defaultMaterial, bool offsetLast, Create create) {
+                                        const engine::PhysicsMaterial& defaultMaterial, bool offsetLast,
+                                        Create create) {
     const int argc = manual_argc(L);
     if (argc < 1 || argc > 3)
         return lua_engine_physics_staticWrongCount(L, name, argc, 2);

@@ -9,8 +9,7 @@
 #include "lua_engine_spine_auto.h"
 #include "scripting/tolua/type_maps.h"
 
-int lua_engine_spine_openModule(lua_State* L)
-{
+int lua_engine_spine_openModule(lua_State* L) {
     lua_getglobal(L, "_G");
     if (lua_istable(L, -1)) {
         lua_engine_spine_registerAll(L);

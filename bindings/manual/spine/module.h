@@ -11,7 +11,6 @@ int lua_engine_spine_openModule(lua_State* L);
 // when it dies.
 class LuaSkeletonAnimation : public engine::spine::SkeletonAnimation {
 public:
-    static LuaSkeletonAnimation* create(const std::string& skeletonFile, const std::string& atlasFile,
-                                        float scale = 1);
+    static LuaSkeletonAnimation* create(const std::string& skeletonFile, const std::string& atlasFile, float scale = 1);
     ~LuaSkeletonAnimation() override;
 };

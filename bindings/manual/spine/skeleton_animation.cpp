@@ -23,8 +23,7 @@ constexpr int kFirstSpineKind = static_cast<int>(HandlerType::SPINE_ANIMATION_ST
 const char* const kTypeNames[] = {"start", "end", "complete", "event"};
 
 // The name of the track's current animation; "" when there is none.
-std::string animationName(SkeletonAnimation* node, int track)
-{
+std::string animationName(SkeletonAnimation* node, int track) {
     auto* state = node->getState();
     if (!state || track < 0 || track >= state->getTrackCount())
         return "";
@@ -33,8 +32,7 @@ std::string animationName(SkeletonAnimation* node, int track)
 }
 
 int sendSpineEvent(SkeletonAnimation* node, int handler, int scriptKind, int track, int loopCount,
-                   const engine::spine::EventData* event)
-{
+                   const engine::spine::EventData* event) {
     LuaEngine* engine = LuaEngine::peekInstance();
     LuaStack* stack = engine ? engine->getLuaStack() : nullptr;
     if (!node || !handler || !stack || !stack->getLuaState())
@@ -56,47 +54,42 @@ int sendSpineEvent(SkeletonAnimation* node, int handler, int scriptKind, int tra
     return stack->executeFunctionByHandler(handler, 1);
 }
 
-void installListener(SkeletonAnimation* node, int handler, int scriptKind)
-{
+void installListener(SkeletonAnimation* node, int handler, int scriptKind) {
     switch (scriptKind) {
-    case 0:
-        node->setStartListener([node, handler](int track) { sendSpineEvent(node, handler, 0, track, 0, nullptr); });
-        break;
-    case 1:
-        node->setEndListener([node, handler](int track) { sendSpineEvent(node, handler, 1, track, 0, nullptr); });
-        break;
-    case 2:
-        node->setCompleteListener(
-            [node, handler](int track, int loops) { sendSpineEvent(node, handler, 2, track, loops, nullptr); });
-        break;
-    case 3:
-        node->setEventListener([node, handler](int track, const engine::spine::EventData& event) {
-            sendSpineEvent(node, handler, 3, track, 0, &event);
-        });
-        break;
-    default:
-        break;
+        case 0:
+            node->setStartListener([node, handler](int track) { sendSpineEvent(node, handler, 0, track, 0, nullptr); });
+            break;
+        case 1:
+            node->setEndListener([node, handler](int track) { sendSpineEvent(node, handler, 1, track, 0, nullptr); });
+            break;
+        case 2:
+            node->setCompleteListener(
+                [node, handler](int track, int loops) { sendSpineEvent(node, handler, 2, track, loops, nullptr); });
+            break;
+        case 3:
+            node->setEventListener([node, handler](int track, const engine::spine::EventData& event) {
+                sendSpineEvent(node, handler, 3, track, 0, &event);
+            });
+            break;
+        default:
+            break;
     }
 }
 
-SkeletonAnimation* checkedNode(lua_State* L, const char* label)
-{
-    return checkSelf<SkeletonAnimation>(L, 1, label);
-}
+SkeletonAnimation* checkedNode(lua_State* L, const char* label) { return checkSelf<SkeletonAnimation>(L, 1, label); }
 
-int countSkeletonArgumentsError(lua_State* L, const char* name, int argc)
-{
+int countSkeletonArgumentsError(lua_State* L, const char* name, int argc) {
     return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d \n", name, argc, 3);
 }
 
 } // namespace
 
-int lua_manual_spine_SkeletonAnimation_create(lua_State* L)
-{
+int lua_manual_spine_SkeletonAnimation_create(lua_State* L) {
     const int argc = manual_argc(L);
     if (argc != 2 && argc != 3)
-        return luaL_error(L, "'createWithFile' function of SkeletonAnimation has wrong number of arguments: %d, "
-                             "was expecting %d\n",
+        return luaL_error(L,
+                          "'createWithFile' function of SkeletonAnimation has wrong number of arguments: %d, "
+                          "was expecting %d\n",
                           argc, 2);
     const char* skeleton = tolua_tostring(L, 2, "");
     const char* atlas = tolua_tostring(L, 3, "");
@@ -110,8 +103,7 @@ int lua_manual_spine_SkeletonAnimation_create(lua_State* L)
     return 1;
 }
 
-int lua_manual_spine_SkeletonAnimation_registerSpineEventHandler(lua_State* L)
-{
+int lua_manual_spine_SkeletonAnimation_registerSpineEventHandler(lua_State* L) {
     tolua_Error err{};
     if (!tolua_isusertype(L, 1, kClass, 0, &err) || !toluafix_isfunction(L, 2, "LUA_FUNCTION", 0, &err) ||
         !tolua_isnumber(L, 3, 0, &err) || !tolua_isnoobj(L, 4, &err)) {
@@ -130,8 +122,7 @@ int lua_manual_spine_SkeletonAnimation_registerSpineEventHandler(lua_State* L)
     return 0;
 }
 
-int lua_manual_spine_SkeletonAnimation_unregisterSpineEventHandler(lua_State* L)
-{
+int lua_manual_spine_SkeletonAnimation_unregisterSpineEventHandler(lua_State* L) {
     tolua_Error err{};
     if (!tolua_isusertype(L, 1, kClass, 0, &err) || !tolua_isnumber(L, 2, 0, &err) || !tolua_isnoobj(L, 3, &err)) {
         tolua_error(L, "#ferror in function 'unregisterSpineEventHandler'.", &err);
@@ -144,8 +135,7 @@ int lua_manual_spine_SkeletonAnimation_unregisterSpineEventHandler(lua_State* L)
     return 0;
 }
 
-int lua_manual_spine_SkeletonAnimation_setBlendFunc(lua_State* L)
-{
+int lua_manual_spine_SkeletonAnimation_setBlendFunc(lua_State* L) {
     if (manual_argc(L) != 2)
         return lua_engine_spine_SkeletonRenderer_setBlendFunc(L);
     auto* node = checkedNode(L, "sp.SkeletonAnimation:setBlendFunc");
@@ -156,8 +146,7 @@ int lua_manual_spine_SkeletonAnimation_setBlendFunc(lua_State* L)
     return 0;
 }
 
-int lua_manual_spine_SkeletonAnimation_addAnimation(lua_State* L)
-{
+int lua_manual_spine_SkeletonAnimation_addAnimation(lua_State* L) {
     auto* node = checkedNode(L, "sp.SkeletonAnimation:addAnimation");
     const int argc = manual_argc(L);
     if (argc != 3 && argc != 4)
@@ -174,8 +163,7 @@ int lua_manual_spine_SkeletonAnimation_addAnimation(lua_State* L)
     return 1;
 }
 
-int lua_manual_spine_SkeletonAnimation_setAnimation(lua_State* L)
-{
+int lua_manual_spine_SkeletonAnimation_setAnimation(lua_State* L) {
     auto* node = checkedNode(L, "sp.SkeletonAnimation:setAnimation");
     const int argc = manual_argc(L);
     if (argc != 3)
@@ -190,10 +178,8 @@ int lua_manual_spine_SkeletonAnimation_setAnimation(lua_State* L)
     return 1;
 }
 
-
 LuaSkeletonAnimation* LuaSkeletonAnimation::create(const std::string& skeletonFile, const std::string& atlasFile,
-                                                   float scale)
-{
+                                                   float scale) {
     auto* node = new (std::nothrow) LuaSkeletonAnimation();
     if (!node)
         return nullptr;

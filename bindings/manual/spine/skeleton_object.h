@@ -5,6 +5,4 @@
 #include "engine/base/Ref.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 
-inline engine::Ref* lua_engine_spine_skeletonObject(const engine::spine::SkeletonRenderer* /*self*/) {
-    return nullptr;
-}
+inline engine::Ref* lua_engine_spine_skeletonObject(const engine::spine::SkeletonRenderer* /*self*/) { return nullptr; }

@@ -46,8 +46,7 @@ LuaStack* scriptStack() {
 } // namespace
 
 int lua_manual_studio_ActionTimeline_setFrameEventCallFunc(lua_State* L) {
-    auto* action =
-        checkSelf<ActionTimeline>(L, 1, "ccs.ActionTimeline:setFrameEventCallFunc");
+    auto* action = checkSelf<ActionTimeline>(L, 1, "ccs.ActionTimeline:setFrameEventCallFunc");
     const int argc = manual_argc(L);
     if (argc != 1)
         return luaL_error(L,
@@ -69,8 +68,7 @@ int lua_manual_studio_ActionTimeline_setFrameEventCallFunc(lua_State* L) {
 }
 
 int lua_manual_studio_ActionTimeline_setLastFrameCallFunc(lua_State* L) {
-    auto* action =
-        checkSelf<ActionTimeline>(L, 1, "ccs.ActionTimeline:setLastFrameCallFunc");
+    auto* action = checkSelf<ActionTimeline>(L, 1, "ccs.ActionTimeline:setLastFrameCallFunc");
     const int argc = manual_argc(L);
     if (argc != 1)
         return luaL_error(L,

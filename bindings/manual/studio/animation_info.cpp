@@ -11,8 +11,7 @@ int indexField(lua_State* L) {
     if (!lua_isnumber(L, -1))
         return 0;
     const double value = std::trunc(lua_tonumber(L, -1));
-    if (!std::isfinite(value) || value < std::numeric_limits<int>::min() ||
-        value > std::numeric_limits<int>::max())
+    if (!std::isfinite(value) || value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
         return 0;
     return static_cast<int>(value);
 }

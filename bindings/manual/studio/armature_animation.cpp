@@ -44,8 +44,7 @@ void sendArmatureEvent(LuaArmatureWrapper* wrapper, int kind, ArmatureEventPaylo
 } // namespace
 
 int lua_manual_studio_ArmatureAnimation_setMovementEventCallFunc(lua_State* L) {
-    auto* animation = checkSelf<ArmatureAnimation>(L, 1,
-                                                         "ccs.ArmatureAnimation:setMovementEventCallFunc");
+    auto* animation = checkSelf<ArmatureAnimation>(L, 1, "ccs.ArmatureAnimation:setMovementEventCallFunc");
     const int argc = manual_argc(L);
     if (argc != 1)
         return luaL_error(L,
@@ -65,8 +64,7 @@ int lua_manual_studio_ArmatureAnimation_setMovementEventCallFunc(lua_State* L) {
 }
 
 int lua_manual_studio_ArmatureAnimation_setFrameEventCallFunc(lua_State* L) {
-    auto* animation = checkSelf<ArmatureAnimation>(L, 1,
-                                                         "ccs.ArmatureAnimation:setFrameEventCallFunc");
+    auto* animation = checkSelf<ArmatureAnimation>(L, 1, "ccs.ArmatureAnimation:setFrameEventCallFunc");
     const int argc = manual_argc(L);
     if (argc != 1)
         return luaL_error(L,

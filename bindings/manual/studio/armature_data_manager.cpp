@@ -28,8 +28,7 @@ bool readArmatureFilePath(lua_State* L, int index, std::string* out) {
 } // namespace
 
 int lua_manual_studio_ArmatureDataManager_addArmatureFileInfoAsync(lua_State* L) {
-    auto* manager = checkSelf<ArmatureDataManager>(L, 1,
-                                                         "ccs.ArmatureDataManager:addArmatureFileInfoAsync");
+    auto* manager = checkSelf<ArmatureDataManager>(L, 1, "ccs.ArmatureDataManager:addArmatureFileInfoAsync");
     const int argc = manual_argc(L);
     if (argc != 2 && argc != 4)
         return luaL_error(L,
@@ -40,8 +39,9 @@ int lua_manual_studio_ArmatureDataManager_addArmatureFileInfoAsync(lua_State* L)
     const int pathCount = argc - 1;
     for (int i = 0; i < pathCount; ++i)
         if (!readArmatureFilePath(L, 2 + i, &paths[i]))
-            return luaL_error(L, "'addArmatureFileInfoAsync' function of ArmatureDataManager: argument %d is not a "
-                                 "file path (a string), got %s",
+            return luaL_error(L,
+                              "'addArmatureFileInfoAsync' function of ArmatureDataManager: argument %d is not a "
+                              "file path (a string), got %s",
                               i + 1, luaL_typename(L, 2 + i));
     const int handler = toluafix_ref_function(L, argc + 1, 0);
     auto* wrapper = new LuaArmatureWrapper();

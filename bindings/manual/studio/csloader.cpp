@@ -9,8 +9,7 @@
 #include "scripting/conversions/LuaBasicConversions.h"
 #include "scripting/tolua/tolua.h"
 
-int lua_manual_csloader_CSLoader_createTimeline(lua_State* L)
-{
+int lua_manual_csloader_CSLoader_createTimeline(lua_State* L) {
     const int argc = lua_gettop(L) - 1;
     if (argc != 1)
         return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d\n ", "cc.CSLoader:createTimeline",
@@ -19,6 +18,6 @@ int lua_manual_csloader_CSLoader_createTimeline(lua_State* L)
     if (!luaval_to_std_string(L, 2, &file, "cc.CSLoader:createTimeline"))
         return 0;
     object_to_luaval<engine::studio::timeline::ActionTimeline>(L, "ccs.ActionTimeline",
-                                                                 engine::CSLoader::createTimeline(file));
+                                                               engine::CSLoader::createTimeline(file));
     return 1;
 }

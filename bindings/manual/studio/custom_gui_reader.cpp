@@ -43,8 +43,8 @@ void CustomGUIReader::init(const std::string& className, int createFunc, int set
     _className = className;
     _createFunc = createFunc;
     _setPropsFunc = setPropsFunc;
-    ObjectFactory::getInstance()->registerType(
-        ObjectFactory::TInfo(className, [this] { return createInstance(); }, this));
+    ObjectFactory::getInstance()->registerType(ObjectFactory::TInfo(
+        className, [this] { return createInstance(); }, this));
     GUIReader::getInstance()->registerTypeAndCallBack(
         className, this, [this](const std::string& name, ui::Widget* widget, const rapidjson::Value& custom) {
             parseCustomProperties(name, widget, custom);
@@ -89,8 +89,7 @@ void CustomGUIReader::parseCustomProperties(const std::string& className, ui::Wi
 
 namespace {
 
-int lua_engine_studio_CustomGUIReader_create(lua_State* L)
-{
+int lua_engine_studio_CustomGUIReader_create(lua_State* L) {
     const int argc = lua_gettop(L) - 1;
     std::string className;
     if (argc != 3 || !luaval_to_std_string(L, 2, &className, "ccs.CustomGUIReader:create"))
@@ -105,16 +104,15 @@ int lua_engine_studio_CustomGUIReader_create(lua_State* L)
 
 } // namespace
 
-int lua_engine_studio_registerClass_CustomGUIReader(lua_State* L)
-{
+int lua_engine_studio_registerClass_CustomGUIReader(lua_State* L) {
     tolua_module(L, "ccs", 0);
     tolua_beginmodule(L, "ccs");
     static const luaL_Reg functions[] = {
         {"create", lua_engine_studio_CustomGUIReader_create},
         {nullptr, nullptr},
     };
-    tolua_registerclass(L, "CustomGUIReader", "ccs.CustomGUIReader", "cc.Ref", nullptr,
-                        -1, functions, typeid(engine::studio::CustomGUIReader).name());
+    tolua_registerclass(L, "CustomGUIReader", "ccs.CustomGUIReader", "cc.Ref", nullptr, -1, functions,
+                        typeid(engine::studio::CustomGUIReader).name());
     tolua_endmodule(L);
     return 1;
 }

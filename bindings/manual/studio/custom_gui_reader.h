@@ -28,8 +28,7 @@ public:
     // The object factory's creation function: the script's widget, or null
     // (logged) when it gives anything but a live widget.
     Ref* createInstance();
-    void parseCustomProperties(const std::string& className, ui::Widget* widget,
-                               const rapidjson::Value& customOptions);
+    void parseCustomProperties(const std::string& className, ui::Widget* widget, const rapidjson::Value& customOptions);
 
     const std::string& getClassName() const { return _className; }
 

@@ -6,8 +6,7 @@
 #include "lua_engine_csloader_auto.h"
 #include "lua_engine_studio_auto.h"
 
-int lua_engine_studio_openModule(lua_State* L)
-{
+int lua_engine_studio_openModule(lua_State* L) {
     lua_getfield(L, LUA_GLOBALSINDEX, "_G");
     if (lua_type(L, -1) == LUA_TTABLE) {
         lua_engine_studio_registerAll(L);

@@ -20,8 +20,9 @@ int lua_manual_ui_LayoutParameter_setMargin(lua_State* L) {
     auto* parameter = checkSelf<LayoutParameter>(L, 1, "ccui.LayoutParameter:setMargin");
     const int argc = manual_argc(L);
     if (argc != 1)
-        return luaL_error(L, "'setMargin' function of LayoutParameter has wrong number of arguments: %d, was expecting %d\n",
-                          argc, 1);
+        return luaL_error(
+            L, "'setMargin' function of LayoutParameter has wrong number of arguments: %d, was expecting %d\n", argc,
+            1);
     Margin margin;
     float* fields[] = {&margin.left, &margin.top, &margin.right, &margin.bottom};
     for (int i = 0; i < 4; ++i) {
@@ -41,8 +42,9 @@ int lua_manual_ui_LayoutParameter_getMargin(lua_State* L) {
     auto* parameter = checkSelf<LayoutParameter>(L, 1, "ccui.LayoutParameter:getMargin");
     const int argc = manual_argc(L);
     if (argc != 0)
-        return luaL_error(L, "'getMargin' function of LayoutParameter has wrong number of arguments: %d, was expecting %d\n",
-                          argc, 0);
+        return luaL_error(
+            L, "'getMargin' function of LayoutParameter has wrong number of arguments: %d, was expecting %d\n", argc,
+            0);
     const Margin margin = parameter->getMargin();
     const float values[] = {margin.left, margin.top, margin.right, margin.bottom};
     lua_createtable(L, 0, 4);

@@ -12,14 +12,7 @@
 namespace engine {
 namespace studio {
 
-enum FrameType : int {
-    kKeyframeMove = 0,
-    kKeyframeScale,
-    kKeyframeRotate,
-    kKeyframeTint,
-    kKeyframeFade,
-    kKeyframeMax
-};
+enum FrameType : int { kKeyframeMove = 0, kKeyframeScale, kKeyframeRotate, kKeyframeTint, kKeyframeFade, kKeyframeMax };
 
 // Easing of a UI action frame; values follow the editor's list.
 enum class FrameEaseType {

@@ -47,9 +47,9 @@ private:
 
     int _actionTag = 0;
     float _unitTime = 0.1f;
-    Node* _root = nullptr;       // held
-    Node* _node = nullptr;       // held
-    Action* _action = nullptr;   // held while it runs
+    Node* _root = nullptr;     // held
+    Node* _node = nullptr;     // held
+    Action* _action = nullptr; // held while it runs
     Vector<ActionFrame*> _frames[kKeyframeMax];
 };
 

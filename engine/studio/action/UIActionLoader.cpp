@@ -8,39 +8,40 @@ namespace {
 ActionFrame* makeUIFrame(const UIActionFrameRecord& f) {
     ActionFrame* frame = nullptr;
     switch (f.type) {
-    case kKeyframeMove: {
-        auto* move = new ActionMoveFrame();
-        move->setPosition(Vec2(f.x, f.y));
-        frame = move;
-        break;
-    }
-    case kKeyframeScale: {
-        auto* scale = new ActionScaleFrame();
-        scale->setScaleX(f.scaleX);
-        scale->setScaleY(f.scaleY);
-        frame = scale;
-        break;
-    }
-    case kKeyframeRotate: {
-        auto* rotation = new ActionRotationFrame();
-        rotation->setRotation(f.rotation);
-        frame = rotation;
-        break;
-    }
-    case kKeyframeFade: {
-        auto* fade = new ActionFadeFrame();
-        fade->setOpacity(f.opacity);
-        frame = fade;
-        break;
-    }
-    case kKeyframeTint: {
-        auto* tint = new ActionTintFrame();
-        tint->setColor(Color3B(static_cast<uint8_t>(f.color[0]), static_cast<uint8_t>(f.color[1]),
-                               static_cast<uint8_t>(f.color[2])));
-        frame = tint;
-        break;
-    }
-    default: return nullptr;
+        case kKeyframeMove: {
+            auto* move = new ActionMoveFrame();
+            move->setPosition(Vec2(f.x, f.y));
+            frame = move;
+            break;
+        }
+        case kKeyframeScale: {
+            auto* scale = new ActionScaleFrame();
+            scale->setScaleX(f.scaleX);
+            scale->setScaleY(f.scaleY);
+            frame = scale;
+            break;
+        }
+        case kKeyframeRotate: {
+            auto* rotation = new ActionRotationFrame();
+            rotation->setRotation(f.rotation);
+            frame = rotation;
+            break;
+        }
+        case kKeyframeFade: {
+            auto* fade = new ActionFadeFrame();
+            fade->setOpacity(f.opacity);
+            frame = fade;
+            break;
+        }
+        case kKeyframeTint: {
+            auto* tint = new ActionTintFrame();
+            tint->setColor(Color3B(static_cast<uint8_t>(f.color[0]), static_cast<uint8_t>(f.color[1]),
+                                   static_cast<uint8_t>(f.color[2])));
+            frame = tint;
+            break;
+        }
+        default:
+            return nullptr;
     }
     frame->autorelease();
     frame->setFrameIndex(f.frame);

@@ -25,8 +25,7 @@ int frameTypeOf(const std::string& type) {
     return -1;
 }
 
-void readUIFrame(const JsonSectionReader& r, const JsonValue& f, const std::string& path,
-                 UIActionFrameRecord& out) {
+void readUIFrame(const JsonSectionReader& r, const JsonValue& f, const std::string& path, UIActionFrameRecord& out) {
     r.integer(f, "frame", path, out.frame, 0);
     r.integer(f, "easing", path, out.easing, -1, 10000);
     if (const JsonValue* params = JsonSectionReader::find(f, "easingParams")) {
@@ -39,29 +38,33 @@ void readUIFrame(const JsonSectionReader& r, const JsonValue& f, const std::stri
         }
     }
     switch (out.type) {
-    case kKeyframeMove:
-        r.number(f, "x", path, out.x);
-        r.number(f, "y", path, out.y);
-        break;
-    case kKeyframeScale:
-        r.number(f, "scaleX", path, out.scaleX);
-        r.number(f, "scaleY", path, out.scaleY);
-        break;
-    case kKeyframeRotate: r.number(f, "rotation", path, out.rotation); break;
-    case kKeyframeFade: r.integer(f, "opacity", path, out.opacity, 0, 255); break;
-    case kKeyframeTint:
-        r.integer(f, "r", path, out.color[0], 0, 255);
-        r.integer(f, "g", path, out.color[1], 0, 255);
-        r.integer(f, "b", path, out.color[2], 0, 255);
-        break;
-    default: break;
+        case kKeyframeMove:
+            r.number(f, "x", path, out.x);
+            r.number(f, "y", path, out.y);
+            break;
+        case kKeyframeScale:
+            r.number(f, "scaleX", path, out.scaleX);
+            r.number(f, "scaleY", path, out.scaleY);
+            break;
+        case kKeyframeRotate:
+            r.number(f, "rotation", path, out.rotation);
+            break;
+        case kKeyframeFade:
+            r.integer(f, "opacity", path, out.opacity, 0, 255);
+            break;
+        case kKeyframeTint:
+            r.integer(f, "r", path, out.color[0], 0, 255);
+            r.integer(f, "g", path, out.color[1], 0, 255);
+            r.integer(f, "b", path, out.color[2], 0, 255);
+            break;
+        default:
+            break;
     }
 }
 
 } // namespace
 
-bool readUIActionSection(const rapidjson::Value& section, const std::string& label,
-                         std::vector<UIActionRecord>& out) {
+bool readUIActionSection(const rapidjson::Value& section, const std::string& label, std::vector<UIActionRecord>& out) {
     JsonSectionReader r(label, "actions");
     if (!section.IsArray()) {
         r.wrongKind("actions", "an array");

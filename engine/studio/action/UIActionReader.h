@@ -38,8 +38,7 @@ struct UIActionRecord {
 
 // Reads an "actions" array; entries of the wrong kind are logged (label
 // names the file) and left out. False only when the section is no array.
-bool readUIActionSection(const rapidjson::Value& section, const std::string& label,
-                         std::vector<UIActionRecord>& out);
+bool readUIActionSection(const rapidjson::Value& section, const std::string& label, std::vector<UIActionRecord>& out);
 
 // Files the document's UI actions with the manager under the file's name,
 // each driving the widgets with its action tags under root. A document

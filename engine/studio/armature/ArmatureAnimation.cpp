@@ -52,9 +52,7 @@ std::string ArmatureAnimation::getCurrentMovementID() const {
     return _movementData->name;
 }
 
-ssize_t ArmatureAnimation::getMovementCount() const {
-    return _animationData ? _animationData->getMovementCount() : 0;
-}
+ssize_t ArmatureAnimation::getMovementCount() const { return _animationData ? _animationData->getMovementCount() : 0; }
 
 void ArmatureAnimation::play(const std::string& animationName, int durationTo, int loop) {
     MovementData* movement = _animationData ? _animationData->getMovement(animationName) : nullptr;
@@ -116,8 +114,8 @@ void ArmatureAnimation::startMovement(MovementData* movement, int durationTo, in
     if (!_armature)
         return;
     for (Bone* bone : _armature->getBoneList())
-        bone->getTween()->play(movement->getMovementBoneData(bone->getName()), _durationTo,
-                               movement->durationTween, _loop, movement->tweenEasing);
+        bone->getTween()->play(movement->getMovementBoneData(bone->getName()), _durationTo, movement->durationTween,
+                               _loop, movement->tweenEasing);
 }
 
 void ArmatureAnimation::gotoAndPlay(int frameIndex) {
@@ -140,13 +138,9 @@ void ArmatureAnimation::gotoAndPause(int frameIndex) {
     pause();
 }
 
-void ArmatureAnimation::pause() {
-    ProcessBase::pause();
-}
+void ArmatureAnimation::pause() { ProcessBase::pause(); }
 
-void ArmatureAnimation::resume() {
-    ProcessBase::resume();
-}
+void ArmatureAnimation::resume() { ProcessBase::resume(); }
 
 void ArmatureAnimation::stop() {
     ProcessBase::stop();
@@ -181,8 +175,7 @@ void ArmatureAnimation::collectFrameEvents(float from, float to, bool includeFro
     for (Bone* bone : _armature->getBoneList()) {
         const Tween* tween = bone->getTween();
         const MovementBoneData* frames = tween->getMovementBoneData();
-        if (!frames || !tween->hasEventKeyFrames() || !tween->getBone() ||
-            tween->getBone()->isIgnoreMovementBoneData())
+        if (!frames || !tween->hasEventKeyFrames() || !tween->getBone() || tween->getBone()->isIgnoreMovementBoneData())
             continue;
         for (FrameData* key : frames->frameList.data()) {
             if (key->strEvent.empty())

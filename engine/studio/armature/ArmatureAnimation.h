@@ -35,8 +35,7 @@ public:
     // movement's, 0 once, above 0 looping.
     virtual void play(const std::string& animationName, int durationTo = -1, int loop = -1);
     virtual void playWithIndex(int animationIndex, int durationTo = -1, int loop = -1);
-    virtual void playWithNames(const std::vector<std::string>& movementNames, int durationTo = -1,
-                               bool loop = true);
+    virtual void playWithNames(const std::vector<std::string>& movementNames, int durationTo = -1, bool loop = true);
     virtual void playWithIndexes(const std::vector<int>& movementIndexes, int durationTo = -1, bool loop = true);
     virtual void gotoAndPlay(int frameIndex);
     virtual void gotoAndPause(int frameIndex);
@@ -84,7 +83,7 @@ private:
     void dispatchEvents();
     void playNextInList();
 
-    Armature* _armature = nullptr;         // owns this animation
+    Armature* _armature = nullptr;           // owns this animation
     AnimationData* _animationData = nullptr; // held
     MovementData* _movementData = nullptr;   // held
     float _speedScale = 1.0f;

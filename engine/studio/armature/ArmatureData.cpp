@@ -29,25 +29,44 @@ float shortestTurn(float angle) {
 float tweenEase(int tweenType, float t) {
     using namespace engine::easing;
     switch (tweenType) {
-    case SINE_EASEIN: return sineIn(t);
-    case SINE_EASEOUT: return sineOut(t);
-    case SINE_EASEINOUT: return sineInOut(t);
-    case QUAD_EASEIN: return quadraticIn(t);
-    case QUAD_EASEOUT: return quadraticOut(t);
-    case QUAD_EASEINOUT: return quadraticInOut(t);
-    case CUBIC_EASEIN: return cubicIn(t);
-    case CUBIC_EASEOUT: return cubicOut(t);
-    case CUBIC_EASEINOUT: return cubicInOut(t);
-    case BACK_EASEIN: return backIn(t);
-    case BACK_EASEOUT: return backOut(t);
-    case BACK_EASEINOUT: return backInOut(t);
-    case BOUNCE_EASEIN: return bounceIn(t);
-    case BOUNCE_EASEOUT: return bounceOut(t);
-    case BOUNCE_EASEINOUT: return bounceInOut(t);
-    case ELASTIC_EASEIN: return elasticIn(t, 0.3f);
-    case ELASTIC_EASEOUT: return elasticOut(t, 0.3f);
-    case ELASTIC_EASEINOUT: return elasticInOut(t, 0.3f);
-    default: return t;
+        case SINE_EASEIN:
+            return sineIn(t);
+        case SINE_EASEOUT:
+            return sineOut(t);
+        case SINE_EASEINOUT:
+            return sineInOut(t);
+        case QUAD_EASEIN:
+            return quadraticIn(t);
+        case QUAD_EASEOUT:
+            return quadraticOut(t);
+        case QUAD_EASEINOUT:
+            return quadraticInOut(t);
+        case CUBIC_EASEIN:
+            return cubicIn(t);
+        case CUBIC_EASEOUT:
+            return cubicOut(t);
+        case CUBIC_EASEINOUT:
+            return cubicInOut(t);
+        case BACK_EASEIN:
+            return backIn(t);
+        case BACK_EASEOUT:
+            return backOut(t);
+        case BACK_EASEINOUT:
+            return backInOut(t);
+        case BOUNCE_EASEIN:
+            return bounceIn(t);
+        case BOUNCE_EASEOUT:
+            return bounceOut(t);
+        case BOUNCE_EASEINOUT:
+            return bounceInOut(t);
+        case ELASTIC_EASEIN:
+            return elasticIn(t, 0.3f);
+        case ELASTIC_EASEOUT:
+            return elasticOut(t, 0.3f);
+        case ELASTIC_EASEINOUT:
+            return elasticInOut(t, 0.3f);
+        default:
+            return t;
     }
 }
 
@@ -96,8 +115,7 @@ void BaseData::setColor(const Color4B& color) {
 }
 
 Color4B BaseData::getColor() const {
-    return Color4B(static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b),
-                   static_cast<uint8_t>(a));
+    return Color4B(static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b), static_cast<uint8_t>(a));
 }
 
 FrameData* FrameData::create() { return autoreleasedData<FrameData>(); }

@@ -86,8 +86,8 @@ public:
 
     void copy(const BaseData* other) override;
 
-    int frameID = 0;   // the frame index the key frame starts at
-    int duration = 1;  // frames until the next key frame
+    int frameID = 0;  // the frame index the key frame starts at
+    int duration = 1; // frames until the next key frame
     int tweenEasing = LINEAR;
     std::vector<float> easingParams;
     bool isTween = true;
@@ -191,10 +191,10 @@ public:
     MovementBoneData* getMovementBoneData(const std::string& boneName) const;
 
     std::string name;
-    int duration = 0;         // frames in one pass
-    float scale = 1.0f;       // speed factor of this movement
-    float frameRate = 60.0f;  // frames per second at speed 1
-    int durationTo = 0;       // frames to blend from the current pose
+    int duration = 0;        // frames in one pass
+    float scale = 1.0f;      // speed factor of this movement
+    float frameRate = 60.0f; // frames per second at speed 1
+    int durationTo = 0;      // frames to blend from the current pose
     int durationTween = 0;
     bool loop = true;
     int tweenEasing = LINEAR;

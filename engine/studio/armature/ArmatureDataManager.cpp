@@ -146,8 +146,7 @@ void ArmatureDataManager::addAnimationData(const std::string& id, AnimationData*
 AnimationData* ArmatureDataManager::getAnimationData(const std::string& id) const { return _animationDatas.at(id); }
 void ArmatureDataManager::removeAnimationData(const std::string& id) { _animationDatas.erase(id); }
 
-void ArmatureDataManager::addTextureData(const std::string& id, TextureData* data,
-                                         const std::string& configFilePath) {
+void ArmatureDataManager::addTextureData(const std::string& id, TextureData* data, const std::string& configFilePath) {
     if (!data)
         return;
     if (!configFilePath.empty())
@@ -215,9 +214,7 @@ void ArmatureDataManager::loadFile(const std::string& configFilePath, const std:
         addSpriteFrameFromFile(plistPath, imagePath, configFilePath);
 }
 
-void ArmatureDataManager::addArmatureFileInfo(const std::string& configFilePath) {
-    loadFile(configFilePath, "", "");
-}
+void ArmatureDataManager::addArmatureFileInfo(const std::string& configFilePath) { loadFile(configFilePath, "", ""); }
 
 void ArmatureDataManager::addArmatureFileInfo(const std::string& imagePath, const std::string& plistPath,
                                               const std::string& configFilePath) {

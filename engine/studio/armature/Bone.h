@@ -96,14 +96,14 @@ public:
     using Node::removeFromParent;
 
 private:
-    BoneData* _boneData = nullptr;       // held
-    Armature* _armature = nullptr;       // owns this bone
-    Armature* _childArmature = nullptr;  // held (also a display node)
+    BoneData* _boneData = nullptr;             // held
+    Armature* _armature = nullptr;             // owns this bone
+    Armature* _childArmature = nullptr;        // held (also a display node)
     DisplayManager* _displayManager = nullptr; // held
-    Tween* _tween = nullptr;             // held
-    FrameData* _tweenData = nullptr;     // held
-    BaseData* _worldInfo = nullptr;      // held
-    Bone* _parentBone = nullptr;         // not held: the parent holds its children
+    Tween* _tween = nullptr;                   // held
+    FrameData* _tweenData = nullptr;           // held
+    BaseData* _worldInfo = nullptr;            // held
+    Bone* _parentBone = nullptr;               // not held: the parent holds its children
     Vector<Bone*> _childBones;
     bool _ignoreMovementBoneData = false;
     bool _boneTransformDirty = true;

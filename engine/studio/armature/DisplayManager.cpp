@@ -82,48 +82,48 @@ Node* DisplayManager::makeDisplayNode(DisplayData* data) const {
     if (!data)
         return nullptr;
     switch (data->displayType) {
-    case CS_DISPLAY_SPRITE: {
-        const std::string frameName = DisplayData::changeDisplayToTexture(data->displayName);
-        Skin* skin = nullptr;
-        if (!frameName.empty() && SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName))
-            skin = Skin::createWithSpriteFrameName(frameName);
-        if (!skin && !data->displayName.empty())
-            skin = Skin::create(data->displayName);
-        if (!skin)
-            skin = Skin::create(); // an image that is missing shows nothing
-        if (auto* sprite = dynamic_cast<SpriteDisplayData*>(data))
-            skin->setSkinData(sprite->skinData);
-        if (TextureData* texture = ArmatureDataManager::getInstance()->getTextureData(frameName))
-            skin->setAnchorPoint(Vec2(texture->pivotX, texture->pivotY));
-        skin->setBone(_bone);
-        return skin;
-    }
-    case CS_DISPLAY_ARMATURE: {
-        // Armatures that show themselves (directly or around a ring) stop here.
-        static int nesting = 0;
-        if (nesting >= kMaxArmatureNesting) {
-            log("DisplayManager: armature \"%s\" nests deeper than %d levels", data->displayName.c_str(),
-                kMaxArmatureNesting);
+        case CS_DISPLAY_SPRITE: {
+            const std::string frameName = DisplayData::changeDisplayToTexture(data->displayName);
+            Skin* skin = nullptr;
+            if (!frameName.empty() && SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName))
+                skin = Skin::createWithSpriteFrameName(frameName);
+            if (!skin && !data->displayName.empty())
+                skin = Skin::create(data->displayName);
+            if (!skin)
+                skin = Skin::create(); // an image that is missing shows nothing
+            if (auto* sprite = dynamic_cast<SpriteDisplayData*>(data))
+                skin->setSkinData(sprite->skinData);
+            if (TextureData* texture = ArmatureDataManager::getInstance()->getTextureData(frameName))
+                skin->setAnchorPoint(Vec2(texture->pivotX, texture->pivotY));
+            skin->setBone(_bone);
+            return skin;
+        }
+        case CS_DISPLAY_ARMATURE: {
+            // Armatures that show themselves (directly or around a ring) stop here.
+            static int nesting = 0;
+            if (nesting >= kMaxArmatureNesting) {
+                log("DisplayManager: armature \"%s\" nests deeper than %d levels", data->displayName.c_str(),
+                    kMaxArmatureNesting);
+                return Node::create();
+            }
+            ++nesting;
+            Armature* armature = Armature::create(data->displayName, _bone);
+            --nesting;
+            if (!armature)
+                log("DisplayManager: no armature \"%s\" to show", data->displayName.c_str());
+            return armature;
+        }
+        case CS_DISPLAY_PARTICLE: {
+            ParticleSystemQuad* particles =
+                data->displayName.empty() ? nullptr : ParticleSystemQuad::create(data->displayName);
+            if (particles)
+                return particles;
+            // A description that cannot be read keeps its place and draws nothing.
+            log("DisplayManager: no particle description \"%s\"", data->displayName.c_str());
             return Node::create();
         }
-        ++nesting;
-        Armature* armature = Armature::create(data->displayName, _bone);
-        --nesting;
-        if (!armature)
-            log("DisplayManager: no armature \"%s\" to show", data->displayName.c_str());
-        return armature;
-    }
-    case CS_DISPLAY_PARTICLE: {
-        ParticleSystemQuad* particles =
-            data->displayName.empty() ? nullptr : ParticleSystemQuad::create(data->displayName);
-        if (particles)
-            return particles;
-        // A description that cannot be read keeps its place and draws nothing.
-        log("DisplayManager: no particle description \"%s\"", data->displayName.c_str());
-        return Node::create();
-    }
-    default:
-        return Node::create();
+        default:
+            return Node::create();
     }
 }
 
@@ -261,12 +261,12 @@ Rect DisplayManager::getBoundingBox() const {
         return Rect();
     if (auto* armature = dynamic_cast<Armature*>(_displayRenderNode)) {
         const Rect box = armature->getBoundingBox();
-        return transformedBox(box.size, _bone->getNodeToArmatureTransform() *
-                                            [&box] {
-                                                Mat4 t;
-                                                Mat4::createTranslation(box.origin.x, box.origin.y, 0, &t);
-                                                return t;
-                                            }());
+        return transformedBox(
+            box.size, _bone->getNodeToArmatureTransform() * [&box] {
+                Mat4 t;
+                Mat4::createTranslation(box.origin.x, box.origin.y, 0, &t);
+                return t;
+            }());
     }
     return transformedBox(_displayRenderNode->getContentSize(),
                           _bone->getNodeToArmatureTransform() * _displayRenderNode->getNodeToParentTransform());

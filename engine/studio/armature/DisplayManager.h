@@ -24,7 +24,7 @@ public:
     DisplayData* getDisplayData() const { return _displayData; }
 
 private:
-    Node* _display = nullptr;          // held
+    Node* _display = nullptr;            // held
     DisplayData* _displayData = nullptr; // held
 };
 

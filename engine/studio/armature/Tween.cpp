@@ -75,7 +75,8 @@ __attribute__((always_inline)) inline void tweenMix(const Pose& from, const Pose
 // The key frame in force at frame and the pose it gives there; -1 (out left
 // alone) when the movement has no key frames for the bone. Inline: it runs
 // for every bone every frame.
-__attribute__((always_inline)) inline int tweenPoseAt(const MovementBoneData* movementBoneData, int tweenEasing, float frame, TweenPose* out) {
+__attribute__((always_inline)) inline int tweenPoseAt(const MovementBoneData* movementBoneData, int tweenEasing,
+                                                      float frame, TweenPose* out) {
     if (!movementBoneData || movementBoneData->frameList.empty())
         return -1;
     const auto& frames = movementBoneData->frameList;
@@ -149,8 +150,7 @@ void Tween::setAnimation(ArmatureAnimation* animation) {
     _animation = animation;
 }
 
-void Tween::play(MovementBoneData* movementBoneData, int durationTo, int durationTween, int loop,
-                 int tweenEasing) {
+void Tween::play(MovementBoneData* movementBoneData, int durationTo, int durationTween, int loop, int tweenEasing) {
     if (movementBoneData)
         movementBoneData->retain();
     if (_movementBoneData)

@@ -11,7 +11,6 @@ namespace studio {
 class ArmatureAnimation;
 class Bone;
 
-
 // A bone's share of a movement: poses the bone at a movement frame from its
 // key frames, blending from the pose it had when the movement started.
 class Tween : public ProcessBase {
@@ -25,8 +24,7 @@ public:
     // Starts the key frames of one bone; durationTo frames of blending from
     // the bone's current pose (0: none). loop and tweenEasing are kept for
     // the owner's clock, which steps this tween through setFrame.
-    virtual void play(MovementBoneData* movementBoneData, int durationTo, int durationTween, int loop,
-                      int tweenEasing);
+    virtual void play(MovementBoneData* movementBoneData, int durationTo, int durationTween, int loop, int tweenEasing);
     void gotoAndPlay(int frameIndex);
     void gotoAndPause(int frameIndex);
 
@@ -53,16 +51,16 @@ private:
     void applyKeyFrame(int keyIndex);
     bool recountEventKeyFrames() const;
 
-    Bone* _bone = nullptr;                        // owns this tween
-    ArmatureAnimation* _animation = nullptr;      // held
+    Bone* _bone = nullptr;                         // owns this tween
+    ArmatureAnimation* _animation = nullptr;       // held
     MovementBoneData* _movementBoneData = nullptr; // held
-    TweenPose _from;    // pose when the movement started
-    TweenPose _current; // pose after the last step
+    TweenPose _from;                               // pose when the movement started
+    TweenPose _current;                            // pose after the last step
     int _durationTo = 0;
     int _loop = 0;
     int _tweenEasing = LINEAR;
     int _lastKeyIndex = -1;
-    int _extrasKeyIndex = -2; // key frame whose extras the tween data holds (-1 defaults, -2 unknown)
+    int _extrasKeyIndex = -2;                 // key frame whose extras the tween data holds (-1 defaults, -2 unknown)
     mutable std::size_t _eventScanLength = 0; // key frames when last counted
     mutable bool _eventKeyFrames = false;
 };

@@ -64,9 +64,7 @@ void ActionTimeline::play(const std::string& animationName, bool loop) {
 
 void ActionTimeline::gotoFrameAndPlay(int startIndex) { gotoFrameAndPlay(startIndex, true); }
 
-void ActionTimeline::gotoFrameAndPlay(int startIndex, bool loop) {
-    gotoFrameAndPlay(startIndex, _duration, loop);
-}
+void ActionTimeline::gotoFrameAndPlay(int startIndex, bool loop) { gotoFrameAndPlay(startIndex, _duration, loop); }
 
 void ActionTimeline::gotoFrameAndPlay(int startIndex, int endIndex, bool loop) {
     gotoFrameAndPlay(startIndex, endIndex, startIndex, loop);

@@ -31,9 +31,7 @@ Frame::~Frame() {
         _node->release();
 }
 
-void Frame::setNode(Node* node) {
-    assignRetained(_node, node);
-}
+void Frame::setNode(Node* node) { assignRetained(_node, node); }
 
 void Frame::onEnter(Frame* nextFrame, int currentFrameIndex) {
     static_cast<void>(nextFrame);
@@ -261,9 +259,15 @@ void InnerActionFrame::onEnter(Frame*, int) {
         end = info.endIndex;
     }
     switch (_innerActionType) {
-    case LoopAction: inner->gotoFrameAndPlay(start, end, true); break;
-    case NoLoopAction: inner->gotoFrameAndPlay(start, end, false); break;
-    case SingleFrame: inner->gotoFrameAndPause(_singleFrameIndex); break;
+        case LoopAction:
+            inner->gotoFrameAndPlay(start, end, true);
+            break;
+        case NoLoopAction:
+            inner->gotoFrameAndPlay(start, end, false);
+            break;
+        case SingleFrame:
+            inner->gotoFrameAndPause(_singleFrameIndex);
+            break;
     }
 }
 
@@ -298,8 +302,8 @@ void ColorFrame::onApply(float percent) {
     auto channel = [percent](uint8_t from, int between) {
         return static_cast<uint8_t>(static_cast<float>(from) + static_cast<float>(between) * percent + 0.5f);
     };
-    _node->setColor(Color3B(channel(_color.r, _betweenRed), channel(_color.g, _betweenGreen),
-                            channel(_color.b, _betweenBlue)));
+    _node->setColor(
+        Color3B(channel(_color.r, _betweenRed), channel(_color.g, _betweenGreen), channel(_color.b, _betweenBlue)));
 }
 
 Frame* ColorFrame::clone() {

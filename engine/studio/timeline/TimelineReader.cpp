@@ -10,8 +10,8 @@ namespace timeline {
 namespace {
 using JsonValue = rapidjson::Value;
 
-const char* const kProperties[] = {"position", "scale", "rotation", "skew", "rotationSkew", "anchor", "color",
-                                   "alpha", "visible", "texture", "zOrder", "event", "innerAction"};
+const char* const kProperties[] = {"position", "scale",   "rotation", "skew",   "rotationSkew", "anchor",     "color",
+                                   "alpha",    "visible", "texture",  "zOrder", "event",        "innerAction"};
 
 void readFrame(const JsonSectionReader& r, const JsonValue& f, const std::string& path, const std::string& property,
                TimelineFrameRecord& out) {

@@ -23,7 +23,7 @@ struct TimelineFrameRecord {
     int alpha = 255;
     bool visible = true;
     int zOrder = 0;
-    std::string text; // texture name or event name
+    std::string text;  // texture name or event name
     int innerType = 0; // 0 loop, 1 once, 2 single frame
     int start = 0, end = 0, single = 0;
     std::string animation; // inner action: play this named range

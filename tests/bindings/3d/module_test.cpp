@@ -15,14 +15,12 @@ namespace {
 
 class ThreeDBindings : public manual_test::ManualTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ManualTest::SetUp();
         lua_engine_3d_openModule(L);
         engine::FileUtils::getInstance()->addSearchPath(VARNOKT_SOURCE_DIR "/tests/data/3d");
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         ManualTest::TearDown();
         engine::Sprite3DCache::destroyInstance();
     }
@@ -36,8 +34,7 @@ struct ScriptCase {
 
 class ThreeDScriptCases : public ThreeDBindings, public ::testing::WithParamInterface<ScriptCase> {};
 
-TEST_P(ThreeDScriptCases, GiveTheirResultOrMessage)
-{
+TEST_P(ThreeDScriptCases, GiveTheirResultOrMessage) {
     // Errors raised inside a script function carry its chunk and line first.
     std::string result = eval(GetParam().expression);
     const std::size_t position = result.find("\"]:");
@@ -49,8 +46,9 @@ TEST_P(ThreeDScriptCases, GiveTheirResultOrMessage)
 const ScriptCase kCases[] = {
     // value classes
     {"AabbDefaultIsEmpty", "cc.AABB:new():isEmpty()", "true"},
-    {"AabbMinMaxInOrder", "(function() local b = cc.AABB:new({x=1,y=2,z=3}, {x=4,y=5,z=6}); "
-                          "local c = b:getCenter(); return c.x .. ',' .. c.y .. ',' .. c.z end)()",
+    {"AabbMinMaxInOrder",
+     "(function() local b = cc.AABB:new({x=1,y=2,z=3}, {x=4,y=5,z=6}); "
+     "local c = b:getCenter(); return c.x .. ',' .. c.y .. ',' .. c.z end)()",
      "2.5,3.5,4.5"},
     {"AabbOneVectorIsACountError", "select(2, pcall(cc.AABB.new, cc.AABB, {x=1}))",
      "cc.AABB:AABB has wrong number of arguments: 1, was expecting 0 \n"},
@@ -59,8 +57,7 @@ const ScriptCase kCases[] = {
     {"FieldReadsAreFreshTables", "(function() local b = cc.AABB:new(); return rawequal(b._min, b._min) end)()",
      "false"},
     {"FieldWriteWithMissingKeysReadsZero",
-     "(function() local b = cc.AABB:new(); b._max = {x = 3}; local m = b._max; return m.x .. m.y .. m.z end)()",
-     "300"},
+     "(function() local b = cc.AABB:new(); b._max = {x = 3}; local m = b._max; return m.x .. m.y .. m.z end)()", "300"},
     {"ResetReturnsTheObject", "(function() local b = cc.AABB:new(); return rawequal(b:reset(), b) end)()", "true"},
     {"SetReturnsNothing", "select('#', cc.AABB:new():set({x=0,y=0,z=0}, {x=1,y=1,z=1}))", "0"},
     {"Vec3ArraysNeverConvert", "select('#', cc.AABB:new():getCorners({}))", "0"},
@@ -74,8 +71,9 @@ const ScriptCase kCases[] = {
     {"ObbIntersectsOnlyObbs", "select('#', cc.OBB:new():intersects(cc.AABB:new()))", "0"},
     {"ObbTwoArgumentFormNeedsVec3Objects", "select(2, pcall(cc.OBB.new, cc.OBB, {}, 3))",
      "cc.OBB:OBB has wrong number of arguments: 2, was expecting 2 \n"},
-    {"RayHitsABox", "cc.Ray:new({x=0,y=0,z=5}, {x=0,y=0,z=-1}):intersects(cc.OBB:new(cc.AABB:new({x=-1,y=-1,z=-1}, "
-                    "{x=1,y=1,z=1})))",
+    {"RayHitsABox",
+     "cc.Ray:new({x=0,y=0,z=5}, {x=0,y=0,z=-1}):intersects(cc.OBB:new(cc.AABB:new({x=-1,y=-1,z=-1}, "
+     "{x=1,y=1,z=1})))",
      "true"},
     {"DeadSelfIsAScriptError", "select(2, pcall(cc.AABB.reset, 5))",
      "invalid 'self' in function 'cc.AABB:reset': 'cc.AABB' expected, got 'number'"},
@@ -104,16 +102,15 @@ const ScriptCase kCases[] = {
      "true0.25"},
     {"FramesDefaultToThirtyASecond",
      "cc.Animate3D:createWithFrames(cc.Animation3D:create('arm.json'), 0, 15):getDuration()", "0.5"},
-    {"FramesAtSixty",
-     "cc.Animate3D:createWithFrames(cc.Animation3D:create('arm.json'), 0, 15, 60):getDuration()", "0.25"},
-    {"BonesHaveAClass", "tolua.type(cc.Sprite3D:create('arm.json'):getSkeleton():getBoneByName('elbow'))",
-     "cc.Bone3D"},
+    {"FramesAtSixty", "cc.Animate3D:createWithFrames(cc.Animation3D:create('arm.json'), 0, 15, 60):getDuration()",
+     "0.25"},
+    {"BonesHaveAClass", "tolua.type(cc.Sprite3D:create('arm.json'):getSkeleton():getBoneByName('elbow'))", "cc.Bone3D"},
     {"BoneIndexFromTheBone",
      "(function() local s = cc.Sprite3D:create('arm.json'):getSkeleton(); "
      "return s:getBoneIndex(s:getBoneByName('elbow')) end)()",
      "1"},
-    {"AttachNodeOnABone", "tolua.type(cc.AttachNode:create(cc.Sprite3D:create('arm.json'):getSkeleton():getRootBone(0)))",
-     "cc.AttachNode"},
+    {"AttachNodeOnABone",
+     "tolua.type(cc.AttachNode:create(cc.Sprite3D:create('arm.json'):getSkeleton():getRootBone(0)))", "cc.AttachNode"},
     {"CacheIsOneBox", "rawequal(cc.Sprite3DCache:getInstance(), cc.Sprite3DCache:getInstance())", "true"},
     {"BlendFuncWithTwoNumbers",
      "(function() local s = cc.Sprite3D:create('cube.obj'); local r = s:setBlendFunc(1, 0); "
@@ -131,16 +128,14 @@ const ScriptCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(ThreeD, ThreeDScriptCases, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ThreeDBindings, ClassesMatchTheCommittedFunctionList)
-{
+TEST_F(ThreeDBindings, ClassesMatchTheCommittedFunctionList) {
     bindings_test::expectModuleMatchesList(L, VARNOKT_SOURCE_DIR "/tests/bindings/data/3d_functions.txt",
                                            {/*classes*/ 12, /*functions*/ 56 + 20 + 2, /*pending*/ 0});
     EXPECT_EQ(g_typeCast["Sprite3D"], "cc.Sprite3D");
     EXPECT_EQ(g_typeCast["Bone3D"], "cc.Bone3D");
 }
 
-TEST_F(ThreeDBindings, TheSpritesOwnBoxChangesItAndEmptiesWhenItDies)
-{
+TEST_F(ThreeDBindings, TheSpritesOwnBoxChangesItAndEmptiesWhenItDies) {
     ASSERT_EQ("", run(R"(
         sprite = cc.Sprite3D:create('cube.obj')
         sprite:retain()
@@ -151,13 +146,11 @@ TEST_F(ThreeDBindings, TheSpritesOwnBoxChangesItAndEmptiesWhenItDies)
     EXPECT_EQ(global<engine::Sprite3D>("sprite")->getAABB()._min.x, 0.0f); // recomputed from the meshes on each call
     ASSERT_EQ("", run("sprite:release(); sprite = nil"));
     drain();
-    EXPECT_EQ("invalid 'self' in function 'cc.AABB:isEmpty': the object has been destroyed",
-              run("box:isEmpty()"));
+    EXPECT_EQ("invalid 'self' in function 'cc.AABB:isEmpty': the object has been destroyed", run("box:isEmpty()"));
     ASSERT_EQ("", run("box = nil; collectgarbage()"));
 }
 
-TEST_F(ThreeDBindings, CreateAsyncCallsBackOnceAtALaterFrame)
-{
+TEST_F(ThreeDBindings, CreateAsyncCallsBackOnceAtALaterFrame) {
     ASSERT_EQ("", run(R"(
         got = {}
         local r = cc.Sprite3D:createAsync('cube.obj', function(s) got[#got + 1] = tolua.type(s) .. s:getMeshCount() end)
@@ -172,8 +165,7 @@ TEST_F(ThreeDBindings, CreateAsyncCallsBackOnceAtALaterFrame)
     EXPECT_EQ(handlerCount(), handlers - 2); // each callback's function is freed after its call
 }
 
-TEST_F(ThreeDBindings, DestroyedCacheBoxRaisesInsteadOfDangling)
-{
+TEST_F(ThreeDBindings, DestroyedCacheBoxRaisesInsteadOfDangling) {
     ASSERT_EQ("", run("cache = cc.Sprite3DCache:getInstance(); cc.Sprite3DCache:destroyInstance()"));
     EXPECT_EQ("invalid 'self' in function 'cc.Sprite3DCache:removeAllSprite3DData': the object has been destroyed",
               run("cache:removeAllSprite3DData()"));

@@ -105,12 +105,14 @@ TEST_F(AudioScript, SimpleEngineArgumentsResultsAndErrors) {
          "cc.SimpleAudioEngine:playBackgroundMusic has wrong number of arguments: 0, was expecting 1 \n"},
         {"audio:stopMusic(true, 1)",
          "cc.SimpleAudioEngine:stopBackgroundMusic has wrong number of arguments: 2, was expecting 0 \n"},
-        {"audio:playEffect(tone, {})", "invalid arguments in function 'lua_engine_simpleaudio_SimpleAudioEngine_playEffect'"},
+        {"audio:playEffect(tone, {})",
+         "invalid arguments in function 'lua_engine_simpleaudio_SimpleAudioEngine_playEffect'"},
         {"audio:playEffect(tone, false, 1, 0, 1, 1)",
          "cc.SimpleAudioEngine:playEffect has wrong number of arguments: 6, was expecting 1 \n"},
         {"audio:setMusicVolume('loud')",
          "invalid arguments in function 'lua_engine_simpleaudio_SimpleAudioEngine_setBackgroundMusicVolume'"},
-        {"audio:pauseEffect({})", "invalid arguments in function 'lua_engine_simpleaudio_SimpleAudioEngine_pauseEffect'"},
+        {"audio:pauseEffect({})",
+         "invalid arguments in function 'lua_engine_simpleaudio_SimpleAudioEngine_pauseEffect'"},
         {"audio:preloadMusic({})",
          "invalid arguments in function 'lua_engine_simpleaudio_SimpleAudioEngine_preloadBackgroundMusic'"},
         {"audio:pauseMusic(1)",
@@ -120,9 +122,10 @@ TEST_F(AudioScript, SimpleEngineArgumentsResultsAndErrors) {
         {"cc.SimpleAudioEngine:destroyInstance(1)",
          "cc.SimpleAudioEngine:end has wrong number of arguments: 1, was expecting 0\n "},
         {"cc.SimpleAudioEngine.pauseMusic(nil)",
-         "invalid 'self' in function 'cc.SimpleAudioEngine:pauseBackgroundMusic': 'cc.SimpleAudioEngine' expected, got 'nil'"},
-        {"cc.SimpleAudioEngine.playEffect(node, tone)",
-         "invalid 'self' in function 'cc.SimpleAudioEngine:playEffect': 'cc.SimpleAudioEngine' expected, got 'cc.Node'"},
+         "invalid 'self' in function 'cc.SimpleAudioEngine:pauseBackgroundMusic': 'cc.SimpleAudioEngine' expected, got "
+         "'nil'"},
+        {"cc.SimpleAudioEngine.playEffect(node, tone)", "invalid 'self' in function 'cc.SimpleAudioEngine:playEffect': "
+                                                        "'cc.SimpleAudioEngine' expected, got 'cc.Node'"},
     });
 }
 
@@ -185,7 +188,8 @@ TEST_F(AudioScript, AudioEngineArgumentsResultsAndErrors) {
         {"AE:setFinishCallback(1, 'f')",
          "invalid arguments in function 'lua_engine_audioengine_AudioEngine_setFinishCallback'"},
         {"AE['end'](AE) == AE", "true"},
-        {"ccexp.AudioProfile:new(1)", "ccexp.AudioProfile:AudioProfile has wrong number of arguments: 1, was expecting 0 \n"},
+        {"ccexp.AudioProfile:new(1)",
+         "ccexp.AudioProfile:AudioProfile has wrong number of arguments: 1, was expecting 0 \n"},
     });
 }
 

@@ -22,21 +22,18 @@ using HandlerType = ScriptHandlerMgr::HandlerType;
 
 class BuilderBindings : public manual_test::ManualTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ManualTest::SetUp();
         lua_engine_builder_openModule(L);
         lua_engine_extension_openModule(L); // cc.Control, opened after the builder as at start-up
         ASSERT_EQ("", run("DATA = '" VARNOKT_SOURCE_DIR "/tests/data/builder/'"));
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         run("if root then root:removeFromParent() end; root, proxy, reader, manager = nil");
         ManualTest::TearDown();
     }
     // The fixture read through a proxy that owns it, its root added to the scene.
-    void readFixture()
-    {
+    void readFixture() {
         ASSERT_EQ("", run(R"(
             proxy = cc.CCBProxy:create()
             reader = proxy:createCCBReader()
@@ -48,8 +45,7 @@ protected:
     }
 };
 
-TEST_F(BuilderBindings, ClassesAndTypeMapsAfterOpening)
-{
+TEST_F(BuilderBindings, ClassesAndTypeMapsAfterOpening) {
     // Generated (the constructors included), then hand-written: all registered.
     bindings_test::expectModuleMatchesList(L, VARNOKT_SOURCE_DIR "/tests/bindings/data/builder_functions.txt",
                                            {/*classes*/ 3, /*functions*/ 57 + 7, /*pending*/ 0},
@@ -57,11 +53,11 @@ TEST_F(BuilderBindings, ClassesAndTypeMapsAfterOpening)
     EXPECT_EQ(g_typeCast["CCBAnimationManager"], "cc.CCBAnimationManager");
     EXPECT_EQ(g_typeCast["CCBReader"], "cc.CCBReader");
     EXPECT_EQ(g_typeCast.count("CCBProxy"), 0u);
-    EXPECT_EQ("cc.CCBAnimationManager", eval("tolua.type(tolua.cast(cc.CCBAnimationManager:new(), 'CCBAnimationManager'))"));
+    EXPECT_EQ("cc.CCBAnimationManager",
+              eval("tolua.type(tolua.cast(cc.CCBAnimationManager:new(), 'CCBAnimationManager'))"));
 }
 
-TEST_F(BuilderBindings, AFileReadWithTheProxyAsOwnerFillsTheLists)
-{
+TEST_F(BuilderBindings, AFileReadWithTheProxyAsOwnerFillsTheLists) {
     readFixture();
     EXPECT_EQ("cc.Layer", eval("tolua.type(root)"));
     EXPECT_EQ("{playButton}", eval("describe(reader:getOwnerOutletNames())"));
@@ -83,15 +79,14 @@ TEST_F(BuilderBindings, AFileReadWithTheProxyAsOwnerFillsTheLists)
     run("second = nil");
 }
 
-TEST_F(BuilderBindings, TapsAndControlEventsOfLoadedNodesReachScripts)
-{
+TEST_F(BuilderBindings, TapsAndControlEventsOfLoadedNodesReachScripts) {
     readFixture();
     ASSERT_EQ("", run(R"(
         proxy:setCallback(manager:getDocumentCallbackNodes()[1], recorder('quit'))
         proxy:setCallback(reader:getOwnerCallbackNodes()[1], recorder('play'), reader:getOwnerCallbackControlEvents()[1])
     )"));
-    auto* quit = static_cast<engine::MenuItem*>(
-        global<engine::Node>("root")->getChildByName("menu")->getChildByName("quit"));
+    auto* quit =
+        static_cast<engine::MenuItem*>(global<engine::Node>("root")->getChildByName("menu")->getChildByName("quit"));
     auto* play = static_cast<engine::extension::ControlButton*>(global<engine::Node>("root")->getChildByName("play"));
     quit->activate();
     EXPECT_EQ("quit(-1,cc.MenuItemImage)", takeCalls()); // the item's tag, never set
@@ -101,8 +96,7 @@ TEST_F(BuilderBindings, TapsAndControlEventsOfLoadedNodesReachScripts)
     EXPECT_EQ("play(cc.ControlButton,32)play(cc.ControlButton,1)", takeCalls());
 }
 
-TEST_F(BuilderBindings, ASequenceRunsScriptCallFuncsAndChains)
-{
+TEST_F(BuilderBindings, ASequenceRunsScriptCallFuncsAndChains) {
     readFixture();
     ASSERT_EQ("", run(R"(
         manager:setCallFuncForLuaCallbackNamed(cc.CallFunc:create(recorder('intro')), 'introDone')
@@ -124,8 +118,7 @@ struct TypeNameCase {
 
 class BuilderTypeNames : public BuilderBindings, public ::testing::WithParamInterface<TypeNameCase> {};
 
-TEST_P(BuilderTypeNames, AnswerTheMostSpecificClass)
-{
+TEST_P(BuilderTypeNames, AnswerTheMostSpecificClass) {
     setGlobal("object", GetParam().make(), "cc.Ref");
     EXPECT_EQ(GetParam().expected, eval("cc.CCBProxy:create():getNodeTypeName(object)"));
     run("object = nil");
@@ -149,15 +142,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct CallbackCase {
     const char* name;
-    const char* node;     // a script expression
-    const char* mask;     // "" for none
-    int kinds;            // bit k: filed under kind k
+    const char* node; // a script expression
+    const char* mask; // "" for none
+    int kinds;        // bit k: filed under kind k
 };
 
 class BuilderSetCallback : public BuilderBindings, public ::testing::WithParamInterface<CallbackCase> {};
 
-TEST_P(BuilderSetCallback, FilesOneHandlerIdUnderTheKindsOfTheNode)
-{
+TEST_P(BuilderSetCallback, FilesOneHandlerIdUnderTheKindsOfTheNode) {
     const CallbackCase& c = GetParam();
     ASSERT_EQ("", run(std::string("target = ") + c.node));
     const int before = handlerCount();
@@ -185,12 +177,10 @@ INSTANTIATE_TEST_SUITE_P(
                       CallbackCase{"controlMaskFive", "cc.Control:create()", "5", (1 << 7) | (1 << 9)},
                       CallbackCase{"controlNoMask", "cc.Control:create()", "", 1 << 7},
                       CallbackCase{"controlMaskAboveTheBits", "cc.Control:create()", "512", 0},
-                      CallbackCase{"plainNode", "cc.Node:create()", "1", 0},
-                      CallbackCase{"nilNode", "nil", "1", 0}),
+                      CallbackCase{"plainNode", "cc.Node:create()", "1", 0}, CallbackCase{"nilNode", "nil", "1", 0}),
     [](const ::testing::TestParamInfo<CallbackCase>& info) { return std::string(info.param.name); });
 
-TEST_F(BuilderBindings, BadArgumentsAreScriptErrors)
-{
+TEST_F(BuilderBindings, BadArgumentsAreScriptErrors) {
     const struct {
         const char* code;
         const char* error;
@@ -201,10 +191,13 @@ TEST_F(BuilderBindings, BadArgumentsAreScriptErrors)
          "cc.CCBAnimationManager:setCallFuncForLuaCallbackNamed: argument 1 is not a cc.CallFunc, got cc.Node"},
         {"local p = cc.CCBProxy:create(); p:readCCBFromFile('scene.json', p)",
          "cc.CCBProxy:readCCBFromFile: argument 2 is not a cc.CCBReader, got cc.CCBProxy"},
-        {"cc.CCBProxy:create():setCallback({}, print)", "cc.CCBProxy:setCallback: argument 1 is not a cc.Node, got table"},
-        {"cc.CCBProxy:create():getNodeTypeName(7)", "cc.CCBProxy:getNodeTypeName: argument 1 is not a cc.Ref, got number"},
+        {"cc.CCBProxy:create():setCallback({}, print)",
+         "cc.CCBProxy:setCallback: argument 1 is not a cc.Node, got table"},
+        {"cc.CCBProxy:create():getNodeTypeName(7)",
+         "cc.CCBProxy:getNodeTypeName: argument 1 is not a cc.Ref, got number"},
         {"cc.CCBReader:new():load('scene.json', 'owner')", "cc.CCBReader:load: argument 2 is not a cc.Ref, got string"},
-        {"cc.CCBProxy:create():setCallback(nil)", " cc.CCBProxy:setCallback has wrong number of arguments: 1, was expecting 2\n"},
+        {"cc.CCBProxy:create():setCallback(nil)",
+         " cc.CCBProxy:setCallback has wrong number of arguments: 1, was expecting 2\n"},
         {"cc.CCBProxy.readCCBFromFile(cc.Node:create(), 'a', nil)",
          "invalid 'self' in function 'cc.CCBProxy:readCCBFromFile': 'cc.CCBProxy' expected, got 'cc.Node'"},
     };
@@ -212,8 +205,7 @@ TEST_F(BuilderBindings, BadArgumentsAreScriptErrors)
         EXPECT_EQ(c.error, run(c.code)) << c.code;
 }
 
-TEST_F(BuilderBindings, LoadAndReadGiveNilForWhatTheyCannotRead)
-{
+TEST_F(BuilderBindings, LoadAndReadGiveNilForWhatTheyCannotRead) {
     ASSERT_EQ("", run("reader = cc.CCBReader:new(); reader:setCCBRootPath(DATA)"));
     EXPECT_EQ("nil", eval("reader:load('missing.json')"));
     EXPECT_EQ("nil", eval("cc.CCBProxy:create():readCCBFromFile('', reader)"));

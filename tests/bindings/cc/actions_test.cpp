@@ -22,8 +22,7 @@ using ::testing::HasSubstr;
 
 class ActionBindings : public BindingsTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         BindingsTest::SetUp();
         scene = engine::Scene::create();
         scene->retain();
@@ -31,8 +30,7 @@ protected:
         setGlobal("scene", scene, "cc.Scene");
         ASSERT_EQ(run("n = cc.Node:create(); scene:addChild(n)"), "");
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         scene->onExit();
         scene->cleanup(); // stops every action still running on the tree
         scene->release();
@@ -40,8 +38,7 @@ protected:
         BindingsTest::TearDown();
     }
     // Frames of the director's scheduler; the first step of an action applies t = 0.
-    void tick(int frames, float dt)
-    {
+    void tick(int frames, float dt) {
         for (int i = 0; i < frames; ++i)
             engine::Director::getInstance()->getScheduler()->update(dt);
     }
@@ -58,7 +55,8 @@ struct RunCase {
 
 const RunCase kRunCases[] = {
     // the Vec3 form of MoveBy is tried first: any table converts, missing keys read 0
-    {"cc.MoveBy:create(1, {x = 10, y = 20})", 4, "n:getPosition3D().x .. ',' .. n:getPosition3D().y .. ',' .. n:getPosition3D().z", "10,20,0"},
+    {"cc.MoveBy:create(1, {x = 10, y = 20})", 4,
+     "n:getPosition3D().x .. ',' .. n:getPosition3D().y .. ',' .. n:getPosition3D().z", "10,20,0"},
     {"cc.MoveBy:create(1, {x = 10, y = 20})", 2, "n:getPositionX()", "5"},
     {"cc.MoveTo:create(1, {x = -8, y = 4})", 4, "n:getPositionX() .. ',' .. n:getPositionY()", "-8,4"},
     {"cc.JumpBy:create(1, {x = 40, y = 0}, 30, 2)", 1, "n:getPositionX() .. ',' .. n:getPositionY()", "10,30"},
@@ -111,13 +109,13 @@ const RunCase kRunCases[] = {
     {"cc.EaseCubicActionOut:create(cc.MoveBy:create(1, {x = 100, y = 0}))", 2, "n:getPositionX()", "87.5"},
 };
 
-TEST_F(ActionBindings, ActionsStepThroughTheScheduler)
-{
+TEST_F(ActionBindings, ActionsStepThroughTheScheduler) {
     for (const RunCase& c : kRunCases) {
         SCOPED_TRACE(c.action);
         ASSERT_EQ(run("n:removeFromParent(); n = cc.Node:create(); scene:addChild(n)\n"
                       "scene:setPosition({x = 0, y = 0})\n"
-                      "a = n:runAction(" + std::string(c.action) + ")"),
+                      "a = n:runAction(" +
+                      std::string(c.action) + ")"),
                   "");
         tick(1, 0.25f); // the first step applies t = 0
         tick(c.frames, 0.25f);
@@ -126,8 +124,7 @@ TEST_F(ActionBindings, ActionsStepThroughTheScheduler)
     }
 }
 
-TEST_F(ActionBindings, ActionsEndAtTheirDuration)
-{
+TEST_F(ActionBindings, ActionsEndAtTheirDuration) {
     ASSERT_EQ(run("a = n:runAction(cc.Repeat:create(cc.MoveBy:create(0.5, {x = 1, y = 0}), 2))"), "");
     tick(1, 0.25f);
     EXPECT_EQ(eval("a:getDuration()"), "1");
@@ -147,8 +144,7 @@ TEST_F(ActionBindings, ActionsEndAtTheirDuration)
     ASSERT_EQ(run("m:release()"), "");
 }
 
-TEST_F(ActionBindings, ActionFunctionsComeThroughTheClassChain)
-{
+TEST_F(ActionBindings, ActionFunctionsComeThroughTheClassChain) {
     EXPECT_EQ(eval("cc.Hide:create():getDuration()"), "0");
     EXPECT_EQ(eval("tolua.type(cc.MoveBy:create(1, {x = 1}):clone())"), "cc.MoveBy");
     EXPECT_EQ(eval("tolua.type(cc.MoveBy:create(1, {x = 1}):reverse())"), "cc.MoveBy");
@@ -186,8 +182,7 @@ TEST_F(ActionBindings, ActionFunctionsComeThroughTheClassChain)
     EXPECT_EQ(eval("n:getPositionX()"), "5");
 }
 
-TEST_F(ActionBindings, ActionManagerFromScripts)
-{
+TEST_F(ActionBindings, ActionManagerFromScripts) {
     ASSERT_EQ(run("am = cc.ActionManager:new(); am:retain()\n"
                   "a = cc.MoveBy:create(1, {x = 8, y = 0}); a:setTag(7)\n"
                   "am:addAction(a, n, false)\n"
@@ -231,8 +226,10 @@ const MessageCase kMessageCases[] = {
     {"cc.Follow:create()", "cc.Follow:create has wrong number of arguments: 0, was expecting 1\n "},
     {"cc.EaseElasticIn:create(cc.DelayTime:create(1), 'x')",
      "cc.EaseElasticIn:create has wrong number of arguments: 2, was expecting 2"},
-    {"cc.EaseIn:create(cc.DelayTime:create(1))", "cc.EaseIn:create has wrong number of arguments: 1, was expecting 2\n "},
-    {"cc.ActionCamera:new():setEye(1, 2)", "cc.ActionCamera:setEye has wrong number of arguments: 2, was expecting 1 \n"},
+    {"cc.EaseIn:create(cc.DelayTime:create(1))",
+     "cc.EaseIn:create has wrong number of arguments: 1, was expecting 2\n "},
+    {"cc.ActionCamera:new():setEye(1, 2)",
+     "cc.ActionCamera:setEye has wrong number of arguments: 2, was expecting 1 \n"},
     {"cc.ActionManager:new(1)", "cc.ActionManager:ActionManager has wrong number of arguments: 1, was expecting 0 \n"},
     {"cc.DelayTime:create(1):setTag('x')", "invalid arguments in function 'lua_engine_Action_setTag'"},
     {"cc.Animation:create({})", "cc.Animation:create has wrong number of arguments: 1, was expecting 0"},
@@ -243,16 +240,18 @@ const MessageCase kMessageCases[] = {
      "cc.AnimationCache:addAnimationsWithFile has wrong number of arguments: 0, was expecting 1 \n"},
     {"cc.AnimationCache:getInstance():addAnimations({})",
      "invalid arguments in function 'lua_engine_AnimationCache_addAnimationsWithFile'"},
-    {"cc.AnimationFrame:create(nil, 1)", "cc.AnimationFrame:create has wrong number of arguments: 2, was expecting 3\n "},
-    {"cc.Grid3D:create({width = 2, height = 2}, nil)", "cc.Grid3D:create has wrong number of arguments: 2, was expecting 3"},
+    {"cc.AnimationFrame:create(nil, 1)",
+     "cc.AnimationFrame:create has wrong number of arguments: 2, was expecting 3\n "},
+    {"cc.Grid3D:create({width = 2, height = 2}, nil)",
+     "cc.Grid3D:create has wrong number of arguments: 2, was expecting 3"},
     {"cc.Grid3D:create({width = 2, height = 2}):initWithSize({width = 2, height = 2}, nil)",
      "cc.GridBase:initWithSize has wrong number of arguments: 2, was expecting 3 \n"},
     {"cc.TurnOffTiles:create(1, 5)", "cc.TurnOffTiles:create has wrong number of arguments: 2, was expecting 2"},
-    {"cc.Waves3D:create(1, {width = 2, height = 2}, 'x', 1)", "invalid arguments in function 'lua_engine_Waves3D_create'"},
+    {"cc.Waves3D:create(1, {width = 2, height = 2}, 'x', 1)",
+     "invalid arguments in function 'lua_engine_Waves3D_create'"},
 };
 
-TEST_F(ActionBindings, CountAndConversionMessages)
-{
+TEST_F(ActionBindings, CountAndConversionMessages) {
     for (const MessageCase& c : kMessageCases) {
         SCOPED_TRACE(c.call);
         std::string error = run(std::string("local r = ") + c.call);
@@ -261,8 +260,7 @@ TEST_F(ActionBindings, CountAndConversionMessages)
     }
 }
 
-TEST_F(ActionBindings, AnimationsFromScripts)
-{
+TEST_F(ActionBindings, AnimationsFromScripts) {
     ASSERT_EQ(run("f1 = cc.AnimationFrame:create(nil, 2, {name = 'first', n = 3})\n"
                   "f2 = cc.AnimationFrame:create(nil, 1, {})\n"
                   "anim = cc.Animation:create({f1, f2}, 0.1)"),
@@ -299,8 +297,7 @@ TEST_F(ActionBindings, AnimationsFromScripts)
     EXPECT_EQ(eval("n:getNumberOfRunningActions()"), "0");
 }
 
-TEST_F(ActionBindings, GridsAndGridActionsFromScripts)
-{
+TEST_F(ActionBindings, GridsAndGridActionsFromScripts) {
     EXPECT_EQ(eval("tolua.type(cc.Grid3D:create({width = 2, height = 3}))"), "cc.Grid3D");
     EXPECT_EQ(eval("tolua.type(cc.Grid3D:create({width = 2, height = 3}, nil, false))"), "cc.Grid3D");
     EXPECT_EQ(eval("tolua.type(cc.TiledGrid3D:new())"), "cc.TiledGrid3D");
@@ -310,11 +307,13 @@ TEST_F(ActionBindings, GridsAndGridActionsFromScripts)
     EXPECT_EQ(eval("g:initWithSize({width = 1, height = 1})"), "true");
     EXPECT_EQ(eval("tolua.type(cc.TurnOffTiles:create(1, {width = 2, height = 2}))"), "cc.TurnOffTiles");
     EXPECT_EQ(eval("tolua.type(cc.TurnOffTiles:create(1, {width = 2, height = 2}, 7))"), "cc.TurnOffTiles");
-    EXPECT_EQ(eval("cc.Waves:create(1, {width = 2, height = 2}, 2, 5, true, false):setAmplitudeRate(0.5):getAmplitudeRate()"),
-              "0.5");
+    EXPECT_EQ(
+        eval("cc.Waves:create(1, {width = 2, height = 2}, 2, 5, true, false):setAmplitudeRate(0.5):getAmplitudeRate()"),
+        "0.5");
     EXPECT_EQ(eval("cc.Lens3D:create(1, {width = 2, height = 2}, {x = 1, y = 2}, 3):getLensEffect()"),
               "0.69999998807907");
-    EXPECT_EQ(eval("cc.ShuffleTiles:create(1, {width = 2, height = 2}, 3):getDelta({width = 0, height = 0}).width"), "0");
+    EXPECT_EQ(eval("cc.ShuffleTiles:create(1, {width = 2, height = 2}, 3):getDelta({width = 0, height = 0}).width"),
+              "0");
     EXPECT_EQ(eval("cc.FadeOutTRTiles:create(1, {width = 2, height = 2}):testFunc({width = 1, height = 1}, 0)"), "1");
     EXPECT_EQ(eval("cc.FadeOutBLTiles:create(1, {width = 2, height = 2}):testFunc({width = 1, height = 1}, 0)"), "64");
     EXPECT_EQ(eval("type(cc.FadeOutBLTiles:create(1, {width = 2, height = 2}).turnOnTile)"), "function");
@@ -330,7 +329,6 @@ TEST_F(ActionBindings, GridsAndGridActionsFromScripts)
     ASSERT_EQ(run("ng:runAction(cc.StopGrid:create())"), "");
     tick(1, 0.25f);
     EXPECT_EQ(eval("ng:getGrid():isActive()"), "false");
-
 }
 
 } // namespace

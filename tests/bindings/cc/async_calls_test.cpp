@@ -49,10 +49,12 @@ TEST_F(ManualAsync, AsyncLoadsCallBackOnceOnALaterFrame) {
     // Nothing arrives inside the call.
     EXPECT_EQ("", takeCalls());
     std::string calls;
-    ASSERT_TRUE(stepUntil([&] {
-        calls += takeCalls();
-        return calls.find("loaded") != std::string::npos && calls.find("missing") != std::string::npos;
-    }, [this] { tick(0.016f); }));
+    ASSERT_TRUE(stepUntil(
+        [&] {
+            calls += takeCalls();
+            return calls.find("loaded") != std::string::npos && calls.find("missing") != std::string::npos;
+        },
+        [this] { tick(0.016f); }));
     EXPECT_NE(std::string::npos, calls.find("loaded(cc.Texture2D)"));
     EXPECT_NE(std::string::npos, calls.find("missing(nil)"));
     for (int i = 0; i < 3; ++i)
@@ -77,7 +79,8 @@ TEST_F(ManualAsync, UnboundAndRaisingLoadsFreeTheirHandlers) {
     EXPECT_EQ(handlers + 1, handlerCount());
     cache->unbindImageAsync(kImage);
     EXPECT_EQ(handlers, handlerCount());
-    ASSERT_EQ("", run("cache:addImageAsync('" + kImage + "', function() calls = calls .. 'raised'; error('boom') end)"));
+    ASSERT_EQ("",
+              run("cache:addImageAsync('" + kImage + "', function() calls = calls .. 'raised'; error('boom') end)"));
     ASSERT_TRUE(stepUntil([&] { return eval("calls").find("raised") != std::string::npos; }, [this] { tick(0.016f); }));
     EXPECT_EQ(handlers, handlerCount());
     // Loads still queued when the loader quits are dropped, handlers freed.
@@ -86,8 +89,9 @@ TEST_F(ManualAsync, UnboundAndRaisingLoadsFreeTheirHandlers) {
     EXPECT_EQ(handlers, handlerCount());
     tick(0.016f);
     EXPECT_EQ("raised", takeCalls());
-    EXPECT_EQ("cc.TextureCache:addImageAsync function of TextureCache has wrong number of arguments: 1, was expecting 2\n",
-              run("cache:addImageAsync('x')"));
+    EXPECT_EQ(
+        "cc.TextureCache:addImageAsync function of TextureCache has wrong number of arguments: 1, was expecting 2\n",
+        run("cache:addImageAsync('x')"));
     run("cache = nil");
 }
 
@@ -233,10 +237,12 @@ TEST_F(ManualAsync, ConsoleCommandsOverLoopback) {
     ASSERT_TRUE(client.connected());
     std::string received;
     client.sendLine("deal 3 cards\nhelp\nquiet\n");
-    ASSERT_TRUE(stepUntil([&] {
-        received += client.read();
-        return received.find("quiet\t\n") != std::string::npos && eval("calls").find("quiet") != std::string::npos;
-    }, [this] { tick(0.016f); }));
+    ASSERT_TRUE(stepUntil(
+        [&] {
+            received += client.read();
+            return received.find("quiet\t\n") != std::string::npos && eval("calls").find("quiet") != std::string::npos;
+        },
+        [this] { tick(0.016f); }));
     EXPECT_NE(std::string::npos, received.find("dealt 3 cards\n"));
     EXPECT_NE(std::string::npos, received.find("\tdeal\tDeal cards\n"));
     EXPECT_EQ("deal(3 cards)quiet(", takeCalls().substr(0, 19));

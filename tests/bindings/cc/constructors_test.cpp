@@ -44,7 +44,8 @@ TEST_F(ManualConstructors, CompositesTakeArgumentsOrATableAndSkipNils) {
 }
 
 TEST_F(ManualConstructors, ObjectsOfTheWrongClassAreRefused) {
-    ASSERT_EQ("", run("a = cc.MoveBy:create(1, {x = 1, y = 0}); n = cc.Node:create(); item = cc.MenuItemFont:create('x')"));
+    ASSERT_EQ("",
+              run("a = cc.MoveBy:create(1, {x = 1, y = 0}); n = cc.Node:create(); item = cc.MenuItemFont:create('x')"));
     struct Case {
         const char* code;
         const char* message;
@@ -111,19 +112,24 @@ TEST_F(ManualConstructors, WrongCountsRaiseTheMessageOfEachFunction) {
         {"cc.Spawn:create()", "cc.Spawn:create has wrong number of arguments: 0, was expecting 1\n"},
         {"cc.CatmullRomBy:create(1, {})", "cc.CatmullRomBy:create has wrong number of arguments: 2, was expecting 2\n"},
         {"cc.CatmullRomTo:create(1)", "cc.CatmullRomTo:create has wrong number of arguments: 1, was expecting 2\n"},
-        {"cc.CardinalSplineBy:create(1, {})", "cc.CardinalSplineBy:create has wrong number of arguments: 2, was expecting 3\n"},
+        {"cc.CardinalSplineBy:create(1, {})",
+         "cc.CardinalSplineBy:create has wrong number of arguments: 2, was expecting 3\n"},
         {"cc.BezierTo:create(1)", "cc.BezierTo:create has wrong number of arguments: 1, was expecting 2\n"},
-        {"cc.MenuItemImage:create('a.png')", "cc.MenuItemImage:create has wrong number of arguments: 1, was expecting 0\n"},
+        {"cc.MenuItemImage:create('a.png')",
+         "cc.MenuItemImage:create has wrong number of arguments: 1, was expecting 0\n"},
         {"cc.MenuItemLabel:create()", "cc.MenuItemLabel:create has wrong number of arguments: 0, was expecting 1\n"},
         {"cc.MenuItemFont:create()", "cc.MenuItemFont:create has wrong number of arguments: 0, was expecting 1\n"},
         {"cc.MenuItemSprite:create(1)", "cc.MenuItemSprite:create has wrong number of arguments: 1, was expecting 3\n"},
         {"cc.MenuItemToggle:create()", "cc.MenuItemToggle:create has wrong number of arguments: 0, was expecting 1\n"},
         {"cc.LayerMultiplex:create()", "cc.LayerMultiplex:create has wrong number of arguments: 0, was expecting 1\n"},
         {"cc.Menu.create()", "create wrong number of arguments: -1, was expecting 0\n"},
-        {"menu:alignItemsInRows()", "'alignItemsInRows' has wrong number of arguments in tolua_engine_Menu_alignItemsInRows: 0, was expecting 1\n"},
-        {"menu:alignItemsInColumns()", "'alignItemsInColumns' has wrong number of arguments in tolua_engine_Menu_alignItemsInColumns: 0, was expecting 1\n"},
+        {"menu:alignItemsInRows()", "'alignItemsInRows' has wrong number of arguments in "
+                                    "tolua_engine_Menu_alignItemsInRows: 0, was expecting 1\n"},
+        {"menu:alignItemsInColumns()", "'alignItemsInColumns' has wrong number of arguments in "
+                                       "tolua_engine_Menu_alignItemsInColumns: 0, was expecting 1\n"},
         {"camera:reverse(1)", "cc.ActionCamera:reverse has wrong number of arguments: 1, was expecting 0 \n"},
-        {"cc.GridAction.reverse(cc.Waves:create(1, {width = 2, height = 2}, 1, 1, true, true), 1)", "cc.GridAction:reverse has wrong number of arguments: 1, was expecting 0 \n"},
+        {"cc.GridAction.reverse(cc.Waves:create(1, {width = 2, height = 2}, 1, 1, true, true), 1)",
+         "cc.GridAction:reverse has wrong number of arguments: 1, was expecting 0 \n"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.message, run(c.code)) << c.code;

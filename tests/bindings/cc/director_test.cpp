@@ -26,22 +26,19 @@ using ::testing::EndsWith;
 
 class DirectorBindings : public SpritesFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         engine::Director::destroyInstance();
         SpritesFixture::SetUp();
         ASSERT_EQ(run("d = cc.Director:getInstance()"), "");
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         SpritesFixture::TearDown();
         engine::Director::destroyInstance();
     }
     void frame(float dt = 1.0f / 60) { engine::Director::getInstance()->mainLoop(dt); }
 };
 
-TEST_F(DirectorBindings, SceneStackThroughTheDirector)
-{
+TEST_F(DirectorBindings, SceneStackThroughTheDirector) {
     EXPECT_EQ(eval("d:getRunningScene()"), "nil");
     EXPECT_EQ(eval("d:getNotificationNode()"), "nil");
     // Each frame drains the autorelease pool: scenes are made right before the director takes them.
@@ -62,7 +59,8 @@ TEST_F(DirectorBindings, SceneStackThroughTheDirector)
     EXPECT_EQ(eval("d:getRunningScene() == a"), "true");
 
     // A node that is not a scene fails the conversion and changes nothing.
-    EXPECT_THAT(run("d:pushScene(cc.Node:create())"), EndsWith("invalid arguments in function 'lua_engine_Director_pushScene'"));
+    EXPECT_THAT(run("d:pushScene(cc.Node:create())"),
+                EndsWith("invalid arguments in function 'lua_engine_Director_pushScene'"));
     EXPECT_EQ(engine::Director::getInstance()->getSceneStackSize(), 1u);
     EXPECT_THAT(run("d:endToLua(1)"), EndsWith("cc.Director:end has wrong number of arguments: 1, was expecting 0 \n"));
     EXPECT_EQ(eval("d['end']"), "nil");
@@ -70,8 +68,7 @@ TEST_F(DirectorBindings, SceneStackThroughTheDirector)
     EXPECT_EQ(lua_gettop(L), 0);
 }
 
-TEST_F(DirectorBindings, MatrixStacksAndSpaceConversions)
-{
+TEST_F(DirectorBindings, MatrixStacksAndSpaceConversions) {
     const char* identityWithShift = "{1,0,0,0, 0,1,0,0, 0,0,1,0, 7,8,9,1}";
     ASSERT_EQ(run(std::string("d:pushMatrix(0); d:loadMatrix(0, ") + identityWithShift + ")"), "");
     EXPECT_EQ(eval("d:getMatrix(0)[13] .. ',' .. d:getMatrix(0)[14]"), "7,8");
@@ -92,8 +89,7 @@ TEST_F(DirectorBindings, MatrixStacksAndSpaceConversions)
     EXPECT_EQ(lua_gettop(L), 0);
 }
 
-TEST_F(DirectorBindings, SchedulerTimeScaleReachesScheduledCallbacks)
-{
+TEST_F(DirectorBindings, SchedulerTimeScaleReachesScheduledCallbacks) {
     float received = -1.0f;
     auto* scheduler = engine::Director::getInstance()->getScheduler();
     int target = 0;
@@ -110,7 +106,8 @@ TEST_F(DirectorBindings, SchedulerTimeScaleReachesScheduledCallbacks)
     EXPECT_EQ(eval("tolua.type(cc.Scheduler:new())"), "cc.Scheduler");
     EXPECT_EQ(eval("cc.Scheduler:new() ~= s"), "true");
 
-    auto* timer = new engine::TimerTargetCallback(scheduler, &target, [](float) {}, "t", 1.0f, 0, 0.0f);
+    auto* timer = new engine::TimerTargetCallback(
+        scheduler, &target, [](float) {}, "t", 1.0f, 0, 0.0f);
     timer->autorelease();
     setGlobal("timer", timer, "cc.Timer");
     EXPECT_THAT(run("timer:setupTimerWithInterval(1, 0)"),
@@ -120,24 +117,26 @@ TEST_F(DirectorBindings, SchedulerTimeScaleReachesScheduledCallbacks)
     EXPECT_EQ(lua_gettop(L), 0);
 }
 
-TEST_F(DirectorBindings, ViewSizesPolicyViewportAndScissor)
-{
+TEST_F(DirectorBindings, ViewSizesPolicyViewportAndScissor) {
     ASSERT_EQ(run("v = cc.GLViewImpl:createWithRect('view test', {x = 0, y = 0, width = 400, height = 200})"), "");
     EXPECT_EQ(eval("v:getFrameZoomFactor()"), "1");
     ASSERT_EQ(run("v:setDesignResolutionSize(200, 200, 2)"), ""); // SHOW_ALL
     EXPECT_EQ(eval("v:getScaleX() .. ' ' .. v:getResolutionPolicy()"), "1 2");
-    EXPECT_EQ(eval("(function(r) return r.x .. ',' .. r.y .. ',' .. r.width .. ',' .. r.height end)(v:getViewPortRect())"),
-              "100,0,200,200");
+    EXPECT_EQ(
+        eval("(function(r) return r.x .. ',' .. r.y .. ',' .. r.width .. ',' .. r.height end)(v:getViewPortRect())"),
+        "100,0,200,200");
     ASSERT_EQ(run("v:setScissorInPoints(10, 20, 30, 40)"), "");
-    EXPECT_EQ(eval("(function(r) return r.x .. ',' .. r.y .. ',' .. r.width .. ',' .. r.height end)(v:getScissorRect())"),
-              "10,20,30,40");
+    EXPECT_EQ(
+        eval("(function(r) return r.x .. ',' .. r.y .. ',' .. r.width .. ',' .. r.height end)(v:getScissorRect())"),
+        "10,20,30,40");
     // Setting the box does not turn scissoring on: the state reported is GL's.
     EXPECT_EQ(eval("v:isScissorEnabled()"), "false");
     EXPECT_EQ(eval("v:getVisibleRect().width"), "200");
     EXPECT_EQ(eval("v:setContentScaleFactor(2)"), "false");
     EXPECT_EQ(eval("v:getViewName()"), "view test");
     EXPECT_EQ(eval("tolua.type(v:setViewName('other'))"), "cc.GLViewImpl");
-    EXPECT_THAT(run("cc.GLView:setGLContextAttrs({})"), EndsWith("invalid arguments in function 'lua_engine_GLView_setGLContextAttrs'"));
+    EXPECT_THAT(run("cc.GLView:setGLContextAttrs({})"),
+                EndsWith("invalid arguments in function 'lua_engine_GLView_setGLContextAttrs'"));
     EXPECT_THAT(run("cc.GLView:setGLContextAttrs()"),
                 EndsWith("cc.GLView:setGLContextAttrs has wrong number of arguments: 0, was expecting 1\n "));
     EXPECT_EQ(eval("select('#', cc.GLView:getGLContextAttrs())"), "0");
@@ -146,8 +145,7 @@ TEST_F(DirectorBindings, ViewSizesPolicyViewportAndScissor)
     EXPECT_EQ(lua_gettop(L), 0);
 }
 
-TEST_F(DirectorBindings, ConsoleListensOnLoopbackOnly)
-{
+TEST_F(DirectorBindings, ConsoleListensOnLoopbackOnly) {
     ASSERT_EQ(run("con = d:getConsole(); con:setBindAddress('0.0.0.0'); ok = con:listenOnTCP(0)"), "");
     EXPECT_EQ(eval("ok"), "true");
     auto* console = engine::Director::getInstance()->getConsole();
@@ -181,10 +179,10 @@ TEST_F(DirectorBindings, ConsoleListensOnLoopbackOnly)
     EXPECT_EQ(lua_gettop(L), 0);
 }
 
-TEST_F(DirectorBindings, StaticClassesWithoutABase)
-{
+TEST_F(DirectorBindings, StaticClassesWithoutABase) {
     EXPECT_EQ(eval("cc.Device:getDPI()"), "96");
-    EXPECT_THAT(run("cc.Device.getDPI()"), EndsWith("cc.Device:getDPI has wrong number of arguments: -1, was expecting 0\n "));
+    EXPECT_THAT(run("cc.Device.getDPI()"),
+                EndsWith("cc.Device:getDPI has wrong number of arguments: -1, was expecting 0\n "));
     ASSERT_EQ(run("cc.Device:setKeepScreenOn(true); cc.Device:setAccelerometerInterval(0.5)"), "");
     EXPECT_TRUE(engine::Device::isKeepScreenOn());
     EXPECT_FLOAT_EQ(engine::Device::getAccelerometerInterval(), 0.5f);
@@ -194,7 +192,8 @@ TEST_F(DirectorBindings, StaticClassesWithoutABase)
     EXPECT_EQ(eval("tolua.type(cc.AsyncTaskPool:getInstance())"), "cc.AsyncTaskPool");
     int ran = 0;
     auto* pool = engine::AsyncTaskPool::getInstance();
-    pool->enqueue(engine::AsyncTaskPool::TaskType::TASK_IO, [&ran](void*) { ran += 10; }, nullptr, [&ran] { ran += 1; });
+    pool->enqueue(
+        engine::AsyncTaskPool::TaskType::TASK_IO, [&ran](void*) { ran += 10; }, nullptr, [&ran] { ran += 1; });
     pool->enqueue(engine::AsyncTaskPool::TaskType::TASK_NETWORK, nullptr, nullptr, [&ran] { ran += 100; });
     ASSERT_EQ(run("cc.AsyncTaskPool:getInstance():stopTasks(1)"), ""); // TASK_NETWORK
     frame();

@@ -42,7 +42,8 @@ TEST_F(ManualListeners, OneByOneBeganClaimsWhenTheHandlerSaysSo) {
     for (const Case& c : cases) {
         ASSERT_EQ("", run(std::string(R"(
             l = cc.EventListenerTouchOneByOne:create()
-            l:registerScriptHandler(recorder('began', )") + c.beganResult + R"(), 40.9)
+            l:registerScriptHandler(recorder('began', )") +
+                          c.beganResult + R"(), 40.9)
             l:registerScriptHandler(recorder('moved'), 41)
             l:registerScriptHandler(recorder('ended'), 42)
             dispatcher:addEventListenerWithFixedPriority(l, -1)

@@ -18,29 +18,23 @@ namespace {
 
 using ::testing::EndsWith;
 
-void writeText(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
+void writeText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 class FilesBindings : public SpritesFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         SpritesFixture::SetUp();
         lua_pushusertype(engine::FileUtils::getInstance(), "fu");
     }
 
     // Pushes a non-reference-counted singleton box as the hand-written getInstance would.
-    void lua_pushusertype(void* object, const char* global)
-    {
+    void lua_pushusertype(void* object, const char* global) {
         tolua_pushusertype(L, object, global[0] == 'f' ? "cc.FileUtils" : "cc.UserDefault");
         lua_setglobal(L, global);
     }
 };
 
-TEST_F(FilesBindings, WritableFolderIsSearchedBeforeResources)
-{
+TEST_F(FilesBindings, WritableFolderIsSearchedBeforeResources) {
     auto* files = engine::FileUtils::getInstance();
     ASSERT_TRUE(files->createDirectory(tempDir + "res/hd"));
     writeText(tempDir + "same.txt", "writable");
@@ -67,28 +61,29 @@ TEST_F(FilesBindings, WritableFolderIsSearchedBeforeResources)
     EXPECT_EQ(lua_gettop(L), 0);
 }
 
-TEST_F(FilesBindings, SearchPathArgumentsReachTheEngine)
-{
+TEST_F(FilesBindings, SearchPathArgumentsReachTheEngine) {
     ASSERT_EQ(run("fu:setSearchPaths({'/a/', 7, true})"), "");
     EXPECT_EQ(eval("table.concat(fu:getSearchPaths(), ',', 1, 2)"), "/a/,7/");
     ASSERT_EQ(run("fu:addSearchPath('/b/'); fu:addSearchPath('/c/', true)"), "");
     EXPECT_EQ(eval("table.concat(fu:getSearchPaths(), ',', 1, 4)"), "/c/,/a/,7/,/b/");
     EXPECT_THAT(run("fu:addSearchPath()"),
                 EndsWith("cc.FileUtils:addSearchPath has wrong number of arguments: 0, was expecting 1 \n"));
-    EXPECT_THAT(run("fu:loadFilenameLookup()"),
-                EndsWith("cc.FileUtils:loadFilenameLookupDictionaryFromFile has wrong number of arguments: 0, was expecting 1 \n"));
+    EXPECT_THAT(
+        run("fu:loadFilenameLookup()"),
+        EndsWith(
+            "cc.FileUtils:loadFilenameLookupDictionaryFromFile has wrong number of arguments: 0, was expecting 1 \n"));
     EXPECT_EQ(eval("fu.loadFilenameLookupDictionaryFromFile"), "nil");
     EXPECT_EQ(eval("cc.FileUtils.retain"), "nil");
     EXPECT_EQ(eval("cc.FileUtils:getInstance() ~= nil"), "true");
     EXPECT_EQ(lua_gettop(L), 0);
 }
 
-TEST_F(FilesBindings, PlistRoundTripKeepsTypesAndNesting)
-{
-    ASSERT_EQ(run("path = fu:getWritablePath() .. 'saved.plist'\n"
-                  "ok = fu:writeToFile({n = 3, r = 1.5, s = 'text', yes = true, list = {1, 'two'}, sub = {k = 'v'}}, path)\n"
-                  "back = fu:getValueMapFromFile(path)\n"),
-              "");
+TEST_F(FilesBindings, PlistRoundTripKeepsTypesAndNesting) {
+    ASSERT_EQ(
+        run("path = fu:getWritablePath() .. 'saved.plist'\n"
+            "ok = fu:writeToFile({n = 3, r = 1.5, s = 'text', yes = true, list = {1, 'two'}, sub = {k = 'v'}}, path)\n"
+            "back = fu:getValueMapFromFile(path)\n"),
+        "");
     EXPECT_EQ(eval("ok"), "true");
     EXPECT_EQ(eval("back.n + 1 .. ' ' .. back.r .. ' ' .. back.s .. ' ' .. tostring(back.yes)"), "4 1.5 text true");
     EXPECT_EQ(eval("back.list[1] .. back.list[2] .. back.sub.k"), "1twov");
@@ -103,20 +98,21 @@ TEST_F(FilesBindings, PlistRoundTripKeepsTypesAndNesting)
 
     writeText(tempDir + "array.plist",
               "<plist><array><integer>4</integer><string>x</string><dict><key>a</key><false/></dict></array></plist>");
-    EXPECT_EQ(eval("(function(v) return v[1] .. v[2] .. tostring(v[3].a) end)(fu:getValueVectorFromFile((path:gsub('saved', 'array'))))"),
+    EXPECT_EQ(eval("(function(v) return v[1] .. v[2] .. tostring(v[3].a) "
+                   "end)(fu:getValueVectorFromFile((path:gsub('saved', 'array'))))"),
               "4xfalse");
     EXPECT_EQ(lua_gettop(L), 0);
 }
 
-TEST_F(FilesBindings, FileAndFolderOperations)
-{
+TEST_F(FilesBindings, FileAndFolderOperations) {
     ASSERT_EQ(run("w = fu:getWritablePath()"), "");
     EXPECT_EQ(eval("fu:createDirectory(w .. 'a/b/c')"), "true");
     EXPECT_EQ(eval("fu:isDirectoryExist(w .. 'a/b/c')"), "true");
     writeText(tempDir + "a/b/old.txt", "12345");
     EXPECT_EQ(eval("fu:getFileSize(w .. 'a/b/old.txt')"), "5");
     EXPECT_EQ(eval("fu:renameFile(w .. 'a/b/', 'old.txt', 'new.txt')"), "true");
-    EXPECT_EQ(eval("tostring(fu:isFileExist(w .. 'a/b/old.txt')) .. tostring(fu:isFileExist(w .. 'a/b/new.txt'))"), "falsetrue");
+    EXPECT_EQ(eval("tostring(fu:isFileExist(w .. 'a/b/old.txt')) .. tostring(fu:isFileExist(w .. 'a/b/new.txt'))"),
+              "falsetrue");
     EXPECT_EQ(eval("fu:renameFile(w .. 'a/b/', 'gone.txt', 'x.txt')"), "false");
     EXPECT_EQ(eval("fu:removeFile(w .. 'a/b/new.txt')"), "true");
     EXPECT_EQ(eval("fu:removeFile(w .. 'a/b/new.txt')"), "false");
@@ -127,13 +123,13 @@ TEST_F(FilesBindings, FileAndFolderOperations)
 
     // An entry that would leave the folder is refused; the others are extracted.
     EXPECT_EQ(eval("fu:uncompressDir('bundle.zip', w .. 'out')"), "false");
-    EXPECT_EQ(eval("fu:getStringFromFile(w .. 'out/docs/readme.txt') .. fu:getStringFromFile(w .. 'out/top.txt')"), "insidetop");
+    EXPECT_EQ(eval("fu:getStringFromFile(w .. 'out/docs/readme.txt') .. fu:getStringFromFile(w .. 'out/top.txt')"),
+              "insidetop");
     EXPECT_EQ(eval("fu:isFileExist(w .. 'escape.txt')"), "false");
     EXPECT_EQ(lua_gettop(L), 0);
 }
 
-TEST_F(FilesBindings, UserDefaultsSurviveAFreshInstance)
-{
+TEST_F(FilesBindings, UserDefaultsSurviveAFreshInstance) {
     lua_pushusertype(engine::UserDefault::getInstance(), "ud");
     ASSERT_EQ(run("ud:setIntegerForKey('level', 12)\n"
                   "ud:setIntegerForKey(7, 70)\n"

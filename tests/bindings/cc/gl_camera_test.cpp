@@ -27,26 +27,22 @@ struct Case {
 
 class GLCameraBindings : public BindingsTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         engine::Director::destroyInstance();
         BindingsTest::SetUp();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         BindingsTest::TearDown();
         engine::Director::destroyInstance();
     }
     template <class T>
-    T* global(const char* name)
-    {
+    T* global(const char* name) {
         lua_getglobal(L, name);
         void* object = lua_isuserdata(L, -1) ? tolua_tousertype(L, -1, nullptr) : nullptr;
         lua_pop(L, 1);
         return static_cast<T*>(object);
     }
-    void runCases(const Case* cases, std::size_t count)
-    {
+    void runCases(const Case* cases, std::size_t count) {
         for (std::size_t i = 0; i < count; ++i) {
             SCOPED_TRACE(cases[i].code + std::string(" / ") + cases[i].expression);
             ASSERT_EQ(run(cases[i].code), "");
@@ -64,8 +60,7 @@ const char* const kProgramSetUp =
     "state = cc.GLProgramState:create(p)\n"
     "identity = {1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1}\n";
 
-TEST_F(GLCameraBindings, UniformSettersReachGLByLocationOrByName)
-{
+TEST_F(GLCameraBindings, UniformSettersReachGLByLocationOrByName) {
     if (!gltest::sharedView())
         GTEST_SKIP() << "no offscreen GL on this machine";
     ASSERT_EQ(run(kProgramSetUp), "");
@@ -110,8 +105,7 @@ TEST_F(GLCameraBindings, UniformSettersReachGLByLocationOrByName)
     EXPECT_EQ(readCount, 9);
 }
 
-TEST_F(GLCameraBindings, ProgramStatesAndTheCacheFromScripts)
-{
+TEST_F(GLCameraBindings, ProgramStatesAndTheCacheFromScripts) {
     if (!gltest::sharedView())
         GTEST_SKIP() << "no offscreen GL on this machine";
     const Case cases[] = {
@@ -131,7 +125,8 @@ TEST_F(GLCameraBindings, ProgramStatesAndTheCacheFromScripts)
          "invalid arguments in function 'lua_engine_GLProgram_setUniformLocationWith1i'"},
         {"p:setUniformsForBuiltins(identity); p:setUniformsForBuiltins(); p:updateUniforms()", "p:link()", "true"},
         // the cache
-        {"cache = cc.GLProgramCache:getInstance(); cache:addGLProgram(p, 'mine')", "cache:getGLProgram('mine') == p", "true"},
+        {"cache = cc.GLProgramCache:getInstance(); cache:addGLProgram(p, 'mine')", "cache:getGLProgram('mine') == p",
+         "true"},
         {"", "cache:getGLProgram('nothing')", "nil"},
         {"", "tolua.type(cache:getGLProgram('ShaderPositionTextureColor_noMVP'))", "cc.GLProgram"},
         {"", "tolua.type(cc.GLProgramState:getOrCreateWithGLProgramName('ShaderPositionTextureColor_noMVP'))",
@@ -145,8 +140,7 @@ TEST_F(GLCameraBindings, ProgramStatesAndTheCacheFromScripts)
     runCases(cases, sizeof(cases) / sizeof(cases[0]));
 }
 
-TEST_F(GLCameraBindings, CamerasFromScripts)
-{
+TEST_F(GLCameraBindings, CamerasFromScripts) {
     const Case cases[] = {
         {"c = cc.Camera:createPerspective(60, 2, 1, 100); m = c:getProjectionMatrix()",
          "string.format('%.4f %.4f %d', m[1], m[6], m[12])", "0.8660 1.7321 -1"},
@@ -156,7 +150,8 @@ TEST_F(GLCameraBindings, CamerasFromScripts)
         {"c:setCameraFlag(4)", "c:getCameraFlag()", "4"},
         {"c:setDepth(3)", "c:getDepth()", "3"},
         // lookAt's up defaults to the y axis
-        {"c = cc.Camera:createPerspective(60, 1, 1, 100); c:setPosition3D({x = 10, y = 0, z = 0}); c:lookAt({x = 0, y = 0, z = 0})",
+        {"c = cc.Camera:createPerspective(60, 1, 1, 100); c:setPosition3D({x = 10, y = 0, z = 0}); c:lookAt({x = 0, y "
+         "= 0, z = 0})",
          "string.format('%.3f', c:getDepthInView({1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1}))", "10.000"},
         {"", "select(2, pcall(c.lookAt, c))", "cc.Camera:lookAt has wrong number of arguments: 0, was expecting 1 \n"},
         {"", "select(2, pcall(c.getDepthInView, c, {1,2,3,4,5,6,7,8,9,10,11,12,13,14,15}))",
@@ -177,17 +172,17 @@ TEST_F(GLCameraBindings, CamerasFromScripts)
     EXPECT_EQ(eval("cc.Camera:getVisitingCamera()"), "nil"); // only while drawing
 }
 
-TEST_F(GLCameraBindings, LightsFromScripts)
-{
+TEST_F(GLCameraBindings, LightsFromScripts) {
     const Case cases[] = {
-        {"a = cc.AmbientLight:create({r = 300, g = 2})", "a:getColor().r .. ',' .. a:getColor().g .. ',' .. a:getColor().b", "44,2,0"},
-        {"a:setIntensity(0.5); a:addChild(cc.Node:create())", "a:getIntensity() .. ' ' .. a:getChildrenCount() .. ' ' .. a:getLightType()",
-         "0.5 1 3"},
+        {"a = cc.AmbientLight:create({r = 300, g = 2})",
+         "a:getColor().r .. ',' .. a:getColor().g .. ',' .. a:getColor().b", "44,2,0"},
+        {"a:setIntensity(0.5); a:addChild(cc.Node:create())",
+         "a:getIntensity() .. ' ' .. a:getChildrenCount() .. ' ' .. a:getLightType()", "0.5 1 3"},
         {"a:setLightFlag(4); a:setEnabled(false)", "a:getLightFlag() .. tostring(a:isEnabled())", "4false"},
         {"d = cc.DirectionLight:create({x = 0, y = -2, z = 0}, {r = 1, g = 1, b = 1})",
          "d:getDirection().y .. ' ' .. d:getDirectionInWorld().y .. ' ' .. d:getLightType()", "-2 -1 0"},
-        {"pl = cc.PointLight:create({x = 1, y = 2, z = 3}, {r = 1, g = 1, b = 1}, 9)", "pl:getRange() .. ' ' .. pl:getPosition3D().z",
-         "9 3"},
+        {"pl = cc.PointLight:create({x = 1, y = 2, z = 3}, {r = 1, g = 1, b = 1}, 9)",
+         "pl:getRange() .. ' ' .. pl:getPosition3D().z", "9 3"},
         {"sl = cc.SpotLight:create({x = 0, y = 0, z = -1}, {x = 0, y = 0, z = 0}, {r = 1, g = 1, b = 1}, 0, 0.5, 20)",
          "sl:getCosInnerAngle() .. ' ' .. sl:getOuterAngle() .. ' ' .. sl:getRange()", "1 0.5 20"},
         {"", "select(2, pcall(cc.SpotLight.create, cc.SpotLight, {}, {}, {}, 0, 0))",

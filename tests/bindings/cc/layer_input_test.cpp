@@ -62,15 +62,13 @@ TEST_F(ManualLayerInput, RegistrationArgumentsChooseModePrioritySwallowing) {
         {"layer:registerScriptTouchHandler(recorder('h', true), false, 0, false)",
          "h(began,1,2)behind(cc.Touch,cc.EventTouch)h(moved,1,2)"},
         // All at once: one table of x, y, id per touch, after the one-by-one listeners.
-        {"layer:registerScriptTouchHandler(recorder('h', true), true)",
-         "behind(cc.Touch,cc.EventTouch)"},
+        {"layer:registerScriptTouchHandler(recorder('h', true), true)", "behind(cc.Touch,cc.EventTouch)"},
         // A fixed priority after the listener behind: the swallowed touch never arrives.
         {"layer:registerScriptTouchHandler(recorder('h', true), false, 10)", "behind(cc.Touch,cc.EventTouch)"},
         // No handler: the began event is not claimed.
         {"layer:registerScriptTouchHandler(nil)", "behind(cc.Touch,cc.EventTouch)"},
         // A fixed priority before the scene graph.
-        {"layer:registerScriptTouchHandler(recorder('h', true), false, -10)",
-         "h(began,1,2)h(moved,1,2)"},
+        {"layer:registerScriptTouchHandler(recorder('h', true), false, -10)", "h(began,1,2)h(moved,1,2)"},
     };
     addListenerBehind();
     for (const Case& c : cases) {
@@ -132,8 +130,9 @@ TEST_F(ManualLayerInput, GettersAnswerNothingUntilAWritingFunctionRan) {
         const char* value;
     };
     const Case afterDisable[] = {
-        {"layer:isTouchEnabled()", "false"}, {"layer:getTouchMode()", "0"}, {"layer:isSwallowsTouches()", "false"},
-        {"layer:isKeyboardEnabled()", "false"}, {"layer:isAccelerometerEnabled()", "false"},
+        {"layer:isTouchEnabled()", "false"},         {"layer:getTouchMode()", "0"},
+        {"layer:isSwallowsTouches()", "false"},      {"layer:isKeyboardEnabled()", "false"},
+        {"layer:isAccelerometerEnabled()", "false"},
     };
     for (const Case& c : afterDisable)
         EXPECT_EQ(c.value, eval(c.expression)) << c.expression;

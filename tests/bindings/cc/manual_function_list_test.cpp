@@ -41,9 +41,9 @@ TEST_F(ManualFunctionListTest, ListIsWhatTheTablesDeclareByHandAndAllIsLive) {
     EXPECT_EQ(listed, hand_functions::declaredByHand(lua_engine_cc_manifest()));
     for (const std::string& name : listed) {
         const std::size_t dot = name.rfind('.');
-        EXPECT_EQ(eval("type(rawget(debug.getregistry()['" + name.substr(0, dot) + "'], '" + name.substr(dot + 1) +
-                       "'))"),
-                  "function")
+        EXPECT_EQ(
+            eval("type(rawget(debug.getregistry()['" + name.substr(0, dot) + "'], '" + name.substr(dot + 1) + "'))"),
+            "function")
             << name;
     }
 }

@@ -24,8 +24,7 @@ namespace {
 // left out of container results.
 class UnboundNode : public engine::Node {
 public:
-    static UnboundNode* create()
-    {
+    static UnboundNode* create() {
         auto* node = new UnboundNode();
         node->init();
         node->autorelease();
@@ -35,23 +34,22 @@ public:
 
 struct ResultCase {
     const char* name;
-    const char* code;      // statements run after the common set-up
+    const char* code; // statements run after the common set-up
     const char* expression;
-    const char* expected;  // tostring() of the expression
+    const char* expected; // tostring() of the expression
 };
 
-const char* const kSetUp =
-    "n = cc.Node:create()\n"
-    "child = cc.Node:create()\n";
+const char* const kSetUp = "n = cc.Node:create()\n"
+                           "child = cc.Node:create()\n";
 
 const ResultCase kResultCases[] = {
     // addChild: the form is chosen by count, then by conversion
     {"AddChildWithNumberTagSetsTag", "n:addChild(child, 0, 7)", "child:getTag()", "7"},
     {"AddChildWithStringTagSetsName", "n:addChild(child, 0, 'seven')", "child:getName()", "seven"},
-    {"AddChildWithNumericStringSetsTag", "n:addChild(child, 0, '7')",
-     "child:getTag()", "7"}, // numeric string: integer form
-    {"AddChildWithNilTagTakesNameForm", "n:addChild(child, 0, nil)",
-     "child:getName() .. '|' .. child:getTag()", "|-1"}, // nil: string form
+    {"AddChildWithNumericStringSetsTag", "n:addChild(child, 0, '7')", "child:getTag()",
+     "7"}, // numeric string: integer form
+    {"AddChildWithNilTagTakesNameForm", "n:addChild(child, 0, nil)", "child:getName() .. '|' .. child:getTag()",
+     "|-1"}, // nil: string form
     {"AddChildWithZOrder", "n:addChild(child, 5)", "child:getLocalZOrder()", "5"},
     {"AddChildAlone", "n:addChild(child)", "n:getChildrenCount()", "1"},
     // defaults and two engine methods under one name
@@ -70,8 +68,8 @@ const ResultCase kResultCases[] = {
     // byte readers keep the low 8 bits
     {"OpacityKeepsLowEightBits", "n:setOpacity(300)", "n:getOpacity()", "44"},
     {"OpacityMinusOneIsFull", "n:setOpacity(-1)", "n:getOpacity()", "255"},
-    {"GradientStartOpacityWrapsAt256", "g = cc.LayerGradient:create(); g:setStartOpacity(256)",
-     "g:getStartOpacity()", "0"},
+    {"GradientStartOpacityWrapsAt256", "g = cc.LayerGradient:create(); g:setStartOpacity(256)", "g:getStartOpacity()",
+     "0"},
     // setters return their object, so calls chain
     {"SettersChain", "n:setTag(3):setName('chained')", "n:getTag() .. n:getName()", "3chained"},
     {"SetterReturnsItsObject", "", "n:setTag(1) == n", "true"},
@@ -80,18 +78,18 @@ const ResultCase kResultCases[] = {
     // results: value types as new tables, objects under their most derived class
     {"SizeResultIsATable", "", "n:getContentSize().width", "0"},
     {"ValueResultsAreNewTables", "", "n:getAnchorPoint() ~= n:getAnchorPoint()", "true"},
-    {"ParentUnderMostDerivedClass", "s = cc.Scene:create(); s:addChild(child)",
-     "tolua.type(child:getParent())", "cc.Scene"},
-    {"ChildUnderMostDerivedClass", "l = cc.LayerColor:create(); n:addChild(l, 0, 9)",
-     "tolua.type(n:getChildByTag(9))", "cc.LayerColor"},
-    {"LayerColorCreateWithSize", "",
-     "tolua.type(cc.LayerColor:create({r = 1, g = 2, b = 3, a = 4}, 10, 20))", "cc.LayerColor"},
+    {"ParentUnderMostDerivedClass", "s = cc.Scene:create(); s:addChild(child)", "tolua.type(child:getParent())",
+     "cc.Scene"},
+    {"ChildUnderMostDerivedClass", "l = cc.LayerColor:create(); n:addChild(l, 0, 9)", "tolua.type(n:getChildByTag(9))",
+     "cc.LayerColor"},
+    {"LayerColorCreateWithSize", "", "tolua.type(cc.LayerColor:create({r = 1, g = 2, b = 3, a = 4}, 10, 20))",
+     "cc.LayerColor"},
     {"LayerColorCreateSetsHeight", "",
      "cc.LayerColor:create({r = 1, g = 2, b = 3, a = 4}, 10, 20):getContentSize().height", "20"},
     {"ClippingNodeCreateWithNil", "", "tolua.type(cc.ClippingNode:create(nil))", "cc.ClippingNode"},
     {"ClippingNodeWithoutStencil", "", "cc.ClippingNode:create(nil):getStencil()", "nil"},
-    {"ClippingNodeStencilClearedByNil", "c = cc.ClippingNode:create(child); c:setStencil(nil)",
-     "c:getStencil()", "nil"},
+    {"ClippingNodeStencilClearedByNil", "c = cc.ClippingNode:create(child); c:setStencil(nil)", "c:getStencil()",
+     "nil"},
     {"ClippingRectangleFromTable", "",
      "cc.ClippingRectangleNode:create({x = 1, y = 2, width = 3, height = 4}):getClippingRegion().width", "3"},
     {"TouchConstructor", "", "tolua.type(cc.Touch:new())", "cc.Touch"},
@@ -100,8 +98,8 @@ const ResultCase kResultCases[] = {
     {"EventCustomKeepsItsName", "e = cc.EventCustom:new('game_over')", "e:getEventName()", "game_over"},
     {"EventMouseConstructor", "", "tolua.type(cc.EventMouse:new(1))", "cc.EventMouse"},
     {"EventKeyboardStartsNotStopped", "", "cc.EventKeyboard:new(1, true):isStopped()", "false"},
-    {"EventFocusTakesNilWidgets", "",
-     "tolua.type(cc.EventFocus:new(nil, nil))", "cc.EventFocus"}, // nil passes no widget
+    {"EventFocusTakesNilWidgets", "", "tolua.type(cc.EventFocus:new(nil, nil))",
+     "cc.EventFocus"}, // nil passes no widget
     {"SceneHasDefaultCamera", "", "tolua.type(cc.Scene:create():getDefaultCamera())", "cc.Camera"},
     {"EventTouchCode", "e = cc.EventTouch:new(); e:setEventCode(2)", "e:getEventCode()", "2"},
     // the chosen script names
@@ -111,8 +109,7 @@ const ResultCase kResultCases[] = {
 
 class NodeResults : public BindingsTest, public ::testing::WithParamInterface<ResultCase> {};
 
-TEST_P(NodeResults, ScriptSeesTheResult)
-{
+TEST_P(NodeResults, ScriptSeesTheResult) {
     ASSERT_EQ(run(kSetUp), "");
     ASSERT_EQ(run(GetParam().code), "") << GetParam().code;
     EXPECT_EQ(eval(GetParam().expression), GetParam().expected) << GetParam().code << " ; " << GetParam().expression;
@@ -123,8 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Bindings, NodeResults, ::testing::ValuesIn(kResultCases
 
 } // namespace
 
-TEST_F(BindingsTest, GetChildrenLeavesOutChildrenWithoutAScriptClass)
-{
+TEST_F(BindingsTest, GetChildrenLeavesOutChildrenWithoutAScriptClass) {
     auto* parent = engine::Node::create();
     parent->addChild(engine::Node::create());
     parent->addChild(UnboundNode::create());
@@ -135,16 +131,14 @@ TEST_F(BindingsTest, GetChildrenLeavesOutChildrenWithoutAScriptClass)
     EXPECT_EQ(eval("tolua.type(parent:getChildren()[2])"), "cc.Scene");
 }
 
-TEST_F(BindingsTest, UnboundObjectComesBackUnderTheDeclaredClass)
-{
+TEST_F(BindingsTest, UnboundObjectComesBackUnderTheDeclaredClass) {
     auto* parent = engine::Node::create();
     parent->addChild(UnboundNode::create(), 0, 4);
     setGlobal("parent", parent, "cc.Node");
     EXPECT_EQ(eval("tolua.type(parent:getChildByTag(4))"), "cc.Node");
 }
 
-TEST_F(BindingsTest, ChildrenComeBackInZOrderThenArrival)
-{
+TEST_F(BindingsTest, ChildrenComeBackInZOrderThenArrival) {
     ASSERT_EQ(run("n = cc.Node:create()\n"
                   "for i, z in ipairs({3, -1, 3, 0}) do n:addChild(cc.Node:create(), z, i) end\n"
                   "n:sortAllChildren()\n"
@@ -154,8 +148,7 @@ TEST_F(BindingsTest, ChildrenComeBackInZOrderThenArrival)
     EXPECT_EQ(eval("order"), "2413");
 }
 
-TEST_F(BindingsTest, CallableArgumentsAreNeverRead)
-{
+TEST_F(BindingsTest, CallableArgumentsAreNeverRead) {
     auto* node = engine::Node::create();
     setGlobal("n", node, "cc.Node");
     ASSERT_EQ(run("called = false\n"
@@ -174,20 +167,18 @@ TEST_F(BindingsTest, CallableArgumentsAreNeverRead)
     EXPECT_EQ(eval("called"), "false");
 }
 
-TEST_F(BindingsTest, CustomListenerFromScriptHasAnEmptyCallback)
-{
+TEST_F(BindingsTest, CustomListenerFromScriptHasAnEmptyCallback) {
     ASSERT_EQ(run("called = false\n"
                   "d = cc.EventDispatcher:new()\n"
                   "l = d:addCustomEventListener('ping', function() called = true end)\n"
                   "d:dispatchEvent(cc.EventCustom:new('ping'))\n"),
               "");
     EXPECT_EQ(eval("tolua.type(l)"), "cc.EventListenerCustom");
-    EXPECT_EQ(eval("tolua.type(l:clone())"), "cc.EventListenerCustom");  // declared cc.EventListener
+    EXPECT_EQ(eval("tolua.type(l:clone())"), "cc.EventListenerCustom"); // declared cc.EventListener
     EXPECT_EQ(eval("called"), "false");
 }
 
-TEST_F(BindingsTest, ListenersAddedFromScriptsRunInPriorityOrder)
-{
+TEST_F(BindingsTest, ListenersAddedFromScriptsRunInPriorityOrder) {
     std::vector<int> calls;
     auto makeListener = [&calls](int id) {
         return engine::EventListenerCustom::create("tick", [&calls, id](engine::EventCustom*) { calls.push_back(id); });
@@ -210,8 +201,7 @@ TEST_F(BindingsTest, ListenersAddedFromScriptsRunInPriorityOrder)
     EXPECT_EQ(calls, (std::vector<int>{2, 3, 1, 1, 2, 3, 1, 3}));
 }
 
-TEST_F(BindingsTest, MenuItemToggleTakesAnArrayOfItems)
-{
+TEST_F(BindingsTest, MenuItemToggleTakesAnArrayOfItems) {
     auto* toggle = engine::MenuItemToggle::create();
     setGlobal("toggle", toggle, "cc.MenuItemToggle");
     setGlobal("first", engine::MenuItem::create(), "cc.MenuItem");

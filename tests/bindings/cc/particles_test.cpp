@@ -17,16 +17,14 @@ namespace {
 
 class ParticleBindings : public BindingsTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         BindingsTest::SetUp();
         auto* files = engine::FileUtils::getInstance();
         _savedPaths = files->getSearchPaths();
         files->setSearchPaths({std::string(VARNOKT_SOURCE_DIR) + "/tests/data/particles/"});
         engine::ParticleSystem::setRandomSeed(3);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         BindingsTest::TearDown();
         engine::FileUtils::getInstance()->setSearchPaths(_savedPaths);
         engine::Director::getInstance()->getTextureCache()->removeAllTextures();
@@ -35,13 +33,12 @@ protected:
 };
 
 struct Case {
-    const char* code;     // statements
+    const char* code; // statements
     const char* expression;
     const char* expected; // tostring() of the expression
 };
 
-TEST_F(ParticleBindings, FormsDefaultsAndErrors)
-{
+TEST_F(ParticleBindings, FormsDefaultsAndErrors) {
     const Case cases[] = {
         // the batch node's capacity defaults to 500
         {"b = cc.ParticleBatchNode:create('dot.png')", "tolua.type(b)", "cc.ParticleBatchNode"},
@@ -78,8 +75,7 @@ TEST_F(ParticleBindings, FormsDefaultsAndErrors)
     EXPECT_EQ(lua_gettop(L), 0);
 }
 
-TEST_F(ParticleBindings, PropertiesRoundTripAndSystemsStep)
-{
+TEST_F(ParticleBindings, PropertiesRoundTripAndSystemsStep) {
     ASSERT_EQ(run("q = cc.ParticleSystemQuad:createWithTotalParticles(5)\n"
                   "q:setStartColor({r = 1, g = 0.5, b = 0, a = 1}):setGravity({x = 0, y = -9})\n"
                   "q:setBlendFunc({src = 1, dst = 771}):setRotationIsDir(true):setLife(1):setEmissionRate(10)\n"
@@ -105,10 +101,9 @@ TEST_F(ParticleBindings, PropertiesRoundTripAndSystemsStep)
     EXPECT_EQ(eval("b:getChildrenCount()"), "0");
 }
 
-TEST_F(ParticleBindings, PresetsArePushedUnderTheirOwnClass)
-{
-    const char* const presets[] = {"ParticleExplosion", "ParticleFire",  "ParticleFireworks", "ParticleFlower",
-                                   "ParticleGalaxy",    "ParticleMeteor", "ParticleRain",     "ParticleSmoke",
+TEST_F(ParticleBindings, PresetsArePushedUnderTheirOwnClass) {
+    const char* const presets[] = {"ParticleExplosion", "ParticleFire",   "ParticleFireworks", "ParticleFlower",
+                                   "ParticleGalaxy",    "ParticleMeteor", "ParticleRain",      "ParticleSmoke",
                                    "ParticleSnow",      "ParticleSpiral", "ParticleSun"};
     for (const char* preset : presets) {
         SCOPED_TRACE(preset);

@@ -14,23 +14,20 @@
 namespace bindings_test {
 namespace {
 
-std::map<std::string, function_list::ListedClass> readFunctionList()
-{
+std::map<std::string, function_list::ListedClass> readFunctionList() {
     return function_list::readFunctionList(VARNOKT_SOURCE_DIR "/tests/bindings/data/cc_functions.txt");
 }
 
 } // namespace
 
-TEST_F(BindingsTest, ClassTablesMatchTheCommittedFunctionList)
-{
+TEST_F(BindingsTest, ClassTablesMatchTheCommittedFunctionList) {
     // Every listed class is generated: the manifest and the list hold the same classes.
     EXPECT_EQ(lua_engine_cc_manifest().size(), 250u);
     expectModuleMatchesList(L, VARNOKT_SOURCE_DIR "/tests/bindings/data/cc_functions.txt",
                             {/*classes*/ 250, /*functions*/ 1380, /*pending*/ 0}, &lua_engine_cc_manifest());
 }
 
-TEST_F(BindingsTest, EveryClassIsAClassTableWithItsBaseChain)
-{
+TEST_F(BindingsTest, EveryClassIsAClassTableWithItsBaseChain) {
     for (const auto& [name, cls] : readFunctionList()) {
         SCOPED_TRACE(name);
         const std::string shortName = name.substr(3);
@@ -45,8 +42,7 @@ TEST_F(BindingsTest, EveryClassIsAClassTableWithItsBaseChain)
     }
 }
 
-TEST_F(BindingsTest, TypeMapsHoldOneEntryPerClass)
-{
+TEST_F(BindingsTest, TypeMapsHoldOneEntryPerClass) {
     EXPECT_EQ(g_luaType.size(), 250u);
     std::set<std::string> values;
     for (const auto& [typeName, scriptClass] : g_luaType)
@@ -55,15 +51,13 @@ TEST_F(BindingsTest, TypeMapsHoldOneEntryPerClass)
     EXPECT_EQ(g_typeCast["Sprite"], "cc.Sprite");
 }
 
-TEST_F(BindingsTest, ClassesWithoutBaseDoNotReachRefFunctions)
-{
+TEST_F(BindingsTest, ClassesWithoutBaseDoNotReachRefFunctions) {
     EXPECT_EQ(eval("cc.Director.retain"), "nil");
     EXPECT_EQ(eval("cc.FileUtils.getReferenceCount"), "nil");
     EXPECT_EQ(eval("type(cc.Node.retain)"), "function");
 }
 
-TEST_F(BindingsTest, InheritedFunctionsResolveThroughTheChain)
-{
+TEST_F(BindingsTest, InheritedFunctionsResolveThroughTheChain) {
     EXPECT_EQ(eval("cc.LayerGradient.addChild == cc.Node.addChild"), "true");
     EXPECT_EQ(eval("cc.MenuItemSprite.selected == cc.MenuItem.selected"), "false");
     EXPECT_EQ(eval("cc.MenuItemAtlasFont.setString == cc.MenuItemLabel.setString"), "true");

@@ -17,8 +17,7 @@ namespace bindings_test {
 
 class SpritesFixture : public BindingsTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         BindingsTest::SetUp();
         auto* files = engine::FileUtils::getInstance();
         _savedSearchPaths = files->getSearchPaths();
@@ -34,8 +33,7 @@ protected:
         engine::UserDefault::destroyInstance();
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         BindingsTest::TearDown();
         engine::SpriteFrameCache::destroyInstance();
         engine::Director::getInstance()->purgeCachedData();

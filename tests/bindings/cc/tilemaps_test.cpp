@@ -16,16 +16,14 @@ namespace {
 
 class TileMapBindings : public BindingsTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         BindingsTest::SetUp();
         auto* files = engine::FileUtils::getInstance();
         _savedPaths = files->getSearchPaths();
         files->setSearchPaths({std::string(VARNOKT_SOURCE_DIR) + "/tests/data/tilemaps/"});
         ASSERT_EQ(run("map = cc.TMXTiledMap:create('ortho-base64.tmx'); layer = map:getLayer('ground')"), "");
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         BindingsTest::TearDown();
         engine::FileUtils::getInstance()->setSearchPaths(_savedPaths);
         engine::Director::getInstance()->getTextureCache()->removeAllTextures();
@@ -39,8 +37,7 @@ struct Case {
     const char* expected; // tostring() of the expression
 };
 
-TEST_F(TileMapBindings, ScriptsReadAndEditMaps)
-{
+TEST_F(TileMapBindings, ScriptsReadAndEditMaps) {
     const Case cases[] = {
         {"", "tolua.type(map) .. ' ' .. tolua.type(layer)", "cc.TMXTiledMap cc.TMXLayer"},
         {"", "type(layer.getTexture) .. ' ' .. type(layer.setPosition)", "function function"},
@@ -66,10 +63,11 @@ TEST_F(TileMapBindings, ScriptsReadAndEditMaps)
          "cc.TMXLayer:TMXLayer has wrong number of arguments: 1, was expecting 0 \n"},
         {"", "tolua.type(layer:getTileSet()) .. ' ' .. layer:getTileSet():getRectForGID(6).x", "cc.TMXTilesetInfo 4"},
         // objects
-        {"g = map:getObjectGroup('things')", "g:getGroupName() .. ' ' .. #g:getObjects() .. ' ' .. g:getObject('door').target",
-         "things 2 cellar"},
+        {"g = map:getObjectGroup('things')",
+         "g:getGroupName() .. ' ' .. #g:getObjects() .. ' ' .. g:getObject('door').target", "things 2 cellar"},
         {"", "#map:getObjectGroups() .. tostring(map:getObjectGroup('none'))", "1nil"},
-        {"g = cc.TMXObjectGroup:new(); g:setObjects({{name = 'a'}, {name = 'b'}})", "#g:getObjects() .. g:getObject('b').name", "2b"},
+        {"g = cc.TMXObjectGroup:new(); g:setObjects({{name = 'a'}, {name = 'b'}})",
+         "#g:getObjects() .. g:getObject('b').name", "2b"},
         {"", "next(cc.TMXObjectGroup:new():getProperties())", "nil"},
     };
     for (const Case& c : cases) {
@@ -80,23 +78,26 @@ TEST_F(TileMapBindings, ScriptsReadAndEditMaps)
     EXPECT_EQ(lua_gettop(L), 0);
 }
 
-TEST_F(TileMapBindings, MapDescriptionsHaveNoBaseAndTilePropertiesStringKeys)
-{
+TEST_F(TileMapBindings, MapDescriptionsHaveNoBaseAndTilePropertiesStringKeys) {
     const Case cases[] = {
         {"info = cc.TMXMapInfo:new()", "tostring(info.retain) .. ' ' .. tolua.type(info)", "nil cc.TMXMapInfo"},
-        {"info = cc.TMXMapInfo:create('ortho-gzip.tmx')", "#info:getLayers() .. #info:getTilesets() .. #info:getObjectGroups()", "111"},
-        {"info = cc.TMXMapInfo:create('ortho-gzip.tmx')", "info:getLayerAttribs() .. ' ' .. info:getOrientation()", "6 0"},
+        {"info = cc.TMXMapInfo:create('ortho-gzip.tmx')",
+         "#info:getLayers() .. #info:getTilesets() .. #info:getObjectGroups()", "111"},
+        {"info = cc.TMXMapInfo:create('ortho-gzip.tmx')", "info:getLayerAttribs() .. ' ' .. info:getOrientation()",
+         "6 0"},
         {"info = cc.TMXMapInfo:create('ortho-gzip.tmx')", "info:getTileProperties()['2'].solid", "yes"},
         {"info = cc.TMXMapInfo:create('ortho-gzip.tmx')", "tostring(info:getTileProperties()[2])", "nil"},
         {"info = cc.TMXMapInfo:new(); info:setTileProperties({[5] = {a = 'x'}})",
          "info:getTileProperties()['5'].a .. ' ' .. tostring(info:getTileProperties()[5])", "x nil"},
         {"", "cc.TMXMapInfo:create('bad-xml.tmx')", "nil"},
         {"info = cc.TMXMapInfo:new()", "info:parseXMLFile('bad-csv-count.tmx')", "false"},
-        {"info = cc.TMXMapInfo:new()", "tostring(info:initWithTMXFile('iso.tmx')) .. ' ' .. info:getOrientation()", "true 2"},
+        {"info = cc.TMXMapInfo:new()", "tostring(info:initWithTMXFile('iso.tmx')) .. ' ' .. info:getOrientation()",
+         "true 2"},
         {"info = cc.TMXMapInfo:new()", "info:initWithXML('<map/>', '')", "false"},
         {"", "cc.TMXTiledMap:createWithXML('not xml', '')", "nil"},
         {"li = cc.TMXLayerInfo:new(); li:setProperties({z = 2})", "li:getProperties().z", "2"},
-        {"info = cc.TMXMapInfo:create('ortho-xml.tmx'); l = cc.TMXLayer:create(info:getTilesets()[1], info:getLayers()[1], info)",
+        {"info = cc.TMXMapInfo:create('ortho-xml.tmx'); l = cc.TMXLayer:create(info:getTilesets()[1], "
+         "info:getLayers()[1], info)",
          "tolua.type(l) .. ' ' .. l:getLayerSize().width", "cc.TMXLayer 3"},
     };
     for (const Case& c : cases) {
@@ -106,8 +107,7 @@ TEST_F(TileMapBindings, MapDescriptionsHaveNoBaseAndTilePropertiesStringKeys)
     }
 }
 
-TEST_F(TileMapBindings, TgaTileMapsAnswerWithColours)
-{
+TEST_F(TileMapBindings, TgaTileMapsAnswerWithColours) {
     ASSERT_EQ(run("a = cc.TileMapAtlas:create('tiles.png', 'map-rle32.tga', 4, 4)"), "");
     EXPECT_EQ(eval("tolua.type(a)"), "cc.TileMapAtlas");
     EXPECT_EQ(eval("a:getTileAt({x = 2, y = 1}).r .. ',' .. a:getTileAt({x = 2, y = 1}).g"), "3,12");

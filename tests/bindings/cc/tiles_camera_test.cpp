@@ -43,7 +43,8 @@ TEST_F(ManualTilesCamera, TileIdsRoundTripThroughTheLayer) {
     EXPECT_EQ("nil", eval("map:getPropertiesForGID(3)"));
     ASSERT_EQ("", run("same = layer:setTiles({1, 2, 2^32 + 5, 0, 4, 3}) == layer"));
     EXPECT_EQ("true", eval("same"));
-    EXPECT_EQ("1,0 2,0 5,0 0,0 4,0 3,0", eval("gid(0, 0) .. ' ' .. gid(1, 0) .. ' ' .. gid(2, 0) .. ' ' .. gid(0, 1) .. ' ' .. gid(1, 1) .. ' ' .. gid(2, 1)"));
+    EXPECT_EQ("1,0 2,0 5,0 0,0 4,0 3,0", eval("gid(0, 0) .. ' ' .. gid(1, 0) .. ' ' .. gid(2, 0) .. ' ' .. gid(0, 1) "
+                                              ".. ' ' .. gid(1, 1) .. ' ' .. gid(2, 1)"));
     struct Case {
         const char* code;
         const char* message;
@@ -53,7 +54,8 @@ TEST_F(ManualTilesCamera, TileIdsRoundTripThroughTheLayer) {
         {"layer:setTiles({1, 2, 3})", "cc.TMXLayer:setTiles: 3 tile ids for a layer of 6 tiles"},
         {"layer:setTiles()", "cc.TMXLayer:setTiles has wrong number of arguments: 0, was expecting 1 \n"},
         {"layer:getTileGIDAt()", "cc.TMXLayer:getTileGIDAt has wrong number of arguments: 0, was expecting 1 \n"},
-        {"map:getPropertiesForGID()", "cc.TMXTiledMap:getPropertiesForGID has wrong number of arguments: 0, was expecting 1 \n"},
+        {"map:getPropertiesForGID()",
+         "cc.TMXTiledMap:getPropertiesForGID has wrong number of arguments: 0, was expecting 1 \n"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.message, run(c.code)) << c.code;
@@ -73,8 +75,10 @@ TEST_F(ManualTilesCamera, TtfLabelsInBothForms) {
         missing = cc.Label:createWithTTF('x', 'no-such-font.ttf', 12)
     )"));
     EXPECT_EQ("cc.Label 20 hello", eval("tolua.type(a) .. ' ' .. a:getTTFConfig().fontSize .. ' ' .. a:getString()"));
-    EXPECT_EQ("100 1 2", eval("b:getDimensions().width .. ' ' .. b:getHorizontalAlignment() .. ' ' .. b:getVerticalAlignment()"));
-    EXPECT_EQ("14 config 1", eval("c:getTTFConfig().fontSize .. ' ' .. c:getString() .. ' ' .. c:getHorizontalAlignment()"));
+    EXPECT_EQ("100 1 2",
+              eval("b:getDimensions().width .. ' ' .. b:getHorizontalAlignment() .. ' ' .. b:getVerticalAlignment()"));
+    EXPECT_EQ("14 config 1",
+              eval("c:getTTFConfig().fontSize .. ' ' .. c:getString() .. ' ' .. c:getHorizontalAlignment()"));
     EXPECT_EQ("2 50", eval("d:getHorizontalAlignment() .. ' ' .. d:getMaxLineWidth()"));
     EXPECT_EQ("nil", eval("missing"));
     EXPECT_EQ("0.5,0.5 0.5,0.5", eval("a:getAnchorPoint().x .. ',' .. a:getAnchorPoint().y .. ' ' .. "
@@ -147,8 +151,9 @@ TEST_F(ManualTilesCamera, MathGlobalsAgainstKnownMatrices) {
     EXPECT_EQ("0", eval("select('#', mat4_transformVector(s, 1, 1))"));
     EXPECT_EQ("0 0 1", eval("vec(vec3_cross({x = 1, y = 0, z = 0}, {x = 0, y = 1, z = 0}))"));
     EXPECT_EQ("0 0 -1", eval("vec(vec3_cross({x = 0, y = 1, z = 0}, {x = 1, y = 0, z = 0}, {}))"));
-    EXPECT_EQ("rotation", eval("(function() local r = mat4_decompose(a, nil, {}, nil); "
-                               "local k = {} for n in pairs(r) do k[#k + 1] = n end return table.concat(k, ',') end)()"));
+    EXPECT_EQ("rotation",
+              eval("(function() local r = mat4_decompose(a, nil, {}, nil); "
+                   "local k = {} for n in pairs(r) do k[#k + 1] = n end return table.concat(k, ',') end)()"));
     EXPECT_EQ("0", eval("select('#', mat4_decompose(a))"));
     EXPECT_EQ("2 3 4 | 1 2 3", eval("(function() local r = mat4_decompose(mat4_multiply(a, s), {}, nil, {}); "
                                     "return vec(r.scale) .. ' | ' .. vec(r.translation) end)()"));

@@ -20,20 +20,17 @@ using ::testing::HasSubstr;
 
 class TransitionBindings : public BindingsTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         engine::Director::destroyInstance();
         BindingsTest::SetUp();
         ASSERT_EQ(run("s = cc.Scene:create()"), "");
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         BindingsTest::TearDown();
         engine::Director::destroyInstance();
     }
     template <class T>
-    T* global(const char* name)
-    {
+    T* global(const char* name) {
         lua_getglobal(L, name);
         void* object = lua_isuserdata(L, -1) ? tolua_tousertype(L, -1, nullptr) : nullptr;
         lua_pop(L, 1);
@@ -46,8 +43,7 @@ struct Case {
     const char* expected; // tostring() of the expression, or the end of the error
 };
 
-TEST_F(TransitionBindings, CreateFormsAndTheirErrors)
-{
+TEST_F(TransitionBindings, CreateFormsAndTheirErrors) {
     const Case cases[] = {
         {"tolua.type(cc.TransitionCrossFade:create(1, s))", "cc.TransitionCrossFade"},
         {"tolua.type(cc.TransitionScene:create(1, s))", "cc.TransitionScene"},
@@ -72,8 +68,7 @@ TEST_F(TransitionBindings, CreateFormsAndTheirErrors)
     }
 }
 
-TEST_F(TransitionBindings, FadeColourAndOrientationReachTheEngine)
-{
+TEST_F(TransitionBindings, FadeColourAndOrientationReachTheEngine) {
     ASSERT_EQ(run("t = cc.TransitionFade:create(2, s, {r = 255})"), "");
     auto* fade = global<engine::TransitionFade>("t");
     ASSERT_NE(fade, nullptr);
@@ -90,23 +85,27 @@ TEST_F(TransitionBindings, FadeColourAndOrientationReachTheEngine)
     EXPECT_FALSE(global<engine::TransitionPageTurn>("t")->isBackwards());
 }
 
-TEST_F(TransitionBindings, InnerActionsAndTheEaseInterface)
-{
+TEST_F(TransitionBindings, InnerActionsAndTheEaseInterface) {
     const Case cases[] = {
         // a derived class answers to its base's functions
         {"tolua.type(cc.TransitionMoveInB:create(1, s):action())", "cc.MoveTo"},
         {"tolua.type(cc.TransitionSlideInR:create(1, s):action())", "cc.MoveBy"},
         {"tolua.type(cc.TransitionSplitRows:create(1, s):action())", "cc.SplitRows"},
         {"tolua.type(cc.TransitionFadeUp:create(1, s):actionWithSize({width = 4, height = 3}))", "cc.FadeOutUpTiles"},
-        {"tolua.type(cc.TransitionPageTurn:create(1, s, false):actionWithSize({width = 4, height = 3}))", "cc.PageTurn3D"},
+        {"tolua.type(cc.TransitionPageTurn:create(1, s, false):actionWithSize({width = 4, height = 3}))",
+         "cc.PageTurn3D"},
         {"tolua.type(cc.TransitionMoveInB:create(1, s):easeActionWithAction(cc.DelayTime:create(1)))", "cc.EaseOut"},
-        {"tolua.type(cc.TransitionSplitCols:create(1, s):easeActionWithAction(cc.DelayTime:create(1)))", "cc.EaseInOut"},
-        {"tolua.type(cc.TransitionTurnOffTiles:create(1, s):easeActionWithAction(cc.DelayTime:create(1)))", "cc.DelayTime"},
+        {"tolua.type(cc.TransitionSplitCols:create(1, s):easeActionWithAction(cc.DelayTime:create(1)))",
+         "cc.EaseInOut"},
+        {"tolua.type(cc.TransitionTurnOffTiles:create(1, s):easeActionWithAction(cc.DelayTime:create(1)))",
+         "cc.DelayTime"},
         {"cc.TransitionShrinkGrow:create(1, s):easeActionWithAction(nil)", "nil"},
         // the interface's own function takes no self at all
-        {"select(2, pcall(cc.TransitionEaseScene.easeActionWithAction, cc.TransitionMoveInL:create(1, s), cc.DelayTime:create(1)))",
+        {"select(2, pcall(cc.TransitionEaseScene.easeActionWithAction, cc.TransitionMoveInL:create(1, s), "
+         "cc.DelayTime:create(1)))",
          "TransitionEaseScene:easeActionWithAction"},
-        {"select(2, pcall(cc.TransitionEaseScene.easeActionWithAction, tolua.cast(cc.TransitionMoveInL:create(1, s), 'cc.TransitionEaseScene'), cc.DelayTime:create(1)))",
+        {"select(2, pcall(cc.TransitionEaseScene.easeActionWithAction, tolua.cast(cc.TransitionMoveInL:create(1, s), "
+         "'cc.TransitionEaseScene'), cc.DelayTime:create(1)))",
          "TransitionEaseScene:easeActionWithAction"},
     };
     for (const Case& c : cases) {
@@ -115,8 +114,7 @@ TEST_F(TransitionBindings, InnerActionsAndTheEaseInterface)
     }
 }
 
-TEST_F(TransitionBindings, ReplaceSceneWithATransitionFromAScript)
-{
+TEST_F(TransitionBindings, ReplaceSceneWithATransitionFromAScript) {
     auto* director = engine::Director::getInstance();
     ASSERT_EQ(run("d = cc.Director:getInstance(); a = cc.Scene:create(); d:runWithScene(a)"), "");
     director->mainLoop(0.0f);

@@ -66,10 +66,13 @@ TEST_F(ManualValueForms, EnumerateChildrenStopsAtTrueAndFreesItsHandler) {
     ASSERT_EQ("", run("result = parent:enumerateChildren('card', function(c) seen = seen .. c:getTag() end)"));
     EXPECT_EQ("124", eval("seen"));
     EXPECT_EQ("true", eval("result == parent"));
-    ASSERT_EQ("", run("seen = ''; parent:enumerateChildren('card', function(c) seen = seen .. c:getTag(); return c:getTag() == 2 end)"));
+    ASSERT_EQ("", run("seen = ''; parent:enumerateChildren('card', function(c) seen = seen .. c:getTag(); return "
+                      "c:getTag() == 2 end)"));
     EXPECT_EQ("12", eval("seen"));
     // A handler that raises is reported, ends nothing, and is freed all the same.
-    ASSERT_EQ("", run("seen = ''; parent:enumerateChildren('card', function(c) seen = seen .. c:getTag(); error('boom') end)"));
+    ASSERT_EQ(
+        "",
+        run("seen = ''; parent:enumerateChildren('card', function(c) seen = seen .. c:getTag(); error('boom') end)"));
     EXPECT_EQ("124", eval("seen"));
     EXPECT_EQ(handlers, handlerCount());
     EXPECT_EQ("enumerateChildren has wrong number of arguments: 1, was expecting 2 \n",
@@ -137,13 +140,19 @@ TEST_F(ManualValueForms, DrawFormsRecordTheirPointsOrNothing) {
         const char* message;
     };
     const Case cases[] = {
-        {"d:drawPolygon(square, 0, red, 1, red)", "cc.DrawNode:drawPolygon has wrong number of arguments: 5, was expecting 5\n"},
-        {"d:drawPolygon(square, 4, red)", "cc.DrawNode:drawPolygon has wrong number of arguments: 3, was expecting 5\n"},
-        {"d:drawPoly(square, 0, true, red)", "cc.DrawNode:drawPoly has wrong number of arguments: 4, was expecting 4 \n"},
-        {"d:drawSolidPoly(square, 0, red)", "cc.DrawNode:drawSolidPoly has wrong number of arguments: 3, was expecting 3 \n"},
+        {"d:drawPolygon(square, 0, red, 1, red)",
+         "cc.DrawNode:drawPolygon has wrong number of arguments: 5, was expecting 5\n"},
+        {"d:drawPolygon(square, 4, red)",
+         "cc.DrawNode:drawPolygon has wrong number of arguments: 3, was expecting 5\n"},
+        {"d:drawPoly(square, 0, true, red)",
+         "cc.DrawNode:drawPoly has wrong number of arguments: 4, was expecting 4 \n"},
+        {"d:drawSolidPoly(square, 0, red)",
+         "cc.DrawNode:drawSolidPoly has wrong number of arguments: 3, was expecting 3 \n"},
         {"d:drawPoints(square, 0, red)", "cc.DrawNode:drawPoints has wrong number of arguments: 3, was expecting 3 \n"},
-        {"d:drawCardinalSpline(square, 1, red)", "cc.DrawNode:drawCardinalSpline has wrong number of arguments: 3, was expecting 4 \n"},
-        {"d:drawCatmullRom(square, 1)", "cc.DrawNode:drawCatmullRom has wrong number of arguments: 2, was expecting 3 \n"},
+        {"d:drawCardinalSpline(square, 1, red)",
+         "cc.DrawNode:drawCardinalSpline has wrong number of arguments: 3, was expecting 4 \n"},
+        {"d:drawCatmullRom(square, 1)",
+         "cc.DrawNode:drawCatmullRom has wrong number of arguments: 2, was expecting 3 \n"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.message, run(c.code)) << c.code;

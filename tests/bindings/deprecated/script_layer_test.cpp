@@ -23,8 +23,7 @@ protected:
         const char* expression;
         const char* expected;
     };
-    void check(const std::initializer_list<Case>& cases)
-    {
+    void check(const std::initializer_list<Case>& cases) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.code + std::string(" / ") + c.expression);
             ASSERT_EQ(run(c.code), "");
@@ -32,15 +31,13 @@ protected:
         }
         EXPECT_EQ(lua_gettop(L), 0);
     }
-    static std::string argumentError(const char* function, int index, const char* given, const char* expected)
-    {
-        return std::string("error in function '") + function + "'.\n     argument #" + std::to_string(index) +
-               " is '" + given + "'; '" + expected + "' expected.\n";
+    static std::string argumentError(const char* function, int index, const char* given, const char* expected) {
+        return std::string("error in function '") + function + "'.\n     argument #" + std::to_string(index) + " is '" +
+               given + "'; '" + expected + "' expected.\n";
     }
 };
 
-TEST_F(DeprecatedLayer, ClassesAndTypeMapsAfterStartUp)
-{
+TEST_F(DeprecatedLayer, ClassesAndTypeMapsAfterStartUp) {
     bindings_test::expectModuleMatchesList(L, VARNOKT_SOURCE_DIR "/tests/bindings/data/deprecated_functions.txt",
                                            {/*classes*/ 7, /*functions*/ 3 * 2 + 28 + 12 + 15 + 28, /*pending*/ 0});
     EXPECT_EQ(g_typeCast["LabelTTF"], "cc.LabelTTF");
@@ -54,8 +51,7 @@ TEST_F(DeprecatedLayer, ClassesAndTypeMapsAfterStartUp)
               "nilnilnil");
 }
 
-TEST_F(DeprecatedLayer, ValueClassesGiveTables)
-{
+TEST_F(DeprecatedLayer, ValueClassesGiveTables) {
     check({
         {"p = CCPoint()", "p.x .. ',' .. p.y", "0,0"},
         {"p = CCPoint(1, 2)", "p.x .. ',' .. p.y", "1,2"},
@@ -72,8 +68,7 @@ TEST_F(DeprecatedLayer, ValueClassesGiveTables)
     EXPECT_EQ(eval("select(2, pcall(CCPoint.new, 1, 2))"), argumentError("new", 1, "number", "CCPoint"));
 }
 
-TEST_F(DeprecatedLayer, ArraysHoldObjectsAndCheckIndices)
-{
+TEST_F(DeprecatedLayer, ArraysHoldObjectsAndCheckIndices) {
     check({
         {"a = CCArray:create(); n = cc.Node:create(); n:retain(); held = n:getReferenceCount()",
          "a:count() .. ' ' .. tolua.type(a)", "0 CCArray"},
@@ -114,8 +109,7 @@ TEST_F(DeprecatedLayer, ArraysHoldObjectsAndCheckIndices)
     }
 }
 
-TEST_F(DeprecatedLayer, StringsConvertAndCompare)
-{
+TEST_F(DeprecatedLayer, StringsConvertAndCompare) {
     check({
         {"s = CCString:create('12')", "s:intValue() .. ' ' .. s:uintValue() .. ' ' .. s:length()", "12 12 2"},
         {"", "s:floatValue() + CCString:create('0.5'):doubleValue()", "12.5"},
@@ -135,8 +129,7 @@ TEST_F(DeprecatedLayer, StringsConvertAndCompare)
     EXPECT_EQ(run("CCString.intValue(nil)"), "invalid 'self' in function 'intValue'");
 }
 
-TEST_F(DeprecatedLayer, ContainersReadFromFiles)
-{
+TEST_F(DeprecatedLayer, ContainersReadFromFiles) {
     const std::string folder = testing::TempDir();
     std::ofstream(folder + "list.plist") << "<plist><array><string>a</string><integer>3</integer>"
                                             "<dict><key>k</key><string>v</string></dict></array></plist>";
@@ -145,7 +138,9 @@ TEST_F(DeprecatedLayer, ContainersReadFromFiles)
     lua_setglobal(L, "folder");
     check({
         {"a = CCArray:createWithContentsOfFile(folder .. 'list.plist')", "a:count()", "3"},
-        {"", "tolua.cast(a:objectAtIndex(0), 'CCString'):getCString() .. tolua.cast(a:objectAtIndex(1), 'CCString'):intValue()",
+        {"",
+         "tolua.cast(a:objectAtIndex(0), 'CCString'):getCString() .. tolua.cast(a:objectAtIndex(1), "
+         "'CCString'):intValue()",
          "a3"},
         {"", "CCString:createWithContentsOfFile(folder .. 'text.txt'):getCString()", "hello"},
         {"", "tolua.type(a:objectAtIndex(2))", "cc.Ref"}, // a dictionary: no script class
@@ -157,8 +152,7 @@ TEST_F(DeprecatedLayer, ContainersReadFromFiles)
     std::remove((folder + "text.txt").c_str());
 }
 
-TEST_F(DeprecatedLayer, MatrixGlobalsWorkOnTheModelViewStack)
-{
+TEST_F(DeprecatedLayer, MatrixGlobalsWorkOnTheModelViewStack) {
     using Stack = engine::Director::MATRIX_STACK_TYPE;
     auto* director = engine::Director::getInstance();
     auto modelView = [&] { return director->getMatrix(Stack::MATRIX_STACK_MODELVIEW); };
@@ -188,8 +182,7 @@ TEST_F(DeprecatedLayer, MatrixGlobalsWorkOnTheModelViewStack)
     EXPECT_EQ(run("kmGLTranslatef(1, 2)"), argumentError("kmGLTranslatef", 3, "[no object]", "number"));
 }
 
-TEST_F(DeprecatedLayer, CastTakesOldNamesAndRefusesWrongTypes)
-{
+TEST_F(DeprecatedLayer, CastTakesOldNamesAndRefusesWrongTypes) {
     check({
         {"s = cc.Sprite:create(); n = cc.Node:create()", "tolua.type(tolua.cast(s, 'Sprite'))", "cc.Sprite"},
         {"", "tolua.cast(s, 'Sprite') == s and tolua.cast(s, 'cc.Node') == s", "true"},
@@ -235,8 +228,7 @@ TEST_F(DeprecatedLayer, CastTakesOldNamesAndRefusesWrongTypes)
     lua_pop(L, 2);
 }
 
-TEST_F(DeprecatedLayer, OldLabelsKeepTheirDefaultsAndQuietFailures)
-{
+TEST_F(DeprecatedLayer, OldLabelsKeepTheirDefaultsAndQuietFailures) {
     check({
         {"l = cc.LabelTTF:create('hi', 'Arial', 20)",
          "l:getDimensions().width .. 'x' .. l:getDimensions().height .. ' ' .. l:getHorizontalAlignment() .. ' ' .. "
@@ -257,7 +249,8 @@ TEST_F(DeprecatedLayer, OldLabelsKeepTheirDefaultsAndQuietFailures)
          "tostring(l:getTextDefinition().strokeEnabled or l:getTextDefinition().shadowEnabled)", "false"},
         {"d = cc.LabelTTF:createWithFontDefinition('x', {fontName = 'Arial', fontSize = 30, fontAlignmentH = 2})",
          "d:getFontSize() .. ' ' .. d:getHorizontalAlignment() .. ' ' .. d:getString()", "30 2 x"},
-        {"b = cc.LabelBMFont:new()", "tolua.type(b) .. ' ' .. b:getString() .. '|' .. b:getFntFile()", "cc.LabelBMFont |"},
+        {"b = cc.LabelBMFont:new()", "tolua.type(b) .. ' ' .. b:getString() .. '|' .. b:getFntFile()",
+         "cc.LabelBMFont |"},
         {"b:setString('abc')", "b:getString() .. ' ' .. tostring(b:isOpacityModifyRGB())", "abc false"},
         {"", "cc.LabelBMFont:create('x', 'missing.fnt')", "nil"},
         {"", "select('#', b:setWidth('wide'))", "0"},
@@ -276,7 +269,8 @@ TEST_F(DeprecatedLayer, OldLabelsKeepTheirDefaultsAndQuietFailures)
         {"cc.LabelTTF:createWithFontDefinition('x')",
          "cc.LabelTTF:createWithFontDefinition has wrong number of arguments: 1, was expecting 2\n "},
         {"l:setFontSize()", "cc.LabelTTF:setFontSize has wrong number of arguments: 0, was expecting 1 \n"},
-        {"l:enableShadow({width = 1, height = 1})", "cc.LabelTTF:enableShadow has wrong number of arguments: 1, was expecting 3 \n"},
+        {"l:enableShadow({width = 1, height = 1})",
+         "cc.LabelTTF:enableShadow has wrong number of arguments: 1, was expecting 3 \n"},
         {"b:setFntFile()", "cc.LabelBMFont:setFntFile has wrong number of arguments: 0, was expecting 1 \n"},
         {"cc.LabelTTF.getString(cc.Node:create())",
          "invalid 'self' in function 'cc.LabelTTF:getString': 'cc.LabelTTF' expected, got 'cc.Node'"},

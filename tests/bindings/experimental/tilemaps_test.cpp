@@ -16,8 +16,7 @@ namespace {
 
 class ExperimentalTileMaps : public manual_test::ManualTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ManualTest::SetUp();
         auto* files = engine::FileUtils::getInstance();
         _savedPaths = files->getSearchPaths();
@@ -25,8 +24,7 @@ protected:
         // Row 0: 1, 2, 3 flipped horizontally; row 1: empty, 5 flipped vertically, 99 (no tileset).
         ASSERT_EQ(run("map = ccexp.TMXTiledMap:create('ortho-base64.tmx'); layer = map:getLayer('ground')"), "");
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         run("map = nil; layer = nil");
         ManualTest::TearDown();
         engine::FileUtils::getInstance()->setSearchPaths(_savedPaths);
@@ -41,8 +39,7 @@ struct Case {
     const char* expected; // tostring() of the expression
 };
 
-TEST_F(ExperimentalTileMaps, ClassesAndTypeMapsAfterStartUp)
-{
+TEST_F(ExperimentalTileMaps, ClassesAndTypeMapsAfterStartUp) {
     bindings_test::expectModuleMatchesList(L, VARNOKT_SOURCE_DIR "/tests/bindings/data/ccexp_functions.txt",
                                            {/*classes*/ 2, /*functions*/ 38, /*pending*/ 0},
                                            &lua_engine_experimental_manifest());
@@ -50,11 +47,13 @@ TEST_F(ExperimentalTileMaps, ClassesAndTypeMapsAfterStartUp)
     EXPECT_EQ(g_typeCast["TMXTiledMap"], "ccexp.TMXTiledMap");
     EXPECT_EQ(eval("ccexp.TMXLayer ~= cc.TMXLayer and ccexp.TMXTiledMap ~= cc.TMXTiledMap"), "true");
     // The core layer has its own hand-written getTileGIDAt, not the experimental one.
-    EXPECT_EQ(eval("type(cc.TMXLayer.getTileGIDAt) == 'function' and cc.TMXLayer.getTileGIDAt ~= ccexp.TMXLayer.getTileGIDAt"), "true");
+    EXPECT_EQ(
+        eval(
+            "type(cc.TMXLayer.getTileGIDAt) == 'function' and cc.TMXLayer.getTileGIDAt ~= ccexp.TMXLayer.getTileGIDAt"),
+        "true");
 }
 
-TEST_F(ExperimentalTileMaps, ScriptsReadAndEditMaps)
-{
+TEST_F(ExperimentalTileMaps, ScriptsReadAndEditMaps) {
     const Case cases[] = {
         {"", "tolua.type(map) .. ' ' .. tolua.type(layer)", "ccexp.TMXTiledMap ccexp.TMXLayer"},
         {"", "tolua.type(cc.TMXTiledMap:create('ortho-base64.tmx'):getLayer('ground'))", "cc.TMXLayer"},
@@ -88,7 +87,8 @@ TEST_F(ExperimentalTileMaps, ScriptsReadAndEditMaps)
         {"", "layer:getChildrenCount()", "0"},
         {"s = layer:getTileAt({x = 0, y = 0})", "tolua.type(s) .. ' ' .. layer:getChildrenCount()", "cc.Sprite 1"},
         {"", "layer:getTileAt({x = 0, y = 0}) == s and layer:getTileAt({x = 0, y = 1})", "nil"},
-        {"layer:setTileGID(6, {x = 0, y = 0}, 0x40000000)", "s:isFlippedY() and layer:getTileGIDAt({x = 0, y = 0})", "6"},
+        {"layer:setTileGID(6, {x = 0, y = 0}, 0x40000000)", "s:isFlippedY() and layer:getTileGIDAt({x = 0, y = 0})",
+         "6"},
         {"layer:removeTileAt({x = 0, y = 0})", "layer:getChildrenCount() .. ' ' .. layer:getTileGIDAt({x = 0, y = 0})",
          "0 0"},
         {"t = cc.Sprite:create(); layer:setupTileSprite(t, {x = 1, y = 0}, 0x80000002)",

@@ -12,20 +12,17 @@ namespace {
 
 class ExtensionAssetsParticles : public manual_test::ManualTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ManualTest::SetUp();
         lua_engine_extension_openModule(L);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         run("if system then system:removeFromParent() end; system = nil; manager = nil; listener = nil");
         ManualTest::TearDown();
     }
 };
 
-TEST_F(ExtensionAssetsParticles, AParticleSystemEmitsWhileRunningHoldsWhilePausedAndDiesOutAfterStop)
-{
+TEST_F(ExtensionAssetsParticles, AParticleSystemEmitsWhileRunningHoldsWhilePausedAndDiesOutAfterStop) {
     // The built-in emitter: 20 a second, each living one second.
     ASSERT_EQ("", run("system = cc.PUParticleSystem3D:create(); scene:addChild(system)"));
     EXPECT_EQ("0", eval("system:getAliveParticleCount()"));
@@ -51,8 +48,7 @@ TEST_F(ExtensionAssetsParticles, AParticleSystemEmitsWhileRunningHoldsWhilePause
     EXPECT_EQ("0 0", eval("system:getAliveParticleCount() .. ' ' .. system:getState()"));
 }
 
-TEST_F(ExtensionAssetsParticles, TheQuotaCapsTheLivingParticlesAndAPoolListsThem)
-{
+TEST_F(ExtensionAssetsParticles, TheQuotaCapsTheLivingParticlesAndAPoolListsThem) {
     ASSERT_EQ("", run("system = cc.PUParticleSystem3D:create(); scene:addChild(system)"
                       "system:setParticleQuota(3); system:startParticleSystem()"));
     tick(0.5f);
@@ -67,8 +63,7 @@ TEST_F(ExtensionAssetsParticles, TheQuotaCapsTheLivingParticlesAndAPoolListsThem
     EXPECT_EQ("0", eval("system:getAliveParticleCount()")); // a disabled system makes none
 }
 
-TEST_F(ExtensionAssetsParticles, ScriptedEffectSystemsKeepTheirSettings)
-{
+TEST_F(ExtensionAssetsParticles, ScriptedEffectSystemsKeepTheirSettings) {
     ASSERT_EQ("", run(R"(
         system = cc.PUParticleSystem3D:create()
         system:setDefaultWidth(3):setDefaultHeight(4):setDefaultDepth(5):setMaterialName('glow')
@@ -84,8 +79,7 @@ TEST_F(ExtensionAssetsParticles, ScriptedEffectSystemsKeepTheirSettings)
     EXPECT_EQ("true", eval("copy:getParentParticleSystem() == system"));
 }
 
-TEST_F(ExtensionAssetsParticles, TheAssetsManagerDelegateCollectsOneHandlerPerScriptType)
-{
+TEST_F(ExtensionAssetsParticles, TheAssetsManagerDelegateCollectsOneHandlerPerScriptType) {
     ASSERT_EQ("", run(R"(
         got = {}
         manager = cc.AssetsManager:new('http://127.0.0.1:1/p.zip', 'http://127.0.0.1:1/v', '/tmp/none')
@@ -109,8 +103,7 @@ TEST_F(ExtensionAssetsParticles, TheAssetsManagerDelegateCollectsOneHandlerPerSc
     EXPECT_EQ("progress 42 | success | error 1", eval("table.concat(got, ' | ')"));
 }
 
-TEST_F(ExtensionAssetsParticles, AScriptListenerHearsItsManagersEventsAndFreesItsHandlerWhenItGoes)
-{
+TEST_F(ExtensionAssetsParticles, AScriptListenerHearsItsManagersEventsAndFreesItsHandlerWhenItGoes) {
     const int before = handlerCount();
     ASSERT_EQ("", run(R"(
         got = {}
@@ -137,19 +130,16 @@ struct ScriptCase {
     const char* expected;
 };
 
-class AssetsParticlesScriptCases : public ExtensionAssetsParticles,
-                                   public ::testing::WithParamInterface<ScriptCase> {};
+class AssetsParticlesScriptCases : public ExtensionAssetsParticles, public ::testing::WithParamInterface<ScriptCase> {};
 
-std::string withoutPosition(std::string message)
-{
+std::string withoutPosition(std::string message) {
     const std::size_t position = message.find("\"]:");
     if (message.rfind("[string \"", 0) == 0 && position != std::string::npos)
         message = message.substr(message.find(": ", position) + 2);
     return message;
 }
 
-TEST_P(AssetsParticlesScriptCases, GiveTheirResultOrMessage)
-{
+TEST_P(AssetsParticlesScriptCases, GiveTheirResultOrMessage) {
     EXPECT_EQ(withoutPosition(eval(GetParam().expression)), GetParam().expected);
 }
 
@@ -164,15 +154,14 @@ const ScriptCase kCases[] = {
     {"MakeParticleLocalWithNothing",
      "select(2, pcall(function() cc.PUParticleSystem3D:create():makeParticleLocal() end))",
      "cc.PUParticleSystem3D:makeParticleLocal has wrong number of arguments: 0, was expecting 1 \n"},
-    {"GetParticlePoolCount",
-     "select(2, pcall(function() cc.PUParticleSystem3D:create():getParticlePool(1) end))",
+    {"GetParticlePoolCount", "select(2, pcall(function() cc.PUParticleSystem3D:create():getParticlePool(1) end))",
      "cc.ParticleSystem3D:getParticlePool has wrong number of arguments: 1, was expecting 0 \n"},
     {"ManagerNewWithFourArguments", "select(2, pcall(cc.AssetsManager.new, cc.AssetsManager, 'a', 'b', 'c', 'd'))",
      "cc.AssetsManager:AssetsManager has wrong number of arguments: 4, was expecting 0 \n"},
     {"ManagerNewWithATable", "select(2, pcall(cc.AssetsManager.new, cc.AssetsManager, {}))",
      "invalid arguments in function 'lua_engine_extension_AssetsManager_constructor'"},
-    {"ManagerNewWithAUrl", "cc.AssetsManager:new('u'):getPackageUrl() .. '|' .. cc.AssetsManager:new('u'):getStoragePath()",
-     "u|"},
+    {"ManagerNewWithAUrl",
+     "cc.AssetsManager:new('u'):getPackageUrl() .. '|' .. cc.AssetsManager:new('u'):getStoragePath()", "u|"},
     {"ManagerCreateWithThree", "select(2, pcall(cc.AssetsManager.create, cc.AssetsManager, 'a', 'b', 'c'))",
      "cc.AssetsManager:create has wrong number of arguments: 3, was expecting 6\n "},
     {"ManagerCreateWithSix", "tolua.type(cc.AssetsManager:create('a', 'b', 'c', nil, nil, nil))", "cc.AssetsManager"},

@@ -50,8 +50,8 @@ TEST_F(AssetsUpdateScript, AScriptListenerHearsTheNewVersionEachAssetAndTheEndIn
                     "/project.manifest\", \"searchPaths\": [\"res/\"], " +
                     "\"assets\": [{\"path\": \"a.txt\", \"md5\": \"2c1743a391305fbf367df8e4f069f9f9\"}, " +
                     "{\"path\": \"res/pack.zip\", \"md5\": \"" + assets_test::md5(pack) + "\", \"zipped\": true}]}");
-    assets_test::writeFile(bundle_ / "project.manifest",
-                           "{\"version\": \"1.0\", \"manifestUrl\": \"" + base + "/project.manifest\", \"assets\": []}");
+    assets_test::writeFile(bundle_ / "project.manifest", "{\"version\": \"1.0\", \"manifestUrl\": \"" + base +
+                                                             "/project.manifest\", \"assets\": []}");
     ASSERT_EQ("", run("bundle = '" + bundle_ / "project.manifest" + "'; storage = '" + storage_.path() + "'"));
     ASSERT_EQ("", run(R"(
         got, percents, ended = {}, {}, false

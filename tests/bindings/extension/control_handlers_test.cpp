@@ -14,8 +14,7 @@ namespace {
 using Code = engine::EventTouch::EventCode;
 
 // sprite(w, h): a sprite without texture of that content size.
-int sprite(lua_State* L)
-{
+int sprite(lua_State* L) {
     auto* s = engine::Sprite::create();
     s->setContentSize(engine::Size(static_cast<float>(lua_tonumber(L, 1)), static_cast<float>(lua_tonumber(L, 2))));
     toluafix_pushusertype_ccobject(L, static_cast<int>(s->_ID), &s->_luaID, s, "cc.Sprite");
@@ -24,8 +23,7 @@ int sprite(lua_State* L)
 
 class ExtensionControls : public manual_test::ManualTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ManualTest::SetUp();
         lua_engine_extension_openModule(L);
         lua_register(L, "sprite", &sprite);
@@ -35,14 +33,12 @@ protected:
             function seen() local s = table.concat(calls, ' '); calls = {}; return s end
         )"));
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         run("if control then control:removeFromParent() end; control = nil");
         ManualTest::TearDown();
     }
     // One finger: down at the first point, through the others, up at the last.
-    void gesture(const std::vector<engine::Vec2>& points, Code last = Code::ENDED)
-    {
+    void gesture(const std::vector<engine::Vec2>& points, Code last = Code::ENDED) {
         engine::Touch* finger = newTouch(1, points.front().x, points.front().y);
         touch(Code::BEGAN, {finger});
         for (size_t i = 1; i < points.size(); ++i) {
@@ -63,15 +59,13 @@ const char* const kButton = R"(
     scene:addChild(control)
 )";
 
-TEST_F(ExtensionControls, AButtonTapCallsTheScriptWithTheButtonAndEachEventBit)
-{
+TEST_F(ExtensionControls, AButtonTapCallsTheScriptWithTheButtonAndEachEventBit) {
     ASSERT_EQ("", run(kButton));
     gesture({{200, 100}});
     EXPECT_EQ(seen(), "cc.ControlButton:1 cc.ControlButton:32");
 }
 
-TEST_F(ExtensionControls, AButtonFollowsAFingerOutAndBackIn)
-{
+TEST_F(ExtensionControls, AButtonFollowsAFingerOutAndBackIn) {
     ASSERT_EQ("", run(kButton));
     gesture({{200, 100}, {205, 100}, {400, 100}, {410, 100}, {200, 100}, {400, 100}});
     // down, drag inside, exit, outside, enter, exit, up outside
@@ -81,8 +75,7 @@ TEST_F(ExtensionControls, AButtonFollowsAFingerOutAndBackIn)
     EXPECT_EQ(seen(), "cc.ControlButton:1 cc.ControlButton:128");
 }
 
-TEST_F(ExtensionControls, AButtonZoomsWhilePushedAndShowsEachStatesTitle)
-{
+TEST_F(ExtensionControls, AButtonZoomsWhilePushedAndShowsEachStatesTitle) {
     ASSERT_EQ("", run(kButton));
     ASSERT_EQ("", run("control:setTitleForState('held', 2); control:setTitleColorForState({r = 10}, 2)"));
     engine::Touch* finger = newTouch(1, 200, 100);
@@ -91,16 +84,15 @@ TEST_F(ExtensionControls, AButtonZoomsWhilePushedAndShowsEachStatesTitle)
         tick(1.0f / 60);
     EXPECT_EQ("1.1", eval("string.format('%.1f', control:getScale())"));
     EXPECT_EQ("held 10,0,0 true", eval("(function() local c = control:getCurrentTitleColor() "
-                                      "return control:getCurrentTitle() .. ' ' .. c.r .. ',' .. c.g .. ',' .. c.b "
-                                      ".. ' ' .. tostring(control:isPushed()) end)()"));
+                                       "return control:getCurrentTitle() .. ' ' .. c.r .. ',' .. c.g .. ',' .. c.b "
+                                       ".. ' ' .. tostring(control:isPushed()) end)()"));
     touch(Code::ENDED, {finger});
     for (int i = 0; i < 6; ++i)
         tick(1.0f / 60);
     EXPECT_EQ("1.0 OK", eval("string.format('%.1f', control:getScale()) .. ' ' .. control:getCurrentTitle()"));
 }
 
-TEST_F(ExtensionControls, ADisabledOrHiddenButtonLetsTheTouchPass)
-{
+TEST_F(ExtensionControls, ADisabledOrHiddenButtonLetsTheTouchPass) {
     ASSERT_EQ("", run(kButton));
     ASSERT_EQ("", run("control:setEnabled(false)"));
     gesture({{200, 100}});
@@ -114,8 +106,7 @@ TEST_F(ExtensionControls, ADisabledOrHiddenButtonLetsTheTouchPass)
     EXPECT_EQ(seen(), "");
 }
 
-TEST_F(ExtensionControls, AHandlerMayRemoveTheButtonItIsToldAbout)
-{
+TEST_F(ExtensionControls, AHandlerMayRemoveTheButtonItIsToldAbout) {
     ASSERT_EQ("", run(kButton));
     ASSERT_EQ("", run("control:registerControlEventHandler(function(c) c:removeFromParent(); control = nil; "
                       "collectgarbage() end, 1)"));
@@ -124,8 +115,7 @@ TEST_F(ExtensionControls, AHandlerMayRemoveTheButtonItIsToldAbout)
     EXPECT_EQ("nil", eval("control"));
 }
 
-TEST_F(ExtensionControls, ASliderTakesItsValueFromTheTouchWithinItsLimits)
-{
+TEST_F(ExtensionControls, ASliderTakesItsValueFromTheTouchWithinItsLimits) {
     // Track 200 wide at x 100..300.
     ASSERT_EQ("", run(R"(
         control = cc.ControlSlider:create(sprite(200, 20), sprite(200, 20), sprite(20, 20))
@@ -148,8 +138,7 @@ TEST_F(ExtensionControls, ASliderTakesItsValueFromTheTouchWithinItsLimits)
     EXPECT_EQ("80", eval("control:getValue()"));
 }
 
-TEST_F(ExtensionControls, ASwitchTogglesOnATapAndSettlesWhereADragLeavesIt)
-{
+TEST_F(ExtensionControls, ASwitchTogglesOnATapAndSettlesWhereADragLeavesIt) {
     // Mask 100 wide at x 150..250; the 30-wide thumb's centre runs from 165 (off) to 235 (on).
     ASSERT_EQ("", run(R"(
         control = cc.ControlSwitch:create(sprite(100, 30), sprite(100, 30), sprite(100, 30), sprite(30, 30))
@@ -169,8 +158,7 @@ TEST_F(ExtensionControls, ASwitchTogglesOnATapAndSettlesWhereADragLeavesIt)
     EXPECT_EQ(seen(), "cc.ControlSwitch:256");
 }
 
-TEST_F(ExtensionControls, AStepperStepsRepeatsWhileHeldAndKeepsOrWrapsItsLimits)
-{
+TEST_F(ExtensionControls, AStepperStepsRepeatsWhileHeldAndKeepsOrWrapsItsLimits) {
     // Minus at x 160..200, plus at 200..240.
     ASSERT_EQ("", run(R"(
         control = cc.ControlStepper:create(sprite(40, 30), sprite(40, 30))
@@ -214,8 +202,7 @@ TEST_F(ExtensionControls, AStepperStepsRepeatsWhileHeldAndKeepsOrWrapsItsLimits)
     EXPECT_EQ("3", eval("control:getValue()"));
 }
 
-TEST_F(ExtensionControls, AStepperCentresEachSignOnItsPart)
-{
+TEST_F(ExtensionControls, AStepperCentresEachSignOnItsPart) {
     ASSERT_EQ("", run(R"(
         control = cc.ControlStepper:create(sprite(40, 30), sprite(40, 30))
         function centreGap(part, sign)
@@ -228,8 +215,7 @@ TEST_F(ExtensionControls, AStepperCentresEachSignOnItsPart)
     EXPECT_EQ("0.0,0.0", eval("centreGap(control:getPlusSprite(), control:getPlusLabel())"));
 }
 
-TEST_F(ExtensionControls, APotentiometerTurnsWithTheDragAngle)
-{
+TEST_F(ExtensionControls, APotentiometerTurnsWithTheDragAngle) {
     // A 100-wide knob centred on (200, 100); a clockwise quarter turn adds a quarter of the range.
     ASSERT_EQ("", run(R"(
         control = cc.ControlPotentiometer:new()
@@ -245,14 +231,13 @@ TEST_F(ExtensionControls, APotentiometerTurnsWithTheDragAngle)
     EXPECT_EQ("25", eval("control:getProgressTimer():getPercentage()"));
     gesture({{240, 100}, {200, 60}, {240, 100}, {200, 140}, {160, 100}});
     EXPECT_EQ("0", eval("control:getValue()")); // half on, then three quarters back, held at 0
-    gesture({{245, 145}, {200, 60}}); // outside the round knob
+    gesture({{245, 145}, {200, 60}});           // outside the round knob
     EXPECT_EQ("0", eval("control:getValue()"));
     EXPECT_EQ("90", eval("control:angleInDegreesBetweenLineFromPoint_toPoint_toLineFromPoint_toPoint("
                          "{x = 0, y = 0}, {x = 0, y = 1}, {x = 0, y = 0}, {x = 1, y = 0})"));
 }
 
-TEST_F(ExtensionControls, AColourPickersTwoPickersSetItsColour)
-{
+TEST_F(ExtensionControls, AColourPickersTwoPickersSetItsColour) {
     // 230 x 120 with its corner at the origin: the hue ring centred on (60, 60),
     // the saturation-brightness square over x 120..220, y 10..110.
     ASSERT_EQ("", run(R"(
@@ -263,15 +248,16 @@ TEST_F(ExtensionControls, AColourPickersTwoPickersSetItsColour)
     )"));
     gesture({{100, 60}});  // hue 0
     gesture({{220, 110}}); // full saturation and brightness
-    EXPECT_EQ("255,0,0", eval("(function() local c = control:getColor() return c.r .. ',' .. c.g .. ',' .. c.b end)()"));
+    EXPECT_EQ("255,0,0",
+              eval("(function() local c = control:getColor() return c.r .. ',' .. c.g .. ',' .. c.b end)()"));
     gesture({{60, 100}}); // hue 90
-    EXPECT_EQ("128,255,0", eval("(function() local c = control:getColor() return c.r .. ',' .. c.g .. ',' .. c.b end)()"));
+    EXPECT_EQ("128,255,0",
+              eval("(function() local c = control:getColor() return c.r .. ',' .. c.g .. ',' .. c.b end)()"));
     EXPECT_EQ("90", eval("control:getHuePicker():getHue()"));
     EXPECT_EQ(seen(), "cc.ControlColourPicker:256 cc.ControlColourPicker:256 cc.ControlColourPicker:256");
 }
 
-TEST_F(ExtensionControls, OneRegisterCallSharesItsHandlerAcrossItsBits)
-{
+TEST_F(ExtensionControls, OneRegisterCallSharesItsHandlerAcrossItsBits) {
     ASSERT_EQ("", run("control = cc.Control:create()"));
     auto* control = global<engine::extension::Control>("control");
     auto* registry = ScriptHandlerMgr::getInstance();
@@ -308,47 +294,41 @@ struct ScriptCase {
 
 class ControlScriptCases : public ExtensionControls, public ::testing::WithParamInterface<ScriptCase> {};
 
-std::string withoutPosition(std::string message)
-{
+std::string withoutPosition(std::string message) {
     const std::size_t position = message.find("\"]:");
     if (message.rfind("[string \"", 0) == 0 && position != std::string::npos)
         message = message.substr(message.find(": ", position) + 2);
     return message;
 }
 
-TEST_P(ControlScriptCases, GiveTheirResultOrMessage)
-{
+TEST_P(ControlScriptCases, GiveTheirResultOrMessage) {
     EXPECT_EQ(withoutPosition(eval(GetParam().expression)), GetParam().expected);
 }
 
 const ScriptCase kCases[] = {
-    {"SwitchSetOnWithoutArguments",
-     "select(2, pcall(function() cc.ControlSwitch:new():setOn() end))",
+    {"SwitchSetOnWithoutArguments", "select(2, pcall(function() cc.ControlSwitch:new():setOn() end))",
      "cc.ControlSwitch:setOn has wrong number of arguments: 0, was expecting 2 \n"},
-    {"SwitchSetOnReturnsTheSwitch",
-     "(function() local s = cc.ControlSwitch:new() return s:setOn(true) == s end)()", "true"},
+    {"SwitchSetOnReturnsTheSwitch", "(function() local s = cc.ControlSwitch:new() return s:setOn(true) == s end)()",
+     "true"},
     {"SliderInitWithTwoSprites",
      "select(2, pcall(function() cc.ControlSlider:new():initWithSprites(sprite(1, 1), sprite(1, 1)) end))",
      "cc.ControlSlider:initWithSprites has wrong number of arguments: 2, was expecting 3 \n"},
     {"SliderInitWithFourSprites",
      "cc.ControlSlider:new():initWithSprites(sprite(9, 1), sprite(9, 1), sprite(1, 1), sprite(1, 1))", "true"},
     {"SliderCreateWithFourSpritesAfterTheFourFileForm",
-     "tolua.type(cc.ControlSlider:create(sprite(9, 1), sprite(9, 1), sprite(1, 1), sprite(1, 1)))",
-     "cc.ControlSlider"},
+     "tolua.type(cc.ControlSlider:create(sprite(9, 1), sprite(9, 1), sprite(1, 1), sprite(1, 1)))", "cc.ControlSlider"},
     {"SliderCreateFromMissingFilesIsNil", "cc.ControlSlider:create('no-a.png', 'no-b.png', 'no-c.png')", "nil"},
     {"SliderCreateWithTwoArguments", "select(2, pcall(cc.ControlSlider.create, cc.ControlSlider, 1, 2))",
      "cc.ControlSlider:create has wrong number of arguments: 2, was expecting 4"},
     {"ButtonCreateWithATableFontSize", "select(2, pcall(cc.ControlButton.create, cc.ControlButton, 'a', 'b', {}))",
      "cc.ControlButton:create has wrong number of arguments: 3, was expecting 3"},
     {"ButtonCreateWithTitleFontAndSize", "cc.ControlButton:create('Go', 'Arial', 12):getTitleForState(1)", "Go"},
-    {"ButtonTitleLabelIsALabel", "tolua.type(cc.ControlButton:create('Go', 'Arial', 12):getTitleLabel())",
-     "cc.Label"},
+    {"ButtonTitleLabelIsALabel", "tolua.type(cc.ControlButton:create('Go', 'Arial', 12):getTitleLabel())", "cc.Label"},
     {"ButtonTitleColourReadsMissingKeysAsZero",
      "(function() local b = cc.ControlButton:create('Go', 'Arial', 12); b:setTitleColorForState({r = 7}, 1) "
      "local c = b:getTitleColorForState(1) return c.r .. ',' .. c.g .. ',' .. c.b end)()",
      "7,0,0"},
-    {"ButtonSetTitleWithATable",
-     "select(2, pcall(function() cc.ControlButton:create():setTitleForState({}, 1) end))",
+    {"ButtonSetTitleWithATable", "select(2, pcall(function() cc.ControlButton:create():setTitleForState({}, 1) end))",
      "invalid arguments in function 'lua_engine_extension_ControlButton_setTitleForState'"},
     {"StepperNewIsUninitialised",
      "(function() local s = cc.ControlStepper:new() local before = tostring(s:getMinusLabel()) "
@@ -371,8 +351,7 @@ const ScriptCase kCases[] = {
     {"UnregisterCount", "select(2, pcall(function() cc.Control:create():unregisterControlEventHandler() end))",
      "cc.Control:unregisterControlEventHandler function of Control  has wrong number of arguments: 0, was "
      "expecting 1\n"},
-    {"RegisterOnANode",
-     "select(2, pcall(cc.Control.registerControlEventHandler, cc.Node:create(), print, 1))",
+    {"RegisterOnANode", "select(2, pcall(cc.Control.registerControlEventHandler, cc.Node:create(), print, 1))",
      "invalid 'self' in function 'cc.Control:registerControlEventHandler': 'cc.Control' expected, got 'cc.Node'"},
     {"SetEnabledOnNil", "select(2, pcall(cc.Control.setEnabled, nil, true))",
      "invalid 'self' in function 'cc.Control:setEnabled': 'cc.Control' expected, got 'nil'"},

@@ -13,19 +13,16 @@ namespace {
 
 class ExtensionViews : public manual_test::ManualTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ManualTest::SetUp();
         lua_engine_extension_openModule(L);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         run("if view then view:removeFromParent() end; view = nil");
         ManualTest::TearDown();
     }
     // A drag from one point to another in steps, then release.
-    void drag(int id, engine::Vec2 from, engine::Vec2 to, int steps)
-    {
+    void drag(int id, engine::Vec2 from, engine::Vec2 to, int steps) {
         using Code = engine::EventTouch::EventCode;
         engine::Touch* finger = newTouch(id, from.x, from.y);
         touch(Code::BEGAN, {finger});
@@ -39,8 +36,7 @@ protected:
     }
 };
 
-std::string withoutPosition(std::string message)
-{
+std::string withoutPosition(std::string message) {
     const std::size_t position = message.find("\"]:");
     if (message.rfind("[string \"", 0) == 0 && position != std::string::npos)
         message = message.substr(message.find(": ", position) + 2);
@@ -69,8 +65,7 @@ const char* const kHundredCells = R"(
     scene:addChild(view)
 )";
 
-TEST_F(ExtensionViews, ATableMakesOnlyVisibleCellsAndAsksEachSizeOncePerReload)
-{
+TEST_F(ExtensionViews, ATableMakesOnlyVisibleCellsAndAsksEachSizeOncePerReload) {
     ASSERT_EQ("", run(kHundredCells));
     EXPECT_EQ("1", eval("asked.count"));
     EXPECT_EQ("100", eval("asked.size"));
@@ -82,8 +77,7 @@ TEST_F(ExtensionViews, ATableMakesOnlyVisibleCellsAndAsksEachSizeOncePerReload)
     EXPECT_EQ("40", eval("view:cellAtIndex(0):getContentSize().height + 40"));
 }
 
-TEST_F(ExtensionViews, ADragRecyclesCellsLeavingTheWindowAndReusesThem)
-{
+TEST_F(ExtensionViews, ADragRecyclesCellsLeavingTheWindowAndReusesThem) {
     ASSERT_EQ("", run(kHundredCells));
     ASSERT_EQ("", run("asked.cells = {}"));
     drag(1, {100, 20}, {100, 100}, 8); // pull the content up by 80: cells 2 to 4 show
@@ -100,8 +94,7 @@ TEST_F(ExtensionViews, ADragRecyclesCellsLeavingTheWindowAndReusesThem)
     EXPECT_LE(view->getCellsUsed().size(), 4u);
 }
 
-TEST_F(ExtensionViews, ATapReportsTheCellUnderItAfterHighlightingIt)
-{
+TEST_F(ExtensionViews, ATapReportsTheCellUnderItAfterHighlightingIt) {
     ASSERT_EQ("", run(kHundredCells));
     using Code = engine::EventTouch::EventCode;
     engine::Touch* tap = newTouch(1, 50, 100); // 20 below the top: cell 0
@@ -115,8 +108,7 @@ TEST_F(ExtensionViews, ATapReportsTheCellUnderItAfterHighlightingIt)
     EXPECT_EQ("highlight 1 | unhighlight 1", eval("table.concat(log, ' | ')"));
 }
 
-TEST_F(ExtensionViews, DataSourceAnswersAreReadAsThePartSays)
-{
+TEST_F(ExtensionViews, DataSourceAnswersAreReadAsThePartSays) {
     ASSERT_EQ("", run(R"(
         view = cc.TableView:create({width = 300, height = 300})
         view:registerScriptHandler(function() return 3.9 end, 8)
@@ -130,7 +122,7 @@ TEST_F(ExtensionViews, DataSourceAnswersAreReadAsThePartSays)
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->getCellCount(), 3);
     EXPECT_EQ(view->getContainer()->getContentSize().height, 180.0f); // three cells 60 high
-    EXPECT_EQ(view->getCellsUsed().size(), 1u);                      // a sprite and nil make no cell
+    EXPECT_EQ(view->getCellsUsed().size(), 1u);                       // a sprite and nil make no cell
     ASSERT_EQ("", run("view:registerScriptHandler(function() return 'many' end, 8); view:reloadData()"));
     EXPECT_EQ(view->getCellCount(), 0);
     ASSERT_EQ("", run("view:registerScriptHandler(function() return 60 end, 6)"
@@ -138,8 +130,7 @@ TEST_F(ExtensionViews, DataSourceAnswersAreReadAsThePartSays)
     EXPECT_EQ(view->getContainer()->getContentSize().height, 120.0f); // height 60, width 0
 }
 
-TEST_F(ExtensionViews, ScrollHandlersGetTheEmptyStringOrTheTableView)
-{
+TEST_F(ExtensionViews, ScrollHandlersGetTheEmptyStringOrTheTableView) {
     ASSERT_EQ("", run(R"(
         got = {}
         plain = cc.ScrollView:create({width = 100, height = 100})
@@ -162,8 +153,7 @@ TEST_F(ExtensionViews, ScrollHandlersGetTheEmptyStringOrTheTableView)
     EXPECT_EQ("1: | cc.TableView", eval("got[1] .. ' | ' .. got[#got]"));
 }
 
-TEST_F(ExtensionViews, HandlerKindsAreTheScriptTypePlusTwentyOne)
-{
+TEST_F(ExtensionViews, HandlerKindsAreTheScriptTypePlusTwentyOne) {
     ASSERT_EQ("", run("view = cc.TableView:create({width = 10, height = 10})"));
     const int before = handlerCount();
     ASSERT_EQ("", run("view:registerScriptHandler(print, 6); view:registerScriptHandler(print, 6)"));
@@ -177,8 +167,7 @@ TEST_F(ExtensionViews, HandlerKindsAreTheScriptTypePlusTwentyOne)
     EXPECT_EQ(ScriptHandlerMgr::getInstance()->getObjectHandler(view, HandlerType::TABLECELL_SIZE_FOR_INDEX), 0);
 }
 
-TEST_F(ExtensionViews, ReplacingTheUserObjectLeavesNoDanglingDelegate)
-{
+TEST_F(ExtensionViews, ReplacingTheUserObjectLeavesNoDanglingDelegate) {
     ASSERT_EQ("", run(R"(
         view = cc.TableView:create({width = 100, height = 100})
         view:setDelegate()
@@ -202,8 +191,7 @@ struct ScriptCase {
 
 class ExtensionScriptCases : public ExtensionViews, public ::testing::WithParamInterface<ScriptCase> {};
 
-TEST_P(ExtensionScriptCases, GiveTheirResultOrMessage)
-{
+TEST_P(ExtensionScriptCases, GiveTheirResultOrMessage) {
     EXPECT_EQ(withoutPosition(eval(GetParam().expression)), GetParam().expected);
 }
 
@@ -213,7 +201,8 @@ const ScriptCase kCases[] = {
     {"TableCreateWithANonTableSize",
      "(function() local v = cc.TableView:create(5); local s = v:getViewSize() return s.width .. 'x' .. s.height end)()",
      "0x0"},
-    {"TableSetDataSourceCount", "select(2, pcall(function() cc.TableView:create({width=1,height=1}):setDataSource(1) end))",
+    {"TableSetDataSourceCount",
+     "select(2, pcall(function() cc.TableView:create({width=1,height=1}):setDataSource(1) end))",
      "'setDataSource' function of TableView wrong number of arguments: 1, was expecting 0\n"},
     {"ScrollRegisterCount", "select(2, pcall(function() cc.ScrollView:create():registerScriptHandler(print) end))",
      "cc.ScrollView:registerScriptHandler function of ScrollView has wrong number of arguments: 1, was expecting 2\n"},
@@ -238,8 +227,7 @@ const ScriptCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Extension, ExtensionScriptCases, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ExtensionViews, ClassesAndTypeMapsAfterStartUp)
-{
+TEST_F(ExtensionViews, ClassesAndTypeMapsAfterStartUp) {
     // The whole module, generated and hand-written, is registered.
     bindings_test::expectModuleMatchesList(L, VARNOKT_SOURCE_DIR "/tests/bindings/data/extension_functions.txt",
                                            {/*classes*/ 19, /*functions*/ 301 + 13, /*pending*/ 0},

@@ -190,8 +190,7 @@ TEST_F(GLModule, ShadersLinkFromScriptsAndDescribeThemselves) {
                       "gl.uniform2i(gl._getUniformLocation(p, 'u_i'), 3, -4)"));
     EXPECT_EQ("0.5,1.5,2", eval("table.concat(gl._getUniform(p, gl._getUniformLocation(p, 'u_v')), ',')"));
     EXPECT_EQ("3,-4", eval("table.concat(gl._getUniform(p, gl._getUniformLocation(p, 'u_i')), ',')"));
-    EXPECT_EQ("error in function 'glGetUniformfv'.",
-              run("gl._getUniform(p, gl._getUniformLocation(p, 'u_s'))"));
+    EXPECT_EQ("error in function 'glGetUniformfv'.", run("gl._getUniform(p, gl._getUniformLocation(p, 'u_s'))"));
     run("gl._useProgram(0)");
 }
 
@@ -256,8 +255,9 @@ TEST_F(GLModule, SizesAndAddressesGLWouldMisuseAreRefused) {
 }
 
 TEST_F(GLModule, ArgumentErrorsNameTheGLFunction) {
-    EXPECT_THAT(run("gl.activeTexture()"),
-                HasSubstr("error in function 'glActiveTexture'.\n     argument #1 is '[no object]'; 'number' expected."));
+    EXPECT_THAT(
+        run("gl.activeTexture()"),
+        HasSubstr("error in function 'glActiveTexture'.\n     argument #1 is '[no object]'; 'number' expected."));
     EXPECT_THAT(run("gl.activeTexture(33984, 1)"), HasSubstr("argument #2 is 'number'; '[no object]' expected."));
     EXPECT_THAT(run("gl.blendColor(1, 1, 'x', 1)"), HasSubstr("glBlendColor'.\n     argument #3"));
     EXPECT_THAT(run("gl._createFramebuffer()"), HasSubstr("error in function 'glGenFramebuffers'."));
@@ -267,7 +267,8 @@ TEST_F(GLModule, ArgumentErrorsNameTheGLFunction) {
     EXPECT_THAT(run("cc.GLNode:create(1)"), HasSubstr("error in function 'create'."));
     EXPECT_THAT(run("cc.GLNode:create():registerScriptDrawHandler(1)"),
                 HasSubstr("error in function 'registerScriptDrawHandler'."));
-    EXPECT_THAT(run("cc.GLNode.setShaderProgram(nil, nil)"), HasSubstr("invalid 'self' in function 'setShaderProgram'"));
+    EXPECT_THAT(run("cc.GLNode.setShaderProgram(nil, nil)"),
+                HasSubstr("invalid 'self' in function 'setShaderProgram'"));
     EXPECT_THAT(run("cc.GLNode.unregisterScriptDrawHandler(cc.Node:create())"),
                 HasSubstr("error in function 'unregisterScriptDrawHandler'."));
     // Without a current context nothing reaches GL.
@@ -319,9 +320,10 @@ TEST_F(GLModule, GLNodeHandlerDrawsInItsPlaceEveryFrame) {
     scene->addChild(layer);
     frame();
     EXPECT_EQ("1", eval("calls"));
-    EXPECT_EQ("16 3 4 1 number", eval("last.n .. ' ' .. last.x .. ' ' .. last.y .. ' ' .. last.w .. ' ' .. last.flags"));
-    expectPixel(30, 5, kBlue);  // the triangle
-    expectPixel(5, 5, kGreen);  // the layer drawn after it
+    EXPECT_EQ("16 3 4 1 number",
+              eval("last.n .. ' ' .. last.x .. ' ' .. last.y .. ' ' .. last.w .. ' ' .. last.flags"));
+    expectPixel(30, 5, kBlue); // the triangle
+    expectPixel(5, 5, kGreen); // the layer drawn after it
     expectPixel(60, 60, kBlack);
     frame();
     EXPECT_EQ("2", eval("calls"));
@@ -358,10 +360,10 @@ TEST_F(GLModule, DrawPrimitivesDrawInTheDrawColour) {
         scene:addChild(node)
     )"));
     frame();
-    expectPixel(12, 12, kGreen);        // the solid rect's own colour
-    expectPixel(56, 8, kBlue);          // the solid poly's own colour
-    expectPixel(12, 44, kRed);          // the circle in the draw colour (the 4B red)
-    expectPixel(50, 40, kGreen);        // the rect outline in the 4F colour
+    expectPixel(12, 12, kGreen); // the solid rect's own colour
+    expectPixel(56, 8, kBlue);   // the solid poly's own colour
+    expectPixel(12, 44, kRed);   // the circle in the draw colour (the 4B red)
+    expectPixel(50, 40, kGreen); // the rect outline in the 4F colour
     expectPixel(50, 50, kBlack);
     EXPECT_EQ("error in function 'drawPoints'.|error in function 'drawSolidPoly'.", eval("table.concat(errors, '|')"));
     const engine::Color4F color = engine::DrawPrimitives::getDrawColor();

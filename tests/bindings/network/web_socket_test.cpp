@@ -142,8 +142,8 @@ TEST_F(NetworkWebSocketScript, FailedConnectionsCallErrorThenCloseOnly) {
     ws_test::SelfSignedCertificate certificate;
     ASSERT_TRUE(certificate.ok());
     ws_test::EchoServer secure(&certificate);
-    for (const std::string& url : {"ws://127.0.0.1:" + std::to_string(refusing.port()) + "/", secure.url(),
-                                   std::string("not a url")}) {
+    for (const std::string& url :
+         {"ws://127.0.0.1:" + std::to_string(refusing.port()) + "/", secure.url(), std::string("not a url")}) {
         SCOPED_TRACE(url);
         ASSERT_EQ("", run("events = {}"));
         openSocket("cc.WebSocket:create('" + url + "')");
@@ -202,8 +202,7 @@ TEST_F(NetworkWebSocketScript, HandlerKindsAndArgumentsAreChecked) {
         {"cc.WebSocket:createByProtocolArray('ws://x', {'chat', 7})",
          "error in function 'createByProtocolArray': protocol #2 is a number, not a string"},
         {"ws:registerScriptHandler(function() end, 4)", "error in function 'registerScriptHandler': handler kind 4"},
-        {"ws:registerScriptHandler(function() end, -1)",
-         "error in function 'registerScriptHandler': handler kind -1"},
+        {"ws:registerScriptHandler(function() end, -1)", "error in function 'registerScriptHandler': handler kind -1"},
         {"ws:registerScriptHandler(42, 0)", "error in function 'registerScriptHandler'."},
         {"ws:unregisterScriptHandler(9)", "error in function 'unregisterScriptHandler': handler kind 9"},
         {"ws:sendString({})", "error in function 'sendString'."},

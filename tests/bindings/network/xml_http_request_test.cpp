@@ -51,7 +51,8 @@ protected:
     // A new request in global xhr, opened with method and url, its handler registered.
     void openRequest(const std::string& method, const std::string& url) {
         ASSERT_EQ("", run("xhr = cc.XMLHttpRequest:new() xhr:registerScriptHandler(onReady)"
-                          " xhr:open('" + method + "', '" + url + "')"));
+                          " xhr:open('" +
+                          method + "', '" + url + "')"));
     }
 
     http_test::Server server_;
@@ -177,7 +178,9 @@ TEST_F(NetworkXhrScript, SendHoldsTheObjectUntilItsHandlerHasRun) {
     ASSERT_EQ("", run("local request = cc.XMLHttpRequest:new()"
                       " box = request"
                       " request:registerScriptHandler(function() seen = box.readyState .. ' ' .. box.status end)"
-                      " request:open('GET', '" + server_.url("/hello") + "')"
+                      " request:open('GET', '" +
+                      server_.url("/hello") +
+                      "')"
                       " request:send()"));
     drain(); // the autorelease reference is gone: only send holds it now
     EXPECT_EQ("1", eval("box.readyState"));

@@ -14,7 +14,6 @@ namespace {
 
 using function_list::ownFunctions;
 
-
 // A physics scene in the globals: world, a static ground along y = 0
 // (border 1) and step(seconds) to advance it by frames.
 class PhysicsBindings : public ManualTest {
@@ -90,7 +89,8 @@ TEST_F(PhysicsBindings, CreatorDefaultsReachTheEngine) {
         {"cc.PhysicsBody:createCircle(5):getFirstShape()", "0.1 0.5 0.5"},
         {"cc.PhysicsBody:createPolygon({{x = 0, y = 0}, {x = 10, y = 0}, {x = 0, y = 10}}):getFirstShape()",
          "0.1 0.5 0.5"},
-        {"cc.PhysicsBody:createPolygon({{x = 0, y = 0}, {x = 10, y = 0}, {x = 0, y = 10}}, {density = 2}):getFirstShape()",
+        {"cc.PhysicsBody:createPolygon({{x = 0, y = 0}, {x = 10, y = 0}, {x = 0, y = 10}}, {density = "
+         "2}):getFirstShape()",
          "2 0 0"},
         {"cc.PhysicsShapeBox:create({width = 20, height = 10})", "0 0 0"},
         {"cc.PhysicsShapeCircle:create(3, {friction = 0.25})", "0 0 0.25"},
@@ -99,16 +99,21 @@ TEST_F(PhysicsBindings, CreatorDefaultsReachTheEngine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.create);
-        EXPECT_EQ(c.material, eval("(function() local m = (" + std::string(c.create) +
-                                   "):getMaterial() return string.format('%g %g %g', m.density, m.restitution, m.friction) end)()"));
+        EXPECT_EQ(
+            c.material,
+            eval("(function() local m = (" + std::string(c.create) +
+                 "):getMaterial() return string.format('%g %g %g', m.density, m.restitution, m.friction) end)()"));
     }
-    EXPECT_EQ("0 0", eval("(function() local o = cc.PhysicsBody:createBox({width = 4, height = 4}):getFirstShape():getOffset() "
-                          "return o.x .. ' ' .. o.y end)()"));
+    EXPECT_EQ(
+        "0 0",
+        eval("(function() local o = cc.PhysicsBody:createBox({width = 4, height = 4}):getFirstShape():getOffset() "
+             "return o.x .. ' ' .. o.y end)()"));
     EXPECT_EQ("4", eval("#cc.PhysicsShapeEdgeBox:create({width = 4, height = 2}):getPoints()"));
     EXPECT_EQ("4", eval("#cc.PhysicsShapeBox:create({width = 4, height = 2}):getPoints()"));
     // The group is truncated: 2.7 hears group 2.
     EXPECT_EQ("true", eval("(function() local s = cc.PhysicsShapeCircle:create(1) s:setGroup(2) "
-                           "return cc.EventListenerPhysicsContactWithGroup:create(2.7):hitTest(s, cc.PhysicsShapeCircle:create(1)) end)()"));
+                           "return cc.EventListenerPhysicsContactWithGroup:create(2.7):hitTest(s, "
+                           "cc.PhysicsShapeCircle:create(1)) end)()"));
     EXPECT_EQ("-1", eval("cc.PhysicsBody:create():setCategoryBitmask(-1):getCategoryBitmask()"));
     EXPECT_EQ("7", eval("cc.PhysicsShapeCircle:create(1):setTag(7):getTag()"));
 }
@@ -141,7 +146,8 @@ TEST_F(PhysicsBindings, WrongCallsGiveTheirMessages) {
         {"cc.EventListenerPhysicsContact:create():registerScriptHandler(print)",
          "'registerScriptHandler' has wrong number of arguments: 1, was expecting 2\n"},
         {"world:queryPoint(print)", "queryPoint has wrong number of arguments: 1, was expecting 3 \n"},
-        {"scene:createWithPhysics(1)", "cc.Scene:createWithPhysics has wrong number of arguments: 1, was expecting 0\n "},
+        {"scene:createWithPhysics(1)",
+         "cc.Scene:createWithPhysics has wrong number of arguments: 1, was expecting 0\n "},
         {"ground:setPhysicsBody(ground)", "invalid arguments in function 'lua_engine_Node_setPhysicsBody'"},
         {"cc.PhysicsBody.getMass(ground)",
          "invalid 'self' in function 'cc.PhysicsBody:getMass': 'cc.PhysicsBody' expected, got 'cc.Node'"},
@@ -183,8 +189,8 @@ TEST_F(PhysicsBindings, ObjectsArriveUnderTheirMostDerivedClass) {
     EXPECT_EQ("true", eval("a:setPhysicsBody(nil) == a and a:getPhysicsBody() == nil and body:getWorld() == nil"));
     // recenterPoints gives new tables and leaves the given ones alone.
     EXPECT_EQ("-5 10 | 0 10", eval("(function() local p = {{x = 0, y = 0}, {x = 10, y = 10}} "
-                                  "local r = cc.PhysicsShape:recenterPoints(p, {x = 0, y = 5}) "
-                                  "return r[1].x .. ' ' .. r[2].y .. ' | ' .. p[1].x .. ' ' .. p[2].y end)()"));
+                                   "local r = cc.PhysicsShape:recenterPoints(p, {x = 0, y = 5}) "
+                                   "return r[1].x .. ' ' .. r[2].y .. ' | ' .. p[1].x .. ' ' .. p[2].y end)()"));
     run("body = nil; shape = nil; a = nil; b = nil; gear = nil");
 }
 
@@ -214,7 +220,8 @@ TEST_F(PhysicsBindings, FormsAreChosenByCountAndArgumentKind) {
         {"cc.PhysicsJointRotaryLimit:construct(body, b:getPhysicsBody(), -1, 1):getMax()", "1"},
         // Four arguments: the limit's maximum is the anchors' distance now.
         {"cc.PhysicsJointLimit:construct(body, b:getPhysicsBody(), {x = 0, y = 0}, {x = 0, y = 0}):getMax()", "50"},
-        {"cc.PhysicsJointLimit:construct(body, b:getPhysicsBody(), {x = 0, y = 0}, {x = 0, y = 0}, 2, 9):getMin()", "2"},
+        {"cc.PhysicsJointLimit:construct(body, b:getPhysicsBody(), {x = 0, y = 0}, {x = 0, y = 0}, 2, 9):getMin()",
+         "2"},
         {"tolua.type(cc.PhysicsJointPin:construct(body, b:getPhysicsBody(), {x = 0, y = 0}))", "cc.PhysicsJointPin"},
         {"cc.PhysicsJointMotor:construct(body, nil, 1)", "nil"},
         {"cc.PhysicsBody:create(2):getMass()", "2"},
@@ -252,11 +259,12 @@ TEST_F(PhysicsBindings, BeginAnswersDecideWhetherTheBoxFallsThrough) {
         const char* answer;
         bool fallsThrough;
     };
-    const Case cases[] = {{"true", false}, {"1", false}, {"false", true}, {"nil", true}, {"0.5", true},
-                          {"error('no')", true}};
+    const Case cases[] = {{"true", false}, {"1", false},  {"false", true},
+                          {"nil", true},   {"0.5", true}, {"error('no')", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
-        ASSERT_EQ("", run(std::string("listener = listen({[53] = function() return ") + c.answer + " end})\n"
+        ASSERT_EQ("", run(std::string("listener = listen({[53] = function() return ") + c.answer +
+                          " end})\n"
                           "box = dropBox(30); step(1.5)"));
         EXPECT_EQ(c.fallsThrough ? "true" : "false", eval("box:getPositionY() < 0"));
         run("box:removeFromParent(); box = nil\n"
@@ -360,7 +368,8 @@ TEST_F(PhysicsBindings, BodiesRemovedInsideACallbackLeaveAfterTheStep) {
         step(0.5)
     )"));
     EXPECT_EQ("separate(cc.PhysicsContact)", takeCalls());
-    EXPECT_EQ("nil nil", eval("tostring(box:getPhysicsBody():getWorld()) .. ' ' .. tostring(ground:getPhysicsBody():getWorld())"));
+    EXPECT_EQ("nil nil",
+              eval("tostring(box:getPhysicsBody():getWorld()) .. ' ' .. tostring(ground:getPhysicsBody():getWorld())"));
     run("box = nil");
 }
 

@@ -11,8 +11,7 @@ namespace {
 
 class SpineBindings : public manual_test::ManualTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ManualTest::SetUp();
         lua_engine_spine_openModule(L);
         engine::FileUtils::getInstance()->addSearchPath(VARNOKT_SOURCE_DIR "/tests/data/skeleton");
@@ -30,8 +29,7 @@ protected:
             end
         )"));
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         run("if hero then hero:removeFromParent() end; hero = nil");
         ManualTest::TearDown();
     }
@@ -39,16 +37,14 @@ protected:
 };
 
 // Errors raised inside a script function carry its chunk and line first.
-std::string withoutPosition(std::string message)
-{
+std::string withoutPosition(std::string message) {
     const std::size_t position = message.find("\"]:");
     if (message.rfind("[string \"", 0) == 0 && position != std::string::npos)
         message = message.substr(message.find(": ", position) + 2);
     return message;
 }
 
-TEST_F(SpineBindings, HandlersReceiveOneTablePerReportInOrder)
-{
+TEST_F(SpineBindings, HandlersReceiveOneTablePerReportInOrder) {
     ASSERT_EQ("", run(R"(
         for kind = 0, 3 do hero:registerSpineEventHandler(record, kind) end
         hero:setAnimation(0, 'wave', true)
@@ -65,8 +61,7 @@ TEST_F(SpineBindings, HandlersReceiveOneTablePerReportInOrder)
     EXPECT_EQ(events(), "end 0 wave 0 | start 0 jump 0");
 }
 
-TEST_F(SpineBindings, KindsOutsideTheFourRegisterNothingAndUnregisterFallsBackToStart)
-{
+TEST_F(SpineBindings, KindsOutsideTheFourRegisterNothingAndUnregisterFallsBackToStart) {
     const int before = handlerCount();
     ASSERT_EQ("", run("hero:registerSpineEventHandler(record, 5)"));
     EXPECT_EQ(handlerCount(), before);
@@ -76,15 +71,13 @@ TEST_F(SpineBindings, KindsOutsideTheFourRegisterNothingAndUnregisterFallsBackTo
     EXPECT_EQ(events(), "");
 }
 
-TEST_F(SpineBindings, ListenerSettersSilenceTheirKind)
-{
+TEST_F(SpineBindings, ListenerSettersSilenceTheirKind) {
     ASSERT_EQ("", run("hero:registerSpineEventHandler(record, 0); assert(rawequal(hero:setStartListener(42), hero))"));
     ASSERT_EQ("", run("hero:setAnimation(0, 'wave', true)"));
     EXPECT_EQ(events(), "");
 }
 
-TEST_F(SpineBindings, HandlersLeaveTheRegistryWithTheNode)
-{
+TEST_F(SpineBindings, HandlersLeaveTheRegistryWithTheNode) {
     const int before = handlerCount();
     ASSERT_EQ("", run("for kind = 0, 3 do hero:registerSpineEventHandler(record, kind) end"));
     EXPECT_EQ(handlerCount(), before + 4);
@@ -101,8 +94,7 @@ struct ScriptCase {
 
 class SpineScriptCases : public SpineBindings, public ::testing::WithParamInterface<ScriptCase> {};
 
-TEST_P(SpineScriptCases, GiveTheirResultOrMessage)
-{
+TEST_P(SpineScriptCases, GiveTheirResultOrMessage) {
     EXPECT_EQ(withoutPosition(eval(GetParam().expression)), GetParam().expected);
 }
 
@@ -118,8 +110,9 @@ const ScriptCase kCases[] = {
      "sp.SkeletonRenderer"},
     {"BlendFuncWithTwoNumbersReturnsNothing", "select('#', hero:setBlendFunc(1, 0))", "0"},
     {"BlendFuncWithATableReturnsTheNode", "rawequal(hero:setBlendFunc({src = 1, dst = 0}), hero)", "true"},
-    {"BlendFuncReadBack", "(function() hero:setBlendFunc(770, 771); local b = hero:getBlendFunc() "
-                          "return b.src .. ',' .. b.dst end)()",
+    {"BlendFuncReadBack",
+     "(function() hero:setBlendFunc(770, 771); local b = hero:getBlendFunc() "
+     "return b.src .. ',' .. b.dst end)()",
      "770,771"},
     {"AddAnimationWithATableIsSilent", "select('#', hero:addAnimation({}, 'wave', true))", "0"},
     {"AddAnimationWrongCount", "select(2, pcall(hero.addAnimation, hero, 0))",
@@ -143,8 +136,7 @@ const ScriptCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Spine, SpineScriptCases, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SpineBindings, ClassesMatchTheCommittedFunctionList)
-{
+TEST_F(SpineBindings, ClassesMatchTheCommittedFunctionList) {
     bindings_test::expectModuleMatchesList(L, VARNOKT_SOURCE_DIR "/tests/bindings/data/sp_functions.txt",
                                            {/*classes*/ 2, /*functions*/ 27 + 6, /*pending*/ 0});
 }

@@ -37,11 +37,14 @@ TEST_F(StudioScript, ClassTablesMatchTheCommittedFunctionList) {
     // Every listed class is generated: the manifest and the list hold the same classes.
     EXPECT_EQ(lua_engine_studio_manifest().size(), 54u);
     // Added by hand after the generated registration, outside the list.
-    const std::set<std::string> handWritten = {
-        "ccs.ArmatureAnimation.setMovementEventCallFunc", "ccs.ArmatureAnimation.setFrameEventCallFunc",
-        "ccs.ArmatureDataManager.addArmatureFileInfoAsync", "ccs.Bone.setIgnoreMovementBoneData",
-        "ccs.Bone.getIgnoreMovementBoneData",             "ccs.ActionTimelineCache.getInstance",
-        "ccs.ActionTimeline.setFrameEventCallFunc",        "ccs.ActionTimeline.setLastFrameCallFunc"};
+    const std::set<std::string> handWritten = {"ccs.ArmatureAnimation.setMovementEventCallFunc",
+                                               "ccs.ArmatureAnimation.setFrameEventCallFunc",
+                                               "ccs.ArmatureDataManager.addArmatureFileInfoAsync",
+                                               "ccs.Bone.setIgnoreMovementBoneData",
+                                               "ccs.Bone.getIgnoreMovementBoneData",
+                                               "ccs.ActionTimelineCache.getInstance",
+                                               "ccs.ActionTimeline.setFrameEventCallFunc",
+                                               "ccs.ActionTimeline.setLastFrameCallFunc"};
     bindings_test::expectModuleMatchesList(L, VARNOKT_SOURCE_DIR "/tests/bindings/data/ccs_functions.txt",
                                            {/*classes*/ 54, /*functions*/ 442, /*pending*/ 0},
                                            &lua_engine_studio_manifest(), handWritten);
@@ -119,14 +122,18 @@ const MessageCase kMessages[] = {
      "ccs.CustomGUIReader:create has wrong number of arguments: 2, was expecting 3"},
     {"ccs.CustomGUIReader:create({}, print, print)",
      "ccs.CustomGUIReader:create has wrong number of arguments: 3, was expecting 3"},
-    {"ccs.ComAttribute:create():getInt()", "ccs.ComAttribute:getInt has wrong number of arguments: 0, was expecting 1 \n"},
-    {"ccs.ComAttribute:create():getBool('k', 'x')", "invalid arguments in function 'lua_engine_studio_ComAttribute_getBool'"},
+    {"ccs.ComAttribute:create():getInt()",
+     "ccs.ComAttribute:getInt has wrong number of arguments: 0, was expecting 1 \n"},
+    {"ccs.ComAttribute:create():getBool('k', 'x')",
+     "invalid arguments in function 'lua_engine_studio_ComAttribute_getBool'"},
     {"ccs.ComAudio:create():playEffect('a', true, 3)",
      "ccs.ComAudio:playEffect has wrong number of arguments: 3, was expecting 0 \n"},
     {"ccs.ComAudio:create():stopBackgroundMusic({})",
      "ccs.ComAudio:stopBackgroundMusic has wrong number of arguments: 1, was expecting 1 \n"},
-    {"ccs.ComRender:create(cc.Node:create())", "ccs.ComRender:create has wrong number of arguments: 1, was expecting 0"},
-    {"ccs.ComController:new(1)", "ccs.ComController:ComController has wrong number of arguments: 1, was expecting 0 \n"},
+    {"ccs.ComRender:create(cc.Node:create())",
+     "ccs.ComRender:create has wrong number of arguments: 1, was expecting 0"},
+    {"ccs.ComController:new(1)",
+     "ccs.ComController:ComController has wrong number of arguments: 1, was expecting 0 \n"},
     {"ccs.SceneReader:getInstance():setTarget()",
      "ccs.SceneReader:setTarget has wrong number of arguments: 0, was expecting 1 \n"},
     {"ccs.SceneReader:getInstance():createNodeWithSceneFile('a', {})",
@@ -182,8 +189,9 @@ TEST_F(StudioScript, SingletonBoxesAreSharedOwnedLoadersAreFreedAndDestroyedOnes
     ASSERT_EQ(run("local l = cc.CSLoader:new(); l:setJsonPath(string.rep('x', 200)); l = nil; collectgarbage()"), "");
     ASSERT_EQ(run("loader = cc.CSLoader:getInstance(); collectgarbage()"), "");
     EXPECT_EQ(eval("cc.CSLoader:destroyInstance() == cc.CSLoader"), "true");
-    EXPECT_THAT(run("loader:getJsonPath()"),
-                ::testing::HasSubstr("invalid 'self' in function 'cc.CSLoader:getJsonPath': the object has been destroyed"));
+    EXPECT_THAT(
+        run("loader:getJsonPath()"),
+        ::testing::HasSubstr("invalid 'self' in function 'cc.CSLoader:getJsonPath': the object has been destroyed"));
     EXPECT_EQ(eval("cc.CSLoader:getInstance():isRecordJsonPath()"), "true"); // a fresh loader
 
     EXPECT_EQ(eval("ccs.SceneReader:getInstance() == ccs.SceneReader:getInstance()"), "true");
@@ -203,7 +211,8 @@ TEST_F(StudioScript, ScriptMadeWidgetClassesTakeTheirCustomPropertiesAsCompactJs
         custom = ccs.CustomGUIReader:create('MyBadge',
             function() made = made + 1; return ccui.Layout:create() end,
             function(name, widget, json) props[#props + 1] = name .. '|' .. tolua.type(widget) .. '|' .. json end)
-    )"), "");
+    )"),
+              "");
     EXPECT_EQ(eval("tolua.type(custom)"), "ccs.CustomGUIReader");
     EXPECT_EQ(eval("custom:getReferenceCount()"), "1");
     drain();
@@ -216,7 +225,9 @@ TEST_F(StudioScript, ScriptMadeWidgetClassesTakeTheirCustomPropertiesAsCompactJs
     EXPECT_EQ(eval("props[2]"), "MyBadge|ccui.Layout|null");
 
     // Anything but a live widget from the create function: logged, entry skipped.
-    ASSERT_EQ(run("custom:release(); custom = ccs.CustomGUIReader:create('MyBadge', function() return cc.Node:create() end, 5)"), "");
+    ASSERT_EQ(run("custom:release(); custom = ccs.CustomGUIReader:create('MyBadge', function() return cc.Node:create() "
+                  "end, 5)"),
+              "");
     lines.clear();
     ASSERT_EQ(run("w = ccs.GUIReader:getInstance():widgetFromJsonFile(panel)"), "");
     EXPECT_EQ(eval("w:getChildByName('badge')"), "nil");

@@ -25,7 +25,8 @@ protected:
         setString("timelineFile", VARNOKT_SOURCE_DIR "/tests/data/studio/timeline.json");
     }
     void TearDown() override {
-        run("anim = nil; action = nil; bone = nil; f = nil; m = nil; tl = nil; copy = nil; obj = nil; collectgarbage()");
+        run("anim = nil; action = nil; bone = nil; f = nil; m = nil; tl = nil; copy = nil; obj = nil; "
+            "collectgarbage()");
         drain();
         engine::studio::ArmatureDataManager::destroyInstance();
         engine::studio::ActionManagerEx::destroyInstance();
@@ -52,7 +53,8 @@ TEST_F(StudioPlayback, ArmatureEventsReachHandlersInOrderWithTheirArguments) {
         anim:setMovementEventCallFunc(recorder('move'))
         anim:setFrameEventCallFunc(recorder('frame'))
         anim:play("wave")
-    )"), "");
+    )"),
+              "");
     frames(16);
     EXPECT_EQ(takeCalls(), "move(ccs.Armature,0,wave)frame(ccs.Bone,snap,5,5)move(ccs.Armature,2,wave)"
                            "frame(ccs.Bone,snap,5,5)");
@@ -88,7 +90,8 @@ TEST_F(StudioPlayback, AsyncLoadingReportsProgressOnlyAtLaterFrames) {
         m = ccs.ArmatureDataManager:getInstance()
         m:addArmatureFileInfoAsync(armFile, recorder('p'))
         m:addArmatureFileInfoAsync('x.png', 'x.plist', 'missing.json', recorder('q'))
-    )"), "");
+    )"),
+              "");
     EXPECT_EQ(takeCalls(), "");
     frames(3);
     EXPECT_EQ(takeCalls(), "p(0.5)q(1)");
@@ -110,14 +113,16 @@ TEST_F(StudioPlayback, TimelineCallbacksGetTheFrameUnderItsClassAndOwnTheirIds) 
         scene:addChild(root)
         action = cc.CSLoader:createTimeline(timelineFile)
         root:runAction(action)
-    )"), "");
+    )"),
+              "");
     const int before = handlerCount();
     ASSERT_EQ(run("action:setFrameEventCallFunc(recorder('old'))"), "");
     ASSERT_EQ(run(R"(
         action:setFrameEventCallFunc(function(frame) calls = calls .. 'ev(' .. tolua.type(frame) .. ',' .. frame:getEvent() .. ')' end)
         action:setLastFrameCallFunc(recorder('last'))
         action:gotoFrameAndPlay(0, false)
-    )"), "");
+    )"),
+              "");
     EXPECT_EQ(handlerCount(), before + 2); // the replaced handler was freed
     frames(25);
     EXPECT_EQ(takeCalls(), "ev(ccs.EventFrame,ping)ev(ccs.EventFrame,pong)last()");
@@ -138,15 +143,17 @@ TEST_F(StudioPlayback, AnimationInfosCrossAsTables) {
         tl:addAnimationInfo({startIndex = '7'})
         tl:addAnimationInfo({name = 'b', startIndex = -2.9, endIndex = 12})
         tl:addAnimationInfo(setmetatable({}, {__index = {name = 'c', endIndex = 3}}))
-    )"), "");
+    )"),
+              "");
     EXPECT_EQ(eval("describe({tl:getAnimationInfo('').name, tl:getAnimationInfo('').startIndex, "
                    "tl:getAnimationInfo('').endIndex})"),
               "{,7,0}");
     EXPECT_EQ(eval("tl:getAnimationInfo('b').startIndex"), "-2");
     EXPECT_EQ(eval("tl:getAnimationInfo('c').endIndex"), "3");
     EXPECT_EQ(eval("tl:getAnimationInfo('none').name"), ""); // an empty info, the field present
-    EXPECT_THAT(run("tl:addAnimationInfo('x')"),
-                ::testing::HasSubstr("invalid arguments in function 'lua_engine_studio_ActionTimeline_addAnimationInfo'"));
+    EXPECT_THAT(
+        run("tl:addAnimationInfo('x')"),
+        ::testing::HasSubstr("invalid arguments in function 'lua_engine_studio_ActionTimeline_addAnimationInfo'"));
 }
 
 TEST_F(StudioPlayback, UIActionsFromAWidgetFileMoveTheWidget) {
@@ -158,7 +165,8 @@ TEST_F(StudioPlayback, UIActionsFromAWidgetFileMoveTheWidget) {
         w = ccs.GUIReader:getInstance():widgetFromJsonFile(panelFile)
         scene:addChild(w)
         obj = ccs.ActionManagerEx:getInstance():playActionByName('panel.json', 'slide', cc.CallFunc:create(recorder('done')))
-    )"), "");
+    )"),
+              "");
     EXPECT_EQ(eval("tolua.type(obj)"), "ccs.ActionObject");
     frames(40, 0.02f);
     EXPECT_EQ(eval("w:getChildByName('ok'):getPositionX()"), "40");
@@ -177,40 +185,52 @@ struct ScriptCase {
 
 const ScriptCase kCases[] = {
     {"ArmatureCreateForms", "",
-     "tolua.type(ccs.Armature:create()) .. tolua.type(ccs.Armature:create('arm')) .. tostring(ccs.Armature:create('none'))",
+     "tolua.type(ccs.Armature:create()) .. tolua.type(ccs.Armature:create('arm')) .. "
+     "tostring(ccs.Armature:create('none'))",
      "ccs.Armatureccs.Armaturenil"},
     {"ArmatureCreateThreeArguments", "", "!ccs.Armature:create('a', nil, 3)",
      "ccs.Armature:create has wrong number of arguments: 3, was expecting 2"},
     {"ArmatureCreateTable", "", "!ccs.Armature:create({})",
      "ccs.Armature:create has wrong number of arguments: 1, was expecting 2"},
-    {"PlayWithoutName", "", "!anim:play()", "ccs.ArmatureAnimation:play has wrong number of arguments: 0, was expecting 1 \n"},
+    {"PlayWithoutName", "", "!anim:play()",
+     "ccs.ArmatureAnimation:play has wrong number of arguments: 0, was expecting 1 \n"},
     {"PlayNameAndDurationTo", "anim:play('wave', 10)", "anim:getCurrentMovementID()", "wave"},
     {"PlayWithNames", "anim:playWithNames({'once', 'wave'}, 5, false)", "anim:getCurrentMovementID()", "once"},
-    {"BoneDic", "", "(function() local n = 0 for k, v in pairs(a:getBoneDic()) do n = n + 1 assert(tolua.type(v) == 'ccs.Bone') end return n end)()", "3"},
+    {"BoneDic", "",
+     "(function() local n = 0 for k, v in pairs(a:getBoneDic()) do n = n + 1 assert(tolua.type(v) == 'ccs.Bone') end "
+     "return n end)()",
+     "3"},
     {"BoneRemoveFromParentNeedsTheFlag", "", "!a:getBone('hand'):removeFromParent()",
      "ccs.Bone:removeFromParent has wrong number of arguments: 0, was expecting 1"},
     {"SetParentBoneNilClears", "bone = a:getBone('hand'); bone:setParentBone(nil)", "bone:getParentBone()", "nil"},
     {"SetParentBonePlainNode", "", "!a:getBone('hand'):setParentBone(cc.Node:create())",
      "invalid arguments in function 'lua_engine_studio_Bone_setParentBone'"},
     {"AddBoneNil", "", "!a:addBone(nil, '')", "invalid arguments in function 'lua_engine_studio_Armature_addBone'"},
-    {"ContainPointForms", "", "describe({a:getBone('upper'):getDisplayManager():containPoint(31, 1), a:getBone('upper'):getDisplayManager():containPoint({x = 31, y = 1})})", "{false,false}"},
+    {"ContainPointForms", "",
+     "describe({a:getBone('upper'):getDisplayManager():containPoint(31, 1), "
+     "a:getBone('upper'):getDisplayManager():containPoint({x = 31, y = 1})})",
+     "{false,false}"},
     {"ContainPointStrings", "", "!a:getBone('upper'):getDisplayManager():containPoint('a', 'b')",
      "ccs.DisplayManager:containPoint has wrong number of arguments: 2, was expecting 1"},
     {"DecorativeListEmpty", "", "#a:getBone('upper'):getDisplayManager():getDecorativeDisplayList()", "0"},
     {"ColliderDetectorNil", "", "a:getBone('upper'):getColliderDetector()", "nil"},
     {"IgnoreFlagNilZeroEmpty", "bone = a:getBone('hand')",
-     "describe({bone:setIgnoreMovementBoneData(nil) or bone:getIgnoreMovementBoneData(), bone:setIgnoreMovementBoneData(0) or bone:getIgnoreMovementBoneData(), bone:setIgnoreMovementBoneData('') or bone:getIgnoreMovementBoneData()})",
+     "describe({bone:setIgnoreMovementBoneData(nil) or bone:getIgnoreMovementBoneData(), "
+     "bone:setIgnoreMovementBoneData(0) or bone:getIgnoreMovementBoneData(), bone:setIgnoreMovementBoneData('') or "
+     "bone:getIgnoreMovementBoneData()})",
      "{false,true,true}"},
     {"IgnoreFlagGetterCount", "", "!a:getBone('hand'):getIgnoreMovementBoneData(1)",
      "'getIgnoreMovementBoneData' function of Bone  has wrong number of arguments: 1, was expecting 0"},
     {"FileInfoTwoArguments", "", "!ccs.ArmatureDataManager:getInstance():addArmatureFileInfo('a', 'b')",
      "ccs.ArmatureDataManager:addArmatureFileInfo has wrong number of arguments: 2, was expecting 1"},
-    {"DestroyInstanceGivesTheClass", "", "ccs.ArmatureDataManager:destroyInstance() == ccs.ArmatureDataManager", "true"},
+    {"DestroyInstanceGivesTheClass", "", "ccs.ArmatureDataManager:destroyInstance() == ccs.ArmatureDataManager",
+     "true"},
     {"TweenHasNoRefFunctions", "", "tostring(a:getBone('hand'):getTween().retain) .. tostring(anim.retain)", "nilnil"},
     {"TweenAnimation", "", "a:getBone('hand'):getTween():getAnimation() == anim", "true"},
     {"DataColorWithoutAlpha", "f = ccs.FrameData:create(); f:setColor({r = 1, g = 2, b = 3})",
      "describe({tolua.type(f), f:getColor().r, f:getColor().a})", "{ccs.FrameData,1,0}"},
-    {"DisplayCopyDerived", "f = ccs.DisplayData:create(); f:copy(ccs.SpriteDisplayData:create())", "tolua.type(f)", "ccs.DisplayData"},
+    {"DisplayCopyDerived", "f = ccs.DisplayData:create(); f:copy(ccs.SpriteDisplayData:create())", "tolua.type(f)",
+     "ccs.DisplayData"},
     {"DisplayCopyBoneData", "", "!ccs.DisplayData:create():copy(ccs.BoneData:create())",
      "invalid arguments in function 'lua_engine_studio_DisplayData_copy'"},
     {"ChangeDisplayToTextureCount", "", "!ccs.DisplayData:changeDisplayToTexture('a', 'b')",
@@ -220,9 +240,11 @@ const ScriptCase kCases[] = {
     {"CreateWithADot", "", "!ccs.ActionTimeline.create()",
      "ccs.ActionTimeline:create has wrong number of arguments: -1, was expecting 0\n "},
     {"SetDurationFromText", "tl = ccs.ActionTimeline:create(); tl:setDuration('40')", "tl:getDuration()", "40"},
-    {"AlphaWraps", "f = ccs.AlphaFrame:create()", "describe({f:setAlpha(300):getAlpha(), f:setAlpha(-1):getAlpha()})", "{44,255}"},
+    {"AlphaWraps", "f = ccs.AlphaFrame:create()", "describe({f:setAlpha(300):getAlpha(), f:setAlpha(-1):getAlpha()})",
+     "{44,255}"},
     {"FrameIndexUnsigned", "f = ccs.VisibleFrame:create(); f:setFrameIndex(-1)", "f:getFrameIndex()", "4294967295"},
-    {"ColorFrameWraps", "f = ccs.ColorFrame:create(); f:setColor({r = 300, g = 10})", "describe({f:getColor().r, f:getColor().g, f:getColor().b})", "{44,10,0}"},
+    {"ColorFrameWraps", "f = ccs.ColorFrame:create(); f:setColor({r = 300, g = 10})",
+     "describe({f:getColor().r, f:getColor().g, f:getColor().b})", "{44,10,0}"},
     {"ColorFrameNotATable", "", "!ccs.ColorFrame:create():setColor(5)",
      "invalid arguments in function 'lua_engine_studio_ColorFrame_setColor'"},
     {"FrameCloneKeepsItsClass", "", "tolua.type(ccs.ColorFrame:create():clone())", "ccs.ColorFrame"},
@@ -237,7 +259,8 @@ const ScriptCase kCases[] = {
      "ccs.ActionObject:play has wrong number of arguments: 1, was expecting 0 \n"},
     {"FadeFrameHasNoTwoArgumentForm", "", "!ccs.ActionFadeFrame:new():getAction(1, ccs.ActionFadeFrame:new())",
      "ccs.ActionFadeFrame:getAction has wrong number of arguments: 2, was expecting 1 \n"},
-    {"RotationFrameTwoArgumentForm", "", "tolua.type(ccs.ActionRotationFrame:new():getAction(1, ccs.ActionRotationFrame:new()))", "cc.RotateBy"},
+    {"RotationFrameTwoArgumentForm", "",
+     "tolua.type(ccs.ActionRotationFrame:new():getAction(1, ccs.ActionRotationFrame:new()))", "cc.RotateBy"},
     {"EasingParameterNotATable", "", "!ccs.ActionFrame:new():setEasingParameter(3)",
      "invalid arguments in function 'lua_engine_studio_ActionFrame_setEasingParameter'"},
     {"ManagerDestroyGivesTheClass", "", "ccs.ActionManagerEx:destroyInstance() == ccs.ActionManagerEx", "true"},

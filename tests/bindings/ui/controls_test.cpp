@@ -21,7 +21,8 @@ protected:
         UiScript::SetUp();
         savedPaths = engine::FileUtils::getInstance()->getSearchPaths();
         engine::FileUtils::getInstance()->addSearchPath(std::string(VARNOKT_SOURCE_DIR) + "/tests/data/ui/", true);
-        ASSERT_EQ("", run("size = {width = 200, height = 40}; box = ccui.EditBox:create(size, ccui.Scale9Sprite:create())"));
+        ASSERT_EQ(
+            "", run("size = {width = 200, height = 40}; box = ccui.EditBox:create(size, ccui.Scale9Sprite:create())"));
     }
     void TearDown() override {
         engine::TextInput::getInstance()->detach(engine::TextInput::getInstance()->getHolder());
@@ -54,20 +55,23 @@ TEST_F(UiControlsScript, WrongCountsFailedConversionsAndNilObjectsRaiseTheirMess
         {"ccui.LoadingBar:create({})", "ccui.LoadingBar:create has wrong number of arguments: 1, was expecting 2"},
         {"ccui.Text:create('a', 'b')", "ccui.Text:create has wrong number of arguments: 2, was expecting 0"},
         {"ccui.Text.new(ccui.Text, 1)", "ccui.Text:Text has wrong number of arguments: 1, was expecting 0 \n"},
-        {"ccui.Text:create():enableOutline()", "ccui.Text:enableOutline has wrong number of arguments: 0, was expecting 1 \n"},
+        {"ccui.Text:create():enableOutline()",
+         "ccui.Text:enableOutline has wrong number of arguments: 0, was expecting 1 \n"},
         {"ccui.Text:create():enableShadow({}, 5)", "invalid arguments in function 'lua_engine_ui_Text_enableShadow'"},
         {"ccui.TextAtlas:create():setProperty(1, 2, 3, 4)",
          "ccui.TextAtlas:setProperty has wrong number of arguments: 4, was expecting 5 \n"},
         {"ccui.TextField:create():setPlaceHolderColor(5)",
          "ccui.TextField:setPlaceHolderColor has wrong number of arguments: 1, was expecting 1 \n"},
-        {"ccui.TextField:create():setMaxLength({})", "invalid arguments in function 'lua_engine_ui_TextField_setMaxLength'"},
+        {"ccui.TextField:create():setMaxLength({})",
+         "invalid arguments in function 'lua_engine_ui_TextField_setMaxLength'"},
         {"ccui.TextField:create():addEventListener()",
          "'addEventListener' function of TextField has wrong number of arguments: 0, was expecting 1\n"},
         {"ccui.RichElementText:create(1, {}, 255, 'a', 'b')",
          "ccui.RichElementText:create has wrong number of arguments: 5, was expecting 6\n "},
         {"ccui.RichElementImage:create(1, {}, 255, {})",
          "invalid arguments in function 'lua_engine_ui_RichElementImage_create'"},
-        {"ccui.RichElement:new():init(1, {})", "ccui.RichElement:init has wrong number of arguments: 2, was expecting 3 \n"},
+        {"ccui.RichElement:new():init(1, {})",
+         "ccui.RichElement:init has wrong number of arguments: 2, was expecting 3 \n"},
         {"ccui.RichText:create():removeElement({})",
          "ccui.RichText:removeElement has wrong number of arguments: 1, was expecting 1 \n"},
         {"ccui.RichText:create():insertElement(cc.Sprite:create(), 0)",
@@ -78,10 +82,12 @@ TEST_F(UiControlsScript, WrongCountsFailedConversionsAndNilObjectsRaiseTheirMess
          "ccui.RichText:insertElement: a ccui.RichElement is needed, got nil"},
         {"ccui.RichElementCustomNode:create(1, {}, 255, nil)",
          "ccui.RichElementCustomNode:create: a cc.Node is needed, got nil"},
-        {"ccui.Scale9Sprite:create(1, 2, 3, 4)", "ccui.Scale9Sprite:create has wrong number of arguments: 4, was expecting 1"},
+        {"ccui.Scale9Sprite:create(1, 2, 3, 4)",
+         "ccui.Scale9Sprite:create has wrong number of arguments: 4, was expecting 1"},
         {"ccui.Scale9Sprite:create():init(1, 2, 3, 4, 5)",
          "ccui.Scale9Sprite:init has wrong number of arguments: 5, was expecting 6 \n"},
-        {"ccui.Scale9Sprite:create():init(cc.SpriteFrame:create('panel.png', {x = 0, y = 0, width = 2, height = 2}), {}, {})",
+        {"ccui.Scale9Sprite:create():init(cc.SpriteFrame:create('panel.png', {x = 0, y = 0, width = 2, height = 2}), "
+         "{}, {})",
          "ccui.Scale9Sprite:init has wrong number of arguments: 3, was expecting 6 \n"},
         {"ccui.Scale9Sprite:create():init(nil, {}, {})", "ccui.Scale9Sprite:init: a cc.Sprite is needed, got nil"},
         {"ccui.Scale9Sprite:createWithSpriteFrame(nil)",
@@ -92,7 +98,8 @@ TEST_F(UiControlsScript, WrongCountsFailedConversionsAndNilObjectsRaiseTheirMess
          "ccui.Scale9Sprite:updateWithSprite has wrong number of arguments: 1, was expecting 4 \n"},
         {"ccui.Scale9Sprite:create():setSpriteFrame()",
          "ccui.Scale9Sprite:setSpriteFrame has wrong number of arguments: 0, was expecting 1 \n"},
-        {"ccui.ImageView:create('a', 'b', 'c')", "ccui.ImageView:create has wrong number of arguments: 3, was expecting 0"},
+        {"ccui.ImageView:create('a', 'b', 'c')",
+         "ccui.ImageView:create has wrong number of arguments: 3, was expecting 0"},
         {"ccui.EditBox:create(size)", "ccui.EditBox:create has wrong number of arguments: 1, was expecting 2"},
         {"box:initWithSizeAndBackgroundSprite(size, 'a', 'b', 'c')",
          "ccui.EditBox:initWithSizeAndBackgroundSprite has wrong number of arguments: 4, was expecting 2 \n"},
@@ -130,7 +137,8 @@ TEST_F(UiControlsScript, ArgumentsAndDefaultsReachTheEngine) {
         {"ccui.Button:create():getTitleRenderer()", "nil"},
         {"tolua.type(ccui.Button:create():setTitleText('x'):getTitleRenderer())", "cc.Label"},
         {"ccui.Button:create():setTitleColor({r = 5}):getTitleColor().r", "5"},
-        {"ccui.Button:create():setCapInsets({x = 1, y = 2, width = 3, height = 4}):getCapInsetsPressedRenderer().height",
+        {"ccui.Button:create():setCapInsets({x = 1, y = 2, width = 3, height = "
+         "4}):getCapInsetsPressedRenderer().height",
          "4"},
         {"ccui.Slider:create():setCapInsetProgressBarRebderer({x = 7}):getCapInsetsProgressBarRebderer().x", "7"},
         {"ccui.CheckBox:create('panel.png', 'knob.png'):getContentSize().width", "12"},
@@ -175,7 +183,8 @@ TEST_F(UiControlsScript, ArgumentsAndDefaultsReachTheEngine) {
         {"ccui.Scale9Sprite:create():initWithFile('panel.png', {x = 0, y = 0, width = 6, height = 3})", "true"},
         {"ccui.Scale9Sprite:create('panel.png'):getPreferredSize().width", "12"},
         {"ccui.Scale9Sprite:create('panel.png'):setInsetLeft(5):getInsetLeft()", "5"},
-        {"ccui.Scale9Sprite:create('panel.png'):setPreferredSize({width = 30, height = 20}):getContentSize().height", "20"},
+        {"ccui.Scale9Sprite:create('panel.png'):setPreferredSize({width = 30, height = 20}):getContentSize().height",
+         "20"},
         {"ccui.Scale9Sprite:create('panel.png'):setSpriteFrame(cc.SpriteFrame:create('panel.png', "
          "{x = 0, y = 0, width = 12, height = 9})):getCapInsets().x",
          "4"},
@@ -330,7 +339,8 @@ TEST_F(UiControlsScript, CheckBoxesSlidersAndTextFieldsReportToScriptFunctions) 
     engine::TextInput::getInstance()->deleteBackward();
     EXPECT_EQ(eval("t:getString()"), "a");
     engine::TextInput::getInstance()->enter();
-    EXPECT_EQ(takeCalls(), "field(ccui.TextField,0)field(ccui.TextField,2)field(ccui.TextField,3)field(ccui.TextField,1)");
+    EXPECT_EQ(takeCalls(),
+              "field(ccui.TextField,0)field(ccui.TextField,2)field(ccui.TextField,3)field(ccui.TextField,1)");
 }
 
 TEST_F(UiControlsScript, EditBoxHandlersHearBeganChangedEndedAndReturn) {

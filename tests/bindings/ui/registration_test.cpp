@@ -20,16 +20,15 @@
 namespace manual_test {
 namespace {
 
-std::map<std::string, function_list::ListedClass> readList()
-{
+std::map<std::string, function_list::ListedClass> readList() {
     return function_list::readFunctionList(VARNOKT_SOURCE_DIR "/tests/bindings/data/ccui_functions.txt");
 }
 
 // Hand-written functions of names the list does not hold.
 const std::set<std::string> kAdded = {
-    "ccui.Widget.addTouchEventListener",     "ccui.Widget.addClickEventListener",
-    "ccui.PageView.addScrollEventListener",  "ccui.ListView.addScrollViewEventListener",
-    "ccui.LayoutParameter.setMargin",        "ccui.LayoutParameter.getMargin",
+    "ccui.Widget.addTouchEventListener",    "ccui.Widget.addClickEventListener",
+    "ccui.PageView.addScrollEventListener", "ccui.ListView.addScrollViewEventListener",
+    "ccui.LayoutParameter.setMargin",       "ccui.LayoutParameter.getMargin",
 };
 
 TEST_F(UiScript, ClassTablesMatchTheCommittedFunctionList) {
@@ -67,20 +66,29 @@ TEST_F(UiScript, EveryClassIsAClassTableWithItsBaseChain) {
 
 TEST_F(UiScript, HandWrittenFunctionsResolve) {
     const char* functions[] = {
-        "ccui.Widget.addTouchEventListener", "ccui.Widget.addClickEventListener",
-        "ccui.CheckBox.addEventListener",    "ccui.Slider.addEventListener",
-        "ccui.TextField.addEventListener",   "ccui.PageView.addEventListener",
-        "ccui.PageView.addScrollEventListener", "ccui.ScrollView.addEventListener",
-        "ccui.ListView.addEventListener",    "ccui.ListView.addScrollViewEventListener",
-        "ccui.LayoutParameter.setMargin",    "ccui.LayoutParameter.getMargin",
-        "ccui.EditBox.registerScriptEditBoxHandler", "ccui.EditBox.unregisterScriptEditBoxHandler",
-        "cc.EventListenerFocus.create",      "cc.EventListenerFocus.registerScriptHandler",
+        "ccui.Widget.addTouchEventListener",
+        "ccui.Widget.addClickEventListener",
+        "ccui.CheckBox.addEventListener",
+        "ccui.Slider.addEventListener",
+        "ccui.TextField.addEventListener",
+        "ccui.PageView.addEventListener",
+        "ccui.PageView.addScrollEventListener",
+        "ccui.ScrollView.addEventListener",
+        "ccui.ListView.addEventListener",
+        "ccui.ListView.addScrollViewEventListener",
+        "ccui.LayoutParameter.setMargin",
+        "ccui.LayoutParameter.getMargin",
+        "ccui.EditBox.registerScriptEditBoxHandler",
+        "ccui.EditBox.unregisterScriptEditBoxHandler",
+        "cc.EventListenerFocus.create",
+        "cc.EventListenerFocus.registerScriptHandler",
         "cc.EventListenerFocus.clone",
     };
     for (const char* function : functions)
         EXPECT_EQ(eval(std::string("type(") + function + ")"), "function") << function;
     // The replaced forms answer a wrong count with the hand-written message.
-    ASSERT_EQ("", run("view = ccui.ScrollView:create(); list = ccui.ListView:create(); pages = ccui.PageView:create()"));
+    ASSERT_EQ("",
+              run("view = ccui.ScrollView:create(); list = ccui.ListView:create(); pages = ccui.PageView:create()"));
     EXPECT_EQ(run("view:addEventListener()"),
               "'addEventListener' function of ScrollView has wrong number of arguments: 0, was expecting 1\n");
     EXPECT_EQ(run("list:addEventListener()"),

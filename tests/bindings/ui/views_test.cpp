@@ -37,7 +37,8 @@ TEST_F(UiViewsScript, IndicesAreTruncatedAndOutOfRangeOnesGiveNothing) {
     EXPECT_EQ(eval("#list:getItems()"), "3");
     ASSERT_EQ("", run("local x = ccui.Widget:create(); x:setName('x'); list:insertCustomItem(x, 3)"));
     EXPECT_EQ(eval("list:getItem(3):getName()"), "x");
-    ASSERT_EQ("", run("list:setItemModel(ccui.Widget:create()); list:pushBackDefaultItem(); list:insertDefaultItem(0)"));
+    ASSERT_EQ("",
+              run("list:setItemModel(ccui.Widget:create()); list:pushBackDefaultItem(); list:insertDefaultItem(0)"));
     EXPECT_EQ(eval("#list:getItems()"), "6");
     ASSERT_EQ("", run("list:removeLastItem(); list:removeItem(0)"));
     EXPECT_EQ(eval("#list:getItems()"), "4");

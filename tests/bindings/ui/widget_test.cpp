@@ -51,7 +51,8 @@ TEST_F(UiScript, WrongCountsAndFailedConversionsRaiseTheirMessages) {
          "ccui.ListView:insertCustomItem has wrong number of arguments: 1, was expecting 2 \n"},
         {"ccui.PageView:create():addWidgetToPage(ccui.Widget:create(), 0)",
          "ccui.PageView:addWidgetToPage has wrong number of arguments: 2, was expecting 3 \n"},
-        {"ccui.PageView:create():addPage(cc.Node:create())", "invalid arguments in function 'lua_engine_ui_PageView_addPage'"},
+        {"ccui.PageView:create():addPage(cc.Node:create())",
+         "invalid arguments in function 'lua_engine_ui_PageView_addPage'"},
         {"slider:addEventListener()",
          "'addEventListener' function of Slider has wrong number of arguments: 0, was expecting 1\n"},
         {"ccui.Widget:create():addTouchEventListener(print, print)",
@@ -66,7 +67,8 @@ TEST_F(UiScript, WrongCountsAndFailedConversionsRaiseTheirMessages) {
         {"box:unregisterScriptEditBoxHandler(1)",
          "ccui.EditBox:unregisterScriptEditBoxHandler function of EditBox  has wrong number of arguments: 1, was "
          "expecting 0\n"},
-        {"cc.EventListenerFocus:create(1)", "cc.EventListenerFocus:create has wrong number of arguments: 1, was expecting 0\n"},
+        {"cc.EventListenerFocus:create(1)",
+         "cc.EventListenerFocus:create has wrong number of arguments: 1, was expecting 0\n"},
         {"cc.EventListenerFocus:create():registerScriptHandler()",
          "cc.EventListenerFocus:registerScriptHandler has wrong number of arguments: 0, was expecting 1\n"},
         // A nil, foreign or dead self is refused by every function.
@@ -79,12 +81,14 @@ TEST_F(UiScript, WrongCountsAndFailedConversionsRaiseTheirMessages) {
         {"ccui.LayoutParameter.setMargin(cc.Node:create(), {})",
          "invalid 'self' in function 'ccui.LayoutParameter:setMargin': 'ccui.LayoutParameter' expected, got 'cc.Node'"},
         {"cc.EventListenerFocus.clone(ccui.Widget:create())",
-         "invalid 'self' in function 'cc.EventListenerFocus:clone': 'cc.EventListenerFocus' expected, got 'ccui.Widget'"},
+         "invalid 'self' in function 'cc.EventListenerFocus:clone': 'cc.EventListenerFocus' expected, got "
+         "'ccui.Widget'"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(run(c.code), c.message) << c.code;
     drain();
-    EXPECT_EQ(run("slider:isEnabled()"), "invalid 'self' in function 'ccui.Widget:isEnabled': the object has been destroyed");
+    EXPECT_EQ(run("slider:isEnabled()"),
+              "invalid 'self' in function 'ccui.Widget:isEnabled': the object has been destroyed");
     run("slider = nil; box = nil");
 }
 
@@ -100,7 +104,8 @@ TEST_F(UiScript, ArgumentsConvertAsTheReadersSay) {
         {"ccui.Widget:enableDpadNavigation(true) == ccui.Widget", "true"},
         {"ccui.Layout:create():setBackGroundColorOpacity(300):getBackGroundColorOpacity()", "44"},
         {"ccui.Layout:create():setBackGroundColorOpacity(255.9):getBackGroundColorOpacity()", "255"},
-        {"describe(ccui.Layout:create():setBackGroundColor({r = 1, g = 2, b = 3}, {r = 4}):getBackGroundEndColor().r)", "4"},
+        {"describe(ccui.Layout:create():setBackGroundColor({r = 1, g = 2, b = 3}, {r = 4}):getBackGroundEndColor().r)",
+         "4"},
         {"ccui.Layout:create():setBackGroundColor({r = 9, g = 8, b = 7}):getBackGroundColor().g", "8"},
         {"ccui.Layout:create():setBackGroundImage('missing.png'):getBackGroundImageTextureSize().width", "0"},
         {"ccui.Layout:create():setLayoutType(2):getLayoutType()", "2"},
@@ -234,12 +239,14 @@ TEST_F(UiScript, MarginsCrossAsFourKeyTables) {
     };
     for (const auto& c : cases) {
         ASSERT_EQ("", run(std::string("p:setMargin(") + c.table + ")"));
-        EXPECT_EQ(eval("(function(m) return m.left .. ' ' .. m.top .. ' ' .. m.right .. ' ' .. m.bottom end)(p:getMargin())"),
-                  c.expected)
+        EXPECT_EQ(
+            eval("(function(m) return m.left .. ' ' .. m.top .. ' ' .. m.right .. ' ' .. m.bottom end)(p:getMargin())"),
+            c.expected)
             << c.table;
     }
     EXPECT_NE(run("p:setMargin(5)"), "");
-    ASSERT_EQ("", run("p:setMargin({left = 1}); m = p:getMargin(); m.left = 99; n = 0; for _ in pairs(m) do n = n + 1 end"));
+    ASSERT_EQ(
+        "", run("p:setMargin({left = 1}); m = p:getMargin(); m.left = 99; n = 0; for _ in pairs(m) do n = n + 1 end"));
     EXPECT_EQ(eval("n"), "4");
     EXPECT_EQ(eval("p:getMargin().left"), "1");
     EXPECT_EQ(eval("p:getMargin() ~= p:getMargin()"), "true");

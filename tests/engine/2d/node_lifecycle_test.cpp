@@ -40,9 +40,9 @@ TEST_F(NodeLifecycle, EnterAndExitRecurseChildrenFirst) {
     root->cleanup();
 
     const std::vector<std::string> expected = {
-        "leaf:enter",     "child:enter",     "root:enter",     "leaf:enterDone", "child:enterDone",
-        "root:enterDone", "leaf:exitStart",  "child:exitStart", "root:exitStart", "leaf:exit",
-        "child:exit",     "root:exit",       "leaf:cleanup",   "child:cleanup",  "root:cleanup",
+        "leaf:enter",     "child:enter",    "root:enter",      "leaf:enterDone", "child:enterDone",
+        "root:enterDone", "leaf:exitStart", "child:exitStart", "root:exitStart", "leaf:exit",
+        "child:exit",     "root:exit",      "leaf:cleanup",    "child:cleanup",  "root:cleanup",
     };
     EXPECT_EQ(journal, expected);
 }
@@ -113,9 +113,9 @@ TEST_F(NodeLifecycle, ScriptEventsOnlyForNodesScriptsHaveSeen) {
         EXPECT_EQ(sent.object, static_cast<void*>(seen));
         actions.push_back(sent.value);
     }
-    EXPECT_EQ(actions, std::vector<int>({engine::NODE_ON_ENTER, engine::NODE_ON_ENTER_TRANSITION_FINISH,
-                                         engine::NODE_ON_EXIT_TRANSITION_START, engine::NODE_ON_EXIT,
-                                         engine::NODE_ON_CLEANUP}));
+    EXPECT_EQ(actions,
+              std::vector<int>({engine::NODE_ON_ENTER, engine::NODE_ON_ENTER_TRANSITION_FINISH,
+                                engine::NODE_ON_EXIT_TRANSITION_START, engine::NODE_ON_EXIT, engine::NODE_ON_CLEANUP}));
     seen->_luaID = 0;
 }
 

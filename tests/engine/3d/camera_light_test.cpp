@@ -183,8 +183,8 @@ TEST_F(Cameras, ASceneDrawsOncePerCameraInDepthOrder) {
 }
 
 TEST_F(Cameras, LightsKeepTheirState) {
-    engine::SpotLight* spot = engine::SpotLight::create(Vec3(0, 0, -1), Vec3(1, 2, 3), engine::Color3B(255, 0, 0),
-                                                        0.5f, 1.0f, 40.0f);
+    engine::SpotLight* spot =
+        engine::SpotLight::create(Vec3(0, 0, -1), Vec3(1, 2, 3), engine::Color3B(255, 0, 0), 0.5f, 1.0f, 40.0f);
     ASSERT_NE(spot, nullptr);
     EXPECT_EQ(spot->getLightType(), engine::LightType::SPOT);
     EXPECT_EQ(spot->getPosition3D(), Vec3(1, 2, 3));

@@ -15,22 +15,19 @@ using engine::OBB;
 using engine::Ray;
 using engine::Vec3;
 
-void expectNear(const Vec3& actual, const Vec3& expected)
-{
+void expectNear(const Vec3& actual, const Vec3& expected) {
     EXPECT_NEAR(actual.x, expected.x, 1e-4f);
     EXPECT_NEAR(actual.y, expected.y, 1e-4f);
     EXPECT_NEAR(actual.z, expected.z, 1e-4f);
 }
 
-Mat4 rotation(const Vec3& axis, float radians)
-{
+Mat4 rotation(const Vec3& axis, float radians) {
     Mat4 m;
     Mat4::createRotation(axis, radians, &m);
     return m;
 }
 
-TEST(AxisAlignedBox, StartsEmptyAndGrowsToThePointsItIsGiven)
-{
+TEST(AxisAlignedBox, StartsEmptyAndGrowsToThePointsItIsGiven) {
     AABB box;
     EXPECT_TRUE(box.isEmpty());
     const Vec3 points[] = {{1, 2, 3}, {-1, 5, 0}};
@@ -45,8 +42,7 @@ TEST(AxisAlignedBox, StartsEmptyAndGrowsToThePointsItIsGiven)
     expectNear(box._max, {1, 5, 3});
 }
 
-TEST(AxisAlignedBox, TransformTakesTheBoxOfTheMovedCorners)
-{
+TEST(AxisAlignedBox, TransformTakesTheBoxOfTheMovedCorners) {
     AABB box({0, 0, 0}, {2, 1, 1});
     Mat4 move;
     Mat4::createTranslation(10, 0, 0, &move);
@@ -59,8 +55,7 @@ TEST(AxisAlignedBox, TransformTakesTheBoxOfTheMovedCorners)
     expectNear(tilted._max, {std::sqrt(2.0f), std::sqrt(2.0f), 1});
 }
 
-TEST(AxisAlignedBox, CornersComeInTheDocumentedOrder)
-{
+TEST(AxisAlignedBox, CornersComeInTheDocumentedOrder) {
     AABB box({0, 0, 0}, {1, 2, 3});
     Vec3 c[8];
     box.getCorners(c);
@@ -69,16 +64,14 @@ TEST(AxisAlignedBox, CornersComeInTheDocumentedOrder)
         expectNear(c[i], expected[i]);
 }
 
-OBB unitCube(const Vec3& center, const Mat4& turn)
-{
+OBB unitCube(const Vec3& center, const Mat4& turn) {
     OBB box(AABB({-1, -1, -1}, {1, 1, 1}));
     box.transform(turn);
     box._center = center;
     return box;
 }
 
-bool separatedOnAFaceAxis(const OBB& a, const OBB& b)
-{
+bool separatedOnAFaceAxis(const OBB& a, const OBB& b) {
     Vec3 ca[8], cb[8];
     a.getCorners(ca);
     b.getCorners(cb);
@@ -94,8 +87,7 @@ bool separatedOnAFaceAxis(const OBB& a, const OBB& b)
     return false;
 }
 
-TEST(OrientedBox, PairsSeparatedOnlyByAnEdgeAxisDoNotIntersect)
-{
+TEST(OrientedBox, PairsSeparatedOnlyByAnEdgeAxisDoNotIntersect) {
     const OBB a = unitCube({0, 0, 0}, Mat4());
     const Mat4 turn = rotation({0, 1, 0}, float(M_PI / 3)) * rotation({1, 0, 0}, float(M_PI / 6));
     const OBB b = unitCube({2.25f, -0.25f, 1.75f}, turn);
@@ -107,11 +99,10 @@ TEST(OrientedBox, PairsSeparatedOnlyByAnEdgeAxisDoNotIntersect)
     EXPECT_TRUE(a.intersects(closer));
 }
 
-TEST(OrientedBox, ContainsPointsInItsOwnAxesAndFollowsTransforms)
-{
+TEST(OrientedBox, ContainsPointsInItsOwnAxesAndFollowsTransforms) {
     OBB box = unitCube({0, 0, 0}, rotation({0, 0, 1}, float(M_PI / 4)));
-    EXPECT_TRUE(box.containPoint({1.3f, 0, 0}));  // inside along the diagonal
-    EXPECT_FALSE(box.containPoint({1, 1, 0}));    // a corner of the unturned cube sticks out
+    EXPECT_TRUE(box.containPoint({1.3f, 0, 0})); // inside along the diagonal
+    EXPECT_FALSE(box.containPoint({1, 1, 0}));   // a corner of the unturned cube sticks out
     Mat4 scaleAndMove;
     Mat4::createTranslation(5, 0, 0, &scaleAndMove);
     Mat4 scale;
@@ -122,8 +113,7 @@ TEST(OrientedBox, ContainsPointsInItsOwnAxesAndFollowsTransforms)
     EXPECT_NEAR(box._xAxis.length(), 1.0f, 1e-5f);
 }
 
-TEST(OrientedBox, PointCloudGivesTheBoxAlongItsSpread)
-{
+TEST(OrientedBox, PointCloudGivesTheBoxAlongItsSpread) {
     // A thin stick along (1, 1, 0): the long axis follows it.
     const Vec3 points[] = {{-3, -3, 0}, {3, 3, 0}, {-2.9f, -3.1f, 0}, {3.1f, 2.9f, 0}, {0, 0, 0.1f}, {0, 0, -0.1f}};
     OBB box(points, 6);
@@ -143,8 +133,7 @@ struct RayCase {
 
 class RayAgainstBoxes : public ::testing::TestWithParam<RayCase> {};
 
-TEST_P(RayAgainstBoxes, HitsMissesAndStartsInside)
-{
+TEST_P(RayAgainstBoxes, HitsMissesAndStartsInside) {
     const RayCase& c = GetParam();
     const AABB box({-1, -1, -1}, {1, 1, 1});
     Ray ray(c.origin, c.direction);
@@ -158,19 +147,15 @@ TEST_P(RayAgainstBoxes, HitsMissesAndStartsInside)
 }
 
 const RayCase kRays[] = {
-    {"HeadOn", {0, 0, 5}, {0, 0, -1}, true, 4},
-    {"Oblique", {-4, 0, 3}, {1, 0, -1}, true, 3 * std::sqrt(2.0f)},
-    {"PointingAway", {0, 0, 5}, {0, 0, 1}, false, 0},
-    {"Passing", {0, 2, 5}, {0, 0, -1}, false, 0},
-    {"ParallelOutside", {2, 0, 0}, {0, 1, 0}, false, 0},
-    {"FromInside", {0.5f, 0, 0}, {1, 0, 0}, true, 0},
+    {"HeadOn", {0, 0, 5}, {0, 0, -1}, true, 4},          {"Oblique", {-4, 0, 3}, {1, 0, -1}, true, 3 * std::sqrt(2.0f)},
+    {"PointingAway", {0, 0, 5}, {0, 0, 1}, false, 0},    {"Passing", {0, 2, 5}, {0, 0, -1}, false, 0},
+    {"ParallelOutside", {2, 0, 0}, {0, 1, 0}, false, 0}, {"FromInside", {0.5f, 0, 0}, {1, 0, 0}, true, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Ray, RayAgainstBoxes, ::testing::ValuesIn(kRays),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(RayAgainstTurnedBoxes, TransformMovesOriginAndTurnsDirection)
-{
+TEST(RayAgainstTurnedBoxes, TransformMovesOriginAndTurnsDirection) {
     Ray ray({0, 0, 0}, {2, 0, 0});
     expectNear(ray._direction, {1, 0, 0}); // kept unit length
     Mat4 move;

@@ -203,12 +203,11 @@ TEST_P(DirectionalLightPixels, TheFaceTurnedToTheLightIsTheBrighter) {
     expectPixel(20, 32, Rgba{left, left, left, 255}, 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Render, DirectionalLightPixels,
-    ::testing::Values(DirectionCase{"FromTheLeft", Vec3(1, 0, 0), 0.0f, 0.8660254f},
-                      DirectionCase{"FromTheRight", Vec3(-1, 0, 0), 0.5f, 0.0f},
-                      DirectionCase{"FromTheFront", Vec3(0, 0, -1), 0.8660254f, 0.5f}),
-    [](const ::testing::TestParamInfo<DirectionCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Render, DirectionalLightPixels,
+                         ::testing::Values(DirectionCase{"FromTheLeft", Vec3(1, 0, 0), 0.0f, 0.8660254f},
+                                           DirectionCase{"FromTheRight", Vec3(-1, 0, 0), 0.5f, 0.0f},
+                                           DirectionCase{"FromTheFront", Vec3(0, 0, -1), 0.8660254f, 0.5f}),
+                         [](const ::testing::TestParamInfo<DirectionCase>& info) { return info.param.name; });
 
 TEST_F(MeshPixels, PointLightFallsOffWithDistance) {
     engine::Scene* scene = scene3D();
@@ -362,7 +361,7 @@ class RenderTextureMeshes : public MeshPixels {
 protected:
     static Rgba texturePixel(engine::RenderTexture* rt, int x, int y) {
         std::unique_ptr<engine::Image, void (*)(engine::Image*)> image(rt->newImage(false),
-                                                                        [](engine::Image* i) { i->release(); });
+                                                                       [](engine::Image* i) { i->release(); });
         if (!image)
             return Rgba{-1, -1, -1, -1};
         const unsigned char* p = image->getData().data() + (static_cast<std::size_t>(y) * rt->getPixelsWide() + x) * 4;
@@ -496,25 +495,32 @@ engine::Node* meshClippingLayout(Sprite3D* model, engine::ui::Layout::ClippingTy
 }
 
 const MeshClipCase kMeshClipCases[] = {
-    {"StencilClippingNode", [](Sprite3D* m) { return meshClippingNode(m, false); },
-     {{32, 32}, {25, 25}, {38, 38}}, {{12, 32}, {52, 32}, {32, 12}, {32, 52}}},
-    {"InvertedClippingNode", [](Sprite3D* m) { return meshClippingNode(m, true); },
-     {{12, 32}, {52, 32}, {32, 52}}, {{32, 32}, {25, 25}, {38, 38}}},
+    {"StencilClippingNode",
+     [](Sprite3D* m) { return meshClippingNode(m, false); },
+     {{32, 32}, {25, 25}, {38, 38}},
+     {{12, 32}, {52, 32}, {32, 12}, {32, 52}}},
+    {"InvertedClippingNode",
+     [](Sprite3D* m) { return meshClippingNode(m, true); },
+     {{12, 32}, {52, 32}, {32, 52}},
+     {{32, 32}, {25, 25}, {38, 38}}},
     {"ClippingRectangleNode",
      [](Sprite3D* m) -> engine::Node* {
          engine::ClippingRectangleNode* clip = engine::ClippingRectangleNode::create(engine::Rect(24, 24, 16, 16));
          clip->addChild(m);
          return clip;
      },
-     {{32, 32}, {25, 25}, {38, 38}}, {{12, 32}, {52, 32}, {32, 12}, {32, 52}}},
+     {{32, 32}, {25, 25}, {38, 38}},
+     {{12, 32}, {52, 32}, {32, 12}, {32, 52}}},
     {"ScissorLayout",
      [](Sprite3D* m) { return meshClippingLayout(m, engine::ui::Layout::ClippingType::SCISSOR, 0); },
-     {{32, 32}, {25, 25}, {38, 38}}, {{12, 32}, {52, 32}, {32, 12}, {32, 52}}},
+     {{32, 32}, {25, 25}, {38, 38}},
+     {{12, 32}, {52, 32}, {32, 12}, {32, 52}}},
     // A diamond reaching 11 pixels from the middle; (24, 24) is inside its
     // bounding box, which a scissor would show.
     {"StencilLayout",
      [](Sprite3D* m) { return meshClippingLayout(m, engine::ui::Layout::ClippingType::STENCIL, 45); },
-     {{32, 32}, {40, 32}, {32, 24}}, {{24, 24}, {40, 40}, {12, 32}, {52, 32}, {32, 52}}},
+     {{32, 32}, {40, 32}, {32, 24}},
+     {{24, 24}, {40, 40}, {12, 32}, {52, 32}, {32, 52}}},
     {"ExtensionScrollView",
      [](Sprite3D* m) -> engine::Node* {
          auto* view = engine::extension::ScrollView::create(engine::Size(16, 16), engine::Node::create());
@@ -523,7 +529,8 @@ const MeshClipCase kMeshClipCases[] = {
          view->getContainer()->addChild(m);
          return view;
      },
-     {{32, 32}, {25, 25}, {38, 38}}, {{12, 32}, {52, 32}, {32, 12}, {32, 52}}},
+     {{32, 32}, {25, 25}, {38, 38}},
+     {{12, 32}, {52, 32}, {32, 12}, {32, 52}}},
 };
 
 class MeshClipping : public MeshPixels, public ::testing::WithParamInterface<MeshClipCase> {};

@@ -19,14 +19,12 @@ using engine::Vec3;
 
 class Sprite3DTest : public enginetest::EngineTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         EngineTest::SetUp();
         engine::FileUtils::getInstance()->addSearchPath(VARNOKT_SOURCE_DIR "/tests/data/3d");
         engine::Animate3D::setTransitionTime(0.2f);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         for (auto* sprite : live) {
             sprite->onExit();
             sprite->cleanup();
@@ -38,8 +36,7 @@ protected:
     }
     static void tick(float dt) { engine::Director::getInstance()->getScheduler()->update(dt); }
     // A sprite whose actions run (as in a running scene); released at tear-down.
-    engine::Sprite3D* running(engine::Sprite3D* sprite)
-    {
+    engine::Sprite3D* running(engine::Sprite3D* sprite) {
         if (sprite) {
             sprite->retain();
             sprite->onEnter();
@@ -48,23 +45,20 @@ protected:
         return sprite;
     }
     std::vector<engine::Sprite3D*> live;
-    static Vec3 bonePosition(engine::Sprite3D* sprite, const char* bone)
-    {
+    static Vec3 bonePosition(engine::Sprite3D* sprite, const char* bone) {
         sprite->updateSkeletonPose();
         const auto& m = sprite->getSkeleton()->getBoneByName(bone)->getWorldMat().m;
         return Vec3(m[12], m[13], m[14]);
     }
 };
 
-void expectSprite3DNear(const Vec3& actual, const Vec3& expected, float tolerance = 1e-3f)
-{
+void expectSprite3DNear(const Vec3& actual, const Vec3& expected, float tolerance = 1e-3f) {
     EXPECT_NEAR(actual.x, expected.x, tolerance);
     EXPECT_NEAR(actual.y, expected.y, tolerance);
     EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
 
-TEST_F(Sprite3DTest, ObjModelGivesOneMeshPerShapeWithItsAttributesAndBox)
-{
+TEST_F(Sprite3DTest, ObjModelGivesOneMeshPerShapeWithItsAttributesAndBox) {
     auto* sprite = engine::Sprite3D::create("cube.obj");
     ASSERT_NE(sprite, nullptr);
     ASSERT_EQ(sprite->getMeshCount(), 2);
@@ -75,8 +69,8 @@ TEST_F(Sprite3DTest, ObjModelGivesOneMeshPerShapeWithItsAttributesAndBox)
     EXPECT_EQ(sides->getMeshVertexAttribute(2).vertexAttrib, engine::kMeshTexCoord);
     EXPECT_EQ(sides->getMeshVertexAttribute(9).size, 0);
     EXPECT_EQ(sides->getVertexSizeInBytes(), 32);
-    EXPECT_EQ(sides->getIndices().size(), 24u); // four quads, six corners each after triangulation
-    ASSERT_NE(sides->getTexture(), nullptr);     // wood.png from the material
+    EXPECT_EQ(sides->getIndices().size(), 24u);                      // four quads, six corners each after triangulation
+    ASSERT_NE(sides->getTexture(), nullptr);                         // wood.png from the material
     EXPECT_EQ(sprite->getMeshByName("caps")->getTexture(), nullptr); // its material has no picture
 
     sprite->setPosition(10, 20);
@@ -85,8 +79,7 @@ TEST_F(Sprite3DTest, ObjModelGivesOneMeshPerShapeWithItsAttributesAndBox)
     expectSprite3DNear(box._max, {11, 22, 3});
 }
 
-TEST_F(Sprite3DTest, AnimationPosesBonesParentFirstAndAttachedNodesFollow)
-{
+TEST_F(Sprite3DTest, AnimationPosesBonesParentFirstAndAttachedNodesFollow) {
     auto* sprite = running(engine::Sprite3D::create("arm.json"));
     ASSERT_NE(sprite, nullptr);
     expectSprite3DNear(bonePosition(sprite, "elbow"), {14, 0, 0});
@@ -107,8 +100,7 @@ TEST_F(Sprite3DTest, AnimationPosesBonesParentFirstAndAttachedNodesFollow)
     expectSprite3DNear(Vec3(world.m[12], world.m[13], world.m[14]), {110, 54, 0});
 }
 
-TEST_F(Sprite3DTest, ANewAnimationCrossFadesFromTheOneBefore)
-{
+TEST_F(Sprite3DTest, ANewAnimationCrossFadesFromTheOneBefore) {
     auto* sprite = running(engine::Sprite3D::create("arm.json"));
     ASSERT_NE(sprite, nullptr);
     auto* raise = engine::Animate3D::create(engine::Animation3D::create("arm.json", "raise"));
@@ -117,8 +109,8 @@ TEST_F(Sprite3DTest, ANewAnimationCrossFadesFromTheOneBefore)
     tick(0);
     tick(1.0f);
     sprite->runAction(reach);
-    tick(0);     // reach starts at t = 0: elbow at rest length 4
-    tick(0.1f);  // halfway through the 0.2 s fade, reach at 0.1 s (elbow 4.4 out)
+    tick(0);    // reach starts at t = 0: elbow at rest length 4
+    tick(0.1f); // halfway through the 0.2 s fade, reach at 0.1 s (elbow 4.4 out)
     EXPECT_NEAR(raise->getEffectiveWeight(), 0.5f, 1e-4f);
     EXPECT_NEAR(reach->getEffectiveWeight(), 0.5f, 1e-4f);
     // Shoulder: raise at 1.1 s (about 99 degrees) half blended with rest.
@@ -131,8 +123,7 @@ TEST_F(Sprite3DTest, ANewAnimationCrossFadesFromTheOneBefore)
     EXPECT_NEAR(reach->getEffectiveWeight(), 1.0f, 1e-4f);
 }
 
-TEST_F(Sprite3DTest, SpeedAndFramesSetTheStretchPlayed)
-{
+TEST_F(Sprite3DTest, SpeedAndFramesSetTheStretchPlayed) {
     auto* raise = engine::Animation3D::create("arm.json");
     ASSERT_NE(raise, nullptr);
     EXPECT_EQ(raise->getName(), "raise"); // the first animation for an empty name
@@ -146,14 +137,15 @@ TEST_F(Sprite3DTest, SpeedAndFramesSetTheStretchPlayed)
     EXPECT_FLOAT_EQ(engine::Animate3D::getTransitionTime(), 0.2f);
 }
 
-TEST_F(Sprite3DTest, CreateAsyncCallsBackOnceAtALaterFrame)
-{
+TEST_F(Sprite3DTest, CreateAsyncCallsBackOnceAtALaterFrame) {
     int calls = 0;
     engine::Sprite3D* got = reinterpret_cast<engine::Sprite3D*>(1);
-    engine::Sprite3D::createAsync("cube.obj", [&](engine::Sprite3D* s, void*) { ++calls, got = s; }, nullptr);
+    engine::Sprite3D::createAsync(
+        "cube.obj", [&](engine::Sprite3D* s, void*) { ++calls, got = s; }, nullptr);
     int missing = 0;
     engine::Sprite3D* none = reinterpret_cast<engine::Sprite3D*>(1);
-    engine::Sprite3D::createAsync("nope.obj", [&](engine::Sprite3D* s, void*) { ++missing, none = s; }, nullptr);
+    engine::Sprite3D::createAsync(
+        "nope.obj", [&](engine::Sprite3D* s, void*) { ++missing, none = s; }, nullptr);
     EXPECT_EQ(calls, 0);
     tick(0.016f);
     tick(0.016f);
@@ -172,8 +164,7 @@ struct BadModel {
 
 class Sprite3DRefuses : public ::testing::TestWithParam<BadModel> {};
 
-TEST_P(Sprite3DRefuses, BrokenModelsWithTheReasonLogged)
-{
+TEST_P(Sprite3DRefuses, BrokenModelsWithTheReasonLogged) {
     std::string logged;
     const int sink = engine::addLogSink([&](const std::string& line) { logged += line; });
     EXPECT_EQ(engine::parseModelJson(GetParam().text, "bad.json"), nullptr);
@@ -209,8 +200,7 @@ const BadModel kBadModels[] = {
 INSTANTIATE_TEST_SUITE_P(Model, Sprite3DRefuses, ::testing::ValuesIn(kBadModels),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Sprite3DTest, BillBoardTurnsToTheCameraAfterItMoves)
-{
+TEST_F(Sprite3DTest, BillBoardTurnsToTheCameraAfterItMoves) {
     auto* board = engine::BillBoard::create("wood.png");
     ASSERT_NE(board, nullptr);
     board->setAnchorPoint({0, 0});
@@ -238,8 +228,7 @@ TEST_F(Sprite3DTest, BillBoardTurnsToTheCameraAfterItMoves)
     expectSprite3DNear(facing().second, {1, 0, 0});
 }
 
-TEST_F(Sprite3DTest, MissingModelFilesGiveNil)
-{
+TEST_F(Sprite3DTest, MissingModelFilesGiveNil) {
     EXPECT_EQ(engine::Sprite3D::create("nope.obj"), nullptr);
     EXPECT_EQ(engine::Sprite3D::create("nope.json"), nullptr);
     EXPECT_EQ(engine::Animation3D::create("arm.json", "dance"), nullptr);

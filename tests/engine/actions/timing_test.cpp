@@ -70,8 +70,7 @@ TEST_F(ActionTiming, TheDirectorsManagerRunsBeforeOtherUpdates) {
 TEST_F(ActionTiming, SequenceRunsEachPartInTurnAndEndsAtItsTotal) {
     std::vector<std::string> calls;
     auto* sequence = engine::Sequence::create(
-        list({engine::MoveBy::create(1, Vec2(10, 0)),
-              engine::CallFunc::create([&calls] { calls.push_back("call"); }),
+        list({engine::MoveBy::create(1, Vec2(10, 0)), engine::CallFunc::create([&calls] { calls.push_back("call"); }),
               engine::MoveBy::create(1, Vec2(0, 10))}));
     ASSERT_NE(sequence, nullptr);
     EXPECT_FLOAT_EQ(sequence->getDuration(), 2);
@@ -102,8 +101,8 @@ TEST_F(ActionTiming, LongFramesStillFinishEveryPart) {
 }
 
 TEST_F(ActionTiming, SpawnRunsTogetherForTheLongerDuration) {
-    auto* spawn = engine::Spawn::create(
-        list({engine::MoveBy::create(1, Vec2(10, 0)), engine::RotateBy::create(0.5f, 90.0f)}));
+    auto* spawn =
+        engine::Spawn::create(list({engine::MoveBy::create(1, Vec2(10, 0)), engine::RotateBy::create(0.5f, 90.0f)}));
     EXPECT_FLOAT_EQ(spawn->getDuration(), 1);
     node->runAction(spawn);
     tick(2, 0.5f);
@@ -148,8 +147,8 @@ TEST_F(ActionTiming, ARepeatSteppedAcrossLoopBoundariesLandsWhereItsInnerActionS
     for (const Case& c : cases) {
         node->setPosition(Vec2(0, 0));
         int calls = 0;
-        auto* loop = engine::Sequence::create(list({engine::MoveBy::create(1.0f, Vec2(30, 0)),
-                                                    engine::CallFunc::create([&calls] { ++calls; })}));
+        auto* loop = engine::Sequence::create(
+            list({engine::MoveBy::create(1.0f, Vec2(30, 0)), engine::CallFunc::create([&calls] { ++calls; })}));
         node->runAction(engine::Repeat::create(loop, 3));
         tick(1, 0.0f);
         tick(1, c.seconds);
@@ -200,8 +199,8 @@ TEST_F(ActionTiming, ActionsMayStopActionsFromInsideTheirStep) {
 TEST_F(ActionTiming, RemovingATargetsLastActionsByTagLeavesTheManagerWhole) {
     const struct {
         const char* name;
-        int tagged;    // actions with tag 5
-        bool inAStep;  // removed from inside an action's step
+        int tagged;   // actions with tag 5
+        bool inAStep; // removed from inside an action's step
     } cases[] = {{"its only action", 1, false}, {"two actions", 2, false}, {"from inside a step", 1, true}};
     for (const auto& c : cases) {
         for (int i = 0; i < c.tagged; ++i) {

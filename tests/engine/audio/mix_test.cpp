@@ -99,7 +99,8 @@ TEST_F(AudioMix, PausedMusicLeavesSilenceUntilResumed) {
     EXPECT_FALSE(runs[1].sounding);
     EXPECT_GE(runs[1].seconds, 0.22);
     EXPECT_LT(mix.rmsBoth(mix.firstSounding() + runs[0].seconds + 0.02,
-                          mix.firstSounding() + runs[0].seconds + runs[1].seconds - 0.02), 1e-4);
+                          mix.firstSounding() + runs[0].seconds + runs[1].seconds - 0.02),
+              1e-4);
     EXPECT_GE(runs[2].seconds, 0.12);
 }
 
@@ -160,12 +161,12 @@ TEST_P(AudioFormats, DecodesWithItsDurationAndSounds) {
     EXPECT_NEAR(audio_test::finishMix().soundingSeconds(), 0.25, c.tolerance + 0.03);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AudioEachFormat, AudioFormats,
-    ::testing::Values(FormatCase{"Wav", "tone.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 0.001},
-                      FormatCase{"OggVorbis", "tone.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 0.001},
-                      FormatCase{"Flac", "tone.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 0.001},
-                      FormatCase{"Mp3", "tone.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 0.06}),
-    [](const ::testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(AudioEachFormat, AudioFormats,
+                         ::testing::Values(FormatCase{"Wav", "tone.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 0.001},
+                                           FormatCase{"OggVorbis", "tone.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 0.001},
+                                           FormatCase{"Flac", "tone.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 0.001},
+                                           FormatCase{"Mp3", "tone.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III,
+                                                      0.06}),
+                         [](const ::testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -38,7 +38,8 @@ TEST(HostileJson, TheNestingCapIsExactAndIgnoresBracketsInStrings) {
     for (const auto& c : cases) {
         rapidjson::Document doc;
         engine::JsonTextError error;
-        EXPECT_EQ(engine::parseJsonText(doc, c.text, error, {c.maxDepth, false}), c.read) << c.name << ": " << error.reason;
+        EXPECT_EQ(engine::parseJsonText(doc, c.text, error, {c.maxDepth, false}), c.read)
+            << c.name << ": " << error.reason;
         if (!c.read) {
             EXPECT_EQ(error.reason, "nested deeper than " + std::to_string(c.maxDepth) + " levels") << c.name;
         }
@@ -59,23 +60,28 @@ TEST(HostileJson, EveryReaderRefusesDeepNestingWithAReason) {
         std::function<bool()> read; // true when the reader took the file
         const char* reason;         // in the log line, or in the error text
     } readers[] = {
-        {"model", [] { return engine::parseModelJson(R"({"version":1,"meshes":)" + kDeep + "}", "deep.json") != nullptr; },
+        {"model",
+         [] { return engine::parseModelJson(R"({"version":1,"meshes":)" + kDeep + "}", "deep.json") != nullptr; },
          "deep.json"},
         {"skeleton",
-         [] { return engine::spine::parseSkeleton(R"({"version":1,"bones":)" + kDeep + "}", "", "", 1, "deep.json") != nullptr; },
+         [] {
+             return engine::spine::parseSkeleton(R"({"version":1,"bones":)" + kDeep + "}", "", "", 1, "deep.json") !=
+                    nullptr;
+         },
          "deep.json"},
         {"builder",
          [] {
              engine::builder::BuilderDocument document;
-             return engine::builder::readBuilderDocument(R"({"class":"Node","x":)" + kDeep + "}", "deep.json", document);
+             return engine::builder::readBuilderDocument(R"({"class":"Node","x":)" + kDeep + "}", "deep.json",
+                                                         document);
          },
          "deep.json"},
         {"editor",
          [] {
              engine::studio::EditorDocument document;
              return engine::studio::readEditorBytes(
-                 R"({"format":"varnokt-editor","version":1,"kind":"node","root":{"custom":)" + kDeep + "}}", "deep.json",
-                 document);
+                 R"({"format":"varnokt-editor","version":1,"kind":"node","root":{"custom":)" + kDeep + "}}",
+                 "deep.json", document);
          },
          "deep.json"},
         {"manifest",

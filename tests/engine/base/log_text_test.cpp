@@ -63,8 +63,7 @@ TEST_F(LogTextTest, ARecordedPathWithANulIsLoggedWhole) {
     files->setSearchPaths(savedPaths);
     files->removeDirectory(folder);
     ASSERT_EQ(logged.size(), 1u);
-    EXPECT_NE(logged[0].find("search path res\\0/../../elsewhere/ leaves " + folder + " (ignored)"),
-              std::string::npos)
+    EXPECT_NE(logged[0].find("search path res\\0/../../elsewhere/ leaves " + folder + " (ignored)"), std::string::npos)
         << logged[0];
 }
 

@@ -55,7 +55,7 @@ TEST(Value, ScalarConversions) {
     EXPECT_TRUE(Value(3).asBool());
     EXPECT_EQ(Value(7).asString(), "7");
     EXPECT_EQ(Value(true).asString(), "true");
-    EXPECT_EQ(Value(1e20).asInt(), 0);  // no int form
+    EXPECT_EQ(Value(1e20).asInt(), 0); // no int form
     EXPECT_TRUE(Value(5).asValueMap().empty());
 }
 

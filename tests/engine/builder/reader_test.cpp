@@ -263,30 +263,40 @@ INSTANTIATE_TEST_SUITE_P(
     Files, BuilderRefusals,
     ::testing::Values(
         RefusedCase{"missing", "b.json", {{"a.json", ""}}, "builder file \"b.json\": (file): not found"},
-        RefusedCase{"truncated", "a.json",
+        RefusedCase{"truncated",
+                    "a.json",
                     {{"a.json", fileOf(R"({"class": "Node", "children": [)" + kGoodChild)}},
                     "builder file \"a.json\": offset "},
-        RefusedCase{"unknownClass", "a.json",
-                    {{"a.json", fileOf(R"({"class": "Node", "children": [)" + kGoodChild +
-                                       R"(, {"class": "Sprit"}]})")}},
-                    "builder file \"a.json\": root.children[1].class: unknown class \"Sprit\""},
-        RefusedCase{"wrongType", "a.json", {{"a.json", fileOf(R"({"class": "Node", "position": [1, "2"]})")}},
+        RefusedCase{
+            "unknownClass",
+            "a.json",
+            {{"a.json", fileOf(R"({"class": "Node", "children": [)" + kGoodChild + R"(, {"class": "Sprit"}]})")}},
+            "builder file \"a.json\": root.children[1].class: unknown class \"Sprit\""},
+        RefusedCase{"wrongType",
+                    "a.json",
+                    {{"a.json", fileOf(R"({"class": "Node", "position": [1, "2"]})")}},
                     "root.position: not an array of two finite numbers"},
-        RefusedCase{"unknownSequence", "a.json",
+        RefusedCase{"unknownSequence",
+                    "a.json",
                     {{"a.json", fileOf(R"({"class": "Node", "animations": {"intro": {}}})")}},
                     "root.animations.intro: no sequence has that name"},
-        RefusedCase{"callbackOnPlainNode", "a.json",
-                    {{"a.json", fileOf(R"({"class": "Node", "children": [{"class": "Node", "callback": {"name": "x"}}]})")}},
-                    "root.children[0].callback: only menu items and controls take callbacks"},
-        RefusedCase{"cycle", "a.json",
+        RefusedCase{
+            "callbackOnPlainNode",
+            "a.json",
+            {{"a.json", fileOf(R"({"class": "Node", "children": [{"class": "Node", "callback": {"name": "x"}}]})")}},
+            "root.children[0].callback: only menu items and controls take callbacks"},
+        RefusedCase{"cycle",
+                    "a.json",
                     {{"a.json", fileOf(R"({"class": "Node", "children": [)" + kGoodChild +
                                        R"(, {"class": "File", "file": "b.json"}]})")},
                      {"b.json", fileOf(R"({"class": "Node", "children": [{"class": "File", "file": "a.json"}]})")}},
                     "builder file \"b.json\": root.children[0].file: sub-file cycle through \"a.json\""},
         RefusedCase{"deepNesting", "a.json", {{"a.json", fileOf(nested(33))}}, "nodes nested deeper than 32"},
-        RefusedCase{"deepJson", "a.json", {{"a.json", fileOf(R"({"class": "Node", "x": )" + std::string(200, '[') +
-                                                   std::string(200, ']') + "}")}},
-                    "(document): nested deeper than 128"}),
+        RefusedCase{
+            "deepJson",
+            "a.json",
+            {{"a.json", fileOf(R"({"class": "Node", "x": )" + std::string(200, '[') + std::string(200, ']') + "}")}},
+            "(document): nested deeper than 128"}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
 
 } // namespace

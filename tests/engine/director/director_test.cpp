@@ -226,9 +226,9 @@ TEST_F(DirectorTest, SceneStackSwitchesAtTheNextFrame) {
     director->popScene();
     director->mainLoop(0.016f);
     EXPECT_EQ(director->getRunningScene(), first);
-    EXPECT_EQ(trace, (std::vector<std::string>{"first:enter", "first:exit", "second:enter", "second:exit",
-                                               "second:cleanup", "third:enter", "third:exit", "third:cleanup",
-                                               "first:enter"}));
+    EXPECT_EQ(trace,
+              (std::vector<std::string>{"first:enter", "first:exit", "second:enter", "second:exit", "second:cleanup",
+                                        "third:enter", "third:exit", "third:cleanup", "first:enter"}));
 
     // Popping the root scene ends the director; the scene is let go.
     director->popScene();
@@ -282,8 +282,7 @@ TEST_F(DirectorTest, RestartDropsScenesAndGameWorkButKeepsRunning) {
     Director* director = Director::getInstance();
     int game = 0, system = 0, a = 0, b = 0;
     director->getScheduler()->schedulePerFrame([&](float) { ++game; }, &a, 0, false);
-    director->getScheduler()->schedulePerFrame([&](float) { ++system; }, &b, engine::Scheduler::PRIORITY_SYSTEM,
-                                               false);
+    director->getScheduler()->schedulePerFrame([&](float) { ++system; }, &b, engine::Scheduler::PRIORITY_SYSTEM, false);
     auto* scene = engine::Scene::create();
     director->runWithScene(scene);
     director->mainLoop(0.1f);

@@ -66,7 +66,6 @@ TEST_F(DrawNodePointLists, SplinesPassThroughTheirControlPoints) {
     // Tension 1 gives straight lines between the control points.
     ASSERT_EQ(3u, recorded[1].points.size());
     EXPECT_EQ(Vec2(10, 20), recorded[1].points[1]);
-
 }
 
 } // namespace

@@ -13,7 +13,9 @@ using gltest::Rgba;
 
 // Moving right, the strip's left-hand side (u = 1) is above the path.
 engine::Texture2D* redBelowGreenAbove() {
-    return gltest::GLFrame::texture(2, 1, [](int x, int) { return x == 0 ? Rgba{255, 0, 0, 255} : Rgba{0, 255, 0, 255}; });
+    return gltest::GLFrame::texture(2, 1, [](int x, int) {
+        return x == 0 ? Rgba{255, 0, 0, 255} : Rgba{0, 255, 0, 255};
+    });
 }
 
 struct StreakCase {
@@ -55,7 +57,7 @@ TEST_P(MotionStreakPixels, FadingStripBehindAMovingNode) {
         expectPixel(x, 38, Rgba{0, 0, 0, 255});        // outside the stroke
         expectPixel(x, 25, Rgba{0, 0, 0, 255});
     }
-    expectPixel(4, 32, Rgba{0, 0, 0, 255}); // before the first point
+    expectPixel(4, 32, Rgba{0, 0, 0, 255});  // before the first point
     expectPixel(60, 32, Rgba{0, 0, 0, 255}); // ahead of the node
 }
 

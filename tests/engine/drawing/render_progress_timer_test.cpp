@@ -180,7 +180,7 @@ TEST_F(ProgressTimerDraws, ProgressActionsDriveTheDrawnBar) {
     timer->setBarChangeRate(Vec2(1, 0));
     scene->addChild(timer);
     timer->runAction(engine::ProgressFromTo::create(2.0f, 0.0f, 100.0f));
-    drawFrame(scene); // enters the scene
+    drawFrame(scene);  // enters the scene
     d->mainLoop(0.0f); // the action's first tick
     d->mainLoop(0.5f); // 25 %: x 16..24
     drawFrame(nullptr);

@@ -84,8 +84,8 @@ TEST_F(Dispatcher, OrderIsNegativeFixedThenSceneGraphTopmostFirstThenPositiveFix
     dispatcher->addEventListenerWithFixedPriority(recorder("fixed+5 later"), 5);
 
     dispatcher->dispatchCustomEvent("ping");
-    EXPECT_EQ(heard, std::vector<std::string>(
-                         {"fixed-10", "fixed-3", "globalZ", "b", "a", "fixed+5", "fixed+5 later"}));
+    EXPECT_EQ(heard,
+              std::vector<std::string>({"fixed-10", "fixed-3", "globalZ", "b", "a", "fixed+5", "fixed+5 later"}));
 }
 
 TEST_F(Dispatcher, SceneGraphOrderFollowsTheDrawingWalk) {
@@ -184,10 +184,11 @@ TEST_F(Dispatcher, CustomEventsReachTheirNameOnlyWithUserData) {
     int payload = 9;
     void* seen = nullptr;
     std::string seenName;
-    dispatcher->addEventListenerWithFixedPriority(EventListenerCustom::create("a", [&](EventCustom* e) {
-                                                      seen = e->getUserData();
-                                                      seenName = e->getEventName();
-                                                  }),
+    dispatcher->addEventListenerWithFixedPriority(EventListenerCustom::create("a",
+                                                                              [&](EventCustom* e) {
+                                                                                  seen = e->getUserData();
+                                                                                  seenName = e->getEventName();
+                                                                              }),
                                                   1);
     dispatcher->addEventListenerWithFixedPriority(recorder("b", "b"), 1);
     dispatcher->dispatchCustomEvent("a", &payload);
@@ -290,7 +291,9 @@ TEST_F(Dispatcher, KeyboardMouseAndAccelerationReachTheirCallbacks) {
 
     auto* mouse = engine::EventListenerMouse::create();
     mouse->onMouseDown = [&](engine::EventMouse* e) { calls.push_back("down " + std::to_string(e->getMouseButton())); };
-    mouse->onMouseScroll = [&](engine::EventMouse* e) { calls.push_back("scroll " + std::to_string(int(e->getScrollY()))); };
+    mouse->onMouseScroll = [&](engine::EventMouse* e) {
+        calls.push_back("scroll " + std::to_string(int(e->getScrollY())));
+    };
     dispatcher->addEventListenerWithFixedPriority(mouse, 1);
 
     auto* acceleration = engine::EventListenerAcceleration::create(

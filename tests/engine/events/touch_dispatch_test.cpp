@@ -101,8 +101,8 @@ TEST_F(TouchDispatch, DeclinedTouchGoesToTheNextListener) {
     send(Code::BEGAN, {touches[0]});
     send(Code::MOVED, {touches[0]});
     send(Code::CANCELLED, {touches[0]});
-    EXPECT_EQ(heard, std::vector<std::string>(
-                         {"top began 0", "bottom began 0", "bottom moved 0", "bottom cancelled 0"}));
+    EXPECT_EQ(heard,
+              std::vector<std::string>({"top began 0", "bottom began 0", "bottom moved 0", "bottom cancelled 0"}));
 }
 
 TEST_F(TouchDispatch, ClaimWithoutSwallowingSharesTheTouch) {

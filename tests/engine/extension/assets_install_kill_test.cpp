@@ -44,8 +44,7 @@ const char* const kInstallChildVariable = "VARNOKT_ASSETS_INSTALL_CHILD";
 const char* const kInstallChildTest = "AssetsInstallKillChild.RunsOneUpdate";
 
 // Frames until the manager's job ended and its last event came; that event's code, or -1.
-int runInstallUpdate(AssetsManagerEx* manager, bool checkFirst)
-{
+int runInstallUpdate(AssetsManagerEx* manager, bool checkFirst) {
     int last = -1;
     auto* listener = EventListenerAssetsManagerEx::create(manager, [&last](EventAssetsManagerEx* event) {
         const int code = event->getEventCode();
@@ -80,8 +79,7 @@ int runInstallUpdate(AssetsManagerEx* manager, bool checkFirst)
 
 // The child: starts as the host does (finishing what a kill cut, then the
 // recorded search paths), runs one update and leaves at once when it ends.
-TEST(AssetsInstallKillChild, RunsOneUpdate)
-{
+TEST(AssetsInstallKillChild, RunsOneUpdate) {
     const char* spec = std::getenv(kInstallChildVariable);
     if (!spec)
         GTEST_SKIP() << "runs only as the child of AssetsInstallKill";
@@ -111,8 +109,7 @@ struct InstallKillVersion {
     std::vector<std::pair<std::string, std::string>> pack;
 };
 
-std::string installKillName(const char* family, int i)
-{
+std::string installKillName(const char* family, int i) {
     char name[32];
     std::snprintf(name, sizeof name, "data/%s%03d.txt", family, i);
     return name;
@@ -122,8 +119,7 @@ std::string installKillName(const char* family, int i)
 // install's syncs cost nothing, so many runs stay quick; a kill is the same.
 class InstallKillFolder {
 public:
-    InstallKillFolder()
-    {
+    InstallKillFolder() {
         for (const char* parent : {"/dev/shm", "/tmp"}) {
             std::string pattern = std::string(parent) + "/varnokt_install_kill_XXXXXX";
             if (mkdtemp(pattern.data())) {
@@ -132,8 +128,7 @@ public:
             }
         }
     }
-    ~InstallKillFolder()
-    {
+    ~InstallKillFolder() {
         std::error_code ec;
         if (!path_.empty())
             fs::remove_all(path_, ec);
@@ -148,8 +143,7 @@ class AssetsInstallKill : public enginetest::EngineTest {
 protected:
     static constexpr int kKills = 30;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         EngineTest::SetUp();
         bundle_ = root_ / "bundle";
         storage_ = root_ / "storage";
@@ -188,8 +182,7 @@ protected:
         startupSearchPaths_ = {bundle_ + "/"};
     }
 
-    std::string manifest(const InstallKillVersion& v)
-    {
+    std::string manifest(const InstallKillVersion& v) {
         const std::string base = server_.url("");
         std::string text = "{\"version\": \"" + v.version + "\", \"packageUrl\": \"" + base + "/v" + v.version +
                            "/\", \"manifestUrl\": \"" + base + "/project.manifest\", \"searchPaths\": [\"\"], " +
@@ -197,19 +190,17 @@ protected:
         for (const auto& file : v.files)
             text += "{\"path\": \"" + file.first + "\", \"md5\": \"" + assets_test::md5(file.second) + "\"}, ";
         if (!v.pack.empty())
-            text += "{\"path\": \"" + v.packName + "\", \"md5\": \"" + assets_test::md5(zip(v)) +
-                    "\", \"zipped\": true}, ";
+            text +=
+                "{\"path\": \"" + v.packName + "\", \"md5\": \"" + assets_test::md5(zip(v)) + "\", \"zipped\": true}, ";
         return text.substr(0, text.size() - 2) + "]}";
     }
-    std::string zip(const InstallKillVersion& v)
-    {
+    std::string zip(const InstallKillVersion& v) {
         std::string& made = zips_[v.version];
         if (made.empty())
             made = assets_test::makeZip(v.pack);
         return made;
     }
-    void serve(const InstallKillVersion& v)
-    {
+    void serve(const InstallKillVersion& v) {
         for (const auto& file : v.files)
             server_.put("/v" + v.version + "/" + file.first, file.second);
         server_.put("/v" + v.version + "/" + v.packName, zip(v));
@@ -217,8 +208,7 @@ protected:
     std::string packRequest(const InstallKillVersion& v) { return "/v" + v.version + "/" + v.packName; }
 
     // The storage and the writable folder as a snapshot holds them (same paths: the record names them).
-    void restore(const std::string& snapshot)
-    {
+    void restore(const std::string& snapshot) {
         for (const std::string& folder : {storage_, writable_}) {
             fs::remove_all(folder);
             fs::create_directories(folder);
@@ -227,16 +217,14 @@ protected:
                 fs::copy(from, folder, fs::copy_options::recursive);
         }
     }
-    void snapshot(const std::string& snapshot)
-    {
+    void snapshot(const std::string& snapshot) {
         fs::remove_all(snapshot);
         fs::create_directories(snapshot);
         for (const std::string& folder : {storage_, writable_})
             fs::copy(folder, snapshot + "/" + fs::path(folder).filename().string(), fs::copy_options::recursive);
     }
 
-    pid_t startChild()
-    {
+    pid_t startChild() {
         std::vector<std::string> environment;
         for (char** variable = environ; *variable; ++variable)
             environment.push_back(*variable);
@@ -263,8 +251,7 @@ protected:
     }
 
     // Until the child asked for the update's last asset; false when it ended before.
-    bool waitForLastRequest(pid_t child, const std::string& request, int before, int& status)
-    {
+    bool waitForLastRequest(pid_t child, const std::string& request, int before, int& status) {
         while (server_.hits(request) == before) {
             if (waitpid(child, &status, WNOHANG) == child)
                 return false;
@@ -275,8 +262,7 @@ protected:
 
     // Until the staging folder holds the manifest, written just before the
     // commit; false when the child ended before.
-    bool waitForStagedManifest(pid_t child, int& status)
-    {
+    bool waitForStagedManifest(pid_t child, int& status) {
         for (;;) {
             std::error_code ec;
             for (const auto& entry : fs::directory_iterator(storage_, ec))
@@ -291,8 +277,7 @@ protected:
 
     // What the next start reads: the host's start-up steps, the local manifest
     // of a manager on the storage, and every name through the file search.
-    std::vector<std::string> restartView()
-    {
+    std::vector<std::string> restartView() {
         auto* files = engine::FileUtils::getInstance();
         files->setSearchPaths(startupSearchPaths_);
         engine::extension::applySavedSearchPaths();
@@ -305,8 +290,7 @@ protected:
         }
         return view;
     }
-    std::string leftovers(const std::string& folder)
-    {
+    std::string leftovers(const std::string& folder) {
         std::string found;
         for (const auto& entry : fs::directory_iterator(folder)) {
             const std::string name = entry.path().filename().string();
@@ -316,8 +300,7 @@ protected:
         return found;
     }
     static std::string firstDifference(const std::vector<std::string>& view, const std::vector<std::string>& old,
-                                       const std::vector<std::string>& young)
-    {
+                                       const std::vector<std::string>& young) {
         std::string text;
         for (std::size_t i = 0; i < view.size() && text.size() < 400; ++i)
             if (view[i] != old[i] && view[i] != young[i])
@@ -327,8 +310,7 @@ protected:
                 text += "{new " + view[i] + "} ";
         return text;
     }
-    static std::string entry(const std::vector<std::string>& view, const std::string& name)
-    {
+    static std::string entry(const std::vector<std::string>& view, const std::string& name) {
         for (const std::string& line : view)
             if (line.compare(0, name.size() + 1, name + " ") == 0)
                 return line.substr(name.size() + 1);
@@ -340,15 +322,13 @@ protected:
         long fromCommit = 0;      // from the staged manifest to the end
     };
 
-    static long microsecondsSince(std::chrono::steady_clock::time_point start)
-    {
+    static long microsecondsSince(std::chrono::steady_clock::time_point start) {
         return static_cast<long>(
             std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
     }
 
     // A clean run from the snapshot: the new content, left as it is.
-    std::vector<std::string> cleanRun(const std::string& from, const InstallKillVersion& target, Windows& windows)
-    {
+    std::vector<std::string> cleanRun(const std::string& from, const InstallKillVersion& target, Windows& windows) {
         restore(from);
         const int before = server_.hits(packRequest(target));
         const pid_t child = startChild();
@@ -373,8 +353,7 @@ protected:
     // Kills the child at random moments of the install of target, from the snapshot, kKills times.
     // Kills the child once its delay passed, unless it ended first; then the
     // window shrinks to what that run took, so later kills land in time.
-    static void killAfter(pid_t child, long& window, std::mt19937& random, int& status)
-    {
+    static void killAfter(pid_t child, long& window, std::mt19937& random, int& status) {
         const auto start = std::chrono::steady_clock::now();
         const long delay = std::uniform_int_distribution<long>(0, window + window / 10)(random);
         while (microsecondsSince(start) < delay) {
@@ -391,8 +370,7 @@ protected:
     // Every other kill waits for the staged manifest, so that kills land in
     // the short commit and move as well as in the unpacking before them.
     Figures killRuns(const std::string& from, const InstallKillVersion& target, Windows windows,
-                     const std::vector<std::string>& oldView, const std::vector<std::string>& newView)
-    {
+                     const std::vector<std::string>& oldView, const std::vector<std::string>& newView) {
         Figures figures;
         std::mt19937 random(std::random_device{}());
         const std::string record = writable_ + "/" + engine::extension::kSavedSearchPathsFile;
@@ -438,12 +416,12 @@ protected:
         return figures;
     }
 
-    static void report(const char* update, const Windows& w, const Figures& f)
-    {
-        std::cout << update << " (its last asset to its end " << w.fromLastRequest / 1000 << " ms, its commit to its end "
-                  << w.fromCommit / 1000 << " ms)" << ": kills " << f.kills << ", old states " << f.oldStates << ", new states "
-                  << f.newStates << ", mixes " << f.mixes << " (committed and not moved in at the kill: "
-                  << f.committedUnfinished << "; ended before the kill: " << f.endedFirst << ")" << std::endl;
+    static void report(const char* update, const Windows& w, const Figures& f) {
+        std::cout << update << " (its last asset to its end " << w.fromLastRequest / 1000
+                  << " ms, its commit to its end " << w.fromCommit / 1000 << " ms)"
+                  << ": kills " << f.kills << ", old states " << f.oldStates << ", new states " << f.newStates
+                  << ", mixes " << f.mixes << " (committed and not moved in at the kill: " << f.committedUnfinished
+                  << "; ended before the kill: " << f.endedFirst << ")" << std::endl;
     }
 
     assets_test::ScopedFileSearch fileSearch_;
@@ -456,8 +434,7 @@ protected:
     std::map<std::string, std::string> zips_;
 };
 
-TEST_F(AssetsInstallKill, AKillLeavesTheOldContentOrTheNewForAFirstAndASecondUpdate)
-{
+TEST_F(AssetsInstallKill, AKillLeavesTheOldContentOrTheNewForAFirstAndASecondUpdate) {
     auto* files = engine::FileUtils::getInstance();
     files->setWritablePath(writable_);
     const std::string first = root_ / "before-first", second = root_ / "before-second";

@@ -24,13 +24,13 @@
 #include "tests/engine/extension/assets_manager_fixture.h"
 #include "support/assets_test_server.h"
 
-using engine::extension::AssetsManagerEx;
-using engine::extension::EventAssetsManagerEx;
-using engine::extension::EventListenerAssetsManagerEx;
 using assets_test::listFiles;
 using assets_test::md5;
 using assets_test::readFile;
 using assets_test::writeFile;
+using engine::extension::AssetsManagerEx;
+using engine::extension::EventAssetsManagerEx;
+using engine::extension::EventListenerAssetsManagerEx;
 
 namespace {
 
@@ -301,9 +301,7 @@ TEST_P(AssetsManagerExChecks, EndWithOneEventAndTheirState) {
 
 const CheckCase kChecks[] = {
     {"VersionFileSaysUpToDate",
-     [](assets_test::Server& server, const std::string&) {
-         server.put("/version.manifest", "{\"version\": \"1.0\"}");
-     },
+     [](assets_test::Server& server, const std::string&) { server.put("/version.manifest", "{\"version\": \"1.0\"}"); },
      true, "4", 9, 0},
     {"VersionFileMissingFallsBackToTheManifest",
      [](assets_test::Server& server, const std::string& base) {
@@ -317,8 +315,8 @@ const CheckCase kChecks[] = {
      false, "4", 9, 1},
     {"ManifestNotFound", [](assets_test::Server&, const std::string&) {}, false, "1", 0, 1},
     {"ManifestNotJson",
-     [](assets_test::Server& server, const std::string&) { server.put("/project.manifest", "{\"version\": "); },
-     false, "2", 0, 1},
+     [](assets_test::Server& server, const std::string&) { server.put("/project.manifest", "{\"version\": "); }, false,
+     "2", 0, 1},
     {"ManifestPathEscaping",
      [](assets_test::Server& server, const std::string& base) {
          server.put("/project.manifest", manifestText("2.0", base, {{"res/../../x.txt", kAlpha}}));
@@ -342,7 +340,7 @@ TEST_F(AssetsManagerExTest, TheLocalManifestIsTheStoredCopyUnlessTheBundledOneIs
     };
     const Case cases[] = {
         {"1.2", "1.10", "1.10"}, {"1.10", "1.9", "1.10"}, {"1.2.0", "1.2", "1.2.0"},
-        {"2.0", nullptr, "2.0"}, {nullptr, "1.0", "1.0"},  {"1.0", "1.0", "stored"},
+        {"2.0", nullptr, "2.0"}, {nullptr, "1.0", "1.0"}, {"1.0", "1.0", "stored"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.bundled ? c.bundled : "-") + " / " + (c.stored ? c.stored : "-"));
@@ -402,17 +400,26 @@ TEST_F(AssetsManagerExTest, WhatPassesABoundFailsItsAssetAndInstallsNothing) {
         Asset asset;
         const char* events;
     } cases[] = {
-        {"an asset larger than its stated size", {},
-         [](assets_test::Server& server) { server.put("/files/c.txt", "gamma"); }, {"c.txt", kGamma, false, 4},
+        {"an asset larger than its stated size",
+         {},
+         [](assets_test::Server& server) { server.put("/files/c.txt", "gamma"); },
+         {"c.txt", kGamma, false, 4},
          "3 7:c.txt 9"},
-        {"an entry past the entry cap", {256u << 20, 4000, 500},
+        {"an entry past the entry cap",
+         {256u << 20, 4000, 500},
          [&big](assets_test::Server& server) { server.put("/files/res/pack.zip", big); },
-         {"res/pack.zip", md5(big), true}, "3 10:res/pack.zip 9"},
-        {"an entry of an absurd compression ratio", {},
+         {"res/pack.zip", md5(big), true},
+         "3 10:res/pack.zip 9"},
+        {"an entry of an absurd compression ratio",
+         {},
          [&pack](assets_test::Server& server) { server.put("/files/res/pack.zip", pack); },
-         {"res/pack.zip", md5(pack), true}, "3 10:res/pack.zip 9"},
-        {"an endless asset of no stated size", {64 * 1024, 256u << 20, 500},
-         [](assets_test::Server& server) { server.putEndless("/files/c.txt"); }, {"c.txt", kGamma}, "3 7:c.txt 9"},
+         {"res/pack.zip", md5(pack), true},
+         "3 10:res/pack.zip 9"},
+        {"an endless asset of no stated size",
+         {64 * 1024, 256u << 20, 500},
+         [](assets_test::Server& server) { server.putEndless("/files/c.txt"); },
+         {"c.txt", kGamma},
+         "3 7:c.txt 9"},
     };
     installVersionOne();
     for (const auto& c : cases) {
@@ -438,8 +445,9 @@ TEST_F(AssetsManagerExTest, StagingFoldersLeftByGoneUpdatesGoWhenAManagerStarts)
     installVersionOne();
     const std::string own = std::to_string(getpid());
     // pid 1 lives; no pid is that high; this process's own, unregistered, was given up.
-    for (const std::string& name : std::vector<std::string>{".assets-staging-1-aaaaaa", ".assets-staging-999999999-bbbbbb",
-                                    ".assets-staging-cccccc", ".assets-update-" + own + "-dddddd", "keep-me"})
+    for (const std::string& name :
+         std::vector<std::string>{".assets-staging-1-aaaaaa", ".assets-staging-999999999-bbbbbb",
+                                  ".assets-staging-cccccc", ".assets-update-" + own + "-dddddd", "keep-me"})
         writeFile(storage_ / (name + "/files/x.txt"), "left");
     const std::string inUse = engine::extension::makeStagingFolder(storage_.path(), ".assets-staging-");
     ASSERT_FALSE(inUse.empty());
@@ -497,8 +505,8 @@ TEST_F(AssetsSearchPathCaps, AnUpdateAddsOnlyFoldersThatExistAndNoMoreThanTheCap
     for (int i = 0; i < 20000; ++i)
         missing.push_back("nowhere/" + std::to_string(i) + "/");
     missing.push_back("");
-    server_.put("/project.manifest", withSearchPaths(manifestText("2.0", base(), {{"res/card.txt", md5("card")}}),
-                                                     missing));
+    server_.put("/project.manifest",
+                withSearchPaths(manifestText("2.0", base(), {{"res/card.txt", md5("card")}}), missing));
     server_.put("/files/res/card.txt", "card");
     makeManager();
     manager_->update();
@@ -519,8 +527,8 @@ TEST_F(AssetsSearchPathCaps, AnUpdateAddsOnlyFoldersThatExistAndNoMoreThanTheCap
             first.push_back(storage_ / folder);
     }
     const std::string pack = assets_test::makeZip(entries);
-    server_.put("/project.manifest", withSearchPaths(manifestText("3.0", base(), {{"pack.zip", md5(pack), true}}),
-                                                     folders));
+    server_.put("/project.manifest",
+                withSearchPaths(manifestText("3.0", base(), {{"pack.zip", md5(pack), true}}), folders));
     server_.put("/files/pack.zip", pack);
     engine::FileUtils::getInstance()->setSearchPaths({});
     manager_->update();

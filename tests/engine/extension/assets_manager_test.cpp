@@ -14,10 +14,10 @@
 #include "tests/engine/extension/assets_manager_fixture.h"
 #include "support/assets_test_server.h"
 
-using engine::extension::AssetsManager;
 using assets_test::listFiles;
 using assets_test::readFile;
 using assets_test::writeFile;
+using engine::extension::AssetsManager;
 
 namespace {
 
@@ -73,9 +73,9 @@ TEST_F(AssetsManagerTest, AFreshInstallUnpacksThePackageRecordsTheVersionAndRepo
     for (std::size_t i = 0; i < big.size(); ++i)
         big[i] = static_cast<char>((i * 7919) >> 3);
     server_.put("/version", "1.0.3\n");
-    server_.putPaced("/package.zip", assets_test::makeZip({{"a.txt", "alpha"}, {"dir/", ""}, {"dir/b.txt", "beta"},
-                                                      {"big.bin", big}},
-                                                     true));
+    server_.putPaced(
+        "/package.zip",
+        assets_test::makeZip({{"a.txt", "alpha"}, {"dir/", ""}, {"dir/b.txt", "beta"}, {"big.bin", big}}, true));
     makeManager(server_.url("/version"), server_.url("/package.zip"));
     EXPECT_EQ(manager_->getVersion(), "");
 

@@ -35,10 +35,10 @@ struct BadEffect {
 class Particle3DRefuses : public ::testing::TestWithParam<BadEffect> {};
 
 TEST_P(Particle3DRefuses, BadEffectFilesGiveNilAndOneLogLine) {
-    const std::string path = GetParam().text.empty()
-                                 ? ::testing::TempDir() + "no_such_effect.json"
-                                 : writeEffectFile(std::string("bad_effect_") + GetParam().name + ".json",
-                                                   GetParam().text);
+    const std::string path =
+        GetParam().text.empty()
+            ? ::testing::TempDir() + "no_such_effect.json"
+            : writeEffectFile(std::string("bad_effect_") + GetParam().name + ".json", GetParam().text);
     std::vector<std::string> lines;
     const int sink = engine::addLogSink([&](const std::string& line) { lines.push_back(line); });
     EXPECT_EQ(PUParticleSystem3D::create(path), nullptr);
@@ -136,7 +136,7 @@ TEST_F(Particles3D, DrawnParticlesRiseOverASecond) {
 
 struct DepthCase {
     const char* name;
-    float z;          // of the particle system; the square is at 0
+    float z; // of the particle system; the square is at 0
     bool particleShows;
 };
 
@@ -146,7 +146,8 @@ TEST_P(ParticleDepth, ParticlesBehindAnOpaqueMeshAreHidden) {
     director(64, 64)->setProjection(engine::Director::Projection::_3D);
     engine::Scene* scene = engine::Scene::create();
     auto model = engine::parseModelJson(R"({"version": 1, "meshes": [{"attributes": ["position"],
-        "vertices": [-10,-10,0, 10,-10,0, 10,10,0, -10,10,0], "indices": [0, 1, 2, 0, 2, 3]}]})", "square");
+        "vertices": [-10,-10,0, 10,-10,0, 10,10,0, -10,10,0], "indices": [0, 1, 2, 0, 2, 3]}]})",
+                                        "square");
     ASSERT_NE(model, nullptr);
     engine::Sprite3D* square = engine::Sprite3D::create();
     square->initWithModel(model);

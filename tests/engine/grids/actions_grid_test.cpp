@@ -129,7 +129,7 @@ TEST_F(GridActions, TileEffects) {
 
     target->stopAllActions();
     start(engine::JumpTiles3D::create(1, Size(2, 2), 1, 10), 0.25f);
-    EXPECT_NEAR(tiled()->getTile(Vec2(0, 0)).bl.z, 10, 1e-4); // sin(pi / 2) * 10
+    EXPECT_NEAR(tiled()->getTile(Vec2(0, 0)).bl.z, 10, 1e-4);  // sin(pi / 2) * 10
     EXPECT_NEAR(tiled()->getTile(Vec2(1, 0)).bl.z, -10, 1e-4); // the neighbour in opposite phase
 
     target->stopAllActions();

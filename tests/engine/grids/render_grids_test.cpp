@@ -23,8 +23,8 @@ using engine::Size;
 using engine::Vec2;
 using gltest::Rgba;
 
-constexpr int kSide = 64;   // frame and picture, pixels
-constexpr int kSquare = 8;  // one square of the picture
+constexpr int kSide = 64;  // frame and picture, pixels
+constexpr int kSquare = 8; // one square of the picture
 
 // Square (i, j), i from the left, j from the bottom: red codes the column,
 // green the row, blue alternates like a checkerboard.
@@ -180,7 +180,9 @@ const Vec2 kMiddle(32, 32);
 
 const std::vector<EffectCase>& effectCases() {
     static const std::vector<EffectCase> cases = {
-        {"Waves3D", [] { return engine::Waves3D::create(1, kGrid8, 1, 20); }, 0.5f,
+        {"Waves3D",
+         [] { return engine::Waves3D::create(1, kGrid8, 1, 20); },
+         0.5f,
          [](const Frame& plain, const Frame& f) {
              // Half way the surface sinks away, most at the top right (z grows with x + y).
              EXPECT_TRUE(background(f.at(62, 62))) << f.at(62, 62);
@@ -193,23 +195,40 @@ const std::vector<EffectCase>& effectCases() {
         {"FlipY3D", [] { return engine::FlipY3D::create(1); }, 0.5f,
          [](const Frame&, const Frame& f) { EXPECT_GT(backgroundCount(f), kSide * (kSide - 3)) << "not edge-on"; },
          [](const Frame& plain, const Frame& f) { expectMirrored(plain, f, false); }},
-        {"Lens3D", [] { return engine::Lens3D::create(1, Size(16, 16), kMiddle, 24); }, 0.5f,
-         [](const Frame& plain, const Frame& f) { expectChangedOnlyAround(f, plain, 20, 30); }, {}},
-        {"Ripple3D", [] { return engine::Ripple3D::create(1, Size(16, 16), kMiddle, 24, 2, 10); }, 0.5f,
-         [](const Frame& plain, const Frame& f) { expectChangedOnlyAround(f, plain, 20, 30); }, {}},
-        {"Shaky3D", [] { return engine::Shaky3D::create(1, kGrid8, 3, false); }, 0.5f,
-         [](const Frame&, const Frame& f) { EXPECT_GE(edgeWander(f), 2); }, {}},
-        {"Liquid", [] { return engine::Liquid::create(1, kGrid8, 2, 10); }, 0.5f,
+        {"Lens3D",
+         [] { return engine::Lens3D::create(1, Size(16, 16), kMiddle, 24); },
+         0.5f,
+         [](const Frame& plain, const Frame& f) { expectChangedOnlyAround(f, plain, 20, 30); },
+         {}},
+        {"Ripple3D",
+         [] { return engine::Ripple3D::create(1, Size(16, 16), kMiddle, 24, 2, 10); },
+         0.5f,
+         [](const Frame& plain, const Frame& f) { expectChangedOnlyAround(f, plain, 20, 30); },
+         {}},
+        {"Shaky3D",
+         [] { return engine::Shaky3D::create(1, kGrid8, 3, false); },
+         0.5f,
+         [](const Frame&, const Frame& f) { EXPECT_GE(edgeWander(f), 2); },
+         {}},
+        {"Liquid",
+         [] { return engine::Liquid::create(1, kGrid8, 2, 10); },
+         0.5f,
          [](const Frame& plain, const Frame& f) {
              EXPECT_GE(edgeWander(f), 3) << "the straight edges stayed straight";
              EXPECT_TRUE(same(f.at(0, 0), plain.at(0, 0))); // the border stays
          },
          {}},
-        {"Waves", [] { return engine::Waves::create(1, kGrid8, 2, 10, true, true); }, 0.5f,
-         [](const Frame&, const Frame& f) { EXPECT_GE(edgeWander(f), 3); }, {}},
+        {"Waves",
+         [] { return engine::Waves::create(1, kGrid8, 2, 10, true, true); },
+         0.5f,
+         [](const Frame&, const Frame& f) { EXPECT_GE(edgeWander(f), 3); },
+         {}},
         // Whole twirls are undone at every half: a quarter in, the twist is greatest.
-        {"Twirl", [] { return engine::Twirl::create(1, kGrid8, kMiddle, 1, 2); }, 0.25f,
-         [](const Frame&, const Frame& f) { EXPECT_GE(edgeWander(f), 3); }, {}},
+        {"Twirl",
+         [] { return engine::Twirl::create(1, kGrid8, kMiddle, 1, 2); },
+         0.25f,
+         [](const Frame&, const Frame& f) { EXPECT_GE(edgeWander(f), 3); },
+         {}},
         {"PageTurn3D", [] { return engine::PageTurn3D::create(1, kGrid8); }, 0.5f,
          [](const Frame& plain, const Frame& f) {
              // Half turned: the bottom right corner is lifted off, the page
@@ -220,33 +239,47 @@ const std::vector<EffectCase>& effectCases() {
              EXPECT_GT(changedShare(plain, f), 0.3);
          },
          [](const Frame&, const Frame& f) { EXPECT_EQ(backgroundCount(f), kSide * kSide); }},
-        {"ShakyTiles3D", [] { return engine::ShakyTiles3D::create(1, kGrid8, 3, false); }, 0.5f,
-         [](const Frame& plain, const Frame& f) { EXPECT_GT(changedShare(plain, f), 0.05); }, {}},
-        {"ShatteredTiles3D", [] { return engine::ShatteredTiles3D::create(1, kGrid8, 4, false); }, 0.5f,
-         [](const Frame& plain, const Frame& f) { EXPECT_GT(changedShare(plain, f), 0.05); }, {}},
+        {"ShakyTiles3D",
+         [] { return engine::ShakyTiles3D::create(1, kGrid8, 3, false); },
+         0.5f,
+         [](const Frame& plain, const Frame& f) { EXPECT_GT(changedShare(plain, f), 0.05); },
+         {}},
+        {"ShatteredTiles3D",
+         [] { return engine::ShatteredTiles3D::create(1, kGrid8, 4, false); },
+         0.5f,
+         [](const Frame& plain, const Frame& f) { EXPECT_GT(changedShare(plain, f), 0.05); },
+         {}},
         {"ShuffleTiles", [] { return engine::ShuffleTiles::create(1, Size(4, 4), 3); }, 0.5f,
          [](const Frame& plain, const Frame& f) { EXPECT_GT(changedShare(plain, f), 0.1); },
          [](const Frame& plain, const Frame& f) { expectBlocksPermuted(plain, f); }},
         // The fade sweeps towards its corner or side: what lies behind goes first.
-        {"FadeOutTRTiles", [] { return engine::FadeOutTRTiles::create(1, kGrid8); }, 0.5f,
+        {"FadeOutTRTiles",
+         [] { return engine::FadeOutTRTiles::create(1, kGrid8); },
+         0.5f,
          [](const Frame& plain, const Frame& f) {
              EXPECT_TRUE(background(f.at(1, 1))) << f.at(1, 1);
              EXPECT_TRUE(same(f.at(62, 62), plain.at(62, 62)));
          },
          {}},
-        {"FadeOutBLTiles", [] { return engine::FadeOutBLTiles::create(1, kGrid8); }, 0.5f,
+        {"FadeOutBLTiles",
+         [] { return engine::FadeOutBLTiles::create(1, kGrid8); },
+         0.5f,
          [](const Frame& plain, const Frame& f) {
              EXPECT_TRUE(background(f.at(62, 62))) << f.at(62, 62);
              EXPECT_TRUE(same(f.at(1, 1), plain.at(1, 1)));
          },
          {}},
-        {"FadeOutUpTiles", [] { return engine::FadeOutUpTiles::create(1, kGrid8); }, 0.5f,
+        {"FadeOutUpTiles",
+         [] { return engine::FadeOutUpTiles::create(1, kGrid8); },
+         0.5f,
          [](const Frame& plain, const Frame& f) {
              EXPECT_TRUE(background(f.at(30, 1))) << f.at(30, 1);
              EXPECT_TRUE(same(f.at(30, 62), plain.at(30, 62)));
          },
          {}},
-        {"FadeOutDownTiles", [] { return engine::FadeOutDownTiles::create(1, kGrid8); }, 0.5f,
+        {"FadeOutDownTiles",
+         [] { return engine::FadeOutDownTiles::create(1, kGrid8); },
+         0.5f,
          [](const Frame& plain, const Frame& f) {
              EXPECT_TRUE(background(f.at(30, 62))) << f.at(30, 62);
              EXPECT_TRUE(same(f.at(30, 1), plain.at(30, 1)));
@@ -255,11 +288,17 @@ const std::vector<EffectCase>& effectCases() {
         {"TurnOffTiles", [] { return engine::TurnOffTiles::create(1, kGrid8, 5); }, 0.5f,
          [](const Frame& plain, const Frame& f) { EXPECT_EQ(tilesOff(plain, f), 32); },
          [](const Frame&, const Frame& f) { EXPECT_EQ(backgroundCount(f), kSide * kSide); }},
-        {"WavesTiles3D", [] { return engine::WavesTiles3D::create(1, kGrid8, 1, 20); }, 0.5f,
-         [](const Frame& plain, const Frame& f) { EXPECT_GT(changedShare(plain, f), 0.05); }, {}},
+        {"WavesTiles3D",
+         [] { return engine::WavesTiles3D::create(1, kGrid8, 1, 20); },
+         0.5f,
+         [](const Frame& plain, const Frame& f) { EXPECT_GT(changedShare(plain, f), 0.05); },
+         {}},
         // Whole jumps land at every half: a quarter in, the tiles are highest and lowest.
-        {"JumpTiles3D", [] { return engine::JumpTiles3D::create(1, kGrid8, 1, 20); }, 0.25f,
-         [](const Frame& plain, const Frame& f) { EXPECT_GT(changedShare(plain, f), 0.05); }, {}},
+        {"JumpTiles3D",
+         [] { return engine::JumpTiles3D::create(1, kGrid8, 1, 20); },
+         0.25f,
+         [](const Frame& plain, const Frame& f) { EXPECT_GT(changedShare(plain, f), 0.05); },
+         {}},
         {"SplitRows", [] { return engine::SplitRows::create(1, 4); }, 0.5f,
          [](const Frame& plain, const Frame& f) {
              // Even rows leave to the left, odd rows to the right, by half the width.

@@ -9,9 +9,7 @@ namespace {
 using gltest::Rgba;
 
 // Digits 0..9 in one row of 4 x 6 items.
-Rgba digitColour(int digit) {
-    return Rgba{digit * 25, 255 - digit * 25, (digit % 2) * 255, 255};
-}
+Rgba digitColour(int digit) { return Rgba{digit * 25, 255 - digit * 25, (digit % 2) * 255, 255}; }
 
 engine::LabelAtlas* scoreLabel(const std::string& text) {
     engine::Texture2D* digits = gltest::GLFrame::texture(40, 6, [](int x, int) { return digitColour(x / 4); });

@@ -106,13 +106,14 @@ struct ScratchFont {
         engine::Image image;
         ok = ok && image.initWithRawData(page.data(), page.size(), 8, 8, 8) &&
              image.saveToFile(folder + "/page.png", false);
-        std::ofstream(folder + "/font.fnt") << "info face=\"test\" size=8\n"
-                                               "common lineHeight=10 base=8 scaleW=8 scaleH=8 pages=1\n"
-                                               "page id=0 file=\"page.png\"\n"
-                                               "chars count=2\n"
-                                               "char id=65 x=0 y=0 width=4 height=8 xoffset=0 yoffset=2 xadvance=5 page=0\n"
-                                               "char id=66 x=4 y=0 width=4 height=8 xoffset=0 yoffset=2 xadvance=5 page=0\n"
-                                               "kerning first=65 second=66 amount=2\n";
+        std::ofstream(folder + "/font.fnt")
+            << "info face=\"test\" size=8\n"
+               "common lineHeight=10 base=8 scaleW=8 scaleH=8 pages=1\n"
+               "page id=0 file=\"page.png\"\n"
+               "chars count=2\n"
+               "char id=65 x=0 y=0 width=4 height=8 xoffset=0 yoffset=2 xadvance=5 page=0\n"
+               "char id=66 x=4 y=0 width=4 height=8 xoffset=0 yoffset=2 xadvance=5 page=0\n"
+               "kerning first=65 second=66 amount=2\n";
         // The same page as a char map: A and B, 4 x 8 each.
         std::ofstream(folder + "/charmap.plist")
             << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
@@ -214,32 +215,40 @@ TEST_F(LabelPixels, EveryCreatedLabelIsDrawnCentredOnItsPosition) {
         bool centred;
     };
     const Case cases[] = {
-        {"create", [] {
+        {"create",
+         [] {
              engine::Label* label = engine::Label::create();
              label->setString("HHH");
              return label;
-         }, true},
+         },
+         true},
         {"createWithSystemFont", [] { return engine::Label::createWithSystemFont("HHH", "Arial", 24); }, true},
         {"createWithTTF", [&] { return engine::Label::createWithTTF("HHH", ttf, 24); }, true},
         {"createWithTTF from a configuration",
          [&] { return engine::Label::createWithTTF(engine::TTFConfig(ttf, 24), "HHH"); }, true},
         {"createWithBMFont", [&] { return engine::Label::createWithBMFont(font.file(), "ABAB"); }, true},
-        {"createWithCharMap from a texture", [&] {
+        {"createWithCharMap from a texture",
+         [&] {
              engine::Texture2D* texture = engine::Director::getInstance()->getTextureCache()->addImage(page);
              engine::Label* label = engine::Label::createWithCharMap(texture, 4, 8, 'A');
              label->setString("ABAB");
              return label;
-         }, true},
-        {"createWithCharMap from an image", [&] {
+         },
+         true},
+        {"createWithCharMap from an image",
+         [&] {
              engine::Label* label = engine::Label::createWithCharMap(page, 4, 8, 'A');
              label->setString("ABAB");
              return label;
-         }, true},
-        {"createWithCharMap from a plist", [&] {
+         },
+         true},
+        {"createWithCharMap from a plist",
+         [&] {
              engine::Label* label = engine::Label::createWithCharMap(font.folder + "/charmap.plist");
              label->setString("ABAB");
              return label;
-         }, true},
+         },
+         true},
         {"LabelAtlas", [&] { return engine::LabelAtlas::create("ABAB", page, 4, 8, 'A'); }, false},
     };
     for (const Case& c : cases) {

@@ -50,14 +50,14 @@ TEST(Mat4, MultiplyAppliesTheRightOperandFirst) {
     Mat4::createTranslation(10, 0, 0, &t);
     Mat4::createScale(2, 2, 2, &s);
     Vec3 p(1, 1, 1);
-    (t * s).transformPoint(&p);  // scale then translate
+    (t * s).transformPoint(&p); // scale then translate
     expectNear(p, Vec3(12, 2, 2));
     Vec3 q(1, 1, 1);
-    (s * t).transformPoint(&q);  // translate then scale
+    (s * t).transformPoint(&q); // translate then scale
     expectNear(q, Vec3(22, 2, 2));
 
     Mat4 inPlace = t;
-    inPlace.multiply(s);  // aliasing source and destination
+    inPlace.multiply(s); // aliasing source and destination
     EXPECT_EQ(inPlace, t * s);
 }
 
@@ -87,7 +87,7 @@ TEST(Mat4, SingularMatrixIsNotInvertedAndStaysUnchanged) {
 TEST(Mat4, TransformVectorIgnoresTranslationWhileTransformPointUsesIt) {
     Mat4 m;
     Mat4::createTranslation(5, 6, 7, &m);
-    m.rotateZ(engine::MATH_PI / 2);  // rotate first, then translate
+    m.rotateZ(engine::MATH_PI / 2); // rotate first, then translate
     Vec3 v(1, 0, 0);
     m.transformVector(&v);
     expectNear(v, Vec3(0, 1, 0));
@@ -162,7 +162,8 @@ TEST(AffineTransform, ConcatAppliesTheFirstThenTheSecond) {
     EXPECT_NEAR(back.x, 7, 1e-4);
     EXPECT_NEAR(back.y, -2, 1e-4);
 
-    const Rect bounds = RectApplyAffineTransform(Rect(0, 0, 2, 1), AffineTransformRotate(AffineTransform::IDENTITY, MATH_PI / 2));
+    const Rect bounds =
+        RectApplyAffineTransform(Rect(0, 0, 2, 1), AffineTransformRotate(AffineTransform::IDENTITY, MATH_PI / 2));
     EXPECT_NEAR(bounds.origin.x, -1, 1e-5);
     EXPECT_NEAR(bounds.size.width, 1, 1e-5);
     EXPECT_NEAR(bounds.size.height, 2, 1e-5);

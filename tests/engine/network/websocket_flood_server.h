@@ -37,7 +37,8 @@ public:
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
         if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0 || ::listen(listener_, 4) != 0)
+            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+            ::listen(listener_, 4) != 0)
             return;
         port_ = ntohs(address.sin_port);
         thread_ = std::thread([this] { acceptLoop(); });
@@ -122,9 +123,9 @@ private:
         SHA1(reinterpret_cast<const unsigned char*>(accepted.data()), accepted.size(), digest);
         unsigned char encoded[64] = {};
         EVP_EncodeBlock(encoded, digest, SHA_DIGEST_LENGTH);
-        const std::string answer = std::string("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n") +
-                                   "Connection: Upgrade\r\nSec-WebSocket-Accept: " +
-                                   reinterpret_cast<const char*>(encoded) + "\r\n\r\n";
+        const std::string answer =
+            std::string("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n") +
+            "Connection: Upgrade\r\nSec-WebSocket-Accept: " + reinterpret_cast<const char*>(encoded) + "\r\n\r\n";
         return sendAll(fd, answer.data(), answer.size());
     }
 

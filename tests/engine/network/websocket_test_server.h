@@ -51,9 +51,9 @@ public:
             return;
         folder_ = folder;
         ok_ = http_test::runCommand({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
-                                     "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", key(), "-out",
-                                     certificate(), "-subj", "/CN=127.0.0.1", "-addext",
-                                     "subjectAltName=IP:127.0.0.1", "-days", "1"}) == 0;
+                                     "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", key(), "-out", certificate(),
+                                     "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-days",
+                                     "1"}) == 0;
     }
     ~SelfSignedCertificate() {
         if (!folder_.empty())
@@ -165,82 +165,83 @@ private:
 
     int onCallback(lws* wsi, lws_callback_reasons reason, void* in, size_t len) {
         switch (reason) {
-        case LWS_CALLBACK_ESTABLISHED: {
-            char offered[256] = {};
-            int length = lws_hdr_copy(wsi, offered, sizeof offered, WSI_TOKEN_PROTOCOL);
-            std::lock_guard<std::mutex> lock(mutex_);
-            offered_.push_back(length > 0 ? std::string(offered, length) : std::string());
-            sessions_[wsi] = Session();
-            return 0;
-        }
-        case LWS_CALLBACK_RECEIVE: {
-            Session& session = sessions_[wsi];
-            if (!session.receiving) {
-                session.receiving = true;
-                session.binary = lws_frame_is_binary(wsi) != 0;
-                session.received.clear();
-            }
-            session.received.append(static_cast<const char*>(in), len);
-            if (!lws_is_final_fragment(wsi) || lws_remaining_packet_payload(wsi) != 0)
-                return 0;
-            session.receiving = false;
-            {
+            case LWS_CALLBACK_ESTABLISHED: {
+                char offered[256] = {};
+                int length = lws_hdr_copy(wsi, offered, sizeof offered, WSI_TOKEN_PROTOCOL);
                 std::lock_guard<std::mutex> lock(mutex_);
-                ++messages_;
+                offered_.push_back(length > 0 ? std::string(offered, length) : std::string());
+                sessions_[wsi] = Session();
+                return 0;
             }
-            Frame frame;
-            frame.binary = session.binary;
-            frame.close = !session.binary && session.received == "close-me";
-            if (!session.binary && session.received == "fragments-forever") {
-                session.fragmentsSent = 0;
+            case LWS_CALLBACK_RECEIVE: {
+                Session& session = sessions_[wsi];
+                if (!session.receiving) {
+                    session.receiving = true;
+                    session.binary = lws_frame_is_binary(wsi) != 0;
+                    session.received.clear();
+                }
+                session.received.append(static_cast<const char*>(in), len);
+                if (!lws_is_final_fragment(wsi) || lws_remaining_packet_payload(wsi) != 0)
+                    return 0;
+                session.receiving = false;
+                {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    ++messages_;
+                }
+                Frame frame;
+                frame.binary = session.binary;
+                frame.close = !session.binary && session.received == "close-me";
+                if (!session.binary && session.received == "fragments-forever") {
+                    session.fragmentsSent = 0;
+                    lws_callback_on_writable(wsi);
+                    return 0;
+                }
+                frame.buffer.resize(LWS_PRE + session.received.size());
+                std::copy(session.received.begin(), session.received.end(), frame.buffer.begin() + LWS_PRE);
+                session.outgoing.push_back(std::move(frame));
                 lws_callback_on_writable(wsi);
                 return 0;
             }
-            frame.buffer.resize(LWS_PRE + session.received.size());
-            std::copy(session.received.begin(), session.received.end(), frame.buffer.begin() + LWS_PRE);
-            session.outgoing.push_back(std::move(frame));
-            lws_callback_on_writable(wsi);
-            return 0;
-        }
-        case LWS_CALLBACK_SERVER_WRITEABLE: {
-            Session& session = sessions_[wsi];
-            if (session.fragmentsSent >= 0 && session.outgoing.empty()) {
-                std::vector<unsigned char> piece(LWS_PRE + 4096, 'f');
-                const int kind = session.fragmentsSent++ == 0 ? LWS_WRITE_TEXT : LWS_WRITE_CONTINUATION;
-                if (lws_write(wsi, piece.data() + LWS_PRE, 4096,
-                              static_cast<lws_write_protocol>(kind | LWS_WRITE_NO_FIN)) < 0)
+            case LWS_CALLBACK_SERVER_WRITEABLE: {
+                Session& session = sessions_[wsi];
+                if (session.fragmentsSent >= 0 && session.outgoing.empty()) {
+                    std::vector<unsigned char> piece(LWS_PRE + 4096, 'f');
+                    const int kind = session.fragmentsSent++ == 0 ? LWS_WRITE_TEXT : LWS_WRITE_CONTINUATION;
+                    if (lws_write(wsi, piece.data() + LWS_PRE, 4096,
+                                  static_cast<lws_write_protocol>(kind | LWS_WRITE_NO_FIN)) < 0)
+                        return -1;
+                    lws_callback_on_writable(wsi);
+                    return 0;
+                }
+                if (session.outgoing.empty())
+                    return 0;
+                Frame frame = std::move(session.outgoing.front());
+                session.outgoing.pop_front();
+                if (frame.close) {
+                    lws_close_reason(wsi, LWS_CLOSE_STATUS_NORMAL, nullptr, 0);
                     return -1;
-                lws_callback_on_writable(wsi);
+                }
+                if (lws_write(wsi, frame.buffer.data() + LWS_PRE, frame.buffer.size() - LWS_PRE,
+                              frame.binary ? LWS_WRITE_BINARY : LWS_WRITE_TEXT) < 0)
+                    return -1;
+                if (!session.outgoing.empty() || session.fragmentsSent >= 0)
+                    lws_callback_on_writable(wsi);
                 return 0;
             }
-            if (session.outgoing.empty())
+            case LWS_CALLBACK_WS_PEER_INITIATED_CLOSE: {
+                const auto* payload = static_cast<const unsigned char*>(in);
+                std::lock_guard<std::mutex> lock(mutex_);
+                closeCodes_.push_back(len >= 2 ? (payload[0] << 8) | payload[1] : 0);
                 return 0;
-            Frame frame = std::move(session.outgoing.front());
-            session.outgoing.pop_front();
-            if (frame.close) {
-                lws_close_reason(wsi, LWS_CLOSE_STATUS_NORMAL, nullptr, 0);
-                return -1;
             }
-            if (lws_write(wsi, frame.buffer.data() + LWS_PRE, frame.buffer.size() - LWS_PRE,
-                          frame.binary ? LWS_WRITE_BINARY : LWS_WRITE_TEXT) < 0)
-                return -1;
-            if (!session.outgoing.empty() || session.fragmentsSent >= 0)
-                lws_callback_on_writable(wsi);
-            return 0;
-        }
-        case LWS_CALLBACK_WS_PEER_INITIATED_CLOSE: {
-            const auto* payload = static_cast<const unsigned char*>(in);
-            std::lock_guard<std::mutex> lock(mutex_);
-            closeCodes_.push_back(len >= 2 ? (payload[0] << 8) | payload[1] : 0);
-            return 0;
-        }
-        case LWS_CALLBACK_CLOSED: {
-            sessions_.erase(wsi);
-            std::lock_guard<std::mutex> lock(mutex_);
-            ++closed_;
-            return 0;
-        }
-        default: return 0;
+            case LWS_CALLBACK_CLOSED: {
+                sessions_.erase(wsi);
+                std::lock_guard<std::mutex> lock(mutex_);
+                ++closed_;
+                return 0;
+            }
+            default:
+                return 0;
         }
     }
 

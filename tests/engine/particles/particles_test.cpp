@@ -312,11 +312,11 @@ TEST_F(Particles, PresetsHaveTheirTotalsAndATexture) {
         int total;
     };
     const Preset presets[] = {
-        {"fire", engine::ParticleFire::create(), 250},           {"fireworks", engine::ParticleFireworks::create(), 1500},
-        {"sun", engine::ParticleSun::create(), 350},             {"galaxy", engine::ParticleGalaxy::create(), 200},
-        {"flower", engine::ParticleFlower::create(), 250},       {"meteor", engine::ParticleMeteor::create(), 150},
-        {"spiral", engine::ParticleSpiral::create(), 500},       {"explosion", engine::ParticleExplosion::create(), 700},
-        {"smoke", engine::ParticleSmoke::create(), 200},         {"snow", engine::ParticleSnow::create(), 700},
+        {"fire", engine::ParticleFire::create(), 250},     {"fireworks", engine::ParticleFireworks::create(), 1500},
+        {"sun", engine::ParticleSun::create(), 350},       {"galaxy", engine::ParticleGalaxy::create(), 200},
+        {"flower", engine::ParticleFlower::create(), 250}, {"meteor", engine::ParticleMeteor::create(), 150},
+        {"spiral", engine::ParticleSpiral::create(), 500}, {"explosion", engine::ParticleExplosion::create(), 700},
+        {"smoke", engine::ParticleSmoke::create(), 200},   {"snow", engine::ParticleSnow::create(), 700},
         {"rain", engine::ParticleRain::create(), 1000},
     };
     for (const Preset& preset : presets) {

@@ -85,8 +85,7 @@ TEST_P(ParticleToolPixels, EmitsAndDrawsWithItsTexture) {
     expectPixel(18, 32, Rgba{0, 0, 0, 255});
 }
 
-INSTANTIATE_TEST_SUITE_P(Render, ParticleToolPixels,
-                         ::testing::Values("tool-keys.plist", "tool-keys-embedded.plist"),
+INSTANTIATE_TEST_SUITE_P(Render, ParticleToolPixels, ::testing::Values("tool-keys.plist", "tool-keys-embedded.plist"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return info.index == 0 ? std::string("TextureFile") : std::string("EmbeddedTexture");
                          });

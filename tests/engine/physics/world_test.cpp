@@ -388,7 +388,8 @@ TEST_F(PhysicsWorldTest, QueriesCallBackOncePerHitInOrderAndStopAtFalse) {
         EXPECT_EQ(hit, c.expected);
     }
     calls = 0;
-    world->queryRect([&](PhysicsWorld&, PhysicsShape&, void*) { return ++calls < 0; }, Rect(-200, 100, 1000, 400), nullptr);
+    world->queryRect([&](PhysicsWorld&, PhysicsShape&, void*) { return ++calls < 0; }, Rect(-200, 100, 1000, 400),
+                     nullptr);
     EXPECT_EQ(calls, 1);
 
     EXPECT_EQ(world->getShapes(Vec2(0, 200)).size(), 1u);
@@ -459,8 +460,8 @@ TEST_F(PhysicsWorldTest, ADivergingSpringStopsItsBodiesInsteadOfAborting) {
     b->setPhysicsBody(PhysicsBody::createCircle(5));
     scene->addChild(a);
     scene->addChild(b);
-    PhysicsJointSpring* spring = PhysicsJointSpring::construct(a->getPhysicsBody(), b->getPhysicsBody(), Vec2::ZERO,
-                                                               Vec2::ZERO, 3e38f, 0.0f);
+    PhysicsJointSpring* spring =
+        PhysicsJointSpring::construct(a->getPhysicsBody(), b->getPhysicsBody(), Vec2::ZERO, Vec2::ZERO, 3e38f, 0.0f);
     ASSERT_NE(spring, nullptr);
     world->addJoint(spring);
     spring->setRestLength(1e30f);

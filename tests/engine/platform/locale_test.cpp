@@ -67,8 +67,8 @@ TEST(Locale, TheFirstSetVariableDecidesAndTheCLocaleInAnyFormIsEnglish) {
     BareApp app;
     for (const Case& c : cases) {
         LocaleVariables variables(c.all, c.messages, c.lang);
-        std::string label = std::string(c.all ? c.all : "-") + "/" + (c.messages ? c.messages : "-") + "/" +
-                            (c.lang ? c.lang : "-");
+        std::string label =
+            std::string(c.all ? c.all : "-") + "/" + (c.messages ? c.messages : "-") + "/" + (c.lang ? c.lang : "-");
         EXPECT_EQ(app.getCurrentLanguageCode(), c.code) << label;
         EXPECT_EQ(app.getCurrentLanguage(), c.type) << label;
     }

@@ -136,8 +136,8 @@ TEST_F(NonRegularFiles, EveryReaderRefusesWithOneLineAndNothingHangs) {
              return bytes == nullptr;
          },
          true},
-        {"FileUtils::getValueMapFromFile", [files](const std::string& p) { return files->getValueMapFromFile(p).empty(); },
-         true},
+        {"FileUtils::getValueMapFromFile",
+         [files](const std::string& p) { return files->getValueMapFromFile(p).empty(); }, true},
         {"Image::initWithImageFile",
          [](const std::string& p) {
              auto* image = new engine::Image();
@@ -196,8 +196,7 @@ TEST_F(NonRegularFiles, EveryReaderRefusesWithOneLineAndNothingHangs) {
              return system && system->getTexture() == nullptr;
          },
          true},
-        {"Sprite3D::create", [](const std::string& p) { return engine::Sprite3D::create(p) == nullptr; },
-         false},
+        {"Sprite3D::create", [](const std::string& p) { return engine::Sprite3D::create(p) == nullptr; }, false},
     };
     for (const Target& target : targets) {
         for (const Reader& reader : readers) {

@@ -78,7 +78,8 @@ TEST_F(SaveFilesTest, AtomicWriteReplacesWholeKeepsPermissionsAndLeavesNoTempora
 
     // A writer that gives up, or a folder that is not there, leaves the old file as it was.
     std::string error;
-    EXPECT_FALSE(engine::writeFileAtomicallyWith(path, [](std::FILE* out) { return std::fputs("cut", out) < 0; }, &error));
+    EXPECT_FALSE(engine::writeFileAtomicallyWith(
+        path, [](std::FILE* out) { return std::fputs("cut", out) < 0; }, &error));
     EXPECT_EQ(readSaveFile(path), "second, longer");
     EXPECT_EQ(folderNames(folder), std::vector<std::string>{"save.bin"});
     EXPECT_FALSE(engine::writeFileAtomically(folder + "missing/save.bin", std::string("x"), &error));
@@ -113,14 +114,14 @@ TEST_F(SaveFilesTest, AWriteRemovesTheTemporaryFilesOfWritersThatAreGone) {
         time_t written; // 0: now
         bool stays;
     } cases[] = {
-        {".save.bin.tmp-" + std::to_string(dead) + "-a1B2c3", 0, false},     // a killed writer
-        {".save.bin.tmp-" + std::to_string(live) + "-a1B2c3", 0, true},      // a writer still going
-        {".other.tmp-" + self + "-Zz9Zz9", 0, true},                         // one of ours in flight
-        {".other.tmp-" + self + "-Yy8Yy8", tenDaysAgo, false},               // an earlier run with our id
+        {".save.bin.tmp-" + std::to_string(dead) + "-a1B2c3", 0, false},        // a killed writer
+        {".save.bin.tmp-" + std::to_string(live) + "-a1B2c3", 0, true},         // a writer still going
+        {".other.tmp-" + self + "-Zz9Zz9", 0, true},                            // one of ours in flight
+        {".other.tmp-" + self + "-Yy8Yy8", tenDaysAgo, false},                  // an earlier run with our id
         {".reused.tmp-" + std::to_string(live) + "-q1w2e3", tenDaysAgo, false}, // its id taken since
-        {".old.bin.tmp-a1B2c3", twoHoursAgo, false},                         // named before ids were
+        {".old.bin.tmp-a1B2c3", twoHoursAgo, false},                            // named before ids were
         {".new.bin.tmp-a1B2c3", 0, true},
-        {"save.bin.tmp-" + std::to_string(dead) + "-a1B2c3", 0, true},       // not our name
+        {"save.bin.tmp-" + std::to_string(dead) + "-a1B2c3", 0, true}, // not our name
         {".save.bin.tmp-" + std::to_string(dead) + "-a1B2", 0, true},
         {".save.bin.tmp-" + std::to_string(dead) + "x-a1B2c3", 0, true},
     };

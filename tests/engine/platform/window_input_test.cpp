@@ -34,8 +34,12 @@ TEST_F(WindowInput, LeftButtonIsOneTouchInDesignCoordinates) {
         seen.push_back("began " + std::to_string(t->getID()) + " " + point(t->getLocation()));
         return true;
     };
-    touches->onTouchMoved = [&](engine::Touch* t, engine::Event*) { seen.push_back("moved " + point(t->getLocation())); };
-    touches->onTouchEnded = [&](engine::Touch* t, engine::Event*) { seen.push_back("ended " + point(t->getLocation())); };
+    touches->onTouchMoved = [&](engine::Touch* t, engine::Event*) {
+        seen.push_back("moved " + point(t->getLocation()));
+    };
+    touches->onTouchEnded = [&](engine::Touch* t, engine::Event*) {
+        seen.push_back("ended " + point(t->getLocation()));
+    };
     auto* mouse = engine::EventListenerMouse::create();
     mouse->onMouseDown = [&](engine::EventMouse* e) {
         seen.push_back("down " + std::to_string(e->getMouseButton()) + " " + point(e->getLocation()));
@@ -51,8 +55,8 @@ TEST_F(WindowInput, LeftButtonIsOneTouchInDesignCoordinates) {
     EXPECT_TRUE(view()->getAllTouches().empty());
     view()->onMouseButton(GLFW_MOUSE_BUTTON_RIGHT, true); // a mouse event only
 
-    const std::vector<std::string> expected = {"began 0 8,28", "down 0 8,28", "moved 24,12",
-                                               "ended 24,12", "down 1 24,12"};
+    const std::vector<std::string> expected = {"began 0 8,28", "down 0 8,28", "moved 24,12", "ended 24,12",
+                                               "down 1 24,12"};
     EXPECT_EQ(seen, expected);
     engine::EventDispatcher::forDirector(d)->removeAllEventListeners();
 }
@@ -127,7 +131,9 @@ TEST_F(WindowInput, AccentedAndCjkCharactersReachTheEditBoxThatHoldsTheKeyboard)
     seen.push_back(box->getText());
     box->closeKeyboard();
     box->release();
-    EXPECT_EQ(seen, (std::vector<std::string>{"\xC3\xA9", "\xC3\xA9\xE4\xB8\xAD", "\xC3\xA9", "\xC3\xA9" "a"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"\xC3\xA9", "\xC3\xA9\xE4\xB8\xAD", "\xC3\xA9",
+                                              "\xC3\xA9"
+                                              "a"}));
 }
 
 } // namespace

@@ -10,8 +10,7 @@ namespace {
 
 class SkeletonPixels : public gltest::GLFrame {};
 
-TEST_F(SkeletonPixels, RegionsFollowTheirBonesInTheirSlotsColours)
-{
+TEST_F(SkeletonPixels, RegionsFollowTheirBonesInTheirSlotsColours) {
     director(64, 64);
     engine::FileUtils::getInstance()->addSearchPath(VARNOKT_SOURCE_DIR "/tests/data/skeleton");
     auto* hero = engine::spine::SkeletonAnimation::createWithFile("hero.json", "hero.atlas");
@@ -21,10 +20,10 @@ TEST_F(SkeletonPixels, RegionsFollowTheirBonesInTheirSlotsColours)
     engine::Scene* scene = engine::Scene::create();
     scene->addChild(hero);
     drawFrame(scene);
-    expectPixel(30, 21, {255, 0, 0, 255});  // the arm, turned upright at x 29-31, y 20-24
-    expectPixel(30, 25, {0, 0, 127, 255});  // the fist on the hand, blue at the slot's half green and blue
-    expectPixel(20, 40, {0, 255, 0, 255});  // the flag at the flag bone
-    expectPixel(40, 21, {0, 0, 0, 255});    // nothing else
+    expectPixel(30, 21, {255, 0, 0, 255}); // the arm, turned upright at x 29-31, y 20-24
+    expectPixel(30, 25, {0, 0, 127, 255}); // the fist on the hand, blue at the slot's half green and blue
+    expectPixel(20, 40, {0, 255, 0, 255}); // the flag at the flag bone
+    expectPixel(40, 21, {0, 0, 0, 255});   // nothing else
     expectPixel(26, 21, {0, 0, 0, 255});
 
     hero->setAnimation(0, "wave", true);

@@ -20,8 +20,7 @@ constexpr float kPi = 3.14159265358979f;
 
 class SkeletonTest : public enginetest::EngineTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         EngineTest::SetUp();
         engine::FileUtils::getInstance()->addSearchPath(VARNOKT_SOURCE_DIR "/tests/data/skeleton");
         hero = SkeletonAnimation::createWithFile("hero.json", "hero.atlas");
@@ -29,7 +28,9 @@ protected:
         auto& l = hero->getState()->listeners();
         l.start = [this](int t) { journal.push_back("start " + std::to_string(t) + " " + current(t)); };
         l.end = [this](int t) { journal.push_back("end " + std::to_string(t) + " " + current(t)); };
-        l.complete = [this](int t, int n) { journal.push_back("complete " + std::to_string(t) + " " + std::to_string(n)); };
+        l.complete = [this](int t, int n) {
+            journal.push_back("complete " + std::to_string(t) + " " + std::to_string(n));
+        };
         l.event = [this](int t, const engine::spine::EventData& e) {
             char text[128];
             std::snprintf(text, sizeof text, "event %d %s %d %g '%s'", t, e.name.c_str(), e.intValue, e.floatValue,
@@ -37,23 +38,20 @@ protected:
             journal.push_back(text);
         };
     }
-    std::string current(int track) const
-    {
+    std::string current(int track) const {
         auto* entry = hero->getState()->getCurrent(track);
         return entry ? entry->animation->name : "-";
     }
-    void step(float dt)
-    {
+    void step(float dt) {
         hero->getState()->update(dt);
         hero->getState()->apply(*hero->getSkeleton());
     }
-    Vec2 bone(const char* name) const
-    {
-        const auto& b = hero->getSkeleton()->bones()[static_cast<size_t>(hero->getSkeleton()->getData().findBone(name))];
+    Vec2 bone(const char* name) const {
+        const auto& b =
+            hero->getSkeleton()->bones()[static_cast<size_t>(hero->getSkeleton()->getData().findBone(name))];
         return Vec2(b.worldX, b.worldY);
     }
-    std::string takeJournal()
-    {
+    std::string takeJournal() {
         std::string all;
         for (const auto& line : journal)
             all += (all.empty() ? "" : " | ") + line;
@@ -65,16 +63,14 @@ protected:
     std::vector<std::string> journal;
 };
 
-void expectNear(const Vec2& actual, const Vec2& expected)
-{
+void expectNear(const Vec2& actual, const Vec2& expected) {
     EXPECT_NEAR(actual.x, expected.x, 1e-3f);
     EXPECT_NEAR(actual.y, expected.y, 1e-3f);
 }
 
 float degrees(float d) { return d * kPi / 180; }
 
-TEST_F(SkeletonTest, SetupPoseComposesParentsShearAndRegions)
-{
+TEST_F(SkeletonTest, SetupPoseComposesParentsShearAndRegions) {
     expectNear(bone("hand"), {10, 5}); // the arm turned 90 degrees carries the hand up
     Vec2 c[4];
     ASSERT_TRUE(hero->getSlotCorners("arm", c));
@@ -90,8 +86,7 @@ TEST_F(SkeletonTest, SetupPoseComposesParentsShearAndRegions)
     EXPECT_FALSE(hero->getSlotCorners("tail", c));
 }
 
-TEST_F(SkeletonTest, RotationKeysInterpolateTheShortWay)
-{
+TEST_F(SkeletonTest, RotationKeysInterpolateTheShortWay) {
     hero->setAnimation(0, "wave", true);
     step(0.25f); // 350 -> 10 through 0: offset -5, the arm at 85 degrees
     expectNear(bone("hand"), {10 + 5 * std::cos(degrees(85)), 5 * std::sin(degrees(85))});
@@ -99,8 +94,7 @@ TEST_F(SkeletonTest, RotationKeysInterpolateTheShortWay)
     expectNear(bone("hand"), {10, 5});
 }
 
-TEST_F(SkeletonTest, ReportsEventsThenLoopsInTimeOrder)
-{
+TEST_F(SkeletonTest, ReportsEventsThenLoopsInTimeOrder) {
     hero->setAnimation(0, "wave", true);
     EXPECT_EQ(takeJournal(), "start 0 wave");
     step(1.0f);
@@ -112,8 +106,7 @@ TEST_F(SkeletonTest, ReportsEventsThenLoopsInTimeOrder)
                              "event 0 swoosh 0 0 'whoosh' | complete 0 3 | complete 0 4");
 }
 
-TEST_F(SkeletonTest, QueuedEntryStartsAfterItsDelayAndTheOldEndsWhileStillCurrent)
-{
+TEST_F(SkeletonTest, QueuedEntryStartsAfterItsDelayAndTheOldEndsWhileStillCurrent) {
     hero->setAnimation(0, "wave", true);
     hero->addAnimation(0, "jump", false, 0.3f);
     takeJournal();
@@ -136,8 +129,7 @@ TEST_F(SkeletonTest, QueuedEntryStartsAfterItsDelayAndTheOldEndsWhileStillCurren
     EXPECT_EQ(takeJournal(), "start 1 wave");
 }
 
-TEST_F(SkeletonTest, MixCrossFadesThePoseOverItsDuration)
-{
+TEST_F(SkeletonTest, MixCrossFadesThePoseOverItsDuration) {
     hero->setMix("wave", "jump", 0.2f);
     hero->setAnimation(0, "wave", true);
     step(0.5f);
@@ -153,8 +145,7 @@ TEST_F(SkeletonTest, MixCrossFadesThePoseOverItsDuration)
     expectNear(bone("hand"), {10, 6 + 5});
 }
 
-TEST_F(SkeletonTest, SlotColoursAttachmentsAndSkins)
-{
+TEST_F(SkeletonTest, SlotColoursAttachmentsAndSkins) {
     const auto& slots = hero->getSkeleton()->slots();
     const size_t hand = static_cast<size_t>(hero->getSkeleton()->getData().findSlot("hand"));
     EXPECT_FLOAT_EQ(slots[hand].color.g, 0.5f);
@@ -173,8 +164,7 @@ TEST_F(SkeletonTest, SlotColoursAttachmentsAndSkins)
     EXPECT_FALSE(hero->setSkin("silver"));
 }
 
-TEST_F(SkeletonTest, RefusedTracksAndUnknownAnimationsAreLogged)
-{
+TEST_F(SkeletonTest, RefusedTracksAndUnknownAnimationsAreLogged) {
     std::string logged;
     const int sink = engine::addLogSink([&](const std::string& line) { logged += line + "\n"; });
     EXPECT_EQ(hero->setAnimation(0, "dance", true), nullptr);
@@ -195,8 +185,7 @@ struct BadSkeleton {
 
 class SkeletonRefuses : public ::testing::TestWithParam<BadSkeleton> {};
 
-TEST_P(SkeletonRefuses, BrokenFilesWithTheReasonLogged)
-{
+TEST_P(SkeletonRefuses, BrokenFilesWithTheReasonLogged) {
     std::string logged;
     const int sink = engine::addLogSink([&](const std::string& line) { logged += line; });
     EXPECT_EQ(engine::spine::parseSkeleton(GetParam().json, GetParam().atlas, "", 1, "bad.json"), nullptr);

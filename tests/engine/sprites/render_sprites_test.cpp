@@ -74,16 +74,19 @@ Sprite* rotatedFrameSprite() {
 }
 
 const SpriteCase kSpriteCases[] = {
-    {"CentredAnchor", [] { return quadrantSprite(Vec2(32, 32), Vec2(0.5f, 0.5f), false, false); },
+    {"CentredAnchor",
+     [] { return quadrantSprite(Vec2(32, 32), Vec2(0.5f, 0.5f), false, false); },
      {{20, 44, kRed}, {44, 44, kGreen}, {20, 20, kBlue}, {44, 20, kWhite}, {10, 32, kBlack}, {54, 32, kBlack}}},
-    {"BottomLeftAnchor", [] { return quadrantSprite(Vec2(8, 8), Vec2(0, 0), false, false); },
+    {"BottomLeftAnchor",
+     [] { return quadrantSprite(Vec2(8, 8), Vec2(0, 0), false, false); },
      {{12, 36, kRed}, {36, 36, kGreen}, {12, 12, kBlue}, {36, 12, kWhite}, {44, 44, kBlack}, {4, 4, kBlack}}},
-    {"FlippedX", [] { return quadrantSprite(Vec2(32, 32), Vec2(0.5f, 0.5f), true, false); },
+    {"FlippedX",
+     [] { return quadrantSprite(Vec2(32, 32), Vec2(0.5f, 0.5f), true, false); },
      {{20, 44, kGreen}, {44, 44, kRed}, {20, 20, kWhite}, {44, 20, kBlue}}},
-    {"FlippedY", [] { return quadrantSprite(Vec2(32, 32), Vec2(0.5f, 0.5f), false, true); },
+    {"FlippedY",
+     [] { return quadrantSprite(Vec2(32, 32), Vec2(0.5f, 0.5f), false, true); },
      {{20, 44, kBlue}, {44, 44, kWhite}, {20, 20, kRed}, {44, 20, kGreen}}},
-    {"RotatedFrame", rotatedFrameSprite,
-     {{20, 32, kRed}, {44, 32, kGreen}, {32, 44, kBlack}, {32, 20, kBlack}}},
+    {"RotatedFrame", rotatedFrameSprite, {{20, 32, kRed}, {44, 32, kGreen}, {32, 44, kBlack}, {32, 20, kBlack}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Render, SpritePixels, ::testing::ValuesIn(kSpriteCases),
@@ -118,12 +121,15 @@ const SpriteChangeCase kSpriteChangeCases[] = {
     {"FlippedX", [](Sprite* s) { s->setFlippedX(true); }, {{20, 44, kGreen}, {44, 20, kBlue}}},
     {"FlippedY", [](Sprite* s) { s->setFlippedY(true); }, {{20, 44, kBlue}, {44, 20, kGreen}}},
     // White texels take the colour; green ones lose all they have.
-    {"Coloured", [](Sprite* s) { s->setColor(engine::Color3B(255, 0, 255)); },
+    {"Coloured",
+     [](Sprite* s) { s->setColor(engine::Color3B(255, 0, 255)); },
      {{44, 20, Rgba{255, 0, 255, 255}}, {44, 44, kBlack}, {20, 44, kRed}}},
-    {"HalfOpaque", [](Sprite* s) { s->setOpacity(128); },
+    {"HalfOpaque",
+     [](Sprite* s) { s->setOpacity(128); },
      {{44, 20, Rgba{128, 128, 128, 255}}, {20, 44, Rgba{128, 0, 0, 255}}}},
     // The top right quadrant alone: 4 x 4 texels, 16 x 16 pixels about the middle.
-    {"TextureRect", [](Sprite* s) { s->setTextureRect(engine::Rect(4, 0, 4, 4)); },
+    {"TextureRect",
+     [](Sprite* s) { s->setTextureRect(engine::Rect(4, 0, 4, 4)); },
      {{32, 32, kGreen}, {26, 38, kGreen}, {20, 44, kBlack}, {44, 20, kBlack}}},
 };
 
@@ -150,8 +156,7 @@ TEST_F(RenderPixels, ColourLayerAndGradientFillTheirRectangles) {
     engine::Scene* scene = engine::Scene::create();
     engine::LayerColor* red = engine::LayerColor::create(Color4B(255, 0, 0, 255), 32, 64);
     // Red at the top fading to blue at the bottom (the vector points down).
-    engine::LayerGradient* gradient =
-        engine::LayerGradient::create(Color4B(255, 0, 0, 255), Color4B(0, 0, 255, 255));
+    engine::LayerGradient* gradient = engine::LayerGradient::create(Color4B(255, 0, 0, 255), Color4B(0, 0, 255, 255));
     gradient->setContentSize(engine::Size(32, 64));
     gradient->setPosition(32, 0);
     scene->addChild(red);
@@ -338,16 +343,13 @@ TEST_P(SpriteCulling, DrawsOnlySpritesThatReachIntoTheView) {
 
 INSTANTIATE_TEST_SUITE_P(
     Render, SpriteCulling,
-    ::testing::Combine(::testing::Values(CullCase{"LeftShort", -4.5f, 32, 0, 0, 0},
-                                         CullCase{"LeftReaching", -3.5f, 32, 0, 4, 4},
-                                         CullCase{"RightShort", 68.5f, 32, 0, 0, 0},
-                                         CullCase{"RightReaching", 67.5f, 32, 0, 4, 4},
-                                         CullCase{"BelowShort", 32, -4.5f, 0, 0, 0},
-                                         CullCase{"BelowReaching", 32, -3.5f, 0, 4, 4},
-                                         CullCase{"AboveShort", 32, 68.5f, 0, 0, 0},
-                                         CullCase{"AboveReaching", 32, 67.5f, 0, 4, 4},
-                                         CullCase{"FarBehindThePlane", -6, 32, -100, 0, 4}),
-                       ::testing::Values(engine::Director::Projection::_2D, engine::Director::Projection::_3D)),
+    ::testing::Combine(
+        ::testing::Values(CullCase{"LeftShort", -4.5f, 32, 0, 0, 0}, CullCase{"LeftReaching", -3.5f, 32, 0, 4, 4},
+                          CullCase{"RightShort", 68.5f, 32, 0, 0, 0}, CullCase{"RightReaching", 67.5f, 32, 0, 4, 4},
+                          CullCase{"BelowShort", 32, -4.5f, 0, 0, 0}, CullCase{"BelowReaching", 32, -3.5f, 0, 4, 4},
+                          CullCase{"AboveShort", 32, 68.5f, 0, 0, 0}, CullCase{"AboveReaching", 32, 67.5f, 0, 4, 4},
+                          CullCase{"FarBehindThePlane", -6, 32, -100, 0, 4}),
+        ::testing::Values(engine::Director::Projection::_2D, engine::Director::Projection::_3D)),
     [](const ::testing::TestParamInfo<CullParam>& info) {
         return std::string(std::get<0>(info.param).name) +
                (std::get<1>(info.param) == engine::Director::Projection::_2D ? "In2D" : "In3D");

@@ -26,8 +26,7 @@ namespace {
 using engine::Value;
 using engine::ValueMap;
 
-TEST(Plist, MalformedOrWrongRootGivesEmptyResults)
-{
+TEST(Plist, MalformedOrWrongRootGivesEmptyResults) {
     const std::string cases[] = {"", "<plist><dict><key>a</key>", "not xml at all", "<plist><array/></plist>",
                                  "<plist><string>x</string></plist>"};
     for (const auto& text : cases)
@@ -36,8 +35,7 @@ TEST(Plist, MalformedOrWrongRootGivesEmptyResults)
     EXPECT_TRUE(engine::plistArrayFromText(dict.data(), dict.size()).empty());
 }
 
-TEST(Plist, TextRoundTripKeepsTypesEscapesAndNesting)
-{
+TEST(Plist, TextRoundTripKeepsTypesEscapesAndNesting) {
     ValueMap inner;
     inner["deep"] = Value(engine::ValueVector{Value(1), Value("two"), Value(false)});
     ValueMap dict;
@@ -62,14 +60,12 @@ TEST(Plist, TextRoundTripKeepsTypesEscapesAndNesting)
 
 class SpriteEngine : public EngineTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         EngineTest::SetUp();
         saved = engine::FileUtils::getInstance()->getSearchPaths();
         engine::FileUtils::getInstance()->setSearchPaths({std::string(VARNOKT_SOURCE_DIR) + "/tests/data/sprites/"});
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         engine::SpriteFrameCache::destroyInstance();
         engine::FileUtils::getInstance()->setSearchPaths(saved);
         EngineTest::TearDown();
@@ -77,8 +73,7 @@ protected:
     std::vector<std::string> saved;
 };
 
-TEST_F(SpriteEngine, FrameFormatsZeroAndThreeWithAliases)
-{
+TEST_F(SpriteEngine, FrameFormatsZeroAndThreeWithAliases) {
     auto* texture = engine::Director::getInstance()->getTextureCache()->addImage("atlas.png");
     ASSERT_NE(texture, nullptr);
     const std::string format0 =
@@ -120,8 +115,7 @@ TEST_F(SpriteEngine, FrameFormatsZeroAndThreeWithAliases)
     EXPECT_EQ(cache->getSpriteFrameCount(), 0u);
 }
 
-TEST_F(SpriteEngine, PlistLoadsOnceAndUnusedFramesGo)
-{
+TEST_F(SpriteEngine, PlistLoadsOnceAndUnusedFramesGo) {
     auto* cache = engine::SpriteFrameCache::getInstance();
     cache->addSpriteFramesWithFile("atlas.plist");
     ASSERT_EQ(cache->getSpriteFrameCount(), 2u);
@@ -137,8 +131,7 @@ TEST_F(SpriteEngine, PlistLoadsOnceAndUnusedFramesGo)
     EXPECT_EQ(cache->getSpriteFrameCount(), 1u);
 }
 
-TEST_F(SpriteEngine, BatchNodeKeepsAtlasOrderAndGrowsItsCapacity)
-{
+TEST_F(SpriteEngine, BatchNodeKeepsAtlasOrderAndGrowsItsCapacity) {
     auto* batch = engine::SpriteBatchNode::create("atlas.png", 2);
     ASSERT_NE(batch, nullptr);
     auto* texture = batch->getTexture();
@@ -171,8 +164,7 @@ TEST_F(SpriteEngine, BatchNodeKeepsAtlasOrderAndGrowsItsCapacity)
     EXPECT_EQ(batch->getChildrenCount(), 1);
 }
 
-TEST_F(SpriteEngine, TextureCacheHoldsOneReferenceAndDropsUnused)
-{
+TEST_F(SpriteEngine, TextureCacheHoldsOneReferenceAndDropsUnused) {
     auto* cache = engine::Director::getInstance()->getTextureCache();
     auto* texture = cache->addImage("atlas.png");
     ASSERT_NE(texture, nullptr);
@@ -191,8 +183,7 @@ TEST_F(SpriteEngine, TextureCacheHoldsOneReferenceAndDropsUnused)
     EXPECT_NE(cache->getCachedTextureInfo().find("0 textures"), std::string::npos);
 }
 
-TEST(ImageDecoding, RefusesWhatIsNotAWholePng)
-{
+TEST(ImageDecoding, RefusesWhatIsNotAWholePng) {
     const std::string path = std::string(VARNOKT_SOURCE_DIR) + "/tests/data/sprites/atlas.png";
     std::ifstream in(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -215,8 +206,7 @@ TEST(ImageDecoding, RefusesWhatIsNotAWholePng)
     std::remove("/tmp/varnokt-image.jpg");
 }
 
-TEST(LabelLayout, LinesFollowWidthSpacesAndNewlines)
-{
+TEST(LabelLayout, LinesFollowWidthSpacesAndNewlines) {
     struct Case {
         const char* text;
         float width;
@@ -227,12 +217,8 @@ TEST(LabelLayout, LinesFollowWidthSpacesAndNewlines)
     // (1255 and 1300 of 2048 units, hinted), and a line is 12 high (ascender
     // 1901 plus descender 483 units is 11.64, which FreeType rounds up).
     const Case cases[] = {
-        {"", 0, false, 0},
-        {"one line", 0, false, 1},
-        {"a\nb\nc", 0, false, 3},
-        {"aaaa bbbb", 30, false, 2},
-        {"aaaaaaaaaa", 30, false, 2},
-        {"aaaaaaaaaa", 30, true, 2},
+        {"", 0, false, 0},           {"one line", 0, false, 1},    {"a\nb\nc", 0, false, 3},
+        {"aaaa bbbb", 30, false, 2}, {"aaaaaaaaaa", 30, false, 2}, {"aaaaaaaaaa", 30, true, 2},
         {"ab cd ef", 30, true, 2},
     };
     for (const auto& c : cases) {
@@ -248,12 +234,11 @@ TEST(LabelLayout, LinesFollowWidthSpacesAndNewlines)
 
 // A label stands by its middle also before it is first drawn: its transform
 // waits for the layout of new text, so the size of that text offsets it.
-TEST(LabelLayout, TransformOfNewTextIsCentredBeforeAnyDraw)
-{
+TEST(LabelLayout, TransformOfNewTextIsCentredBeforeAnyDraw) {
     auto* label = engine::Label::createWithSystemFont("", "Arial", 10);
     label->setPosition(240, 160);
     EXPECT_EQ(label->convertToWorldSpace(engine::Vec2::ZERO), engine::Vec2(240, 160)); // empty: no size
-    label->setString("aaaa"); // 24 x 12 (see above)
+    label->setString("aaaa");                                                          // 24 x 12 (see above)
     EXPECT_EQ(label->convertToWorldSpace(engine::Vec2::ZERO), engine::Vec2(228, 154));
     label->setString("aa");
     EXPECT_EQ(label->convertToNodeSpace(engine::Vec2(240, 160)), engine::Vec2(6, 6));
@@ -262,8 +247,7 @@ TEST(LabelLayout, TransformOfNewTextIsCentredBeforeAnyDraw)
     engine::PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
-TEST(UserDefaultStore, KeysThatAreNotXmlNamesSurviveARestart)
-{
+TEST(UserDefaultStore, KeysThatAreNotXmlNamesSurviveARestart) {
     char pattern[] = "/tmp/varnokt-userdefault-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     auto* files = engine::FileUtils::getInstance();

@@ -109,8 +109,8 @@ TEST_F(StudioArmature, ALoopingMovementSendsStartFrameEventsAndLoopCompletes) {
 TEST_F(StudioArmature, FrameEventsSkippedByALongStepStillFireOnceEachInOrder) {
     armature->getAnimation()->play("wave");
     tick(1, 25 * kFrame); // two and a half passes at once
-    const std::vector<std::string> expected = {"movement 0 wave",    "frame hand snap 5 10", "movement 2 wave",
-                                               "frame hand snap 5 10", "movement 2 wave",    "frame hand snap 5 5"};
+    const std::vector<std::string> expected = {"movement 0 wave",      "frame hand snap 5 10", "movement 2 wave",
+                                               "frame hand snap 5 10", "movement 2 wave",      "frame hand snap 5 5"};
     EXPECT_EQ(journal, expected);
     expectBone("upper", 30, 0, 45);
 }
@@ -162,11 +162,9 @@ TEST_F(StudioArmature, ProcessScaleSpeedsTheClockUp) {
         int updates;
         int frame;
     } cases[] = {
-        {1.0f, 1.0f, 6, 6},
-        {2.0f, 1.0f, 3, 6}, // frame 6 in half the updates
-        {0.5f, 1.0f, 4, 2},
-        {2.0f, 2.0f, 1, 4}, // both scales multiply
-        {-1.0f, 1.0f, 3, 0}, // a backward scale stands still
+        {1.0f, 1.0f, 6, 6},  {2.0f, 1.0f, 3, 6}, // frame 6 in half the updates
+        {0.5f, 1.0f, 4, 2},  {2.0f, 2.0f, 1, 4}, // both scales multiply
+        {-1.0f, 1.0f, 3, 0},                     // a backward scale stands still
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.processScale);

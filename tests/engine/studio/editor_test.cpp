@@ -69,7 +69,8 @@ protected:
     // Packed by the committed Python script (zlib and CRC-32 from Python).
     std::string pack(const std::string& json, const std::string& name) {
         const std::string in = write(name + ".src", json);
-        const std::string command = "python3 " VARNOKT_SOURCE_DIR "/scripts/pack_editor_file.py " + in + " " + root + name;
+        const std::string command =
+            "python3 " VARNOKT_SOURCE_DIR "/scripts/pack_editor_file.py " + in + " " + root + name;
         EXPECT_EQ(std::system(command.c_str()), 0);
         return root + name;
     }
@@ -157,7 +158,8 @@ TEST_F(EditorFiles, CsLoaderBuildsNodesFromFilesAndContentAndLooksUpResourcesUnd
     auto* sprite = dynamic_cast<engine::Sprite*>(fromFile->getChildByName("s"));
     ASSERT_NE(sprite, nullptr);
     ASSERT_NE(sprite->getTexture(), nullptr); // found under the file's folder
-    EXPECT_EQ(sprite->getTexture(), engine::Director::getInstance()->getTextureCache()->getTextureForKey(root + "x.png"));
+    EXPECT_EQ(sprite->getTexture(),
+              engine::Director::getInstance()->getTextureCache()->getTextureForKey(root + "x.png"));
     Node* fromContent = loader->loadNodeWithContent(json);
     ASSERT_NE(fromContent, nullptr);
     EXPECT_EQ(describe(fromContent), describe(fromFile));
@@ -378,8 +380,10 @@ public:
 
 TEST_F(EditorFiles, WidgetCallbacksAreWiredOnlyFromHandlersThatHandThemOut) {
     auto* factory = engine::ObjectFactory::getInstance();
-    factory->registerType(engine::ObjectFactory::TInfo("TapWidget", [] { return static_cast<engine::Ref*>(TapWidget::create()); }, this));
-    factory->registerType(engine::ObjectFactory::TInfo("CallbackRoot", [] { return static_cast<engine::Ref*>(CallbackRoot::create()); }, this));
+    factory->registerType(engine::ObjectFactory::TInfo(
+        "TapWidget", [] { return static_cast<engine::Ref*>(TapWidget::create()); }, this));
+    factory->registerType(engine::ObjectFactory::TInfo(
+        "CallbackRoot", [] { return static_cast<engine::Ref*>(CallbackRoot::create()); }, this));
     Node* loaded = engine::CSLoader::getInstance()->loadNodeWithContent(R"({"format": "varnokt-editor", "version": 1,
         "kind": "node", "root": {"class": "CallbackRoot", "children": [
           {"class": "TapWidget", "name": "ok", "props": {"callbackName": "onOk", "callbackType": "Click"}},
@@ -414,9 +418,16 @@ TEST_F(EditorFiles, VersionStringsBecomeIntegersByTheDocumentedRule) {
         const char* text;
         int expected;
     };
-    const Case cases[] = {{"1.2.3.4", 1020304}, {"1.2", 1020000}, {"0.0.0.1", 1}, {"99.99.99.99", 99999999},
-                          {"", 0},          {"1..2", 0},       {"1.2.3.4.5", 0}, {"100", 0},
-                          {"a.b", 0},       {"1.2 ", 0}};
+    const Case cases[] = {{"1.2.3.4", 1020304},
+                          {"1.2", 1020000},
+                          {"0.0.0.1", 1},
+                          {"99.99.99.99", 99999999},
+                          {"", 0},
+                          {"1..2", 0},
+                          {"1.2.3.4.5", 0},
+                          {"100", 0},
+                          {"a.b", 0},
+                          {"1.2 ", 0}};
     auto* reader = engine::studio::GUIReader::getInstance();
     for (const Case& c : cases)
         EXPECT_EQ(reader->getVersionInteger(c.text), c.expected) << c.text;

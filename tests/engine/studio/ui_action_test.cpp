@@ -18,7 +18,8 @@ namespace {
 
 using engine::studio::ActionManagerEx;
 
-const char* const kWidgetFile = R"({"format": "varnokt-editor", "version": 1, "kind": "widget", "root": {"class": "Layout"},
+const char* const kWidgetFile =
+    R"({"format": "varnokt-editor", "version": 1, "kind": "widget", "root": {"class": "Layout"},
  "actions": [
   {"name": "show", "unitTime": 0.1, "nodes": [{"actionTag": 5, "frames": [
     {"type": "move", "frame": 0, "x": 0, "y": 0}, {"type": "move", "frame": 10, "x": 100, "y": 20},

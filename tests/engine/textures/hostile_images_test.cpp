@@ -30,8 +30,8 @@ void putChunk(std::string& png, const char* type, const std::string& body) {
     putBigEndian(png, static_cast<std::uint32_t>(body.size()));
     const std::string typed = type + body;
     png += typed;
-    putBigEndian(png, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(typed.data()),
-                                                       static_cast<uInt>(typed.size()))));
+    putBigEndian(png, static_cast<std::uint32_t>(
+                          crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()))));
 }
 
 // rows: the filtered scan lines (a filter byte 0 then the samples), extra chunks before IDAT.
@@ -90,7 +90,8 @@ TEST_F(HostileImages, HugeHeadersAreRefusedBeforeMemoryIsTaken) {
     } cases[] = {
         {"wide.png", 65535, 16384, 6, "larger than the image size cap (65535x16384 pixels, cap 16384x16384)"},
         {"huge.png", 100000, 100000, 2, "larger than the image size cap (100000x100000 pixels, cap 16384x16384)"},
-        {"at-cap.png", 16384, 16384, 6, "the image data is too short for its size (16384x16384 pixels, cap 16384x16384)"},
+        {"at-cap.png", 16384, 16384, 6,
+         "the image data is too short for its size (16384x16384 pixels, cap 16384x16384)"},
     };
     const long before = peakMemoryKb();
     for (const auto& c : cases) {
@@ -133,7 +134,8 @@ TEST_F(HostileImages, AJpegThatEndsEarlyIsRefusedWhateverItsHeaderClaims) {
     EXPECT_FALSE(image->initWithImageFile(write("cut.jpg", jpeg)));
     image->release();
     ASSERT_EQ(logged.size(), 1u);
-    EXPECT_EQ(logged[0], "Image: cannot decode '" + folder + "cut.jpg': corrupt JPEG data (Corrupt JPEG data: premature end of data segment)");
+    EXPECT_EQ(logged[0], "Image: cannot decode '" + folder +
+                             "cut.jpg': corrupt JPEG data (Corrupt JPEG data: premature end of data segment)");
     EXPECT_LT(peakMemoryKb() - before, 64 * 1024) << "kB more at the peak";
 }
 
@@ -144,13 +146,19 @@ TEST_F(HostileImages, SmallImagesOfEachColourKindDecodeToTheirPixels) {
         bool alpha;
         std::vector<unsigned char> pixels; // RGB or RGBA, top row first
     } cases[] = {
-        {"rgba", pngFile(2, 1, 8, 6, std::string("\0\x10\x20\x30\x40\x50\x60\x70\x80", 9)), true,
+        {"rgba",
+         pngFile(2, 1, 8, 6, std::string("\0\x10\x20\x30\x40\x50\x60\x70\x80", 9)),
+         true,
          {0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x80}},
         // Two rows of two 1-bit palette indices; index 1 is half transparent.
         {"palette with transparency",
-         pngFile(2, 2, 1, 3, std::string("\0\x40\0\x80", 4), {{"PLTE", std::string("\xFF\0\0\0\0\xFF", 6)}, {"tRNS", "\xFF\x80"}}), true,
+         pngFile(2, 2, 1, 3, std::string("\0\x40\0\x80", 4),
+                 {{"PLTE", std::string("\xFF\0\0\0\0\xFF", 6)}, {"tRNS", "\xFF\x80"}}),
+         true,
          {255, 0, 0, 255, 0, 0, 255, 128, 0, 0, 255, 128, 255, 0, 0, 255}},
-        {"grey 16 bits", pngFile(1, 2, 16, 0, std::string("\0\xAB\xCD\0\x12\x34", 6)), false,
+        {"grey 16 bits",
+         pngFile(1, 2, 16, 0, std::string("\0\xAB\xCD\0\x12\x34", 6)),
+         false,
          {0xAB, 0xAB, 0xAB, 0x12, 0x12, 0x12}},
     };
     for (const auto& c : cases) {

@@ -65,14 +65,16 @@ TEST_F(MissingFiles, EachFailedLoadLogsOneLineWithTheNameAndTheReason) {
     } cases[] = {
         {"sprite", [] { return engine::Sprite::create("cards/ace.png") == nullptr; },
          "Image: cannot read 'cards/ace.png': no such file"},
-        {"image", [] {
+        {"image",
+         [] {
              auto* image = new engine::Image();
              bool failed = !image->initWithImageFile("not_a_png.png");
              image->release();
              return failed;
          },
          "Image: cannot decode 'not_a_png.png': not a PNG file"},
-        {"texture", [] { return engine::Director::getInstance()->getTextureCache()->addImage("broken.png") == nullptr; },
+        {"texture",
+         [] { return engine::Director::getInstance()->getTextureCache()->addImage("broken.png") == nullptr; },
          "Image: cannot decode '" + root + "/broken.png': corrupt PNG data"},
         {"plist", [this] { return files->getValueMapFromFile("table.plist").empty(); },
          "FileUtils: cannot read the property list 'table.plist': no such file"},
@@ -81,14 +83,16 @@ TEST_F(MissingFiles, EachFailedLoadLogsOneLineWithTheNameAndTheReason) {
         {"plist root", [this] { return files->getValueMapFromFile("array.plist").empty(); },
          "FileUtils: cannot read the property list 'array.plist': "
          "not a property list with a dictionary at its root"},
-        {"sprite frames", [] {
+        {"sprite frames",
+         [] {
              engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("deck.plist");
              return engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("ace") == nullptr;
          },
          "SpriteFrameCache: cannot read sprite frames from 'deck.plist': no such file"},
         {"bitmap font", [] { return engine::Label::createWithBMFont("score.fnt", "12") == nullptr; },
          "Label: cannot use the bitmap font file 'score.fnt': no such file"},
-        {"TTF font", [] {
+        {"TTF font",
+         [] {
              auto* label = engine::Label::create();
              return !label->setTTFConfig(engine::TTFConfig("fonts/table.ttf"));
          },

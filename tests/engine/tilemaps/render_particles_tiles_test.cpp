@@ -215,8 +215,8 @@ TEST_F(TilePixels, OnlyTheFirstQuadsToDrawTilesShow) {
     scene->addChild(atlas);
     // Five tiles, row by row from the bottom: (0, 0) and (2, 0), then all of row 1.
     const int at[5][2] = {{8, 8}, {40, 8}, {8, 24}, {24, 24}, {40, 24}};
-    const Rgba colour[5] = {{60, 255, 0, 255}, {90, 255, 0, 255}, {120, 255, 0, 255}, {120, 255, 0, 255},
-                            {120, 255, 0, 255}};
+    const Rgba colour[5] = {
+        {60, 255, 0, 255}, {90, 255, 0, 255}, {120, 255, 0, 255}, {120, 255, 0, 255}, {120, 255, 0, 255}};
     const struct {
         ssize_t quads;
         int shown;

@@ -203,17 +203,25 @@ TEST_F(TileMaps, ExternalTilesetsAreReadBesideTheirFile) {
 }
 
 TEST_F(TileMaps, BrokenMapsAreRefused) {
-    const char* const files[] = {"bad-short-base64.tmx", "bad-truncated-zlib.tmx", "bad-large-zlib.tmx",
-                                 "bad-csv-count.tmx",    "bad-orientation.tmx",    "bad-xml.tmx",
-                                 "bad-tileset.tmx",      "missing.tmx",            "tiles.png"};
+    const char* const files[] = {"bad-short-base64.tmx",
+                                 "bad-truncated-zlib.tmx",
+                                 "bad-large-zlib.tmx",
+                                 "bad-csv-count.tmx",
+                                 "bad-orientation.tmx",
+                                 "bad-xml.tmx",
+                                 "bad-tileset.tmx",
+                                 "missing.tmx",
+                                 "tiles.png"};
     for (const char* file : files) {
         SCOPED_TRACE(file);
         EXPECT_EQ(TMXTiledMap::create(file), nullptr);
         EXPECT_EQ(engine::TMXMapInfo::create(file), nullptr);
     }
-    EXPECT_EQ(TMXTiledMap::createWithXML("<map orientation='orthogonal' width='1' height='1' tilewidth='0' tileheight='1'/>", ""),
+    EXPECT_EQ(TMXTiledMap::createWithXML(
+                  "<map orientation='orthogonal' width='1' height='1' tilewidth='0' tileheight='1'/>", ""),
               nullptr);
-    EXPECT_NE(TMXTiledMap::createWithXML("<map orientation='orthogonal' width='1' height='1' tilewidth='1' tileheight='1'/>", ""),
+    EXPECT_NE(TMXTiledMap::createWithXML(
+                  "<map orientation='orthogonal' width='1' height='1' tilewidth='1' tileheight='1'/>", ""),
               nullptr);
 }
 

@@ -34,8 +34,7 @@ const std::vector<TransitionCase>& transitionCases() {
     static const std::vector<TransitionCase> cases = {
         {"Scene", plainKind<engine::TransitionScene>(), true},
         {"SceneOriented",
-         [](float t, Scene* s) { return engine::TransitionSceneOriented::create(t, s, Orientation::LEFT_OVER); },
-         true},
+         [](float t, Scene* s) { return engine::TransitionSceneOriented::create(t, s, Orientation::LEFT_OVER); }, true},
         {"Progress", plainKind<engine::TransitionProgress>(), true},
         {"CrossFade", plainKind<engine::TransitionCrossFade>(), false},
         {"Fade", plainKind<engine::TransitionFade>(), false},

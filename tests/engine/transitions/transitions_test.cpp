@@ -35,7 +35,8 @@ Maker plain() {
 const std::vector<Kind>& allKinds() {
     static const std::vector<Kind> kinds = {
         {"Scene", plain<engine::TransitionScene>()},
-        {"SceneOriented", [](float t, Scene* s) { return engine::TransitionSceneOriented::create(t, s, Orientation::LEFT_OVER); }},
+        {"SceneOriented",
+         [](float t, Scene* s) { return engine::TransitionSceneOriented::create(t, s, Orientation::LEFT_OVER); }},
         {"RotoZoom", plain<engine::TransitionRotoZoom>()},
         {"JumpZoom", plain<engine::TransitionJumpZoom>()},
         {"MoveInL", plain<engine::TransitionMoveInL>()},

@@ -331,9 +331,7 @@ TEST_F(UiControls, TheSliderPercentFollowsTheTouchAlongTheBar) {
     EXPECT_FLOAT_EQ(slider->getProgressBarRenderer()->getPreferredSize().width, 99.0f);
 
     // setPercent clamps and reports nothing.
-    const struct {
-        int given, kept;
-    } cases[] = {{55, 55}, {150, 100}, {-3, 0}};
+    const struct { int given, kept; } cases[] = {{55, 55}, {150, 100}, {-3, 0}};
     for (const auto& c : cases) {
         slider->setPercent(c.given);
         EXPECT_EQ(slider->getPercent(), c.kept);
@@ -351,9 +349,7 @@ TEST_F(UiControls, LoadingBarsClampThePercentAndFillFromTheirDirection) {
     EXPECT_FLOAT_EQ(bar->getBarRenderer()->getPreferredSize().width, 6.0f);
     bar->setScale9Enabled(true);
     bar->setContentSize(Size(200, 20));
-    const struct {
-        float given, kept;
-    } cases[] = {{25.5f, 25.5f}, {-5, 0}, {150, 100}, {0, 0}};
+    const struct { float given, kept; } cases[] = {{25.5f, 25.5f}, {-5, 0}, {150, 100}, {0, 0}};
     for (const auto& c : cases) {
         bar->setPercent(c.given);
         EXPECT_FLOAT_EQ(bar->getPercent(), c.kept);

@@ -171,13 +171,20 @@ TEST_F(UiTest, LayoutComponentPlacesAndSizesItsOwnerInTheParent) {
 
 TEST_F(UiTest, HelperCutsUtf8TextByCharactersWithoutReadingPastIt) {
     using engine::ui::Helper;
-    const std::string text = "a\xC3\xA9\xE2\x82\xAC" "b"; // a, e-acute, euro sign, b
+    const std::string text = "a\xC3\xA9\xE2\x82\xAC"
+                             "b"; // a, e-acute, euro sign, b
     const struct {
         std::string::size_type start, length;
         std::string expected;
     } cases[] = {
-        {0, 1, "a"}, {1, 2, "\xC3\xA9\xE2\x82\xAC"}, {2, 10, "\xE2\x82\xAC" "b"}, {4, 1, ""},
-        {9, 1, ""},  {0, 0, ""},
+        {0, 1, "a"},
+        {1, 2, "\xC3\xA9\xE2\x82\xAC"},
+        {2, 10,
+         "\xE2\x82\xAC"
+         "b"},
+        {4, 1, ""},
+        {9, 1, ""},
+        {0, 0, ""},
         {static_cast<std::string::size_type>(-1), 2, ""},
     };
     for (const auto& c : cases)

@@ -60,10 +60,14 @@ struct ContainerClipCase {
 };
 
 const ContainerClipCase kContainerClipCases[] = {
-    {"StencilLayout", [] { return clippingLayout(Layout::ClippingType::STENCIL); },
-     {{21, 21}, {58, 48}, {40, 35}}, {{18, 35}, {62, 35}, {40, 18}, {40, 52}, {12, 5}, {90, 70}}},
-    {"ScissorLayout", [] { return clippingLayout(Layout::ClippingType::SCISSOR); },
-     {{21, 21}, {58, 48}, {40, 35}}, {{18, 35}, {62, 35}, {40, 18}, {40, 52}, {12, 5}, {90, 70}}},
+    {"StencilLayout",
+     [] { return clippingLayout(Layout::ClippingType::STENCIL); },
+     {{21, 21}, {58, 48}, {40, 35}},
+     {{18, 35}, {62, 35}, {40, 18}, {40, 52}, {12, 5}, {90, 70}}},
+    {"ScissorLayout",
+     [] { return clippingLayout(Layout::ClippingType::SCISSOR); },
+     {{21, 21}, {58, 48}, {40, 35}},
+     {{18, 35}, {62, 35}, {40, 18}, {40, 52}, {12, 5}, {90, 70}}},
     {"NestedLayoutsShowTheOverlap",
      [] {
          // The outer clips to (20, 20) - (60, 50); the inner, at (30, 10) of it, to (50, 30) - (80, 70).
@@ -77,7 +81,8 @@ const ContainerClipCase kContainerClipCases[] = {
          outer->addChild(inner);
          return outer;
      },
-     {{51, 31}, {58, 48}}, {{45, 35}, {65, 40}, {55, 25}, {55, 55}}},
+     {{51, 31}, {58, 48}},
+     {{45, 35}, {65, 40}, {55, 25}, {55, 55}}},
     {"ScrollView",
      [] {
          auto* view = engine::ui::ScrollView::create();
@@ -87,7 +92,8 @@ const ContainerClipCase kContainerClipCases[] = {
          view->addChild(redSheet(-100, -100));
          return view;
      },
-     {{21, 21}, {58, 48}}, {{18, 35}, {62, 35}, {40, 18}, {40, 52}}},
+     {{21, 21}, {58, 48}},
+     {{18, 35}, {62, 35}, {40, 18}, {40, 52}}},
     {"ListView",
      [] {
          auto* list = engine::ui::ListView::create();
@@ -98,7 +104,8 @@ const ContainerClipCase kContainerClipCases[] = {
          list->setItemsMargin(0);
          return list;
      },
-     {{21, 21}, {58, 48}}, {{18, 35}, {62, 35}, {40, 18}, {40, 52}}},
+     {{21, 21}, {58, 48}},
+     {{18, 35}, {62, 35}, {40, 18}, {40, 52}}},
     {"PageViewShowsNoNeighbour",
      [] {
          auto* pages = engine::ui::PageView::create();
@@ -109,7 +116,8 @@ const ContainerClipCase kContainerClipCases[] = {
          pages->addPage(solid(Size(40, 30), Color4B(0, 0, 255, 255)));
          return pages;
      },
-     {{21, 21}, {58, 48}}, {{62, 35}, {75, 35}, {95, 35}}},
+     {{21, 21}, {58, 48}},
+     {{62, 35}, {75, 35}, {95, 35}}},
     {"ExtensionScrollView",
      [] {
          engine::Node* content = redSheet(-100, -100);
@@ -118,7 +126,8 @@ const ContainerClipCase kContainerClipCases[] = {
          view->setPosition(20, 20);
          return view;
      },
-     {{21, 21}, {58, 48}}, {{18, 35}, {62, 35}, {40, 18}, {40, 52}}},
+     {{21, 21}, {58, 48}},
+     {{18, 35}, {62, 35}, {40, 18}, {40, 52}}},
 };
 
 class ClippingContainers : public gltest::GLFrame, public ::testing::WithParamInterface<ContainerClipCase> {};

@@ -30,13 +30,15 @@ struct WidgetTextFiles {
         char pattern[] = "/tmp/varnokt-widget-text-XXXXXX";
         ok = mkdtemp(pattern) != nullptr;
         folder = pattern;
-        ok = ok && save("cells.png", 8, 8, Rgba{255, 255, 255, 255}) && save("button.png", 60, 30, Rgba{0, 0, 160, 255});
-        std::ofstream(folder + "/cells.fnt") << "info face=\"cells\" size=8\n"
-                                                "common lineHeight=8 base=8 scaleW=8 scaleH=8 pages=1\n"
-                                                "page id=0 file=\"cells.png\"\n"
-                                                "chars count=2\n"
-                                                "char id=65 x=0 y=0 width=4 height=8 xoffset=0 yoffset=0 xadvance=4 page=0\n"
-                                                "char id=66 x=4 y=0 width=4 height=8 xoffset=0 yoffset=0 xadvance=4 page=0\n";
+        ok =
+            ok && save("cells.png", 8, 8, Rgba{255, 255, 255, 255}) && save("button.png", 60, 30, Rgba{0, 0, 160, 255});
+        std::ofstream(folder + "/cells.fnt")
+            << "info face=\"cells\" size=8\n"
+               "common lineHeight=8 base=8 scaleW=8 scaleH=8 pages=1\n"
+               "page id=0 file=\"cells.png\"\n"
+               "chars count=2\n"
+               "char id=65 x=0 y=0 width=4 height=8 xoffset=0 yoffset=0 xadvance=4 page=0\n"
+               "char id=66 x=4 y=0 width=4 height=8 xoffset=0 yoffset=0 xadvance=4 page=0\n";
     }
     ~WidgetTextFiles() {
         for (const char* name : {"cells.png", "button.png", "cells.fnt"})
@@ -184,7 +186,8 @@ const TextCase kTextCases[] = {
              R"({"format": "varnokt-editor", "version": 1, "kind": "node", "root": {"class": "Layout",
                  "size": [200, 100], "children": [
                  {"class": "Button", "name": "b", "position": [100, 50], "size": [120, 50],
-                  "props": {"texture": ")" + files.path("button.png") + R"(", "text": "Hig"}}]}})");
+                  "props": {"texture": ")" +
+             files.path("button.png") + R"(", "text": "Hig"}}]}})");
          auto* layout = dynamic_cast<engine::ui::Layout*>(root);
          if (!layout)
              return nullptr;
@@ -218,9 +221,15 @@ TEST_P(WidgetTextPlacement, TextLiesInsideItsWidgetWhereItsAlignmentPutsIt) {
     const float tolerance = GetParam().tolerance + 1.0f;
     auto expectPlaced = [&](Place place, float inkMin, float inkMax, float boxMin, float boxMax, const char* axis) {
         switch (place) {
-        case Place::START: EXPECT_LE(inkMin - boxMin, tolerance) << axis; break;
-        case Place::END: EXPECT_LE(boxMax - inkMax, tolerance) << axis; break;
-        case Place::CENTRE: EXPECT_NEAR((inkMin + inkMax) / 2, (boxMin + boxMax) / 2, tolerance) << axis; break;
+            case Place::START:
+                EXPECT_LE(inkMin - boxMin, tolerance) << axis;
+                break;
+            case Place::END:
+                EXPECT_LE(boxMax - inkMax, tolerance) << axis;
+                break;
+            case Place::CENTRE:
+                EXPECT_NEAR((inkMin + inkMax) / 2, (boxMin + boxMax) / 2, tolerance) << axis;
+                break;
         }
     };
     expectPlaced(GetParam().horizontal, static_cast<float>(ink.minX), static_cast<float>(ink.maxX + 1), box.getMinX(),

@@ -21,7 +21,7 @@ using uitest::UiTest;
 namespace {
 
 const char* scrollEventName(ScrollView::EventType type) {
-    static const char* names[] = {"toTop",      "toBottom",     "toLeft",     "toRight",    "scrolling",
+    static const char* names[] = {"toTop",     "toBottom",     "toLeft",     "toRight",    "scrolling",
                                   "bounceTop", "bounceBottom", "bounceLeft", "bounceRight"};
     return names[static_cast<int>(type)];
 }
@@ -33,9 +33,8 @@ protected:
         ScrollView* view = ScrollView::create();
         view->setContentSize(Size(100.0f, 100.0f));
         view->setInnerContainerSize(Size(100.0f, 300.0f));
-        view->addEventListener([this](engine::Ref*, ScrollView::EventType type) {
-            events.push_back(scrollEventName(type));
-        });
+        view->addEventListener(
+            [this](engine::Ref*, ScrollView::EventType type) { events.push_back(scrollEventName(type)); });
         scene->addChild(view);
         return view;
     }
@@ -60,8 +59,8 @@ TEST_F(ScrollViews, JumpsStayInsideTheBounds) {
     EXPECT_EQ(innerY(view), 0.0f);
     view->jumpToTop();
     EXPECT_EQ(innerY(view), -200.0f);
-    EXPECT_EQ(takeEvents(), (Strings{"scrolling", "toBottom", "scrolling", "scrolling", "toBottom", "scrolling",
-                                     "toTop"}));
+    EXPECT_EQ(takeEvents(),
+              (Strings{"scrolling", "toBottom", "scrolling", "scrolling", "toBottom", "scrolling", "toTop"}));
     // A container smaller than the view grows to it; growing keeps the top in view.
     view->setInnerContainerSize(Size(50.0f, 50.0f));
     EXPECT_EQ(view->getInnerContainerSize(), Size(100.0f, 100.0f));
@@ -323,9 +322,7 @@ protected:
             page->setName(std::to_string(i));
             view->addPage(page);
         }
-        view->addEventListener([this](engine::Ref*, PageView::EventType) {
-            heard.push_back("turned");
-        });
+        view->addEventListener([this](engine::Ref*, PageView::EventType) { heard.push_back("turned"); });
         view->addScrollEventListener([this](float position) { positions.push_back(position); });
         scene->addChild(view);
         return view;

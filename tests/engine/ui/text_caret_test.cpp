@@ -25,7 +25,7 @@ struct CaretInput {
 struct CaretCase {
     const char* name;
     std::function<CaretInput()> make;
-    const char* typed;    // typed after focusing ("" types nothing)
+    const char* typed; // typed after focusing ("" types nothing)
     bool caretExpected;
 };
 
@@ -123,9 +123,9 @@ TEST_P(TextCaretPixels, BlinksAfterTheTextWhileTheInputHoldsTheKeyboard) {
     if (*c.typed)
         engine::TextInput::getInstance()->insertText(c.typed);
 
-    const std::vector<Rgba> lit = after(0.0f);    // lit afresh
+    const std::vector<Rgba> lit = after(0.0f); // lit afresh
     const std::vector<Rgba> stillLit = after(0.25f);
-    const std::vector<Rgba> dark = after(0.3f);   // 0.55 s
+    const std::vector<Rgba> dark = after(0.3f);      // 0.55 s
     const std::vector<Rgba> darkStill = after(0.4f); // 0.95 s
     const std::vector<Rgba> litAgain = after(0.1f);  // 1.05 s
     int textMin = 0, textMax = 0;

@@ -38,8 +38,8 @@ TEST(TextInputUtf8, LengthsPrefixesAndValidityCountCharacters) {
         const char* text;
         bool valid;
     } cases[] = {
-        {"plain", true},         {"\xC3\xA9", true},  {"\xF0\x9F\x82\xA1", true},
-        {"\xC3", false},         {"\x80", false},      {"\xC0\xAF", false}, // overlong '/'
+        {"plain", true},         {"\xC3\xA9", true},          {"\xF0\x9F\x82\xA1", true}, {"\xC3", false},
+        {"\x80", false},         {"\xC0\xAF", false}, // overlong '/'
         {"\xED\xA0\x80", false}, {"\xF4\x90\x80\x80", false},
     };
     for (const auto& c : cases)
@@ -146,7 +146,7 @@ protected:
 
 TEST_F(TextFields, ATapTakesTheKeyboardAndTypedTextArrives) {
     TextField* a = field("a");
-    EXPECT_EQ(a->getShownText(), "name"); // the place holder while empty
+    EXPECT_EQ(a->getShownText(), "name");         // the place holder while empty
     TextInput::getInstance()->insertText("lost"); // nobody holds the keyboard
     tap(200, 100);
     EXPECT_TRUE(a->isAttached());
@@ -165,8 +165,8 @@ TEST_F(TextFields, ATapTakesTheKeyboardAndTypedTextArrives) {
     // A tap outside gives the keyboard back.
     tap(200, 400);
     EXPECT_FALSE(a->isAttached());
-    EXPECT_EQ(takeHeard(), (Strings{"a:attach", "a:insert", "a:insert", "a:delete", "a:delete", "a:insert",
-                                    "a:detach"}));
+    EXPECT_EQ(takeHeard(),
+              (Strings{"a:attach", "a:insert", "a:insert", "a:delete", "a:delete", "a:insert", "a:detach"}));
 }
 
 TEST_F(TextFields, AnotherInputTakesTheKeyboardAway) {

@@ -170,8 +170,8 @@ TEST_F(UiTest, SwallowingDecidesWhetherWidgetsBelowHearTheTouch) {
     above->setSwallowTouches(false);
     EXPECT_FALSE(above->isSwallowTouches());
     tap(200.0f, 100.0f);
-    EXPECT_EQ(takeHeard(), (Strings{"above:began", "below:began", "above:ended", "above:click", "below:ended",
-                                    "below:click"}));
+    EXPECT_EQ(takeHeard(),
+              (Strings{"above:began", "below:began", "above:ended", "above:click", "below:ended", "below:click"}));
 }
 
 TEST_F(UiTest, HiddenDisabledOrUntouchableWidgetsHearNothing) {
@@ -298,8 +298,8 @@ TEST_F(UiTest, SetFocusedMovesTheFocusAsNavigationDoes) {
         {a, true, {Change(nullptr, a)}, a},
         {b, true, {Change(a, b)}, b},
         {b, true, {}, b},
-        {a, false, {}, b},                   // not focused: nothing moves
-        {plain, true, {}, b},                // not focus-enabled: only its flag
+        {a, false, {}, b},    // not focused: nothing moves
+        {plain, true, {}, b}, // not focus-enabled: only its flag
         {b, false, {Change(b, nullptr)}, nullptr},
         {b, false, {}, nullptr},
     };
