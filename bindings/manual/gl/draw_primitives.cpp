@@ -11,41 +11,6 @@
 
 namespace {
 
-// Tests the arguments by kind ('p' a point or list table, 'c' a colour
-// table, 'n' number, 'b' boolean, '?' an optional number), then nothing
-// more, then a current GL context.
-void checkPrimitiveArguments(lua_State* L, const char* kinds, const char* function) {
-    tolua_Error err{};
-    int lo = 1;
-    bool ok = true;
-    for (const char* kind = kinds; *kind && ok; ++kind, ++lo) {
-        switch (*kind) {
-            case 'p':
-            case 'c':
-                ok = tolua_istable(L, lo, 0, &err);
-                break;
-            case 'n':
-                ok = tolua_isnumber(L, lo, 0, &err);
-                break;
-            case '?':
-                ok = tolua_isnumber(L, lo, 1, &err);
-                break;
-            case 'b':
-                ok = tolua_isboolean(L, lo, 0, &err);
-                break;
-            default:
-                break;
-        }
-    }
-    if (ok)
-        ok = tolua_isnoobj(L, lo, &err);
-    if (!ok) {
-        glwrap::failArguments(L, function, &err);
-        return;
-    }
-    glwrap::requireContext(L, function);
-}
-
 engine::Vec2 primitivePoint(lua_State* L, int lo) {
     engine::Vec2 point;
     luaval_to_vec2(L, lo, &point, "cc.DrawPrimitives");
@@ -84,13 +49,13 @@ bool primitivePointList(lua_State* L, const char* function, unsigned int n, std:
 }
 
 int DrawPrimitives_drawPoint(lua_State* L) {
-    checkPrimitiveArguments(L, "p", "drawPoint");
+    glwrap::checkArguments(L, "p", "drawPoint");
     engine::DrawPrimitives::drawPoint(primitivePoint(L, 1));
     return 0;
 }
 
 int DrawPrimitives_drawPoints(lua_State* L) {
-    checkPrimitiveArguments(L, "pn", "drawPoints");
+    glwrap::checkArguments(L, "pn", "drawPoints");
     std::vector<engine::Vec2> points;
     const unsigned int n = glwrap::toUint(L, 2);
     if (primitivePointList(L, "drawPoints", n, &points))
@@ -99,25 +64,25 @@ int DrawPrimitives_drawPoints(lua_State* L) {
 }
 
 int DrawPrimitives_drawLine(lua_State* L) {
-    checkPrimitiveArguments(L, "pp", "drawLine");
+    glwrap::checkArguments(L, "pp", "drawLine");
     engine::DrawPrimitives::drawLine(primitivePoint(L, 1), primitivePoint(L, 2));
     return 0;
 }
 
 int DrawPrimitives_drawRect(lua_State* L) {
-    checkPrimitiveArguments(L, "pp", "drawRect");
+    glwrap::checkArguments(L, "pp", "drawRect");
     engine::DrawPrimitives::drawRect(primitivePoint(L, 1), primitivePoint(L, 2));
     return 0;
 }
 
 int DrawPrimitives_drawSolidRect(lua_State* L) {
-    checkPrimitiveArguments(L, "ppc", "drawSolidRect");
+    glwrap::checkArguments(L, "ppc", "drawSolidRect");
     engine::DrawPrimitives::drawSolidRect(primitivePoint(L, 1), primitivePoint(L, 2), primitiveColor(L, 3));
     return 0;
 }
 
 int DrawPrimitives_drawPoly(lua_State* L) {
-    checkPrimitiveArguments(L, "pnb", "ccDrawPoly");
+    glwrap::checkArguments(L, "pnb", "ccDrawPoly");
     std::vector<engine::Vec2> points;
     const unsigned int n = glwrap::toUint(L, 2);
     const bool close = lua_toboolean(L, 3) != 0;
@@ -127,7 +92,7 @@ int DrawPrimitives_drawPoly(lua_State* L) {
 }
 
 int DrawPrimitives_drawSolidPoly(lua_State* L) {
-    checkPrimitiveArguments(L, "pnc", "drawSolidPoly");
+    glwrap::checkArguments(L, "pnc", "drawSolidPoly");
     std::vector<engine::Vec2> points;
     const unsigned int n = glwrap::toUint(L, 2);
     if (primitivePointList(L, "drawSolidPoly", n, &points))
@@ -136,7 +101,7 @@ int DrawPrimitives_drawSolidPoly(lua_State* L) {
 }
 
 int DrawPrimitives_drawCircle(lua_State* L) {
-    checkPrimitiveArguments(L, "pnnnb??", "drawCircle");
+    glwrap::checkArguments(L, "pnnnb??", "drawCircle");
     engine::DrawPrimitives::drawCircle(primitivePoint(L, 1), primitiveFloat(L, 2), primitiveFloat(L, 3),
                                        primitiveSegments(L, 4), lua_toboolean(L, 5) != 0,
                                        lua_isnoneornil(L, 6) ? 1.0f : primitiveFloat(L, 6),
@@ -145,7 +110,7 @@ int DrawPrimitives_drawCircle(lua_State* L) {
 }
 
 int DrawPrimitives_drawSolidCircle(lua_State* L) {
-    checkPrimitiveArguments(L, "pnnn??", "drawSolidCircle");
+    glwrap::checkArguments(L, "pnnn??", "drawSolidCircle");
     engine::DrawPrimitives::drawSolidCircle(
         primitivePoint(L, 1), primitiveFloat(L, 2), primitiveFloat(L, 3), primitiveSegments(L, 4),
         lua_isnoneornil(L, 5) ? 1.0f : primitiveFloat(L, 5), lua_isnoneornil(L, 6) ? 1.0f : primitiveFloat(L, 6));
@@ -153,14 +118,14 @@ int DrawPrimitives_drawSolidCircle(lua_State* L) {
 }
 
 int DrawPrimitives_drawQuadBezier(lua_State* L) {
-    checkPrimitiveArguments(L, "pppn", "drawQuadBezier");
+    glwrap::checkArguments(L, "pppn", "drawQuadBezier");
     engine::DrawPrimitives::drawQuadBezier(primitivePoint(L, 1), primitivePoint(L, 2), primitivePoint(L, 3),
                                            primitiveSegments(L, 4));
     return 0;
 }
 
 int DrawPrimitives_drawCubicBezier(lua_State* L) {
-    checkPrimitiveArguments(L, "ppppn", "drawCubicBezier");
+    glwrap::checkArguments(L, "ppppn", "drawCubicBezier");
     engine::DrawPrimitives::drawCubicBezier(primitivePoint(L, 1), primitivePoint(L, 2), primitivePoint(L, 3),
                                             primitivePoint(L, 4), primitiveSegments(L, 5));
     return 0;
@@ -180,14 +145,14 @@ engine::PointArray* primitiveSplinePoints(lua_State* L, const char* function) {
 }
 
 int DrawPrimitives_drawCatmullRom(lua_State* L) {
-    checkPrimitiveArguments(L, "pn", "drawCatmullRom");
+    glwrap::checkArguments(L, "pn", "drawCatmullRom");
     if (engine::PointArray* points = primitiveSplinePoints(L, "drawCatmullRom"))
         engine::DrawPrimitives::drawCatmullRom(points, primitiveSegments(L, 2));
     return 0;
 }
 
 int DrawPrimitives_drawCardinalSpline(lua_State* L) {
-    checkPrimitiveArguments(L, "pnn", "drawCardinalSpline");
+    glwrap::checkArguments(L, "pnn", "drawCardinalSpline");
     if (engine::PointArray* points = primitiveSplinePoints(L, "drawCardinalSpline"))
         engine::DrawPrimitives::drawCardinalSpline(points, primitiveFloat(L, 2), primitiveSegments(L, 3));
     return 0;
@@ -195,21 +160,21 @@ int DrawPrimitives_drawCardinalSpline(lua_State* L) {
 
 // Components 0..255: the low 8 bits of each truncated number.
 int DrawPrimitives_drawColor4B(lua_State* L) {
-    checkPrimitiveArguments(L, "nnnn", "drawColor4B");
+    glwrap::checkArguments(L, "nnnn", "drawColor4B");
     auto byte = [L](int lo) { return static_cast<uint8_t>(glwrap::truncated(lua_tonumber(L, lo)) & 0xFF); };
     engine::DrawPrimitives::setDrawColor4B(byte(1), byte(2), byte(3), byte(4));
     return 0;
 }
 
 int DrawPrimitives_drawColor4F(lua_State* L) {
-    checkPrimitiveArguments(L, "nnnn", "drawColor4F");
+    glwrap::checkArguments(L, "nnnn", "drawColor4F");
     engine::DrawPrimitives::setDrawColor4F(primitiveFloat(L, 1), primitiveFloat(L, 2), primitiveFloat(L, 3),
                                            primitiveFloat(L, 4));
     return 0;
 }
 
 int DrawPrimitives_setPointSize(lua_State* L) {
-    checkPrimitiveArguments(L, "n", "setPointSize");
+    glwrap::checkArguments(L, "n", "setPointSize");
     engine::DrawPrimitives::setPointSize(primitiveFloat(L, 1));
     return 0;
 }

@@ -23,7 +23,12 @@ void checkArguments(lua_State* L, const char* kinds, const char* glName) {
                 ok = tolua_isboolean(L, lo, 0, &err);
                 break;
             case 't':
+            case 'p':
+            case 'c':
                 ok = tolua_istable(L, lo, 0, &err);
+                break;
+            case '?':
+                ok = tolua_isnumber(L, lo, 1, &err);
                 break;
             case 'o':
                 ok = tolua_istable(L, lo, 1, &err);

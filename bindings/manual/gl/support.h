@@ -15,8 +15,9 @@
 namespace glwrap {
 
 // Tests the arguments from slot 1 by kind, one letter each: 'n' number,
-// 's' string (or nil), 'b' boolean (or nil), 't' table, 'o' an optional
-// table; then no further argument. A failing test raises
+// 's' string (or nil), 'b' boolean (or nil), 't' table ('p' a point or a
+// list of points, 'c' a colour: tables too), 'o' an optional table, '?' an
+// optional number; then no further argument. A failing test raises
 // "#ferror in function '<glName>'." with the argument's position. Then a
 // missing GL context raises "<glName>: no current GL context".
 void checkArguments(lua_State* L, const char* kinds, const char* glName);
