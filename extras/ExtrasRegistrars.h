@@ -19,10 +19,14 @@ int lua_engine_addons_openModule(lua_State* L);
 int lua_engine_nodeext_registerAll(lua_State* L);
 int lua_engine_extra_registerAll(lua_State* L);
 int lua_engine_extension_filter_registerAll(lua_State* L);
-// Both vector node classes into module "cc", with their additions.
+// Both vector node classes into module "cc".
 int lua_engine_extension_nanovg_registerAll(lua_State* L);
 // Called inside module "cc" (tolua_beginmodule).
 int lua_engine_extension_nanovg_registerClass_NVGNode(lua_State* L);
 int lua_engine_extension_nanovg_registerClass_NVGDrawNode(lua_State* L);
-int lua_engine_extension_nanovg_extendClass_NVGDrawNode(lua_State* L);
+// cc.NVGDrawNode's functions that take a Lua array of points.
+int lua_engine_extension_nanovg_NVGDrawNode_setPoints(lua_State* L);
+int lua_engine_extension_nanovg_NVGDrawNode_drawPoints(lua_State* L);
+int lua_engine_extension_nanovg_NVGDrawNode_drawPolygon(lua_State* L);
+int lua_engine_extension_nanovg_NVGDrawNode_drawSolidPolygon(lua_State* L);
 int lua_engine_extra_registerClass_HelperFunc(lua_State* L);

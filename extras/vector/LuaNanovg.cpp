@@ -323,7 +323,6 @@ int lua_engine_extension_nanovg_registerAll(lua_State* L) {
     lua_engine_extension_nanovg_registerClass_NVGNode(L);
     lua_engine_extension_nanovg_registerClass_NVGDrawNode(L);
     tolua_endmodule(L);
-    lua_engine_extension_nanovg_extendClass_NVGDrawNode(L);
     return 0;
 }
 
@@ -354,6 +353,10 @@ int lua_engine_extension_nanovg_registerClass_NVGDrawNode(lua_State* L) {
         {"setRadius", lua_engine_extension_nanovg_NVGDrawNode_setRadius},
         {"setFill", lua_engine_extension_nanovg_NVGDrawNode_setFill},
         {"create", lua_engine_extension_nanovg_NVGDrawNode_create},
+        {"drawPoints", lua_engine_extension_nanovg_NVGDrawNode_drawPoints},
+        {"drawPolygon", lua_engine_extension_nanovg_NVGDrawNode_drawPolygon},
+        {"drawSolidPolygon", lua_engine_extension_nanovg_NVGDrawNode_drawSolidPolygon},
+        {"setPoints", lua_engine_extension_nanovg_NVGDrawNode_setPoints},
         {nullptr, nullptr},
     };
     tolua_registerclass(L, "NVGDrawNode", kClass, "cc.NVGNode", nullptr, -1, functions, typeid(NVGDrawNode).name());

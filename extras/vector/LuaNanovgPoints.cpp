@@ -1,5 +1,5 @@
-// The four cc.NVGDrawNode functions that take a Lua array of points, added to
-// the class after registration. A bad call leaves the node unchanged and
+// The four cc.NVGDrawNode functions that take a Lua array of points, which
+// the class's registrar lists with the others. A bad call leaves the node unchanged and
 // raises nothing (scripts rely on that) but says why in one log line. Entries
 // are read one at a time, so a huge count costs only as much as the array
 // really holds.
@@ -79,14 +79,16 @@ PointCall begin(lua_State* L, const char* function, const char* label) {
     return PointCall{L, function, tolua_checkself<NVGDrawNode>(L, "cc.NVGDrawNode", label), {}};
 }
 
-int setPoints(lua_State* L) {
+} // namespace
+
+int lua_engine_extension_nanovg_NVGDrawNode_setPoints(lua_State* L) {
     PointCall call = begin(L, "setPoints", "cc.NVGDrawNode:setPoints");
     if (call.read(3, CountReader::Number))
         call.node->setPoints(call.points.data(), call.count());
     return 0;
 }
 
-int drawPoints(lua_State* L) {
+int lua_engine_extension_nanovg_NVGDrawNode_drawPoints(lua_State* L) {
     PointCall call = begin(L, "drawPoints", "cc.NVGDrawNode:drawPoints");
     Color4F color;
     if (call.read(4, CountReader::Uint32) && call.colour(4, &color))
@@ -94,7 +96,7 @@ int drawPoints(lua_State* L) {
     return 0;
 }
 
-int drawPolygon(lua_State* L) {
+int lua_engine_extension_nanovg_NVGDrawNode_drawPolygon(lua_State* L) {
     PointCall call = begin(L, "drawPolygon", "cc.NVGDrawNode:drawPolygon");
     if (!call.read(5, CountReader::Uint32))
         return 0;
@@ -109,30 +111,10 @@ int drawPolygon(lua_State* L) {
     return 0;
 }
 
-int drawSolidPolygon(lua_State* L) {
+int lua_engine_extension_nanovg_NVGDrawNode_drawSolidPolygon(lua_State* L) {
     PointCall call = begin(L, "drawSolidPolygon", "cc.NVGDrawNode:drawSolidPolygon");
     Color4F color;
     if (call.read(4, CountReader::Number) && call.colour(4, &color))
         call.node->drawSolidPolygon(call.points.data(), call.count(), color);
-    return 0;
-}
-
-} // namespace
-
-int lua_engine_extension_nanovg_extendClass_NVGDrawNode(lua_State* L) {
-    const int top = lua_gettop(L);
-    luaL_getmetatable(L, "cc.NVGDrawNode");
-    if (lua_istable(L, -1)) {
-        const luaL_Reg functions[] = {{"drawPoints", drawPoints},
-                                      {"drawPolygon", drawPolygon},
-                                      {"drawSolidPolygon", drawSolidPolygon},
-                                      {"setPoints", setPoints}};
-        for (const luaL_Reg& entry : functions) {
-            lua_pushstring(L, entry.name);
-            lua_pushcfunction(L, entry.func);
-            lua_rawset(L, -3);
-        }
-    }
-    lua_settop(L, top);
     return 0;
 }
